@@ -1,0 +1,1 @@
+#include "app/module1.h"

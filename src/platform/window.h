@@ -1,0 +1,64 @@
+#pragma once
+// Base of every window of the program: a top-level Qt window with the life
+// cycle the windows are written against.
+//
+//  - The subclass constructor builds its layout and controls, then calls
+//    open(), which raises Event_Open and shows the window unless the design
+//    keeps it hidden.
+//  - Closing asks Event_CancelClose first (true keeps the window open), then
+//    raises Event_Close and deletes the window once control returns to the
+//    event loop.
+//  - Bounds are the client area in screen coordinates (Top, Left, Width,
+//    Height), as the preferences file stores them.
+
+#include <QMainWindow>
+#include <QRect>
+
+namespace platform {
+
+class Window : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+    int Top() const;
+    int Left() const;
+    int Width() const;
+    int Height() const;
+    void setBounds(int top, int left, int width, int height);
+
+    // Sets the bounds, but puts the window at (defaultTop, defaultLeft) when
+    // the rectangle would lie on no screen at all, so it never opens out of
+    // reach. The size is kept either way.
+    void placeBounds(int top, int left, int width, int height, int defaultTop, int defaultLeft);
+
+    // Shows the window and runs a local event loop until it is closed.
+    void showModal();
+
+    bool isClosing() const { return closing_; }
+
+signals:
+    void closed();
+
+protected:
+    // Raised by open(): the window applies its stored state here.
+    virtual void Event_Open() {}
+    // Return true to keep the window open.
+    virtual bool Event_CancelClose() { return false; }
+    virtual void Event_Close() {}
+
+    // Ends construction: raises Event_Open, then shows the window when
+    // visibleByDesign is true.
+    void open(bool visibleByDesign = true);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool closing_ = false;
+};
+
+// True when the rectangle overlaps at least one screen.
+bool onSomeScreen(const QRect& rect);
+
+}  // namespace platform
