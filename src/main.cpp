@@ -1,9 +1,23 @@
+#include "app/app.h"
+#include "app/filetypes1.h"
 #include "mainwindow/window1.h"
+#include "platform/msgbox.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Window1::instance();
-    return app.exec();
+    // The windows are placed by position, which X11 honours; prefer it
+    // wherever an X display is at hand.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    platform::setMsgBoxHandler(platform::ShowMessageDialog);
+
+    FileTypes1::_Initialize();
+    App app;
+    app.Event_Open();     // the main window relies on what it sets
+    Window1::instance();  // the default window
+    const int exitCode = application.exec();
+    app.Event_Close();
+    return exitCode;
 }

@@ -14,6 +14,8 @@ Window::Window(QWidget* parent) : QMainWindow(parent) {
 
 Window::~Window() = default;
 
+bool Window::handleMenu(const QString&, int) { return false; }
+
 int Window::Top() const { return geometry().top(); }
 int Window::Left() const { return geometry().left(); }
 int Window::Width() const { return geometry().width(); }
@@ -29,6 +31,12 @@ void Window::placeBounds(int top, int left, int width, int height, int defaultTo
         left = defaultLeft;
     }
     setBounds(top, left, width, height);
+}
+
+void Window::Show() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void Window::showModal() {

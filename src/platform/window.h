@@ -10,17 +10,25 @@
 //    event loop.
 //  - Bounds are the client area in screen coordinates (Top, Left, Width,
 //    Height), as the preferences file stores them.
+//  - Menu commands of the shared menu bar reach the front window through
+//    handleMenu(); a window class binds its handlers by item name with a
+//    platform::MenuHandlers table and answers from it.
+
+#include "platform/menu.h"
 
 #include <QMainWindow>
 #include <QRect>
 
 namespace platform {
 
-class Window : public QMainWindow {
+class Window : public QMainWindow, public MenuTarget {
     Q_OBJECT
 public:
     explicit Window(QWidget* parent = nullptr);
     ~Window() override;
+
+    // A window without menu handlers of its own handles nothing.
+    bool handleMenu(const QString& itemName, int itemIndex) override;
 
     int Top() const;
     int Left() const;
@@ -32,6 +40,9 @@ public:
     // the rectangle would lie on no screen at all, so it never opens out of
     // reach. The size is kept either way.
     void placeBounds(int top, int left, int width, int height, int defaultTop, int defaultLeft);
+
+    // Shows the window in front of the others.
+    void Show();
 
     // Shows the window and runs a local event loop until it is closed.
     void showModal();

@@ -1,0 +1,175 @@
+#include "app/mainmenubar.h"
+
+#include "platform/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace {
+
+// Item kinds. The platform's menu roles carry them: application items belong
+// to the program as a whole; the quit item ends the program when no handler
+// takes its command.
+enum class Kind { Plain, Application, Preferences, Quit };
+
+struct ItemRow {
+    const char* name;
+    const char* caption;  // "-" makes a separator
+    const char* parent;   // "" for the top menus
+    Kind kind;
+    int index;            // -1: the item has no index
+    const char* shortcut;
+};
+
+constexpr int kNoIndex = -1;
+
+// The whole tree in building order: each top menu, then its items.
+constexpr ItemRow kItems[] = {
+    {"FileMenu", "File", "", Kind::Plain, kNoIndex, ""},
+    {"FileOpen", "Open File...", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"UntitledSeparator0", "-", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"FileClose", "Close Window", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"UntitledSeparator4", "-", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"FileSave", "Save as...", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"UntitledSeparator3", "-", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"FilePreferences", "Preferences", "FileMenu", Kind::Preferences, kNoIndex, ""},
+    {"UntitledSeparator1", "-", "FileMenu", Kind::Plain, kNoIndex, ""},
+    {"FileQuit", "Quit", "FileMenu", Kind::Quit, kNoIndex, ""},
+
+    {"EditMenu", "Edit", "", Kind::Plain, kNoIndex, ""},
+    {"EditUndo", "Undo", "EditMenu", Kind::Plain, kNoIndex, "Ctrl+Z"},
+    {"EditSeparator1", "-", "EditMenu", Kind::Plain, kNoIndex, ""},
+    {"EditCut", "Cut", "EditMenu", Kind::Plain, kNoIndex, "Ctrl+X"},
+    {"EditCopy", "Copy", "EditMenu", Kind::Plain, kNoIndex, "Ctrl+C"},
+    {"EditPaste", "Paste", "EditMenu", Kind::Plain, kNoIndex, "Ctrl+V"},
+    {"EditClear", "Clear", "EditMenu", Kind::Plain, kNoIndex, ""},
+    {"EditSeparator2", "-", "EditMenu", Kind::Plain, kNoIndex, ""},
+    {"EditSelectAll", "Select All", "EditMenu", Kind::Application, kNoIndex, "Ctrl+A"},
+
+    {"WindowMenu", "Window", "", Kind::Application, 0, ""},
+    {"WindowMainWindow", "Velorin Window", "WindowMenu", Kind::Plain, 1, ""},
+    {"WindowHTMLView", "HTML Viewer", "WindowMenu", Kind::Plain, 1, ""},
+    {"UntitledSeparator5", "-", "WindowMenu", Kind::Plain, kNoIndex, ""},
+    {"WindowLog", "Log", "WindowMenu", Kind::Plain, 1, ""},
+
+    {"FontMenu", "Font", "", Kind::Application, kNoIndex, ""},
+    {"FontSize", "Font Size", "FontMenu", Kind::Plain, 1, ""},
+    {"fsize9", "9", "FontSize", Kind::Application, kNoIndex, ""},
+    {"fsize10", "10", "FontSize", Kind::Application, kNoIndex, ""},
+    {"fsize11", "11", "FontSize", Kind::Application, kNoIndex, ""},
+    {"fsize12", "12", "FontSize", Kind::Application, kNoIndex, ""},
+    {"fsize14", "14", "FontSize", Kind::Application, kNoIndex, ""},
+    {"fsize18", "18", "FontSize", Kind::Application, kNoIndex, ""},
+    {"UntitledSeparator2", "-", "FontMenu", Kind::Plain, kNoIndex, ""},
+
+    {"HelpMenu", "Help", "", Kind::Application, 0, ""},
+    {"HelpManualMenu", "Help", "HelpMenu", Kind::Plain, 1, ""},
+    {"UntitledSeparator", "-", "HelpMenu", Kind::Application, kNoIndex, ""},
+    {"HelpServiceMenu", "Astrevale Service and Support", "HelpMenu", Kind::Plain, kNoIndex, ""},
+    {"about_menu", "Version Information", "HelpMenu", Kind::Application, kNoIndex, ""},
+    {"UntitledSeparator6", "-", "HelpMenu", Kind::Plain, kNoIndex, ""},
+    {"HelpSite", "Astrevale HomePage", "HelpMenu", Kind::Application, kNoIndex, ""},
+};
+
+QAction::MenuRole roleOf(Kind kind) {
+    switch (kind) {
+    case Kind::Plain: return QAction::NoRole;
+    case Kind::Application: return QAction::ApplicationSpecificRole;
+    case Kind::Preferences: return QAction::PreferencesRole;
+    case Kind::Quit: return QAction::QuitRole;
+    }
+    return QAction::NoRole;
+}
+
+MainMenuBar* theBar = nullptr;
+
+}  // namespace
+
+MainMenuBar* MainMenuBar::instance() {
+    if (!theBar) {
+        theBar = new MainMenuBar;
+        // Menus are widgets: release them while the application still exists.
+        qAddPostRoutine([] {
+            delete theBar;
+            theBar = nullptr;
+        });
+    }
+    return theBar;
+}
+
+MainMenuBar::MainMenuBar() { build(); }
+
+MainMenuBar::~MainMenuBar() = default;
+
+void MainMenuBar::build() {
+    QSet<QString> parents;
+    for (const ItemRow& row : kItems)
+        parents.insert(QString::fromLatin1(row.parent));
+
+    for (const ItemRow& row : kItems) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromLatin1(row.caption);
+        QAction* action = nullptr;
+        if (parents.contains(name)) {
+            menus_.push_back(std::make_unique<QMenu>(caption));
+            QMenu* menu = menus_.back().get();
+            connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
+            action = menu->menuAction();
+        } else {
+            action = new QAction(caption, this);
+            action->setSeparator(caption == QLatin1String("-"));
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+            connect(action, &QAction::triggered, this, [this, name] { send(name); });
+        }
+        action->setObjectName(name);
+        action->setMenuRole(roleOf(row.kind));
+        if (row.index != kNoIndex)
+            action->setData(row.index);
+        action->setVisible(true);
+
+        const QString parent = QString::fromLatin1(row.parent);
+        if (parent.isEmpty())
+            topMenus_.append(action);
+        else
+            items_.value(parent)->menu()->addAction(action);
+        items_.insert(name, action);
+        names_.append(name);
+    }
+}
+
+void MainMenuBar::installOn(QMainWindow* window) {
+    window->menuBar()->addActions(topMenus_);
+}
+
+QAction* MainMenuBar::item(const QString& name) const { return items_.value(name); }
+
+void MainMenuBar::setApplication(platform::MenuTarget* application) { application_ = application; }
+
+bool MainMenuBar::send(const QString& itemName) {
+    const QAction* action = item(itemName);
+    if (!action)
+        return false;
+    const int index = action->data().toInt();
+    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow());
+        front && front->handleMenu(itemName, index))
+        return true;
+    if (application_ && application_->handleMenu(itemName, index))
+        return true;
+    if (action->menuRole() == QAction::QuitRole) {
+        QCoreApplication::quit();
+        return true;
+    }
+    return false;
+}
+
+void MainMenuBar::enableMenuItems() {
+    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()))
+        front->Event_EnableMenuItems();
+    if (application_)
+        application_->Event_EnableMenuItems();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Pictures that ship with the program as PNG files in its resources folder.
+
+#include <QPixmap>
+#include <QString>
+
+namespace platform {
+
+// The folder the pictures are read from: $VELORIN_RESOURCES when set, else
+// "resources" next to the executable, else ../share/velorin/resources
+// relative to it (an installed program).
+QString resourcesFolder();
+
+// The picture "<name>.png" from the resources folder. It is read once and
+// kept for the run; a file that does not open gives a null pixmap, shows no
+// message and is tried again on the next call.
+QPixmap picture(const QString& name);
+
+}  // namespace platform

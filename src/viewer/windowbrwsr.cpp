@@ -1,0 +1,33 @@
+#include "viewer/windowbrwsr.h"
+
+#include "app/mainmenubar.h"
+#include "app/module1.h"
+
+WindowBRWSR::WindowBRWSR() {
+    Layout();
+    open();
+}
+
+WindowBRWSR::~WindowBRWSR() = default;
+
+void WindowBRWSR::Layout() {
+    MainMenuBar::instance()->installOn(this);
+    setWindowTitle(QStringLiteral("HTML Viewer"));
+    resize(600, 600);
+    setMinimumSize(515, 180);
+}
+
+void WindowBRWSR::Event_Open() {
+    using namespace Module1;
+    brwserOPN = false;
+    placeBounds(int(tpBRW1), int(lfBRW1), int(wdBRW1), int(hgBRW1), 120, int(sc_wdd - 300));
+}
+
+void WindowBRWSR::Event_Close() {
+    using namespace Module1;
+    tpBRW1 = Top();
+    lfBRW1 = Left();
+    wdBRW1 = Width();
+    hgBRW1 = Height();
+    brwserOPN = true;
+}

@@ -1,0 +1,197 @@
+#include "app/mainmenubar.h"
+#include "platform/window.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+struct Entry {
+    QString name, parent, caption, shortcut;
+    bool separator;
+};
+
+// The tree as a window's menu bar shows it, depth first.
+QList<Entry> walk(const QList<QAction*>& actions, const QString& parent) {
+    QList<Entry> entries;
+    for (QAction* action : actions) {
+        entries.append({action->objectName(), parent, action->text(),
+                        action->shortcut().toString(QKeySequence::PortableText), action->isSeparator()});
+        if (action->menu())
+            entries += walk(action->menu()->actions(), action->objectName());
+    }
+    return entries;
+}
+
+// A window with menu handlers of its own.
+class HandlingWindow : public platform::Window {
+public:
+    bool handleMenu(const QString& itemName, int itemIndex) override {
+        static const platform::MenuHandlers<HandlingWindow> handlers{
+            {"FileOpen", &HandlingWindow::_FileOpen_Action},
+            {"FontSize", &HandlingWindow::_FontSize_Action},
+        };
+        return handlers.dispatch(*this, itemName, itemIndex);
+    }
+    bool _FileOpen_Action() { calls.append(QStringLiteral("FileOpen")); return true; }
+    bool _FontSize_Action(int index) { calls.append(QStringLiteral("FontSize %1").arg(index)); return true; }
+    QStringList calls;
+};
+
+class RecordingApplication : public platform::MenuTarget {
+public:
+    bool handleMenu(const QString& itemName, int itemIndex) override {
+        calls.append(QStringLiteral("%1 %2").arg(itemName).arg(itemIndex));
+        return itemName != QLatin1String("EditUndo");
+    }
+    void Event_EnableMenuItems() override { ++enableEvents; }
+    QStringList calls;
+    int enableEvents = 0;
+};
+
+}  // namespace
+
+class TestMainMenuBar : public QObject {
+    Q_OBJECT
+private slots:
+    void tree_data();
+    void tree();
+    void counts();
+    void oneBarForAllWindows();
+    void frontWindowFirstThenApplication();
+
+private:
+    QList<Entry> installedTree();
+};
+
+QList<Entry> TestMainMenuBar::installedTree() {
+    QMainWindow window;
+    MainMenuBar::instance()->installOn(&window);
+    return walk(window.menuBar()->actions(), QString());
+}
+
+void TestMainMenuBar::tree_data() {
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+
+    struct Row { const char *name, *parent, *caption, *shortcut; };
+    const Row rows[] = {
+        {"FileMenu", "", "File", ""},
+        {"FileOpen", "FileMenu", "Open File...", ""},
+        {"UntitledSeparator0", "FileMenu", "-", ""},
+        {"FileClose", "FileMenu", "Close Window", ""},
+        {"UntitledSeparator4", "FileMenu", "-", ""},
+        {"FileSave", "FileMenu", "Save as...", ""},
+        {"UntitledSeparator3", "FileMenu", "-", ""},
+        {"FilePreferences", "FileMenu", "Preferences", ""},
+        {"UntitledSeparator1", "FileMenu", "-", ""},
+        {"FileQuit", "FileMenu", "Quit", ""},
+        {"EditMenu", "", "Edit", ""},
+        {"EditUndo", "EditMenu", "Undo", "Ctrl+Z"},
+        {"EditSeparator1", "EditMenu", "-", ""},
+        {"EditCut", "EditMenu", "Cut", "Ctrl+X"},
+        {"EditCopy", "EditMenu", "Copy", "Ctrl+C"},
+        {"EditPaste", "EditMenu", "Paste", "Ctrl+V"},
+        {"EditClear", "EditMenu", "Clear", ""},
+        {"EditSeparator2", "EditMenu", "-", ""},
+        {"EditSelectAll", "EditMenu", "Select All", "Ctrl+A"},
+        {"WindowMenu", "", "Window", ""},
+        {"WindowMainWindow", "WindowMenu", "Velorin Window", ""},
+        {"WindowHTMLView", "WindowMenu", "HTML Viewer", ""},
+        {"UntitledSeparator5", "WindowMenu", "-", ""},
+        {"WindowLog", "WindowMenu", "Log", ""},
+        {"FontMenu", "", "Font", ""},
+        {"FontSize", "FontMenu", "Font Size", ""},
+        {"fsize9", "FontSize", "9", ""},
+        {"fsize10", "FontSize", "10", ""},
+        {"fsize11", "FontSize", "11", ""},
+        {"fsize12", "FontSize", "12", ""},
+        {"fsize14", "FontSize", "14", ""},
+        {"fsize18", "FontSize", "18", ""},
+        {"UntitledSeparator2", "FontMenu", "-", ""},
+        {"HelpMenu", "", "Help", ""},
+        {"HelpManualMenu", "HelpMenu", "Help", ""},
+        {"UntitledSeparator", "HelpMenu", "-", ""},
+        {"HelpServiceMenu", "HelpMenu", "Astrevale Service and Support", ""},
+        {"about_menu", "HelpMenu", "Version Information", ""},
+        {"UntitledSeparator6", "HelpMenu", "-", ""},
+        {"HelpSite", "HelpMenu", "Astrevale HomePage", ""},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << QString::fromLatin1(row.parent) << QString::fromLatin1(row.caption)
+                                << QString::fromLatin1(row.shortcut);
+    }
+}
+
+// Each item sits at its row's place: the walk visits the rows in order.
+void TestMainMenuBar::tree() {
+    QFETCH(QString, parent);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    static const QList<Entry> entries = installedTree();
+    static int position = 0;
+    QVERIFY(position < entries.size());
+    const Entry& entry = entries.at(position++);
+    QCOMPARE(entry.name, QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(entry.parent, parent);
+    QCOMPARE(entry.separator, caption == QLatin1String("-"));
+    if (!entry.separator)
+        QCOMPARE(entry.caption, caption);
+    QCOMPARE(entry.shortcut, shortcut);
+}
+
+void TestMainMenuBar::counts() {
+    const QList<Entry> entries = installedTree();
+    QCOMPARE(entries.size(), 40);
+    QCOMPARE(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.separator; }), 10);
+    QCOMPARE(MainMenuBar::instance()->itemNames().size(), 40);
+    QCOMPARE(MainMenuBar::instance()->item(QStringLiteral("WindowLog"))->data().toInt(), 1);
+    QCOMPARE(MainMenuBar::instance()->item(QStringLiteral("nothing")), nullptr);
+}
+
+void TestMainMenuBar::oneBarForAllWindows() {
+    QCOMPARE(MainMenuBar::instance(), MainMenuBar::instance());
+    QMainWindow first, second;
+    MainMenuBar::instance()->installOn(&first);
+    MainMenuBar::instance()->installOn(&second);
+    QCOMPARE(first.menuBar()->actions(), second.menuBar()->actions());
+    QCOMPARE(walk(first.menuBar()->actions(), QString()).size(), 40);
+
+    // One action per item: a state set through the bar shows in both.
+    QAction* save = MainMenuBar::instance()->item(QStringLiteral("FileSave"));
+    save->setEnabled(false);
+    const QList<QAction*> fileItems = second.menuBar()->actions().first()->menu()->actions();
+    QVERIFY(fileItems.contains(save));
+    QVERIFY(!fileItems.at(fileItems.indexOf(save))->isEnabled());
+    save->setEnabled(true);
+}
+
+void TestMainMenuBar::frontWindowFirstThenApplication() {
+    RecordingApplication application;
+    MainMenuBar* bar = MainMenuBar::instance();
+    bar->setApplication(&application);
+    HandlingWindow window;
+    bar->installOn(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QVERIFY(bar->send(QStringLiteral("FileOpen")));                         // the window's
+    QVERIFY(bar->send(QStringLiteral("WindowLog")));                        // the application's
+    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                        // nobody's
+    bar->item(QStringLiteral("FontSize"))->menu()->menuAction()->trigger();  // a menu is no command
+    bar->item(QStringLiteral("FileOpen"))->trigger();                       // chosen by the user
+    QCOMPARE(window.calls, (QStringList{"FileOpen", "FileOpen"}));
+    QCOMPARE(application.calls, (QStringList{"WindowLog 1", "EditUndo 0"}));
+
+    bar->enableMenuItems();
+    QCOMPARE(application.enableEvents, 1);
+    bar->setApplication(nullptr);
+}
+
+QTEST_MAIN(TestMainMenuBar)
+#include "tst_mainmenubar.moc"

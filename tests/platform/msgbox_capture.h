@@ -1,0 +1,21 @@
+#pragma once
+// Records the texts of message boxes shown while it lives, instead of
+// showing them.
+
+#include "platform/msgbox.h"
+
+#include <QStringList>
+
+class MsgBoxCapture {
+public:
+    MsgBoxCapture()
+        : previous_(platform::setMsgBoxHandler([this](const QString& text) { texts.append(text); })) {}
+    ~MsgBoxCapture() { platform::setMsgBoxHandler(previous_); }
+    MsgBoxCapture(const MsgBoxCapture&) = delete;
+    MsgBoxCapture& operator=(const MsgBoxCapture&) = delete;
+
+    QStringList texts;
+
+private:
+    platform::MsgBoxHandler previous_;
+};

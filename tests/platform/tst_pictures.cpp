@@ -1,0 +1,55 @@
+#include "platform/pictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void missingFileIsTriedAgainThenKept();
+    void namesAreExact();
+
+private:
+    void writePicture(const QString& name, QColor colour);
+    QTemporaryDir folder_;
+};
+
+void TestPictures::initTestCase() {
+    QVERIFY(folder_.isValid());
+    qputenv("VELORIN_RESOURCES", QFile::encodeName(folder_.path()));
+    QCOMPARE(platform::resourcesFolder(), folder_.path());
+}
+
+void TestPictures::writePicture(const QString& name, QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QVERIFY(image.save(folder_.filePath(name + QStringLiteral(".png")), "PNG"));
+}
+
+void TestPictures::missingFileIsTriedAgainThenKept() {
+    const QString name = QStringLiteral("later");
+    QVERIFY(platform::picture(name).isNull());
+    QVERIFY(platform::picture(name).isNull());
+
+    writePicture(name, Qt::red);
+    const QPixmap first = platform::picture(name);
+    QVERIFY(!first.isNull());
+
+    // Kept for the run: the file is not read again.
+    QVERIFY(QFile::remove(folder_.filePath(name + QStringLiteral(".png"))));
+    const QPixmap second = platform::picture(name);
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+}
+
+void TestPictures::namesAreExact() {
+    writePicture(QStringLiteral("A_small1"), Qt::blue);
+    QVERIFY(platform::picture(QStringLiteral("A_small")).isNull());
+    QVERIFY(platform::picture(QStringLiteral("a_small1")).isNull());
+    QVERIFY(!platform::picture(QStringLiteral("A_small1")).isNull());
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
