@@ -1,0 +1,114 @@
+#include "text/date_rewrite.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace text {
+namespace {
+
+struct FieldRow {
+    DateField field;
+    QByteArrayView name;  // lower case, up to and with the "="
+    const char* error;
+};
+
+constexpr std::array<FieldRow, 2> kFields{{
+    {DateField::LastModified, "last_modified=", "Err. (rejTRD_LAST_PB)."},
+    {DateField::AddDate, "add_date=", "Err. (rejTRD_ADD_PB)."},
+}};
+
+const FieldRow& fieldRow(DateField field)
+{
+    return field == DateField::AddDate ? kFields[1] : kFields[0];
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first name that starts at or after `from`; -1 when none.
+qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name)
+{
+    const qsizetype stem = name.size() - 1;  // the bytes before the "="
+    for (qsizetype eq = from + stem; eq < text.size(); ++eq) {
+        const void* hit = std::memchr(text.data() + eq, '=', size_t(text.size() - eq));
+        if (!hit)
+            return -1;
+        eq = static_cast<const char*>(hit) - text.data();
+        const qsizetype start = eq - stem;
+        if (start < from)
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < stem && same; ++i) {
+            const char c = text[start + i];
+            same = (c >= 'A' && c <= 'Z' ? char(c + 32) : c) == name[i];
+        }
+        if (same)
+            return start;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
+                                        std::stop_token stop, std::mt19937_64& generator)
+{
+    const QByteArrayView name = fieldRow(field).name;
+    std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
+    // Values of ten digits are overwritten in place. From the first value of
+    // another length on, the text is rebuilt in `out` instead.
+    QByteArray out;
+    bool rebuilding = false;
+    qsizetype copied = 0;  // while rebuilding: text bytes up to here are in out
+    std::int64_t count = 0;
+    const QByteArray& in = text;  // reads never detach
+    for (qsizetype at = findName(in, 0, name); at >= 0;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const qsizetype open = at + name.size();  // the opening quote's place
+        qsizetype close = open + 1;
+        while (close < in.size() && isDigit(in[close]))
+            ++close;
+        qsizetype next = open;
+        if (open < in.size() && in[open] == '"' && close > open + 1 && close < in.size() && in[close] == '"') {
+            char digits[24];
+            const char* end = std::to_chars(std::begin(digits), std::end(digits), draw(generator)).ptr;
+            const qsizetype length = end - digits;
+            if (!rebuilding && close - open - 1 == length) {
+                std::memcpy(text.data() + open + 1, digits, size_t(length));
+            } else {
+                if (!rebuilding) {
+                    out.reserve(in.size() + 64);
+                    rebuilding = true;
+                }
+                out.append(in.constData() + copied, open + 1 - copied);
+                out.append(digits, length);
+                copied = close;
+            }
+            ++count;
+            next = close + 1;
+        }
+        at = findName(in, next, name);
+    }
+    if (!rebuilding)
+        return DateRewrite{std::move(text), count};
+    out.append(in.constData() + copied, in.size() - copied);
+    return DateRewrite{std::move(out), count};
+}
+
+std::mt19937_64& dateGenerator()
+{
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    return generator;
+}
+
+QString dateRewriteError(DateField field)
+{
+    return QString::fromLatin1(fieldRow(field).error);
+}
+
+}  // namespace text

@@ -1,0 +1,84 @@
+#include "text/legacy_codec.h"
+
+#include <QList>
+
+#include <map>
+#include <mutex>
+
+namespace text::legacy {
+namespace {
+#include "text/tables/legacy_tables.inc"
+
+constexpr char32_t kNone = 0xFFFFFFFF;
+constexpr char32_t kReplacement[] = U"\uFFFD";
+}  // namespace
+
+LegacyCodec::LegacyCodec(const LegacyTableData& data) : single_(256, kNone), lead_(256, false)
+{
+    auto add = [this](int code, char32_t cp) {
+        if (code < 256) {
+            single_[code] = cp;
+        } else {
+            if (double_.empty())
+                double_.assign(65536, kNone);
+            double_[code] = cp;
+            lead_[code >> 8] = true;
+        }
+        codes_.try_emplace(cp, code);
+    };
+    for (const LegacyRun& run : data.runs)
+        for (int i = 0; i < run.count; ++i)
+            add(run.code + i, run.codePoint + char32_t(i));
+    for (const LegacySequence& seq : data.sequences) {
+        sequences_.emplace(seq.code, seq.characters);
+        if (seq.code >= 256)
+            lead_[seq.code >> 8] = true;
+    }
+}
+
+LegacyCodec::Decoded LegacyCodec::decodeAt(QByteArrayView bytes, qsizetype at) const
+{
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (lead_[b] && at + 1 < bytes.size()) {
+        const int code = b << 8 | static_cast<unsigned char>(bytes[at + 1]);
+        if (!double_.empty() && double_[code] != kNone)
+            return {{&double_[code], 1}, 2};
+        if (auto it = sequences_.find(code); it != sequences_.end())
+            return {it->second, 2};
+    }
+    if (single_[b] != kNone)
+        return {{&single_[b], 1}, 1};
+    if (auto it = sequences_.find(b); it != sequences_.end())
+        return {it->second, 1};
+    return {{kReplacement, 1}, 1};
+}
+
+QByteArray LegacyCodec::encode(QStringView text) const
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4()) {
+        auto it = codes_.find(cp);
+        const int code = it == codes_.end() ? '?' : it->second;
+        if (code >= 256)
+            out.append(char(code >> 8));
+        out.append(char(code & 0xFF));
+    }
+    return out;
+}
+
+const LegacyCodec* codec(std::string_view name)
+{
+    // Built on first use: the double-byte tables take a moment and memory.
+    static std::map<std::string_view, LegacyCodec> built;
+    static std::mutex mutex;
+    std::scoped_lock lock(mutex);
+    if (auto it = built.find(name); it != built.end())
+        return &it->second;
+    for (const LegacyTableData& data : kLegacyTables)
+        if (name == data.name)
+            return &built.try_emplace(name, data).first->second;
+    return nullptr;
+}
+
+}  // namespace text::legacy

@@ -1,0 +1,61 @@
+#pragma once
+// Byte-to-character tables for the encodings rows that ICU has no converter
+// for. The tables are generated into tables/legacy_tables.inc by
+// tables/gen_legacy_tables.pl; this is the codec that reads them.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace text::legacy {
+
+// Codes that map to consecutive code points: code, count, first code point.
+// A code is one byte, or lead byte * 256 + trail byte.
+struct LegacyRun {
+    int code;
+    int count;
+    char32_t codePoint;
+};
+// A code that stands for more than one character (read only, never written).
+struct LegacySequence {
+    int code;
+    const char32_t* characters;
+};
+struct LegacyTableData {
+    const char* name;
+    std::span<const LegacyRun> runs;
+    std::span<const LegacySequence> sequences;
+};
+
+class LegacyCodec {
+public:
+    explicit LegacyCodec(const LegacyTableData& data);
+
+    // The characters of the code that starts at bytes[at], and its length in
+    // bytes; a byte that starts no code gives U+FFFD for that one byte.
+    struct Decoded {
+        std::u32string_view characters;
+        int length;
+    };
+    Decoded decodeAt(QByteArrayView bytes, qsizetype at) const;
+
+    // Characters without a code become '?'.
+    QByteArray encode(QStringView text) const;
+
+private:
+    std::vector<char32_t> single_;  // by byte; 0xFFFFFFFF: none
+    std::vector<char32_t> double_;  // by code, empty for single-byte tables
+    std::vector<bool> lead_;        // bytes that start a two-byte code
+    std::unordered_map<int, std::u32string> sequences_;
+    std::unordered_map<char32_t, int> codes_;  // first code of each character
+};
+
+// The generated table of that name; nullptr when there is none.
+const LegacyCodec* codec(std::string_view name);
+
+}  // namespace text::legacy

@@ -1,0 +1,267 @@
+#include "text/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace text {
+namespace {
+
+// Heap for the interpreter's backtracking, in KiB; with the match limit it
+// turns a runaway pattern into an error instead of a hang.
+constexpr uint32_t kHeapLimitKiB = 256 * 1024;
+constexpr size_t kJitStackMax = 8 * 1024 * 1024;
+
+QString pcreMessage(int code)
+{
+    PCRE2_UCHAR buffer[256];
+    pcre2_get_error_message(code, buffer, sizeof buffer);
+    return QString::fromLatin1(reinterpret_cast<const char*>(buffer));
+}
+
+[[noreturn]] void fail(const QString& what, int code)
+{
+    throw RegexError((what + pcreMessage(code)).toStdString());
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A replacement parsed once: literal bytes and group references in order.
+class Replacement {
+public:
+    Replacement(QByteArrayView text, bool utf8)
+    {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n;) {
+            const char c = text[i];
+            if (c == '$' && i + 1 < n && isDigit(text[i + 1])) {
+                i = group(text, i + 1);
+            } else if (c == '$' && i + 2 < n && text[i + 1] == '{' && isDigit(text[i + 2])) {
+                qsizetype j = i + 2;
+                while (j < n && isDigit(text[j]))
+                    ++j;
+                if (j < n && text[j] == '}') {
+                    group(text, i + 2);
+                    i = j + 1;
+                } else {
+                    literal_.append(c);
+                    ++i;
+                }
+            } else if (c == '\\' && i + 1 < n) {
+                i = escape(text, i + 1, utf8);
+            } else {
+                literal_.append(c);
+                ++i;
+            }
+        }
+        flush();
+    }
+
+    void appendTo(QByteArray& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const
+    {
+        for (const Piece& piece : pieces_) {
+            if (piece.group < 0) {
+                out.append(piece.literal);
+            } else if (piece.group < pairs && ovector[2 * piece.group] != PCRE2_UNSET) {
+                const PCRE2_SIZE start = ovector[2 * piece.group];
+                out.append(subject + start, qsizetype(ovector[2 * piece.group + 1] - start));
+            }
+        }
+    }
+
+private:
+    struct Piece {
+        QByteArray literal;
+        int group = -1;  // -1: a literal piece
+    };
+
+    void flush()
+    {
+        if (!literal_.isEmpty())
+            pieces_.push_back({std::exchange(literal_, {}), -1});
+    }
+
+    // Reads the digits at text[i...] as a group number; returns the index after them.
+    qsizetype group(QByteArrayView text, qsizetype i)
+    {
+        int number = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            number = std::min(number * 10 + (text[i] - '0'), 1 << 16);
+        flush();
+        pieces_.push_back({{}, number});
+        return i;
+    }
+
+    // The escape whose letter is at text[i]; returns the index after it.
+    qsizetype escape(QByteArrayView text, qsizetype i, bool utf8)
+    {
+        const char c = text[i];
+        switch (c) {
+        case 't': literal_.append('\t'); return i + 1;
+        case 'n': literal_.append('\n'); return i + 1;
+        case 'r': literal_.append('\r'); return i + 1;
+        case '\\':
+        case '$': literal_.append(c); return i + 1;
+        case 'x':
+            if (const qsizetype end = hexEscape(text, i + 1, utf8); end > 0)
+                return end;
+            break;
+        default:
+            if (isDigit(c))
+                return group(text, i);
+        }
+        literal_.append('\\');  // stands for itself; its next byte is read as usual
+        return i;
+    }
+
+    // \xH, \xHH or \x{H...} after the "x" at text[i-1]; returns the index
+    // after it, or 0 when it is none of these (or names no character the
+    // text can hold).
+    qsizetype hexEscape(QByteArrayView text, qsizetype i, bool utf8)
+    {
+        char32_t value = 0;
+        qsizetype end = i;
+        if (i < text.size() && text[i] == '{') {
+            qsizetype j = i + 1;
+            for (; j < text.size() && hexValue(text[j]) >= 0 && j - i <= 8; ++j)
+                value = value * 16 + char32_t(hexValue(text[j]));
+            if (j == i + 1 || j >= text.size() || text[j] != '}')
+                return 0;
+            end = j + 1;
+        } else {
+            for (; end < text.size() && end < i + 2 && hexValue(text[end]) >= 0; ++end)
+                value = value * 16 + char32_t(hexValue(text[end]));
+            if (end == i)
+                return 0;
+        }
+        if (!utf8) {
+            if (value > 0xFF)
+                return 0;
+            literal_.append(char(value));
+        } else {
+            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+                return 0;
+            literal_.append(QString::fromUcs4(&value, 1).toUtf8());
+        }
+        return end;
+    }
+
+    std::vector<Piece> pieces_;
+    QByteArray literal_;
+};
+
+}  // namespace
+
+struct Regex::Engine {
+    pcre2_code* code = nullptr;
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* jitStack = nullptr;
+
+    ~Engine()
+    {
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_context_free(context);
+        pcre2_code_free(code);
+    }
+};
+
+Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
+    : engine_(std::make_unique<Engine>()), options_(options), utf8_(utf8)
+{
+    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    uint32_t flags = PCRE2_MULTILINE;
+    if (!options.caseSensitive)
+        flags |= PCRE2_CASELESS;
+    if (options.dotMatchAll)
+        flags |= PCRE2_DOTALL;
+    if (utf8)
+        flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    engine_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()),
+                                  flags, &error, &errorOffset, compileContext);
+    pcre2_compile_context_free(compileContext);
+    if (!engine_->code)
+        fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
+    // Without JIT (not available on every machine) the interpreter runs.
+    const bool jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
+    engine_->context = pcre2_match_context_create(nullptr);
+    pcre2_set_heap_limit(engine_->context, kHeapLimitKiB);
+    if (jit) {
+        engine_->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+        pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
+    }
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText) const
+{
+    const Replacement replacement(replacementText, utf8_);
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
+        pcre2_match_data_create_from_pattern(engine_->code, nullptr), pcre2_match_data_free);
+    const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
+    const auto length = PCRE2_SIZE(subject.size());
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
+
+    QByteArray out;
+    PCRE2_SIZE copied = 0;  // subject bytes up to here are in out
+    PCRE2_SIZE at = 0;
+    uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
+    bool matched = false;
+    while (at <= length) {
+        const int rc = pcre2_match(engine_->code, data, length, at, retryFlags, matchData.get(),
+                                   engine_->context);
+        if (rc == PCRE2_ERROR_NOMATCH) {
+            if (!retryFlags)
+                break;
+            // No non-empty match at an empty one: step one character on.
+            retryFlags = 0;
+            ++at;
+            if (at < length && data[at - 1] == '\r' && data[at] == '\n')
+                ++at;
+            else if (utf8_)
+                while (at < length && (data[at] & 0xC0) == 0x80)
+                    ++at;
+            continue;
+        }
+        if (rc < 0)
+            fail(QStringLiteral("search stopped: "), rc);
+        if (ovector[1] < ovector[0] || ovector[0] < copied)
+            throw RegexError("\\K may not end a match before its start");
+        if (!matched) {
+            out.reserve(subject.size());
+            matched = true;
+        }
+        out.append(subject.constData() + copied, qsizetype(ovector[0] - copied));
+        replacement.appendTo(out, subject.constData(), ovector, rc);
+        copied = ovector[1];
+        if (!options_.replaceAllMatches)
+            break;
+        retryFlags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        at = ovector[1];
+    }
+    if (!matched)
+        return subject;
+    out.append(subject.constData() + copied, qsizetype(length - copied));
+    return out;
+}
+
+}  // namespace text

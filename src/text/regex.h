@@ -1,0 +1,51 @@
+#pragma once
+// Regular expressions over byte strings: PCRE2 (8-bit, JIT) behind a small
+// owner. Every pattern treats CR, LF and CR LF as line ends: "^" follows
+// each of them, and "." matches none of them unless dot-all is on.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
+#include <stdexcept>
+
+namespace text {
+
+// A new options object: case-insensitive, first match only, dot-all off.
+struct RegexOptions {
+    bool replaceAllMatches = false;
+    bool caseSensitive = false;
+    bool dotMatchAll = false;  // "." also matches CR and LF
+};
+
+// A refused pattern, or a match the engine gave up on (a runaway pattern
+// reaching the match or memory limit).
+class RegexError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Regex {
+public:
+    // utf8: the subjects are UTF-8 text (invalid bytes are allowed and never
+    // match); otherwise every byte is one character. Throws RegexError.
+    Regex(QByteArrayView pattern, RegexOptions options, bool utf8 = false);
+    ~Regex();
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+
+    // The subject with its first match, or every match, replaced. The
+    // replacement understands $N, ${N} and \N (group N; an unset group
+    // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
+    // or backslash stands for itself. An unmatched subject comes back
+    // shared, not copied. Throws RegexError.
+    QByteArray replace(const QByteArray& subject, QByteArrayView replacement) const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
+    RegexOptions options_;
+    bool utf8_;
+};
+
+}  // namespace text

@@ -1,0 +1,20 @@
+#pragma once
+// Replace: one regular-expression replace over the whole main text with the
+// patterns and options of the "Replace All" page.
+
+#include "text/labelled_text.h"
+#include "text/regex.h"
+#include "text/text_result.h"
+
+#include <QString>
+
+namespace Module1 {
+
+// The new text, or the error box "Err. repcmd (mod1)." for an empty or
+// refused search pattern or a search the engine gave up on; the text is
+// then to be left as it was. The patterns are written in the text's own
+// encoding; a text labelled UTF-8 is matched character by character.
+text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor,
+                         const QString& replaceWith, text::RegexOptions options);
+
+}  // namespace Module1

@@ -1,0 +1,46 @@
+#include "text/thread1.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+Thread1::Thread1(QByteArray text, text::DateField field, Handback handback)
+    : text_(std::move(text)),
+      field_(field),
+      handback_(std::move(handback)),
+      thread_([this](std::stop_token stop) { Event_Run(std::move(stop)); })
+{
+}
+
+Thread1::~Thread1() = default;  // std::jthread requests stop and joins
+
+void Thread1::stop()
+{
+    thread_.request_stop();
+}
+
+void Thread1::Event_Run(std::stop_token stop)
+{
+    Result result;
+    try {
+        auto rewritten = text::rewriteDates(std::move(text_), field_, stop, text::dateGenerator());
+        if (!rewritten)
+            return;  // stopped: nothing to hand back
+        result.text = std::move(rewritten->text);
+        result.count = rewritten->count;
+    } catch (const std::exception&) {
+        result.text.clear();
+        result.error = text::dateRewriteError(field_);
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // The stop token travels with the call: a Stop pressed after the scan
+    // ended but before the call runs still drops the result.
+    QMetaObject::invokeMethod(
+        app,
+        [stop, handback = handback_, result = std::move(result)]() mutable {
+            if (!stop.stop_requested())
+                handback(std::move(result));
+        },
+        Qt::QueuedConnection);
+}

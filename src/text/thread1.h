@@ -1,0 +1,49 @@
+#pragma once
+// The date rewrite's worker: one std::jthread that rewrites its own copy of
+// the text and hands the outcome back to the user-interface thread. It
+// touches no control and no shared state.
+
+#include "text/date_rewrite.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+class Thread1 {
+public:
+    struct Result {
+        QByteArray text;         // the rewritten text (empty after a failure)
+        std::int64_t count = 0;  // values rewritten
+        QString error;           // the message box text of a failure, else empty
+    };
+    using Handback = std::function<void(Result)>;
+
+    // Starts the scan of `text` for the kind Module1::rewritemode names
+    // (1 LAST_MODIFIED, 2 ADD_DATE). When the scan ends, or fails, handback
+    // runs once on the application object's thread (the user-interface
+    // thread) through a queued call, unless stop() came first. Needs a
+    // QCoreApplication. Throws std::system_error when no thread can start.
+    Thread1(QByteArray text, text::DateField field, Handback handback);
+
+    // Stops and joins: destroying the worker (resetting Module1::trdID) is
+    // how it is joined before the next start and before the program ends.
+    ~Thread1();
+
+    Thread1(const Thread1&) = delete;
+    Thread1& operator=(const Thread1&) = delete;
+
+    // Cancels: the scan ends at its next check, and a result already on its
+    // way to the user-interface thread is dropped. Call it on that thread.
+    void stop();
+
+private:
+    void Event_Run(std::stop_token stop);
+
+    QByteArray text_;
+    text::DateField field_;
+    Handback handback_;
+    std::jthread thread_;  // last: starts once everything above is set
+};

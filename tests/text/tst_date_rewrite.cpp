@@ -1,0 +1,170 @@
+// The date rewrite: which values it rewrites, the count, Stop, and the
+// worker's hand-back to the user-interface thread.
+
+#include "text/date_rewrite.h"
+#include "text/thread1.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+using namespace text;
+
+namespace {
+
+// The text with every ten-digit value of a rewritten attribute masked, and
+// each such value checked to lie in the range.
+QByteArray masked(const QByteArray& text, const char* attribute)
+{
+    QString s = QString::fromLatin1(text);
+    const QRegularExpression value(QStringLiteral("(%1=\")(\\d{10})\"").arg(QLatin1String(attribute)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    for (auto it = value.globalMatch(s); it.hasNext();) {
+        const qint64 n = it.next().captured(2).toLongLong();
+        if (n < kNewDateLowest || n > kNewDateHighest)
+            return "out of range";
+    }
+    s.replace(value, QStringLiteral("\\1##########\""));
+    return s.toLatin1();
+}
+
+}  // namespace
+
+class TestDateRewrite : public QObject {
+    Q_OBJECT
+private slots:
+    void rewrites_data();
+    void rewrites();
+    void stopEndsTheScan();
+    void drawsSpreadOverTheRange();
+    void workerHandsBackOnTheUserInterfaceThread();
+    void stopDropsTheResult();
+    void destroyingTheWorkerJoinsIt();
+};
+
+void TestDateRewrite::rewrites_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");  // with new values masked
+    QTest::addColumn<qint64>("count");
+
+    const int add = int(DateField::AddDate), last = int(DateField::LastModified);
+    QTest::newRow("well-formed") << add << QByteArray("<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">")
+                                 << QByteArray("<A ADD_DATE=\"##########\" LAST_MODIFIED=\"1234567890\">") << 1LL;
+    QTest::newRow("last modified") << last << QByteArray("<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">")
+                                   << QByteArray("<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"##########\">") << 1LL;
+    QTest::newRow("mixed-case names") << add << QByteArray("add_date=\"1\" Add_Date=\"22\" aDD_dATE=\"333\"")
+                                      << QByteArray("add_date=\"##########\" Add_Date=\"##########\" aDD_dATE=\"##########\"") << 3LL;
+    QTest::newRow("any number of digits") << add << QByteArray("ADD_DATE=\"12345678901234\"")
+                                          << QByteArray("ADD_DATE=\"##########\"") << 1LL;
+    QTest::newRow("malformed values skipped") << add
+        << QByteArray("ADD_DATE=1234567890 ADD_DATE='1234567890' ADD_DATE=\"\" ADD_DATE=\"12a\" ADD_DATE= \"1\"")
+        << QByteArray("ADD_DATE=1234567890 ADD_DATE='1234567890' ADD_DATE=\"\" ADD_DATE=\"12a\" ADD_DATE= \"1\"") << 0LL;
+    QTest::newRow("value cut by the end") << add << QByteArray("x ADD_DATE=\"123") << QByteArray("x ADD_DATE=\"123") << 0LL;
+    QTest::newRow("name at the end") << add << QByteArray("x ADD_DATE=") << QByteArray("x ADD_DATE=") << 0LL;
+    QTest::newRow("value at the end") << last << QByteArray("LAST_MODIFIED=\"1\"") << QByteArray("LAST_MODIFIED=\"##########\"") << 1LL;
+    QTest::newRow("skipped value hides no name") << add << QByteArray("ADD_DATE=ADD_DATE=\"5\"")
+                                                 << QByteArray("ADD_DATE=ADD_DATE=\"##########\"") << 1LL;
+    QTest::newRow("zero matches") << add << QByteArray("<DT>no dates here</DT>") << QByteArray("<DT>no dates here</DT>") << 0LL;
+    QTest::newRow("empty") << last << QByteArray() << QByteArray() << 0LL;
+}
+
+void TestDateRewrite::rewrites()
+{
+    QFETCH(int, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(qint64, count);
+    std::mt19937_64 generator(1);
+    const auto result = rewriteDates(text, DateField(field), {}, generator);
+    QVERIFY(result);
+    QCOMPARE(result->count, count);
+    QCOMPARE(masked(result->text, field == int(DateField::AddDate) ? "ADD_DATE" : "LAST_MODIFIED"), expected);
+    if (count == 0)
+        QCOMPARE(result->text.constData(), text.constData());  // handed back unchanged, not copied
+}
+
+void TestDateRewrite::stopEndsTheScan()
+{
+    std::stop_source source;
+    source.request_stop();
+    std::mt19937_64 generator(1);
+    QVERIFY(!rewriteDates("ADD_DATE=\"1\"", DateField::AddDate, source.get_token(), generator));
+    // Without a value to visit there is no check, and the text comes back.
+    QVERIFY(rewriteDates("none", DateField::AddDate, source.get_token(), generator));
+}
+
+void TestDateRewrite::drawsSpreadOverTheRange()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "ADD_DATE=\"0\" ";
+    const auto result = rewriteDates(text, DateField::AddDate, {}, dateGenerator());
+    QVERIFY(result);
+    QCOMPARE(result->count, 2000);
+    const QByteArrayList values = result->text.split('"');
+    qint64 low = kNewDateHighest, high = kNewDateLowest;
+    QSet<QByteArray> distinct;
+    for (int i = 1; i < values.size(); i += 2) {
+        const qint64 v = values[i].toLongLong();
+        QVERIFY(v >= kNewDateLowest && v <= kNewDateHighest);
+        low = std::min(low, v);
+        high = std::max(high, v);
+        distinct.insert(values[i]);
+    }
+    const qint64 span = kNewDateHighest - kNewDateLowest;
+    QVERIFY(low < kNewDateLowest + span / 100 && high > kNewDateHighest - span / 100);
+    QVERIFY(distinct.size() > 1990);
+}
+
+void TestDateRewrite::workerHandsBackOnTheUserInterfaceThread()
+{
+    std::optional<Thread1::Result> received;
+    Qt::HANDLE receivedOn = nullptr;
+    Thread1 worker("A LAST_MODIFIED=\"1\" B last_modified=\"2\"", DateField::LastModified,
+                   [&](Thread1::Result r) {
+                       received = std::move(r);
+                       receivedOn = QThread::currentThreadId();
+                   });
+    QTRY_VERIFY(received.has_value());
+    QCOMPARE(receivedOn, QThread::currentThreadId());
+    QCOMPARE(received->count, 2);
+    QVERIFY(received->error.isEmpty());
+    QCOMPARE(masked(received->text, "LAST_MODIFIED"),
+             QByteArray("A LAST_MODIFIED=\"##########\" B last_modified=\"##########\""));
+}
+
+void TestDateRewrite::stopDropsTheResult()
+{
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i)
+        big += "<DT><A ADD_DATE=\"1234567890\">t</A>\n";
+    bool received = false;
+    Thread1 worker(big, DateField::AddDate, [&](Thread1::Result) { received = true; });
+    worker.stop();
+    // Whether the scan was still running or its result already on its way,
+    // nothing arrives.
+    QTest::qWait(300);
+    QVERIFY(!received);
+}
+
+void TestDateRewrite::destroyingTheWorkerJoinsIt()
+{
+    // A close during a run: the worker goes away with the window's state, and
+    // its queued result never reaches anyone afterwards.
+    bool received = false;
+    {
+        QByteArray big;
+        for (int i = 0; i < 100000; ++i)
+            big += "ADD_DATE=\"1\" ";
+        Thread1 worker(big, DateField::AddDate, [&](Thread1::Result) { received = true; });
+    }
+    QTest::qWait(300);
+    QVERIFY(!received);
+}
+
+QTEST_GUILESS_MAIN(TestDateRewrite)
+#include "tst_date_rewrite.moc"

@@ -1,0 +1,107 @@
+// Replace: the options, the replacement dialect, refused and runaway patterns.
+
+#include "text/replace.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace text;
+
+class TestReplace : public QObject {
+    Q_OBJECT
+private slots:
+    void replaces_data();
+    void replaces();
+    void refusesAndLeavesTheTextAlone_data();
+    void refusesAndLeavesTheTextAlone();
+    void runawayPatternEndsInAnError();
+};
+
+void TestReplace::replaces_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("dotAll");
+    QTest::addColumn<QByteArray>("expected");
+
+    const int utf8 = 86, latin1 = 23;
+    // Options.
+    QTest::newRow("first match only") << utf8 << QByteArray("a1 a2 a3") << "a\\d" << "x" << false << false << false << QByteArray("x a2 a3");
+    QTest::newRow("all matches") << utf8 << QByteArray("a1 a2 a3") << "a\\d" << "x" << true << false << false << QByteArray("x x x");
+    QTest::newRow("no match") << utf8 << QByteArray("abc") << "z" << "x" << true << false << false << QByteArray("abc");
+    QTest::newRow("empty replacement") << utf8 << QByteArray("a-b-c") << "-" << "" << true << false << false << QByteArray("abc");
+    QTest::newRow("case-insensitive") << utf8 << QByteArray("Ab aB") << "ab" << "x" << true << false << false << QByteArray("x x");
+    QTest::newRow("case-sensitive") << utf8 << QByteArray("Ab ab") << "ab" << "x" << true << true << false << QByteArray("Ab x");
+    QTest::newRow("dot stops at CR and LF") << utf8 << QByteArray("a\r\nb a\rb a\nb axb") << "a.b" << "_" << true << false << false << QByteArray("a\r\nb a\rb a\nb _");
+    QTest::newRow("dot-all crosses lines") << utf8 << QByteArray("a\rb a\nb") << "a.b" << "_" << true << false << true << QByteArray("_ _");
+    QTest::newRow("^ after CR, LF, CR LF") << utf8 << QByteArray("a\rb\nc\r\nd") << "^" << ">" << true << false << false << QByteArray(">a\r>b\n>c\r\n>d");
+    QTest::newRow("empty matches step past CR LF") << utf8 << QByteArray("ab\r\n") << "x*" << "-" << true << false << false << QByteArray("-a-b-\r\n-");
+    QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!" << "F" << true << false << false << QByteArray("caF");
+    QTest::newRow("UTF-8 invalid bytes kept") << utf8 << QByteArray("a\xFF" "b a") << "a" << "x" << true << false << false << QByteArray("x\xFF" "b x");
+    QTest::newRow("byte row: one byte each") << latin1 << QByteArray("caf\xE9!") << "f.!" << "F" << true << false << false << QByteArray("caF");
+    QTest::newRow("byte row: pattern in its encoding") << latin1 << QByteArray("caf\xE9") << "é" << "e" << true << true << false << QByteArray("cafe");
+    // The replacement dialect.
+    QTest::newRow("$N") << utf8 << QByteArray("ab") << "(a)(b)" << "$2$1" << true << false << false << QByteArray("ba");
+    QTest::newRow("${N}") << utf8 << QByteArray("ab") << "(a)(b)" << "${1}0" << true << false << false << QByteArray("a0");
+    QTest::newRow("\\N") << utf8 << QByteArray("ab") << "(a)(b)" << "\\2\\1" << true << false << false << QByteArray("ba");
+    QTest::newRow("$0 whole match") << utf8 << QByteArray("ab") << "b" << "[$0]" << true << false << false << QByteArray("a[b]");
+    QTest::newRow("unset group") << utf8 << QByteArray("ab") << "(x)?b" << "<$1>" << true << false << false << QByteArray("a<>");
+    QTest::newRow("group beyond the pattern") << utf8 << QByteArray("ab") << "b" << "<$7>" << true << false << false << QByteArray("a<>");
+    QTest::newRow("\\xHH and one digit") << utf8 << QByteArray("a") << "a" << "\\x20\\x41\\x9" << true << false << false << QByteArray(" A\t");
+    QTest::newRow("\\x{H..} UTF-8") << utf8 << QByteArray("a") << "a" << "\\x{e9}\\x{1F600}" << true << false << false << QByteArray("\xC3\xA9\xF0\x9F\x98\x80");
+    QTest::newRow("\\xHH byte row") << latin1 << QByteArray("a") << "a" << "\\xE9" << true << false << false << QByteArray("\xE9");
+    QTest::newRow("\\x{H..} too large for a byte") << latin1 << QByteArray("a") << "a" << "\\x{100}" << true << false << false << QByteArray("\\x{100}");
+    QTest::newRow("\\t \\n \\r \\\\ \\$") << utf8 << QByteArray("a") << "a" << "\\t\\n\\r\\\\\\$1" << true << false << false << QByteArray("\t\n\r\\$1");
+    QTest::newRow("other $ and backslash literal") << utf8 << QByteArray("a") << "a" << "$x ${y} ${1 \\q \\x \\" << true << false << false << QByteArray("$x ${y} ${1 \\q \\x \\");
+    QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+" << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
+}
+
+void TestReplace::replaces()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(bool, all);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, dotAll);
+    QFETCH(QByteArray, expected);
+    const auto result = Module1::rep_cmd({text, row}, search, replacement, {all, caseSensitive, dotAll});
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(*result.bytes, expected);
+}
+
+void TestReplace::refusesAndLeavesTheTextAlone_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("unbalanced parenthesis") << "(ab";
+    QTest::newRow("bad class") << "[a";
+    QTest::newRow("nothing to repeat") << "*a";
+}
+
+void TestReplace::refusesAndLeavesTheTextAlone()
+{
+    QFETCH(QString, search);
+    const auto result = Module1::rep_cmd({"abc", 86}, search, "x", {true, false, false});
+    QVERIFY(!result);
+    QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+}
+
+void TestReplace::runawayPatternEndsInAnError()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray text = QByteArray(40, 'a') + "!";
+    const auto result = Module1::rep_cmd({text, 86}, "(a+)+$", "x", {true, false, false});
+    QVERIFY(!result);
+    QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+    QVERIFY2(clock.elapsed() < 10000, "the match limit stops a catastrophic pattern");
+}
+
+QTEST_GUILESS_MAIN(TestReplace)
+#include "tst_replace.moc"
