@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     // wherever an X display is at hand.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Qt WebEngine views need one shared OpenGL context, set before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     platform::setMsgBoxHandler(platform::ShowMessageDialog);
 

@@ -16,13 +16,21 @@ Window::~Window() = default;
 
 bool Window::handleMenu(const QString&, int) { return false; }
 
-int Window::Top() const { return geometry().top(); }
+// The menu bar belongs to the window's frame, as it does where menus sit in
+// the title area: bounds count from below it.
+int Window::menuHeight() const {
+    const QWidget* bar = menuWidget();
+    return bar ? bar->sizeHint().height() : 0;
+}
+
+int Window::Top() const { return geometry().top() + menuHeight(); }
 int Window::Left() const { return geometry().left(); }
 int Window::Width() const { return geometry().width(); }
-int Window::Height() const { return geometry().height(); }
+int Window::Height() const { return geometry().height() - menuHeight(); }
 
 void Window::setBounds(int top, int left, int width, int height) {
-    setGeometry(left, top, width, height);
+    const int bar = menuHeight();
+    setGeometry(left, top - bar, width, height + bar);
 }
 
 void Window::placeBounds(int top, int left, int width, int height, int defaultTop, int defaultLeft) {

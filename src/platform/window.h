@@ -8,8 +8,8 @@
 //  - Closing asks Event_CancelClose first (true keeps the window open), then
 //    raises Event_Close and deletes the window once control returns to the
 //    event loop.
-//  - Bounds are the client area in screen coordinates (Top, Left, Width,
-//    Height), as the preferences file stores them.
+//  - Bounds are the content area below the menu bar, in screen coordinates
+//    (Top, Left, Width, Height), as the preferences file stores them.
 //  - Menu commands of the shared menu bar reach the front window through
 //    handleMenu(); a window class binds its handlers by item name with a
 //    platform::MenuHandlers table and answers from it.
@@ -66,6 +66,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int menuHeight() const;
+
     bool closing_ = false;
 };
 
