@@ -1,40 +1,46 @@
 #include "mainwindow/window1.h"
 
+#include "app/mainmenubar.h"
 #include "app/module1.h"
+#include "platform/controls/form.h"
 
-#include <QThread>
-#include <QCoreApplication>
+#include <QMenuBar>
 
-QPointer<Window1> Window1::instance_;
+namespace {
 
-Window1* Window1::instance() {
-    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (!instance_)
-        new Window1;
-    return instance_;
-}
+// The content area's design size and its smallest size.
+constexpr QSize kDesignSize(538, 576);
+constexpr QSize kMinimumSize(538, 450);
+constexpr QSize kMaximumSize(32000, 32000);
 
-Window1* Window1::existing() { return instance_; }
+}  // namespace
 
 Window1::Window1() {
-    instance_ = this;  // found from the start of construction
     Layout();
     CreateControls();
+    OpenControls();
     open();
 }
 
-Window1::~Window1() {
-    if (instance_ == this)
-        instance_ = nullptr;
-}
+Window1::~Window1() = default;
 
 void Window1::Layout() {
+    MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("Velorin"));
-    resize(538, 576);
-    setMinimumSize(538, 450);
+    // The sizes are those of the content area, below the menu bar.
+    auto* content = new QWidget;
+    content->setMinimumSize(kMinimumSize);
+    content->setMaximumSize(kMaximumSize);
+    setCentralWidget(content);
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(kDesignSize + QSize(0, menuHeight));
 }
 
-void Window1::CreateControls() {}
+void Window1::CreateControls() {
+    form_ = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
+    _CreateControls0();
+    _CreateControls1();
+}
 
 void Window1::Event_Open() {
     setBounds(int(Module1::tpw1), int(Module1::lfw1), int(Module1::wdhw1), int(Module1::hgtw1));
@@ -51,5 +57,4 @@ void Window1::Event_Close() {
     Module1::hgtw1 = Height();
     Module1::rrn = false;
     Module1::neww = true;
-    instance_ = nullptr;  // gone once its Close event ends
 }

@@ -1,0 +1,229 @@
+#include "platform/controls/form.h"
+
+#include "platform/controls/canvas.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/htmlviewer.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "platform/controls/timer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+// A tab panel's pages and a list's rows, one per CR LF separated line.
+QStringList lines(const char* text) {
+    const QString all = QString::fromUtf8(text);
+    return all.isEmpty() ? QStringList() : all.split(QStringLiteral("\r\n"));
+}
+
+bool showsCaption(Kind kind) {
+    switch (kind) {
+    case Kind::Label:
+    case Kind::GroupBox:
+    case Kind::BevelButton:
+    case Kind::PushButton:
+    case Kind::CheckBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasFont(Kind kind) {
+    switch (kind) {
+    case Kind::Canvas:
+    case Kind::Rectangle:
+    case Kind::HTMLViewer:
+    case Kind::ProgressBar:
+    case Kind::ProgressWheel:
+    case Kind::Timer:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Colours hold in every state: the disabled byte count keeps its grey.
+void setColors(QWidget* control, const DesignRow& row) {
+    QPalette palette = control->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, QColor(row.textColor));
+    if (row.backColor) {
+        for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+            palette.setColor(role, QColor(*row.backColor));
+    }
+    if (row.borderColor)
+        palette.setColor(QPalette::WindowText, QColor(*row.borderColor));
+    control->setPalette(palette);
+}
+
+QToolButton* iconButton(const DesignRow& row, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromUtf8(row.caption));
+    const QPixmap icon = row.picture ? row.picture() : QPixmap();
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setIconSize(icon.deviceIndependentSize().toSize());
+    }
+    const bool caption = !button->text().isEmpty();
+    button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                               : caption     ? Qt::ToolButtonTextBesideIcon
+                                             : Qt::ToolButtonIconOnly);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace
+
+Form::Form(QWidget* content, QSize designSize)
+    : content_(content), contentDesign_(QPoint(), designSize), layout_(new AnchorLayout(content)) {}
+
+void Form::create(std::span<const DesignRow> rows) {
+    for (const DesignRow& row : rows) {
+        QWidget* container = content_;
+        QRect containerDesign = contentDesign_;
+        QWidget* host = content_;
+        if (*row.parent) {
+            container = get<QWidget>(row.parent);
+            containerDesign = designRects_.value(QLatin1String(row.parent));
+            auto* panel = qobject_cast<QTabWidget*>(container);
+            host = panel ? panel->widget(row.page - 1) : container;
+        }
+        QObject* control = make(row, host);
+        control->setObjectName(QLatin1String(row.name));
+        controls_.insert(QLatin1String(row.name), control);
+
+        auto* widget = qobject_cast<QWidget*>(control);
+        if (!widget)
+            continue;
+        widget->setAccessibleName(showsCaption(row.kind) && *row.caption ? QString::fromUtf8(row.caption)
+                                                                          : QLatin1String(row.name));
+        if (hasFont(row.kind)) {
+            setTextFont(widget, QString::fromUtf8(row.font));
+            setTextSize(widget, row.size);
+            setBold(widget, row.bold);
+        }
+        setColors(widget, row);
+        if (!row.acceptFocus)
+            widget->setFocusPolicy(Qt::NoFocus);
+        widget->setEnabled(row.enabled);
+        if (!row.visible)
+            widget->hide();
+        const QRect design(row.left, row.top, row.width, row.height);
+        designRects_.insert(QLatin1String(row.name), design);
+        layout_->add(widget, container, design, containerDesign, row.locks);
+    }
+    setTabOrder(rows);
+}
+
+QObject* Form::make(const DesignRow& row, QWidget* parent) const {
+    switch (row.kind) {
+    case Kind::Canvas: {
+        auto* canvas = new Canvas(parent);
+        if (row.picture)
+            canvas->setBackdrop(row.picture());
+        return canvas;
+    }
+    case Kind::TabPanel: {
+        auto* panel = new QTabWidget(parent);
+        for (const QString& page : lines(row.caption))
+            panel->addTab(new QWidget, page);
+        return panel;
+    }
+    case Kind::Rectangle: {
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        frame->setAutoFillBackground(true);
+        return frame;
+    }
+    case Kind::Label:
+        return new QLabel(QString::fromUtf8(row.caption), parent);
+    case Kind::GroupBox:
+        return new QGroupBox(QString::fromUtf8(row.caption), parent);
+    case Kind::BevelButton:
+        return iconButton(row, parent);
+    case Kind::PushButton: {
+        auto* button = new QPushButton(QString::fromUtf8(row.caption), parent);
+        button->setAutoDefault(false);
+        if (row.cancel) {
+            new QShortcut(QKeySequence(Qt::Key_Escape), button->window(), button, [button] {
+                if (button->isEnabled())
+                    button->animateClick();
+            });
+        }
+        return button;
+    }
+    case Kind::TextField:
+        return new QLineEdit(QString::fromUtf8(row.caption), parent);
+    case Kind::CheckBox:
+        return new QCheckBox(QString::fromUtf8(row.caption), parent);
+    case Kind::PopupMenu:
+    case Kind::ComboBox: {
+        auto* list = new QComboBox(parent);
+        if (row.kind == Kind::ComboBox) {
+            list->setEditable(true);
+            list->setCompleter(nullptr);
+            list->setInsertPolicy(QComboBox::NoInsert);
+        }
+        list->addItems(lines(row.caption));
+        list->setCurrentIndex(list->count() ? row.listIndex : -1);
+        return list;
+    }
+    case Kind::TextArea:
+        return new TextArea(parent);
+    case Kind::HTMLViewer:
+        return new HtmlViewer(parent);
+    case Kind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setRange(0, row.maximum);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case Kind::ProgressWheel:
+        return new ProgressWheel(parent);
+    case Kind::Timer: {
+        auto* timer = new Timer(content_);
+        timer->setPeriod(row.period);
+        return timer;
+    }
+    }
+    throw std::logic_error("unknown control kind");
+}
+
+// The Tab key visits the controls of one parent in their design order.
+void Form::setTabOrder(std::span<const DesignRow> rows) const {
+    std::map<QWidget*, std::multimap<int, QWidget*>> byParent;
+    for (const DesignRow& row : rows) {
+        auto* widget = qobject_cast<QWidget*>(controls_.value(QLatin1String(row.name)));
+        if (widget && widget->focusPolicy() != Qt::NoFocus)
+            byParent[widget->parentWidget()].emplace(row.tabIndex, widget);
+    }
+    for (const auto& [parent, order] : byParent) {
+        QWidget* previous = nullptr;
+        for (const auto& [index, widget] : order) {
+            if (previous)
+                QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// Builds a window's controls from its design table.
+//
+// Each row becomes a real Qt widget of its kind, named after the control
+// (objectName) and announced under its caption (accessibleName), placed on
+// the control its row names as parent (on the given page of a tab panel),
+// and kept at its design distances by the anchor layout.
+
+#include "platform/controls/anchorlayout.h"
+#include "platform/controls/design.h"
+
+#include <QHash>
+#include <QString>
+
+#include <span>
+#include <stdexcept>
+
+class QWidget;
+
+namespace platform {
+
+class Form {
+public:
+    // content: the window's content area, designed at designSize.
+    Form(QWidget* content, QSize designSize);
+
+    // Creates the rows' controls in order; a parent must come before the
+    // controls it holds.
+    void create(std::span<const DesignRow> rows);
+
+    // The control created under name, as its kind. Throws when there is
+    // none of that kind: a table and its window disagree.
+    template <class T>
+    T* get(const char* name) const {
+        if (T* control = qobject_cast<T*>(controls_.value(QLatin1String(name))))
+            return control;
+        throw std::logic_error(std::string("no control of the expected kind: ") + name);
+    }
+
+    QWidget* content() const { return content_; }
+
+private:
+    QObject* make(const DesignRow& row, QWidget* parent) const;
+    void setTabOrder(std::span<const DesignRow> rows) const;
+
+    QWidget* content_;
+    QRect contentDesign_;
+    QHash<QString, QObject*> controls_;
+    QHash<QString, QRect> designRects_;  // of the containers, in window coordinates
+    AnchorLayout* layout_;
+};
+
+}  // namespace platform

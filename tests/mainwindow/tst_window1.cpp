@@ -1,0 +1,273 @@
+// The main window's 57 controls as the design gives them, at the design
+// size, the smallest size and 100 pixels wider and taller; the byte count.
+
+#include "app/module1.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/textarea.h"
+#include "platform/controls/timer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+constexpr QSize kDesign(538, 576);
+
+struct Expected {
+    const char* name;
+    const char* kind;    // class name
+    const char* parent;  // containing control; "" = the window
+    int page;
+    QRect design;        // window coordinates at the design size
+    const char* follows;  // x: moves right as the window widens, w: widens; y, h likewise downwards
+    bool visible, enabled;
+    const char* caption;  // accessible name
+    const char* font;     // "" = no text
+    int size;             // 0 = the default size
+    bool bold;
+};
+
+// Read from the design documents, one row per control.
+const Expected kControls[] = {
+    {"Canvas1", "platform::Canvas", "", 0, {0, 9, 417, 20}, "", true, true, "Canvas1", "", 0, false},
+    {"Canvas3", "platform::Canvas", "", 0, {6, 12, 16, 14}, "", true, true, "Canvas3", "", 0, false},
+    {"TabPanel1", "QTabWidget", "", 0, {-1, 38, 542, 445}, "wh", true, true, "TabPanel1", "Helvetica", 11, true},
+    {"Rectangle3", "QFrame", "TabPanel1", 1, {4, 133, 530, 170}, "wh", false, false, "Rectangle3", "", 0, false},
+    {"Canvas2", "platform::Canvas", "Rectangle3", 1, {14, 142, 20, 20}, "", false, true, "Canvas2", "", 0, false},
+    {"Label7", "QLabel", "Rectangle3", 1, {39, 142, 197, 20}, "", false, true, "Label7", "Consolas", 12, false},
+    {"TabPanel2", "QTabWidget", "TabPanel1", 1, {4, 310, 531, 164}, "wy", true, true, "TabPanel2", "Helvetica", 11, true},
+    {"GroupBox1", "QGroupBox", "TabPanel2", 1, {18, 338, 499, 56}, "wy", true, true, "Rewrite", "Helvetica", 11, true},
+    {"PushButton4", "QToolButton", "GroupBox1", 1, {118, 357, 179, 24}, "xy", true, true, "Rewrite ADD_DATE", "Helvetica", 12, false},
+    {"PushButton3", "QToolButton", "GroupBox1", 1, {325, 357, 179, 24}, "xy", true, true, "Rewrite LAST_MODIFIED", "Helvetica", 12, false},
+    {"Label5", "QLabel", "TabPanel2", 2, {16, 347, 93, 20}, "y", true, true, "Search for", "Helvetica", 11, false},
+    {"Label6", "QLabel", "TabPanel2", 2, {16, 379, 93, 20}, "y", true, true, "Replace with", "Helvetica", 11, false},
+    {"TextField2", "QLineEdit", "TabPanel2", 2, {112, 345, 406, 22}, "wy", true, true, "TextField2", "Consolas", 12, false},
+    {"TextField3", "QLineEdit", "TabPanel2", 2, {112, 377, 406, 22}, "wy", true, true, "TextField3", "Consolas", 12, false},
+    {"CheckBox1", "QCheckBox", "TabPanel2", 2, {34, 409, 111, 20}, "y", true, true, "Replace All", "Helvetica", 11, false},
+    {"CheckBox2", "QCheckBox", "TabPanel2", 2, {190, 409, 130, 20}, "y", true, true, "Case Sensitive", "Helvetica", 11, false},
+    {"CheckBox3", "QCheckBox", "TabPanel2", 2, {356, 409, 146, 20}, "y", true, true, "\".\" match CR/LF", "Helvetica", 11, false},
+    {"BevelButton2", "QToolButton", "TabPanel2", 2, {325, 438, 179, 24}, "xy", true, true, "Replace", "Helvetica", 12, false},
+    {"GroupBox2", "QGroupBox", "TabPanel2", 1, {18, 400, 499, 58}, "wy", true, true, "Delete Tags", "Helvetica", 11, true},
+    {"PopupMenu1", "QComboBox", "GroupBox2", 1, {34, 421, 170, 20}, "y", true, true, "PopupMenu1", "Consolas", 12, false},
+    {"BevelButton4", "QToolButton", "GroupBox2", 1, {325, 421, 179, 24}, "xy", true, true, "Apply", "Helvetica", 12, false},
+    {"TextArea1", "platform::TextArea", "TabPanel1", 1, {4, 133, 530, 170}, "wh", true, true, "TextArea1", "Consolas", 12, false},
+    {"Label1", "QLineEdit", "TabPanel1", 1, {4, 64, 530, 39}, "w", true, true, "Label1", "Consolas", 11, false},
+    {"HTMLview", "platform::HtmlViewer", "TabPanel1", 2, {1, 94, 536, 348}, "wh", true, true, "HTMLview", "", 0, false},
+    {"ComboBox1", "QComboBox", "TabPanel1", 2, {68, 450, 80, 22}, "y", true, true, "ComboBox1", "Consolas", 12, false},
+    {"Label8", "QLabel", "TabPanel1", 2, {5, 451, 61, 20}, "y", true, true, "Renderer", "Helvetica", 11, true},
+    {"BevelButton9", "QToolButton", "TabPanel1", 1, {467, 107, 68, 22}, "x", true, true, "Clear", "Helvetica", 12, false},
+    {"BevelButton3", "QToolButton", "TabPanel1", 1, {319, 107, 68, 22}, "x", true, true, "Copy", "Helvetica", 12, false},
+    {"BevelButton1", "QToolButton", "TabPanel1", 1, {393, 107, 68, 22}, "x", true, true, "paste", "Helvetica", 12, false},
+    {"Label10", "QLabel", "TabPanel1", 1, {33, 109, 62, 20}, "", true, true, "Source", "Helvetica", 11, true},
+    {"Canvas4", "platform::Canvas", "TabPanel1", 1, {8, 111, 16, 14}, "", true, true, "Canvas4", "", 0, false},
+    {"BevelButton13", "QToolButton", "TabPanel1", 2, {404, 449, 126, 24}, "xy", true, true, "Open HTML File", "Helvetica", 12, false},
+    {"BevelButton14", "QToolButton", "TabPanel1", 2, {270, 449, 126, 24}, "xy", true, true, "BLANK PAGE", "Helvetica", 12, false},
+    {"BevelButton15", "QToolButton", "TabPanel1", 2, {167, 449, 24, 24}, "y", true, true, "BevelButton15", "Consolas", 0, false},
+    {"BevelButton16", "QToolButton", "TabPanel1", 2, {197, 449, 24, 24}, "y", true, true, "BevelButton16", "Consolas", 0, false},
+    {"BevelButton17", "QToolButton", "TabPanel1", 2, {5, 64, 24, 24}, "", true, true, "BevelButton17", "Consolas", 0, false},
+    {"BevelButton18", "QToolButton", "TabPanel1", 2, {32, 64, 24, 24}, "", true, true, "BevelButton18", "Consolas", 0, false},
+    {"ComboBox2", "QComboBox", "TabPanel1", 1, {101, 107, 210, 20}, "", true, true, "ComboBox2", "Consolas", 12, false},
+    {"BevelButton19", "QToolButton", "TabPanel1", 2, {499, 61, 38, 29}, "x", true, true, "BevelButton19", "Consolas", 0, false},
+    {"TextField5", "QLineEdit", "TabPanel1", 2, {61, 66, 436, 20}, "w", true, true, "TextField5", "Consolas", 11, false},
+    {"PushButton2", "QPushButton", "", 0, {333, 523, 90, 24}, "xy", true, true, "Close", "Helvetica", 11, true},
+    {"TextField1", "QLineEdit", "", 0, {60, 10, 101, 18}, "", true, false, "TextField1", "Consolas", 11, false},
+    {"PushButton5", "QPushButton", "", 0, {438, 523, 90, 24}, "xy", true, true, "Save", "Helvetica", 11, true},
+    {"ProgressBar1", "QProgressBar", "", 0, {1, 485, 70, 16}, "y", false, true, "ProgressBar1", "", 0, false},
+    {"CheckBox4", "QCheckBox", "", 0, {8, 508, 224, 20}, "y", true, true, "(source) Backup to Clipboard", "Helvetica", 11, false},
+    {"ProgressWheel1", "platform::ProgressWheel", "", 0, {427, 12, 16, 16}, "x", false, true, "ProgressWheel1", "", 0, false},
+    {"BevelButton6", "QToolButton", "", 0, {448, 3, 40, 33}, "x", true, true, "BevelButton6", "Consolas", 0, false},
+    {"BevelButton7", "QToolButton", "", 0, {493, 3, 40, 33}, "x", true, true, "BevelButton7", "Consolas", 0, false},
+    {"Label2", "QLineEdit", "", 0, {-2, 556, 542, 22}, "wy", true, true, "Label2", "Consolas", 11, false},
+    {"PushButton6", "QToolButton", "", 0, {451, 487, 76, 22}, "xy", true, true, "Stop", "Helvetica", 12, false},
+    {"BevelButton5", "QToolButton", "", 0, {315, 487, 126, 24}, "xy", false, false, "Rendering", "Consolas", 0, false},
+    {"BevelButton10", "QToolButton", "", 0, {5, 530, 40, 22}, "y", false, false, "Reset", "Consolas", 0, false},
+    {"BevelButton11", "QToolButton", "", 0, {47, 530, 60, 22}, "y", false, false, "ichi reset", "Consolas", 0, false},
+    {"BevelButton12", "QToolButton", "", 0, {108, 530, 50, 22}, "y", false, false, "Search", "Consolas", 0, false},
+    {"BevelButton8", "QToolButton", "", 0, {159, 530, 60, 22}, "y", false, false, "SearchAll", "Consolas", 0, false},
+    {"TextField4", "QLineEdit", "", 0, {224, 530, 55, 22}, "y", false, false, "TextField4", "Consolas", 0, false},
+};
+
+bool isControlName(const QString& name) {
+    return name == QLatin1String("Timer1") ||
+           std::any_of(std::begin(kControls), std::end(kControls),
+                       [&](const Expected& e) { return name == QLatin1String(e.name); });
+}
+
+// The control that contains w, and the page of the nearest tab panel around
+// it (0 for none).
+std::pair<QWidget*, int> containerOf(QWidget* w, QWidget* content) {
+    QWidget* container = nullptr;
+    QWidget* child = w;
+    for (QWidget* p = w->parentWidget(); p && p != content; child = p, p = p->parentWidget()) {
+        if (!container && isControlName(p->objectName()))
+            container = p;
+        if (auto* stack = qobject_cast<QStackedWidget*>(p); stack && qobject_cast<QTabWidget*>(stack->parentWidget()))
+            return {container ? container : stack->parentWidget(), stack->indexOf(child) + 1};
+    }
+    return {container, 0};
+}
+
+}  // namespace
+
+class TestWindow1 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controls_data();
+    void controls();
+    void singleInstance();
+    void startValues();
+    void byteCount_data();
+    void byteCount();
+    void textAreaKeepsBytes();
+
+private:
+    void setContentSize(QSize size);
+    QPointer<Window1> window_;
+};
+
+void TestWindow1::initTestCase() {
+    // What the application's Open event leaves for the main window.
+    Module1::fn_defs = "System";
+    Module1::fn_dfsz = 3;
+    Module1::encode_numbr = 78;
+    Module1::tpw1 = 100;
+    Module1::lfw1 = 100;
+    Module1::wdhw1 = kDesign.width();
+    Module1::hgtw1 = kDesign.height();
+    window_ = Window1::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+}
+
+void TestWindow1::cleanupTestCase() {
+    if (window_)
+        window_->close();
+    QTRY_VERIFY(!window_);
+}
+
+void TestWindow1::setContentSize(QSize size) {
+    QWidget* content = window_->centralWidget();
+    window_->resize(window_->size() + size - content->size());
+    QTRY_COMPARE(content->size(), size);
+}
+
+void TestWindow1::controls_data() {
+    QTest::addColumn<QSize>("delta");
+    QTest::addColumn<int>("index");
+    const std::pair<const char*, QSize> sizes[] = {
+        {"design", {0, 0}}, {"smallest", {0, 450 - 576}}, {"larger", {100, 100}}};
+    for (const auto& [label, delta] : sizes) {
+        for (int i = 0; i < int(std::size(kControls)); ++i)
+            QTest::addRow("%s %s", label, kControls[i].name) << delta << i;
+    }
+}
+
+void TestWindow1::controls() {
+    QFETCH(QSize, delta);
+    QFETCH(int, index);
+    const Expected& e = kControls[index];
+    setContentSize(kDesign + delta);
+    QWidget* content = window_->centralWidget();
+    auto* w = content->findChild<QWidget*>(QLatin1String(e.name));
+    QVERIFY(w);
+    QCOMPARE(w->metaObject()->className(), e.kind);
+
+    const auto [container, page] = containerOf(w, content);
+    QCOMPARE(container ? container->objectName() : QString(), QLatin1String(e.parent));
+    QCOMPARE(page, e.page);
+
+    const QString follows = QLatin1String(e.follows);
+    QRect expected = e.design.translated(follows.contains('x') ? delta.width() : 0,
+                                         follows.contains('y') ? delta.height() : 0);
+    expected.setSize(expected.size() + QSize(follows.contains('w') ? delta.width() : 0,
+                                             follows.contains('h') ? delta.height() : 0));
+    QCOMPARE(QRect(w->mapTo(content, QPoint()), w->size()), expected);
+
+    QCOMPARE(!w->isHidden(), e.visible);
+    QCOMPARE(!w->testAttribute(Qt::WA_ForceDisabled), e.enabled);  // its own state, not its parent's
+    QCOMPARE(w->accessibleName(), QString::fromUtf8(e.caption));
+    QCOMPARE(platform::textFont(w), QString::fromUtf8(e.font));
+    if (*e.font) {
+        QCOMPARE(platform::textSize(w), qreal(e.size));
+        QCOMPARE(platform::isBold(w), e.bold);
+        const QFont shown = qobject_cast<QTabWidget*>(w) ? qobject_cast<QTabWidget*>(w)->tabBar()->font() : w->font();
+        const QFontInfo info(shown);
+        QCOMPARE(info.fixedPitch(), QLatin1String(e.font) == QLatin1String("Consolas"));
+        QVERIFY2(info.family().startsWith(QLatin1String("DejaVu")) || info.family().startsWith(QLatin1String("Liberation")),
+                 qPrintable(info.family()));
+        if (e.size)
+            QCOMPARE(shown.pixelSize(), e.size);
+        QCOMPARE(shown.bold(), e.bold);
+    }
+}
+
+void TestWindow1::singleInstance() {
+    QCOMPARE(Window1::instance(), window_.data());
+    QCOMPARE(window_->centralWidget()->findChildren<QObject*>(QStringLiteral("Canvas1")).size(), 1);
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Velorin"));
+    QCOMPARE(window_->centralWidget()->minimumSize(), QSize(538, 450));
+    QCOMPARE(window_->Timer1->period(), 100);
+    QCOMPARE(window_->Timer1->mode(), 0);
+}
+
+void TestWindow1::startValues() {
+    QCOMPARE(window_->TabPanel1->tabText(0), QStringLiteral("Edit Bookmarks"));
+    QCOMPARE(window_->TabPanel1->tabText(1), QStringLiteral("HTML Viewer"));
+    QCOMPARE(window_->TabPanel2->tabText(1), QStringLiteral("Replace All"));
+    QCOMPARE(window_->PopupMenu1->count(), 1);
+    QCOMPARE(window_->PopupMenu1->currentText(), QStringLiteral(" Delete All Tags"));
+    QCOMPARE(window_->ComboBox1->currentText(), QStringLiteral("Native"));
+    QCOMPARE(window_->ComboBox2->count(), 98);
+    QCOMPARE(window_->ComboBox2->itemText(0), QStringLiteral("--- TEXT Encodings ---"));
+    QCOMPARE(window_->ComboBox2->currentText(), QStringLiteral("SystemDefault"));
+    QCOMPARE(window_->ProgressBar1->maximum(), 0);
+    QVERIFY(!window_->CheckBox4->isChecked());
+}
+
+void TestWindow1::byteCount_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QByteArray() << "0";
+    QTest::newRow("three letters") << QByteArray("abc") << "3";
+    QTest::newRow("one two-byte character") << QByteArray("\xC3\xA9") << "2";
+    QTest::newRow("line ends") << QByteArray("a\r\nb\rc\n") << "7";
+}
+
+void TestWindow1::byteCount() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    window_->TextArea1->setBytes(bytes, 78);
+    QCOMPARE(window_->TextField1->text(), shown);
+    // Typing counts too.
+    window_->TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
+    QCOMPARE(window_->TextField1->text(), QString::number(bytes.size() + 3));
+}
+
+void TestWindow1::textAreaKeepsBytes() {
+    const QByteArray bytes("CR\rLF\nCRLF\r\ninvalid \xFF byte");
+    window_->TextArea1->setBytes(bytes, 78);
+    QCOMPARE(window_->TextArea1->bytes(), bytes);
+    window_->TextArea1->setLabel(23);
+    QCOMPARE(window_->TextArea1->bytes(), bytes);
+    QCOMPARE(window_->TextField1->text(), QString::number(bytes.size()));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestWindow1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_window1.moc"

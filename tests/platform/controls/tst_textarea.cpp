@@ -1,0 +1,147 @@
+// The text area keeps its document as labelled bytes: what comes back is
+// what went in, whatever the label, and edits change only what they touch.
+
+#include "platform/controls/textarea.h"
+#include "text/encodings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+int rowNamed(const char* name) {
+    for (int row = 1; row <= text::kEncodingRows; ++row) {
+        if (qstrcmp(text::encodingRow(row).name, name) == 0)
+            return row;
+    }
+    qFatal("no encodings row %s", name);
+}
+
+// What a user's typing does: an insertion at a byte offset of the shown text.
+void typeAt(platform::TextArea& area, qint64 shownOffset, const QByteArray& utf8) {
+    area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(shownOffset), utf8.constData());
+}
+
+void deleteAt(platform::TextArea& area, qint64 shownOffset, qint64 length) {
+    area.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(shownOffset), long(length));
+}
+
+}  // namespace
+
+class TestTextArea : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsBytes_data();
+    void keepsBytes();
+    void relabelKeepsBytes_data();
+    void relabelKeepsBytes();
+    void editsChangeOnlyWhatTheyTouch_data();
+    void editsChangeOnlyWhatTheyTouch();
+    void appendAndLength();
+    void reportsEveryChange();
+};
+
+void TestTextArea::keepsBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    const QByteArray lineEnds("CR\rLF\nCRLF\r\nend");
+    QTest::newRow("line ends, UTF-8") << lineEnds << "UTF8";
+    QTest::newRow("invalid byte, UTF-8") << QByteArray("ok \xFF\xC3 then \xE9t\xC3\xA9\r\n") << "UTF8";
+    QTest::newRow("invalid byte, system default") << QByteArray("a\r\n\xFE\xFF\n") << "SystemDefault";
+    QTest::newRow("invalid byte, ASCII") << QByteArray("a\rb\xFF\r\nc\n") << "ASCII";
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9\r\nna\xEFve\r") << "ISOLatin1";
+    QTest::newRow("Shift-JIS with a broken pair") << QByteArray("\x82\xA0\x82\r\n\x82\xA2") << "ShiftJIS";
+    QTest::newRow("empty") << QByteArray() << "UTF8";
+}
+
+void TestTextArea::keepsBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    platform::TextArea area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(area.byteLength(), bytes.size());
+}
+
+void TestTextArea::relabelKeepsBytes_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("UTF-8 to Latin-1") << "UTF8" << "ISOLatin1";
+    QTest::newRow("Latin-1 to UTF-8") << "ISOLatin1" << "UTF8";
+    QTest::newRow("UTF-8 to ASCII") << "UTF8" << "ASCII";
+    QTest::newRow("Shift-JIS to system default") << "ShiftJIS" << "SystemDefault";
+}
+
+void TestTextArea::relabelKeepsBytes() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const QByteArray bytes("mixed \xC3\xA9\xE9\xFF\x82\xA0\r\nline\rend\n");
+    platform::TextArea area;
+    area.setBytes(bytes, rowNamed(from.toLatin1()));
+    area.setLabel(rowNamed(to.toLatin1()));
+    QCOMPARE(area.label(), rowNamed(to.toLatin1()));
+    QCOMPARE(area.bytes(), bytes);
+    area.setLabel(rowNamed(from.toLatin1()));
+    QCOMPARE(area.bytes(), bytes);
+}
+
+void TestTextArea::editsChangeOnlyWhatTheyTouch_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("typed");      // UTF-8, inserted after the shown prefix
+    QTest::addColumn<QByteArray>("shownBefore");  // the shown text before the insertion point
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("UTF-8 keeps the invalid byte")
+        << "UTF8" << QByteArray("\xFF" "ab\r\n") << QByteArray("\xC3\xBC") << QByteArray("\xFF" "a")
+        << QByteArray("\xFF" "a\xC3\xBC" "b\r\n");
+    QTest::newRow("Latin-1 encodes the typed character")
+        << "ISOLatin1" << QByteArray("caf\xE9\r\nx") << QByteArray("\xC3\xBC") << QByteArray("caf\xC3\xA9\r\n")
+        << QByteArray("caf\xE9\r\n\xFCx");
+    QTest::newRow("ASCII keeps the invalid byte before the edit")
+        << "ASCII" << QByteArray("a\xFF" "b") << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD")
+        << QByteArray("a\xFFZb");
+    QTest::newRow("Shift-JIS inserts a two-byte character")
+        << "ShiftJIS" << QByteArray("\x82\xA0|") << QByteArray("\xE3\x81\x84") << QByteArray("\xE3\x81\x82")
+        << QByteArray("\x82\xA0\x82\xA2|");
+}
+
+void TestTextArea::editsChangeOnlyWhatTheyTouch() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, typed);
+    QFETCH(QByteArray, shownBefore);
+    QFETCH(QByteArray, expected);
+    platform::TextArea area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    typeAt(area, shownBefore.size(), typed);
+    QCOMPARE(area.bytes(), expected);
+    QCOMPARE(area.byteLength(), expected.size());
+    // Deleting what was typed gives the original bytes back.
+    deleteAt(area, shownBefore.size(), typed.size());
+    QCOMPARE(area.bytes(), bytes);
+}
+
+void TestTextArea::appendAndLength() {
+    platform::TextArea area;
+    area.setBytes("a\r", rowNamed("UTF8"));
+    area.appendBytes("\n\xFF");
+    QCOMPARE(area.bytes(), QByteArray("a\r\n\xFF"));
+    area.setBytes("\xE9", rowNamed("ISOLatin1"));
+    area.appendBytes("\xE8\r\n");
+    QCOMPARE(area.bytes(), QByteArray("\xE9\xE8\r\n"));
+    QCOMPARE(area.byteLength(), 4);
+}
+
+void TestTextArea::reportsEveryChange() {
+    platform::TextArea area;
+    QSignalSpy changes(&area, &platform::TextArea::TextChange);
+    area.setBytes("abc", rowNamed("UTF8"));
+    typeAt(area, 1, "x");
+    deleteAt(area, 0, 2);
+    area.appendBytes("!");
+    QCOMPARE(changes.count(), 4);
+    QCOMPARE(area.bytes(), QByteArray("bc!"));
+}
+
+QTEST_MAIN(TestTextArea)
+#include "tst_textarea.moc"
