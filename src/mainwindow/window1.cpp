@@ -1,7 +1,6 @@
 #include "mainwindow/window1.h"
 
 #include "app/mainmenubar.h"
-#include "app/module1.h"
 #include "platform/controls/form.h"
 
 #include <QMenuBar>
@@ -40,21 +39,4 @@ void Window1::CreateControls() {
     form_ = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
     _CreateControls0();
     _CreateControls1();
-}
-
-void Window1::Event_Open() {
-    setBounds(int(Module1::tpw1), int(Module1::lfw1), int(Module1::wdhw1), int(Module1::hgtw1));
-    Module1::rrn = false;
-    Module1::neww = false;
-}
-
-bool Window1::Event_CancelClose() { return false; }
-
-void Window1::Event_Close() {
-    Module1::tpw1 = Top();
-    Module1::lfw1 = Left();
-    Module1::wdhw1 = Width();
-    Module1::hgtw1 = Height();
-    Module1::rrn = false;
-    Module1::neww = true;
 }

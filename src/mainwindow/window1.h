@@ -15,6 +15,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPainter;
 class QProgressBar;
 class QPushButton;
@@ -35,8 +36,13 @@ class Window1 : public platform::SingleWindow<Window1> {
 public:
     ~Window1() override;
 
-    // Property that carries the close prompt's answer ("Quit" or "Cancel").
-    QByteArray rrssll;
+    // The close prompt's answer: 0 lets the close go on ("Quit"), 1 keeps
+    // the window open ("Cancel").
+    qint64 rrssll = 0;
+
+    // Menu commands of the shared menu bar while this window is in front.
+    bool handleMenu(const QString& itemName, int itemIndex) override;
+    void Event_EnableMenuItems() override;
 
     // The controls, in the order of creation. First group:
     platform::Canvas* Canvas1 = nullptr;        // header bar around the byte count
@@ -112,6 +118,22 @@ private:
     void _CreateControls1();
     void OpenControls();
 
+    // Menu handlers and the text size of the main text.
+    bool _FileOpen_Action();
+    bool _FileSave_Action();
+    bool _FileClose_Action();
+    bool _EditSelectAll_Action();
+    bool _FontMenu_Action();
+    bool _FontSize_Action(int index);
+    bool _fsize9_Action();
+    bool _fsize10_Action();
+    bool _fsize11_Action();
+    bool _fsize12_Action();
+    bool _fsize14_Action();
+    bool _fsize18_Action();
+    bool editFocused(const QString& itemName);
+    void chg_f_size(int size);
+
     // Control events, in the order of the controls.
     void Canvas1_Open(platform::Canvas* canvas);
     void Canvas1_Paint(platform::Canvas* canvas, QPainter& g);
@@ -145,6 +167,7 @@ private:
     void TextArea1_Open(platform::TextArea* area);
     void TextArea1_TextChange(platform::TextArea* area);
     void TextArea1_GotFocus(platform::TextArea* area);
+    void TextArea1_DropObject(platform::TextArea* area, const QMimeData& obj);
     void Label1_Open(QLineEdit* field);
     void Label1_GotFocus(QLineEdit* field);
     void HTMLview_Close(platform::HtmlViewer* view);

@@ -8,8 +8,6 @@
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
-#include "text/encodings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,17 +170,3 @@ void Window1::TextArea1_GotFocus(platform::TextArea*) { Module1::enfocus = 0; }
 void Window1::Label1_GotFocus(QLineEdit*) { Module1::enfocus = 1; }
 
 void Window1::HTMLview_Open(platform::HtmlViewer* view) { view->setAcceptDrops(true); }
-
-void Window1::ComboBox2_Open(QComboBox* box) {
-    try {
-        setTextSize(box, 12);
-        box->clear();
-        box->addItem(QStringLiteral("--- TEXT Encodings ---"));
-        for (int row = 1; row <= text::kEncodingRows; ++row)
-            box->addItem(QString::fromLatin1(text::encodingRow(row).name));
-        const auto chosen = Module1::encode_numbr;
-        box->setCurrentIndex(chosen >= 1 && chosen <= text::kEncodingRows ? int(chosen) : text::kSystemDefaultRow);
-    } catch (const std::exception&) {
-        platform::MsgBox(QStringLiteral("Err. main window (encodetext_popupopen)."));
-    }
-}

@@ -88,6 +88,7 @@ void Window1::_CreateControls0() {
     onAction(this, BevelButton4, &Window1::BevelButton4_Action);
     connect(TextArea1, &platform::TextArea::TextChange, this, [this] { TextArea1_TextChange(TextArea1); });
     onGotFocus(this, TextArea1, &Window1::TextArea1_GotFocus);
+    platform::onDrop(TextArea1, [this](const QMimeData& obj) { TextArea1_DropObject(TextArea1, obj); });
     onGotFocus(this, Label1, &Window1::Label1_GotFocus);
     connect(this, &Window::closed, this, [this] { HTMLview_Close(HTMLview); });
     connect(HTMLview, &platform::HtmlViewer::loadFinished, this, [this](bool ok) {

@@ -1,6 +1,8 @@
 #include "platform/controls/events.h"
 
-#include <QEvent>
+#include <QAbstractScrollArea>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
 
 namespace platform {
@@ -24,8 +26,53 @@ private:
     std::function<void()> handler_;
 };
 
+class DropWatch : public QObject {
+public:
+    DropWatch(QWidget* control, std::function<void(const QMimeData&)> handler)
+        : QObject(control), control_(control), handler_(std::move(handler)) {
+        // A scroll area takes its drops on its viewport.
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        QWidget* target = area ? area->viewport() : control;
+        control->setAcceptDrops(true);
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (ownDrag(drop))
+            return false;
+        const QMimeData* data = drop->mimeData();
+        if (!data || !(data->hasUrls() || data->hasText())) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop)
+            handler_(*data);
+        return true;
+    }
+
+private:
+    bool ownDrag(const QDropEvent* drop) const {
+        auto* source = qobject_cast<QWidget*>(drop->source());
+        return source && (source == control_ || control_->isAncestorOf(source));
+    }
+
+    QWidget* control_;
+    std::function<void(const QMimeData&)> handler_;
+};
+
 }  // namespace
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { new FocusWatch(control, std::move(handler)); }
+
+void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler) {
+    new DropWatch(control, std::move(handler));
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QWidget;
 
 namespace platform {
@@ -10,5 +11,10 @@ namespace platform {
 // Runs handler each time control takes the keyboard focus, for as long as
 // the control lives.
 void onFocusIn(QWidget* control, std::function<void()> handler);
+
+// Lets the control take dropped files and text: handler runs with what was
+// dropped. Other drops are refused, and a drag that starts in the control
+// itself (moving its own text) is left to the control.
+void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler);
 
 }  // namespace platform

@@ -1,0 +1,103 @@
+// The buttons that act on the main text: Replace, Apply (Delete All Tags),
+// Clear, Copy, paste, Save and Close.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/module1.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "text/document_dialogs.h"
+#include "text/encodings.h"
+#include "text/task_runner.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// Replace and Delete All Tags run to their end inside the handler, on the
+// task runner.
+struct TextTask {
+    const char* processing;  // shown while it runs
+    Module1::Integer kind;   // Module1::rewritemode
+    const char* failure;
+};
+constexpr TextTask kReplace{"Status : (Replace All) Processing now.....", 3, "Err. (w1replace_btn)."};
+constexpr TextTask kDeleteTags{"Status : (Delete All Tags) Processing now.....", 4, "Err. (w1deltag_btn)."};
+
+void runTextTask(Window1& w, const TextTask& task) {
+    window1::guarded(task.failure, [&] {
+        if (w.TextArea1->byteLength() == 0 || Module1::rrn)
+            return;
+        w.Label2->setText(QString::fromLatin1(task.processing));
+        w.Label2->repaint();
+        Module1::rewritemode = task.kind;
+        Module1::rep_editTAG();
+    });
+}
+
+}  // namespace
+
+void Window1::BevelButton2_Action(QToolButton*) { runTextTask(*this, kReplace); }
+void Window1::BevelButton4_Action(QToolButton*) { runTextTask(*this, kDeleteTags); }
+
+void Window1::BevelButton9_Action(QToolButton*) {
+    window1::guarded("Err. (w1clear_btn).", [this] {
+        if (TextArea1->byteLength() == 0 || Module1::rrn)
+            return;
+        window1::Hold busy(Module1::rrn);
+        TextArea1->setBytes({}, TextArea1->label());
+        Label2->setText(QStringLiteral("Status : Clear Completed"));
+        Label1->clear();
+        TextField1->setText(QStringLiteral("0"));
+        Module1::tochuu = 0;
+    });
+}
+
+// The whole main text, whatever is selected, as the characters it shows.
+void Window1::BevelButton3_Action(QToolButton*) {
+    window1::guarded("Err. (w1copy_btn).", [this] {
+        if (TextArea1->byteLength() == 0)
+            return;
+        QGuiApplication::clipboard()->setText(text::decode(TextArea1->bytes(), TextArea1->label()));
+        Label2->setText(QStringLiteral("Status : (Copy) Completed. "));
+    });
+}
+
+// The clipboard's text goes at the end of the main text, whatever is
+// selected, and the insertion point after it. Nothing writes the main text
+// while another task runs on it.
+void Window1::BevelButton1_Action(QToolButton*) {
+    window1::guarded("Err. (w1paste_btn).", [this] {
+        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        if (Module1::rrn || !clipboard || !clipboard->hasText())
+            return;
+        // Inserted as typed text, so it shows as the same characters in
+        // whatever encoding the main text is labelled with.
+        const QByteArray pasted = clipboard->text().toUtf8();
+        const auto end = TextArea1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(end),
+                                 pasted.constData());
+        TextArea1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
+    });
+}
+
+void Window1::PushButton5_Action(QPushButton*) {
+    window1::guarded("Err. (w1save_btn).", [this] {
+        if (TextArea1->byteLength() == 0 || Module1::rrn)
+            return;
+        window1::Hold busy(Module1::rrn);
+        window1::ShowWhile wheel(ProgressWheel1);
+        Module1::savehtmls();
+    });
+}
+
+void Window1::PushButton2_Action(QPushButton*) {
+    window1::guarded("Err. (w1close_btn).", [this] { close(); });
+}

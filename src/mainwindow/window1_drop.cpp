@@ -1,0 +1,91 @@
+// Files and text dropped on the main text area become the main text.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/errorlog.h"
+#include "app/module1.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "text/document_file.h"
+#include "text/labelled_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+void log(const QString& entry) {
+    if (Module1::c_lg)
+        Module1::log_errw(entry.toUtf8());
+}
+
+// An item that is no readable file: a folder, a file gone, a web address.
+// name is empty when the drop carries nothing with a name.
+void reportUnknown(Window1& w, const QString& name) {
+    platform::MsgBox(QStringLiteral("Err.  (opendoc/w1text) Unknown file types."));
+    const QString named = name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name);
+    log(QStringLiteral("Err.  (opendoc/w1textdrop) Unknown file types.") + named);
+    w.Label2->setText(QStringLiteral("Status : (Drop Files) Unknown file types. ") + named);
+}
+
+// Each file read replaces the main text, so the last one read remains.
+void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
+    window1::ShowProgress progress(w.ProgressBar1);
+    for (const QUrl& item : items) {
+        const QFileInfo file(QDir::cleanPath(item.toLocalFile()));
+        if (!item.isLocalFile() || !file.exists() || file.isDir()) {
+            reportUnknown(w, item.isLocalFile() ? file.fileName() : item.toString());
+            continue;
+        }
+        QString error;
+        const std::optional<QByteArray> bytes = text::readDocument(file.filePath(), &error);
+        if (!bytes)
+            throw std::runtime_error(error.toStdString());
+        const text::LabelledText labelled = Module1::encode_syurui(*bytes);
+        area->setBytes(labelled.bytes, labelled.row);
+        w.Label1->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
+        w.Label2->setText(QStringLiteral("Status : (Drop Files) Completed. (%1)").arg(file.fileName()));
+    }
+}
+
+void dropText(Window1& w, platform::TextArea* area, const QString& dropped) {
+    const text::LabelledText labelled = Module1::encode_syurui(dropped.toUtf8());
+    area->setBytes(labelled.bytes, labelled.row);
+    w.Label2->setText(QStringLiteral("Status : (Drop Files)  TEXT import completed"));
+}
+
+}  // namespace
+
+// Dropped files are read whole, their bytes as they are, and labelled with
+// the chosen encoding; dropped text likewise. The main text changes only
+// when something was read: a drop of folders or missing files alone leaves
+// the document as it was.
+void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& obj) {
+    window1::guarded("Err. main window (drop).", [&] {
+        window1::ShowWhile wheel(ProgressWheel1);
+        if (Module1::rrn) {
+            platform::MsgBox(QStringLiteral("Err.  (opendoc/app)  another task is running now."));
+            Label2->setText(QStringLiteral("Status : (Drop Files) another task is running now. "));
+            log(QStringLiteral("Err001.  (opendoc/w1text)  Another Task is running now."));
+            return;
+        }
+        window1::Hold busy(Module1::rrn);
+        Module1::tochuu = 0;
+        Label2->setText(QStringLiteral("Status : "));
+        // A web link dragged from a browser carries its address as text.
+        const bool files = obj.hasUrls() && (obj.urls().constFirst().isLocalFile() || !obj.hasText());
+        if (files)
+            dropFiles(*this, area, obj.urls());
+        else if (obj.hasText())
+            dropText(*this, area, obj.text());
+        else
+            reportUnknown(*this, QString());
+        area->repaint();
+    });
+}

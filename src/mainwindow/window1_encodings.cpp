@@ -1,0 +1,74 @@
+// The encodings combo box: the 97 encodings the main text can be labelled
+// with. A choice is stored as the chosen encoding and relabels the main
+// text; its bytes stay as they are.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/errorlog.h"
+#include "app/module1.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "text/encodings.h"
+#include "text/labelled_text.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+void showStatus(Window1& w, const char* what) {
+    w.Label2->setText(QStringLiteral("Status : (Encode TEXT) %1. (%2)")
+                          .arg(QLatin1String(what))
+                          .arg(Module1::encode_numbr));
+}
+
+}  // namespace
+
+// Fills the list and shows the stored row. Filling is no choice: it raises
+// no Change and stores nothing.
+void Window1::ComboBox2_Open(QComboBox* box) {
+    window1::guarded("Err. main window (encodetext_popupopen).", [&] {
+        const QSignalBlocker quiet(box);
+        platform::setTextSize(box, 12);
+        box->clear();
+        box->addItem(QStringLiteral("--- TEXT Encodings ---"));
+        for (int row = 1; row <= text::kEncodingRows; ++row)
+            box->addItem(QString::fromLatin1(text::encodingRow(row).name));
+        box->setCurrentIndex(text::normalizedRow(Module1::encode_numbr));
+    });
+}
+
+void Window1::ComboBox2_Change(QComboBox* box) {
+    window1::guarded("Err. main window (encodetext_popupchange).", [&] {
+        window1::ShowWhile wheel(ProgressWheel1);
+        if (TextArea1->byteLength() == 0) {
+            Module1::encode_numbr = text::normalizedRow(box->currentIndex());
+            // What is typed or pasted next is written in the chosen encoding.
+            TextArea1->setLabel(Module1::encode_syurui({}).row);
+            showStatus(*this, "Changed");
+        } else if (!Module1::rrn) {
+            window1::Hold busy(Module1::rrn);
+            Module1::encode_numbr = text::normalizedRow(box->currentIndex());
+            const text::LabelledText labelled = Module1::encode_syurui(TextArea1->bytes());
+            TextArea1->setBytes(labelled.bytes, labelled.row);
+            showStatus(*this, "Completed");
+            TextArea1->repaint();
+        } else {
+            if (Module1::c_lg)
+                Module1::log_errw("Err.  (Encode TEXT)  Another Task is running now.");
+            Label2->setText(QStringLiteral("Status : (Encode TEXT) another task is running now. "));
+            // The refused choice is not kept: the box shows the stored row again.
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(text::normalizedRow(Module1::encode_numbr));
+        }
+    });
+}
+
+// Emptying the list is no choice either.
+void Window1::ComboBox2_Close(QComboBox* box) {
+    const QSignalBlocker quiet(box);
+    box->clear();
+}

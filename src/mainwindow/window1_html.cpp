@@ -1,0 +1,108 @@
+// The "HTML Viewer" tab: a local file, a typed address or a blank page shown
+// in the preview, with Back, Forward and zoom. Both renderer choices are
+// served by Qt WebEngine; the choice is still applied before every load.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/module1.h"
+#include "platform/controls/htmlviewer.h"
+#include "platform/controls/progresswheel.h"
+#include "text/document_dialogs.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWebEngineHistory>
+
+#include <algorithm>
+
+namespace {
+
+// The page zoom steps, smallest to largest.
+constexpr qreal kZoomSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                1.25, 1.5,  1.75, 2.0, 2.5,  3.0, 4.0, 5.0};
+
+// The renderer comes from the "Renderer" box right before each load.
+void load(Window1& w, const QUrl& url) {
+    w.HTMLview->setRenderer(w.ComboBox1->currentIndex() == 1 ? 1 : 0);
+    w.HTMLview->load(url);
+}
+
+void goInHistory(Window1& w, void (QWebEngineView::*go)()) {
+    window1::ShowWhile wheel(w.ProgressWheel1);
+    if (Module1::rrn)
+        return;
+    window1::Hold busy(Module1::rrn);
+    (w.HTMLview->*go)();
+}
+
+}  // namespace
+
+void Window1::HTMLview_Error(platform::HtmlViewer*, int, const QString&) {}
+
+// Back and Forward follow the page's history once each page has arrived.
+void Window1::HTMLview_DocumentComplete(platform::HtmlViewer* view, const QString&) {
+    BevelButton17->setEnabled(view->history()->canGoBack());
+    BevelButton18->setEnabled(view->history()->canGoForward());
+}
+
+// "Open HTML File"
+void Window1::BevelButton13_Action(QToolButton*) {
+    window1::guarded("Err. (w1HTML_openbtn).", [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), text::documentFilter());
+        if (path.isEmpty())
+            return;
+        load(*this, QUrl::fromLocalFile(path));
+        Label2->setText(QStringLiteral("Status : (Open File) Completed. (%1)").arg(QFileInfo(path).fileName()));
+    });
+}
+
+// "BLANK PAGE"
+void Window1::BevelButton14_Action(QToolButton*) {
+    window1::guarded("Err. (w1HTML_blankbtn).", [this] {
+        load(*this, QUrl(QStringLiteral("about:blank")));
+        Label2->setText(QStringLiteral("Status : (about:blank) Completed. "));
+    });
+}
+
+// Zoom out and in, one step at a time.
+void Window1::BevelButton15_Action(QToolButton*) {
+    const qreal now = HTMLview->zoomFactor();
+    const auto smaller = std::find_if(std::rbegin(kZoomSteps), std::rend(kZoomSteps),
+                                      [now](qreal step) { return step < now - 0.001; });
+    if (smaller != std::rend(kZoomSteps))
+        HTMLview->setZoomFactor(*smaller);
+}
+
+void Window1::BevelButton16_Action(QToolButton*) {
+    const qreal now = HTMLview->zoomFactor();
+    const auto larger = std::find_if(std::begin(kZoomSteps), std::end(kZoomSteps),
+                                     [now](qreal step) { return step > now + 0.001; });
+    if (larger != std::end(kZoomSteps))
+        HTMLview->setZoomFactor(*larger);
+}
+
+void Window1::BevelButton17_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::back); }
+void Window1::BevelButton18_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::forward); }
+
+// Connect: loads the address exactly as typed. The status reports the
+// request; the page arrives later.
+void Window1::BevelButton19_Action(QToolButton*) {
+    window1::guarded("Err. (w1HTML_nekobtn).", [this] {
+        window1::ShowWhile wheel(ProgressWheel1);
+        const QString address = TextField5->text();
+        if (address.isEmpty())
+            return;
+        if (Module1::rrnHTML) {
+            Label2->setText(QStringLiteral("Status : (Connect) another task running now. (%1)").arg(address));
+            return;
+        }
+        window1::Hold connecting(Module1::rrnHTML);
+        window1::ShowProgress progress(ProgressBar1);
+        load(*this, QUrl(address));
+        Label2->setText(QStringLiteral("Status : (Connect) Transfer Completed. (%1)").arg(address));
+    });
+}

@@ -1,0 +1,74 @@
+// The main window's own events: opening at the stored bounds, the close
+// prompt while a task runs, and closing.
+
+#include "mainwindow/window1.h"
+
+#include "app/module1.h"
+#include "mainwindow/closealertwdw.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/textarea.h"
+#include "platform/controls/timer.h"
+#include "text/thread1.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+
+void Window1::Event_Open() {
+    // Bounds stored on a screen that is gone would open the window out of
+    // reach: it then opens at its default place.
+    placeBounds(int(Module1::tpw1), int(Module1::lfw1), int(Module1::wdhw1), int(Module1::hgtw1), 130,
+                int(Module1::sc_wdd - 270));
+    rrssll = 0;
+    Module1::enfocus = 0;
+    Module1::tochuu = 0;
+    Module1::rrn = false;
+    Module1::rrnHTML = false;
+    TextField1->setText(QStringLiteral("0"));
+    Label1->clear();
+    Label2->setText(QStringLiteral("Status : "));
+    // The Font menu marks the size the main text opened with.
+    chg_f_size(int(platform::textSize(TextArea1)));
+    Module1::neww = false;
+}
+
+// While a task runs on the main text, the user confirms the close; the
+// dialog answers in rrssll.
+bool Window1::Event_CancelClose() {
+    rrssll = 0;
+    if (!Module1::rrn) {
+        Module1::clowd_n = 0;
+        return false;
+    }
+    Module1::clowd_n = 5;
+    (new closealertwdw)->showModal();  // deletes itself once closed
+    const bool keepOpen = rrssll != 0;
+    Module1::clowd_n = 0;
+    return keepOpen;
+}
+
+void Window1::Event_Close() {
+    if (Module1::rrn) {
+        // The user chose to quit during a task. A date rewrite still running
+        // is cancelled, so its result never reaches a later main window.
+        if (Module1::trdID) {
+            Module1::trdID->stop();
+            Module1::trdID.reset();
+        }
+        Module1::rrn = false;
+        Module1::rrnHTML = false;
+    } else {
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(100);
+        ProgressBar1->hide();
+        Module1::clowd_n = 0;
+        rrssll = 0;
+        Module1::rrnHTML = false;
+    }
+    Module1::tpw1 = Top();
+    Module1::lfw1 = Left();
+    Module1::wdhw1 = Width();
+    Module1::hgtw1 = Height();
+    Timer1->setMode(0);
+    Module1::tochuu = 0;
+    Module1::neww = true;
+}

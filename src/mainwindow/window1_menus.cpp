@@ -1,0 +1,185 @@
+// The main window's side of the shared menu bar: the File commands, the text
+// size of the main text, and the Edit commands on the focused text control.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/mainmenubar.h"
+#include "app/module1.h"
+#include "platform/controls/fonts.h"
+#include "platform/controls/htmlviewer.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "text/document_dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QWebEnginePage>
+
+#include <algorithm>
+
+namespace {
+
+QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
+
+// The Font > "Font Size" items and the size each stands for.
+struct SizeItem {
+    const char* name;
+    int size;
+};
+constexpr SizeItem kSizeItems[] = {
+    {"fsize9", 9}, {"fsize10", 10}, {"fsize11", 11}, {"fsize12", 12}, {"fsize14", 14}, {"fsize18", 18},
+};
+
+// An Edit command as each kind of text control performs it.
+struct EditCommand {
+    const char* item;
+    bool writes;  // changes the text
+    void (*field)(QLineEdit&);
+    void (*area)(QsciScintilla&);
+    QWebEnginePage::WebAction page;
+};
+constexpr EditCommand kEditCommands[] = {
+    {"EditUndo", true, [](QLineEdit& f) { f.undo(); }, [](QsciScintilla& a) { a.undo(); }, QWebEnginePage::Undo},
+    {"EditCut", true, [](QLineEdit& f) { f.cut(); }, [](QsciScintilla& a) { a.cut(); }, QWebEnginePage::Cut},
+    {"EditCopy", false, [](QLineEdit& f) { f.copy(); }, [](QsciScintilla& a) { a.copy(); }, QWebEnginePage::Copy},
+    {"EditPaste", true, [](QLineEdit& f) { f.paste(); }, [](QsciScintilla& a) { a.paste(); }, QWebEnginePage::Paste},
+    {"EditClear", true,
+     [](QLineEdit& f) {
+         if (f.hasSelectedText())
+             f.del();
+     },
+     [](QsciScintilla& a) { a.removeSelectedText(); }, QWebEnginePage::NoWebAction},
+    {"EditSelectAll", false, [](QLineEdit& f) { f.selectAll(); }, [](QsciScintilla& a) { a.selectAll(); },
+     QWebEnginePage::SelectAll},
+};
+
+}  // namespace
+
+bool Window1::handleMenu(const QString& itemName, int itemIndex) {
+    static const platform::MenuHandlers<Window1> handlers{
+        {"FileOpen", &Window1::_FileOpen_Action},
+        {"FileSave", &Window1::_FileSave_Action},
+        {"FileClose", &Window1::_FileClose_Action},
+        {"EditSelectAll", &Window1::_EditSelectAll_Action},
+        {"FontMenu", &Window1::_FontMenu_Action},
+        {"FontSize", &Window1::_FontSize_Action},
+        {"fsize10", &Window1::_fsize10_Action},
+        {"fsize11", &Window1::_fsize11_Action},
+        {"fsize12", &Window1::_fsize12_Action},
+        {"fsize14", &Window1::_fsize14_Action},
+        {"fsize18", &Window1::_fsize18_Action},
+        {"fsize9", &Window1::_fsize9_Action},
+    };
+    // The other Edit commands act on the focused text control.
+    return handlers.dispatch(*this, itemName, itemIndex) || editFocused(itemName);
+}
+
+void Window1::Event_EnableMenuItems() {
+    window1::guarded("Err. MainWindow (menu).", [] {
+        menuItem("FileOpen")->setEnabled(true);
+        menuItem("FontMenu")->setEnabled(true);
+    });
+}
+
+// Appends a chosen file's whole text to the main text.
+bool Window1::_FileOpen_Action() {
+    if (Module1::rrn)
+        return true;
+    return window1::guarded("Err. open file (menu).", [this] {
+        window1::Hold busy(Module1::rrn);
+        window1::ShowWhile wheel(ProgressWheel1);
+        Module1::openhtmls();
+    });
+}
+
+bool Window1::_FileSave_Action() {
+    if (TextArea1->byteLength() == 0 || Module1::rrn)
+        return true;
+    return window1::guarded("Err. save file (menu).", [this] {
+        window1::Hold busy(Module1::rrn);
+        window1::ShowWhile wheel(ProgressWheel1);
+        Module1::savehtmls();
+    });
+}
+
+bool Window1::_FileClose_Action() {
+    close();
+    return true;
+}
+
+// Select All selects the whole text of the focused text control, and the
+// main text when no text control has the focus.
+bool Window1::_EditSelectAll_Action() {
+    if (!editFocused(QStringLiteral("EditSelectAll")))
+        TextArea1->selectAll();
+    return true;
+}
+
+// Choosing the Font menu or its "Font Size" item itself counts as handled.
+bool Window1::_FontMenu_Action() { return true; }
+bool Window1::_FontSize_Action(int) { return true; }
+
+bool Window1::_fsize9_Action() {
+    chg_f_size(9);
+    return true;
+}
+bool Window1::_fsize10_Action() {
+    chg_f_size(10);
+    return true;
+}
+bool Window1::_fsize11_Action() {
+    chg_f_size(11);
+    return true;
+}
+bool Window1::_fsize12_Action() {
+    chg_f_size(12);
+    return true;
+}
+bool Window1::_fsize14_Action() {
+    chg_f_size(14);
+    return true;
+}
+bool Window1::_fsize18_Action() {
+    chg_f_size(18);
+    return true;
+}
+
+// Sets the size of the main text and checks the size item that stands for
+// it (none when no item does), so the mark always tells the size shown. The
+// size lives only in this window: the stored choice stays as it is.
+void Window1::chg_f_size(int size) {
+    platform::setTextSize(TextArea1, size);
+    for (const SizeItem& item : kSizeItems) {
+        QAction* action = menuItem(item.name);
+        action->setCheckable(true);
+        action->setChecked(item.size == size);
+    }
+}
+
+// Performs an Edit command on the focused text control of this window.
+// False when the item is no Edit command or no text control has the focus.
+// Nothing writes the main text while another task runs on it.
+bool Window1::editFocused(const QString& itemName) {
+    const auto command = std::find_if(std::begin(kEditCommands), std::end(kEditCommands),
+                                      [&](const EditCommand& c) { return itemName == QLatin1String(c.item); });
+    QWidget* focus = QApplication::focusWidget();
+    if (command == std::end(kEditCommands) || !focus || focus->window() != this)
+        return false;
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        command->field(*field);
+        return true;
+    }
+    if (focus == TextArea1 || TextArea1->isAncestorOf(focus)) {
+        if (!(command->writes && Module1::rrn))
+            command->area(*TextArea1);
+        return true;
+    }
+    if (HTMLview->isAncestorOf(focus) || focus == HTMLview) {
+        if (command->page != QWebEnginePage::NoWebAction)
+            HTMLview->page()->triggerAction(command->page);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,23 @@
+// The two icon buttons at the top right: the HTML viewer and the
+// preferences.
+
+#include "mainwindow/window1.h"
+#include "mainwindow/window1_guards.h"
+
+#include "app/module1.h"
+#include "prefs/prefwdw.h"
+#include "viewer/windowbrwsr.h"
+
+// Opens the HTML viewer window unless it is open already.
+void Window1::BevelButton6_Action(QToolButton*) {
+    window1::guarded("Err. (w1opnBRWSwindow_btn).", [] {
+        if (!Module1::brwserOPN)
+            return;
+        WindowBRWSR::instance()->Show();
+        Module1::brwserOPN = false;
+    });
+}
+
+void Window1::BevelButton7_Action(QToolButton*) {
+    window1::guarded("Err. (w1opnpref_btn).", [] { prefwdw::instance()->Show(); });
+}

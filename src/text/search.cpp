@@ -1,0 +1,144 @@
+#include "text/search.h"
+
+#include "app/module1.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/textarea.h"
+#include "platform/msgbox.h"
+#include "text/encodings.h"
+#include "text/working_state.h"
+
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
+
+namespace text {
+
+namespace {
+
+// The indicator that draws a coloured range's text in its colour.
+constexpr int kColourIndicator = QsciScintillaBase::INDIC_CONTAINER;
+
+long send(const platform::TextArea& area, unsigned int message, std::int64_t w = 0, std::int64_t l = 0) {
+    return area.SendScintilla(message, static_cast<unsigned long>(w), static_cast<long>(l));
+}
+
+}  // namespace
+
+ShownPositions::ShownPositions(const platform::TextArea& area) {
+    if (!isUtf8Row(area.label()))
+        boundaries_ = toDisplay(area.bytes(), area.label()).boundaries;
+}
+
+std::int64_t ShownPositions::shown(std::int64_t byteOffset) const {
+    if (boundaries_.empty())
+        return byteOffset;
+    const auto entry = std::lower_bound(boundaries_.begin(), boundaries_.end(), byteOffset,
+                                        [](const auto& b, std::int64_t o) { return b.second < o; });
+    return entry == boundaries_.end() ? boundaries_.back().first : entry->first;
+}
+
+std::int64_t ShownPositions::source(std::int64_t shownPosition) const {
+    if (boundaries_.empty())
+        return shownPosition;
+    const auto entry = std::lower_bound(boundaries_.begin(), boundaries_.end(), shownPosition,
+                                        [](const auto& b, std::int64_t o) { return b.first < o; });
+    return entry == boundaries_.end() ? boundaries_.back().second : entry->second;
+}
+
+void selectBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range) {
+    send(area, QsciScintillaBase::SCI_SETSEL, at.shown(range.offset), at.shown(range.offset + range.length));
+}
+
+Occurrence selectedBytes(const platform::TextArea& area) {
+    const ShownPositions at(area);
+    const std::int64_t start = at.source(send(area, QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const std::int64_t end = at.source(send(area, QsciScintillaBase::SCI_GETSELECTIONEND));
+    return {start, end - start};
+}
+
+void colourBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range,
+                 const QColor& colour) {
+    const std::int64_t from = at.shown(range.offset);
+    const std::int64_t length = at.shown(range.offset + range.length) - from;
+    send(area, QsciScintillaBase::SCI_SETINDICATORCURRENT, kColourIndicator);
+    if (colour == Qt::black) {
+        send(area, QsciScintillaBase::SCI_INDICATORCLEARRANGE, from, length);
+        return;
+    }
+    send(area, QsciScintillaBase::SCI_INDICSETSTYLE, kColourIndicator, QsciScintillaBase::INDIC_TEXTFORE);
+    area.SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, static_cast<unsigned long>(kColourIndicator), colour);
+    send(area, QsciScintillaBase::SCI_INDICATORFILLRANGE, from, length);
+}
+
+QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
+    const std::int64_t position = ShownPositions(area).shown(byteOffset);
+    if (!send(area, QsciScintillaBase::SCI_INDICATORVALUEAT, kColourIndicator, position))
+        return Qt::black;
+    const long bgr = send(area, QsciScintillaBase::SCI_INDICGETFORE, kColourIndicator);
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+}  // namespace text
+
+namespace {
+
+// The search field's text as bytes of the main text's encoding.
+QByteArray searchBytes(const Window1& w) {
+    return text::searchText(text::encode(w.TextField4->text(), w.TextArea1->label()));
+}
+
+}  // namespace
+
+namespace Module1 {
+
+void fndal() {
+    try {
+        Window1& w = *Window1::instance();
+        // "Search", "ichi reset", "Reset", "SearchAll": they stay disabled.
+        const std::array<QToolButton*, 4> testButtons{w.BevelButton12, w.BevelButton11, w.BevelButton10,
+                                                      w.BevelButton8};
+        for (QToolButton* button : testButtons)
+            button->setEnabled(false);
+        w.TextArea1->setFocus();
+        // A failure must not leave the window in the light working state.
+        const auto leave = qScopeGuard([] {
+            try {
+                hyo_edt_on();
+            } catch (...) {
+            }
+        });
+        hyo_edt_off();
+        const QByteArray needle = searchBytes(w);
+        const QByteArray haystack = w.TextArea1->bytes();
+        const text::ShownPositions at(*w.TextArea1);
+        const std::vector<text::Occurrence> found = text::findAll(haystack, needle);
+        for (const text::Occurrence& occurrence : found)
+            text::colourBytes(*w.TextArea1, at, occurrence, Qt::red);
+        text::selectBytes(*w.TextArea1, at, {haystack.size(), 0});
+        w.Label2->setText(QStringLiteral("find (%1) items.").arg(found.size()));
+        hyo_edt_on();
+        for (QToolButton* button : testButtons)
+            button->repaint();
+    } catch (...) {
+        platform::MsgBox(QStringLiteral("Err. repall (modl1)."));
+    }
+}
+
+void fndbx(std::int64_t start) {
+    try {
+        Window1& w = *Window1::instance();
+        w.TextArea1->setFocus();
+        const QByteArray needle = searchBytes(w);
+        const QByteArray haystack = w.TextArea1->bytes();
+        const text::FindNext next = text::findNext(haystack, needle, start);
+        text::selectBytes(*w.TextArea1, text::ShownPositions(*w.TextArea1), {next.selStart, next.selLength});
+        tochuu = next.tochuu;
+    } catch (...) {
+        platform::MsgBox(QStringLiteral("Err. rep (modl1)."));
+    }
+}
+
+}  // namespace Module1

@@ -1,0 +1,56 @@
+#pragma once
+// The hidden test row's search over the main text, and the byte-counted
+// selection and colouring of the main text area it works with.
+
+#include "text/find.h"
+
+#include <QColor>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class TextArea;
+}
+
+namespace text {
+
+// Byte offsets of the main text and positions in what its area shows. The
+// two are the same for UTF-8 labels; for other labels the area shows the
+// text converted, and a table of character boundaries links the two.
+class ShownPositions {
+public:
+    explicit ShownPositions(const platform::TextArea& area);
+    std::int64_t shown(std::int64_t byteOffset) const;
+    std::int64_t source(std::int64_t shownPosition) const;
+
+private:
+    std::vector<std::pair<std::int64_t, std::int64_t>> boundaries_;  // empty: the same
+};
+
+// Selects length bytes from offset (length 0: the caret stands there).
+void selectBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range);
+Occurrence selectedBytes(const platform::TextArea& area);
+
+// Colours a byte range: black is the text's own colour, any other colour a
+// mark laid over it.
+void colourBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range,
+                 const QColor& colour);
+QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset);
+
+}  // namespace text
+
+namespace Module1 {
+
+// Find all: colours every occurrence of the test row's search text red and
+// writes "find (N) items." to the status line, inside the light working
+// state, which it always leaves. Reports its own failure.
+void fndal();
+
+// Find next from the 1-based byte position start: selects the occurrence and
+// stores the position after it in Module1::tochuu, or on a miss leaves the
+// caret where the search began and stores 0. Reports its own failure.
+void fndbx(std::int64_t start);
+
+}  // namespace Module1

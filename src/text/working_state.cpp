@@ -1,0 +1,137 @@
+#include "text/working_state.h"
+
+#include "app/module1.h"
+#include "app/pictures.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/canvas.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+#include "platform/msgbox.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <array>
+
+namespace {
+
+const QString kWorkingCaption = QStringLiteral("Now Working.....  ");
+
+// The seven action buttons, in the order entering disables them: "Apply",
+// "Replace", "Rewrite ADD_DATE", "Rewrite LAST_MODIFIED", "Clear", "Close",
+// "Save".
+std::array<QAbstractButton*, 7> actionButtons(const Window1& w) {
+    return {w.BevelButton4, w.BevelButton2, w.PushButton4, w.PushButton3,
+            w.BevelButton9, w.PushButton2, w.PushButton5};
+}
+
+void setActionButtonsEnabled(const Window1& w, bool enabled) {
+    for (QAbstractButton* button : actionButtons(w))
+        button->setEnabled(enabled);
+}
+
+void showOverlay(const Window1& w, bool shown) {
+    w.Rectangle3->setVisible(shown);
+    w.Canvas2->setVisible(shown);
+    w.Label7->setVisible(shown);
+    w.Label7->setText(shown ? kWorkingCaption : QString());
+}
+
+void enterWorkingState(bool putPicture) {
+    const Window1& w = *Window1::instance();
+    if (w.CheckBox4->isChecked()) {
+        // The backup outlives the task: nothing restores the clipboard.
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setText(w.TextArea1->text());
+    }
+    if (putPicture)
+        w.Canvas2->setBackdrop(Pictures::wctnew());
+    // The work blocks the event loop: the wheel and the bar are drawn now.
+    w.ProgressWheel1->setVisible(true);
+    w.ProgressWheel1->repaint();
+    w.ProgressBar1->setRange(0, 0);  // no known amount
+    w.ProgressBar1->setValue(0);
+    w.ProgressBar1->setVisible(true);
+    w.ProgressBar1->repaint();
+    w.TextArea1->setVisible(false);
+    w.TextArea1->setEnabled(false);
+    w.Label2->setText(QString());
+    showOverlay(w, true);
+    setActionButtonsEnabled(w, false);
+}
+
+}  // namespace
+
+namespace text {
+
+void leaveWorkingState(Window1& w) {
+    showOverlay(w, false);
+    w.TextArea1->setEnabled(true);
+    w.TextArea1->setVisible(true);
+    w.ProgressBar1->setRange(0, 100);
+    w.ProgressBar1->setValue(100);
+    w.ProgressBar1->setVisible(false);
+    w.ProgressWheel1->setVisible(false);
+    w.TextArea1->repaint();
+    w.TextArea1->setFocus();
+    setActionButtonsEnabled(w, true);
+    w.PushButton6->setEnabled(false);
+}
+
+}  // namespace text
+
+namespace Module1 {
+
+void mae_shori() { enterWorkingState(true); }
+
+void mae_shori2() { enterWorkingState(false); }
+
+void ato_shori() {
+    try {
+        text::leaveWorkingState(*Window1::instance());
+        trdID.reset();  // joins the worker, which has ended or been told to stop
+        rewritemode = 0;
+        kakikae_suu = 0;
+    } catch (...) {
+        platform::MsgBox(QStringLiteral("Err. atos (modl1)."));
+    }
+}
+
+void hyo_edt_off() {
+    const QPixmap picture = Pictures::wctnew();  // before any control changes
+    const Window1& w = *Window1::instance();
+    setActionButtonsEnabled(w, false);
+    w.Rectangle3->setVisible(true);
+    w.TextArea1->setVisible(false);
+    w.Canvas2->setBackdrop(picture);
+    w.Canvas2->setEnabled(true);
+    w.Canvas2->setVisible(true);
+    w.Label7->setVisible(true);
+    w.Label7->setText(kWorkingCaption);
+    w.ProgressWheel1->setVisible(true);
+    w.ProgressWheel1->repaint();
+}
+
+void hyo_edt_on() {
+    const Window1& w = *Window1::instance();
+    if (!w.TextArea1->isHidden())  // its own Visible, whichever tab is in front
+        return;
+    setActionButtonsEnabled(w, true);
+    w.Canvas2->setVisible(false);
+    w.Canvas2->setEnabled(false);
+    w.Canvas2->setBackdrop(QPixmap());
+    showOverlay(w, false);
+    w.TextArea1->setVisible(true);
+    w.ProgressWheel1->setVisible(false);
+    w.ProgressWheel1->repaint();
+    w.TextArea1->repaint();
+}
+
+}  // namespace Module1

@@ -1,0 +1,157 @@
+// Files and text dropped on the main text area, with real drop events.
+
+#include "window1_driver.h"
+
+#include "app/module1.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/msgbox_capture.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+class TestWindow1Drop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void drops_data();
+    void drops();
+
+private:
+    // Sends the drag's entry and its drop to the text area; true when the
+    // area accepted the drop.
+    bool drop(QMimeData* data);
+
+    Window1* w = nullptr;
+    QTemporaryDir dir;
+};
+
+void TestWindow1Drop::initTestCase() {
+    QVERIFY(dir.isValid());
+    const auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("one.html", "<DT>Caf\xC3\xA9\r\n");
+    write("two.txt", "second");
+    write("empty.txt", "");
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    w = driver::openMainWindow();
+}
+
+bool TestWindow1Drop::drop(QMimeData* data) {
+    QWidget* target = w->TextArea1->viewport();
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+void TestWindow1Drop::drops_data() {
+    QTest::addColumn<QStringList>("files");  // names in the folder; empty: a text drop
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<QByteArray>("textAfter");
+    QTest::addColumn<QString>("path");  // file name shown in the path field; "" = unchanged
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("log");
+
+    const QByteArray main = "main text";
+    const QString unknown = "Err.  (opendoc/w1text) Unknown file types.";
+    QTest::newRow("one file") << QStringList{"one.html"} << "" << false << true << QByteArray("<DT>Caf\xC3\xA9\r\n")
+                              << "one.html" << "Status : (Drop Files) Completed. (one.html)" << QStringList{}
+                              << QByteArray();
+    QTest::newRow("two files: the second remains")
+        << QStringList{"one.html", "two.txt"} << "" << false << false << QByteArray("second") << "two.txt"
+        << "Status : (Drop Files) Completed. (two.txt)" << QStringList{} << QByteArray();
+    QTest::newRow("empty file") << QStringList{"empty.txt"} << "" << false << false << QByteArray() << "empty.txt"
+                                << "Status : (Drop Files) Completed. (empty.txt)" << QStringList{} << QByteArray();
+    QTest::newRow("folder leaves the document") << QStringList{"folder"} << "" << false << true << main << ""
+                                                << "Status : (Drop Files) Unknown file types. (folder)"
+                                                << QStringList{unknown}
+                                                << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.(folder)\r");
+    QTest::newRow("folder, logging off") << QStringList{"folder"} << "" << false << false << main << ""
+                                         << "Status : (Drop Files) Unknown file types. (folder)"
+                                         << QStringList{unknown} << QByteArray();
+    QTest::newRow("file then folder") << QStringList{"two.txt", "folder"} << "" << false << false
+                                      << QByteArray("second") << "two.txt"
+                                      << "Status : (Drop Files) Unknown file types. (folder)" << QStringList{unknown}
+                                      << QByteArray();
+    QTest::newRow("missing file, then a file") << QStringList{"gone.txt", "two.txt"} << "" << false << false
+                                               << QByteArray("second") << "two.txt"
+                                               << "Status : (Drop Files) Completed. (two.txt)"
+                                               << QStringList{unknown} << QByteArray();
+    QTest::newRow("text replaces") << QStringList{} << "dropped \xC3\xA9" << false << false
+                                   << QByteArray("dropped \xC3\xA9") << ""
+                                   << "Status : (Drop Files)  TEXT import completed" << QStringList{} << QByteArray();
+    QTest::newRow("file while busy") << QStringList{"one.html"} << "" << true << true << main << ""
+                                     << "Status : (Drop Files) another task is running now. "
+                                     << QStringList{"Err.  (opendoc/app)  another task is running now."}
+                                     << QByteArray("Err001.  (opendoc/w1text)  Another Task is running now.\r");
+    QTest::newRow("text while busy, logging off")
+        << QStringList{} << "dropped" << true << false << main << ""
+        << "Status : (Drop Files) another task is running now. "
+        << QStringList{"Err.  (opendoc/app)  another task is running now."} << QByteArray();
+}
+
+void TestWindow1Drop::drops() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(bool, busy);
+    QFETCH(bool, logging);
+    QFETCH(QByteArray, textAfter);
+    QFETCH(QString, path);
+    QFETCH(QString, status);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, log);
+
+    driver::prepare(w, "main text", busy);
+    Module1::c_lg = logging;
+    Module1::zlsz = 20000;
+    Module1::log_kaig = "\r";
+    Module1::newc = true;  // the log window is closed: entries go to the stored log
+    Module1::Log_hozE.clear();
+    Module1::encode_numbr = 77;
+    MsgBoxCapture shown;
+
+    auto* data = new QMimeData;  // owned by the test, not by the events
+    if (files.isEmpty()) {
+        data->setText(text);
+    } else {
+        QList<QUrl> urls;
+        for (const QString& name : files)
+            urls << QUrl::fromLocalFile(dir.filePath(name));
+        data->setUrls(urls);
+    }
+    QVERIFY(drop(data));
+    delete data;
+
+    QCOMPARE(w->TextArea1->bytes(), textAfter);
+    // What was read is labelled with the chosen encoding, its bytes unchanged.
+    QCOMPARE(w->TextArea1->label(), textAfter == "main text" ? 86 : 77);
+    Module1::encode_numbr = 78;
+    QCOMPARE(w->TextField1->text(), QString::number(textAfter.size()));
+    QCOMPARE(w->Label1->text(), path.isEmpty() ? QString("/before/path") : QDir::toNativeSeparators(dir.filePath(path)));
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(shown.texts, boxes);
+    QCOMPARE(Module1::Log_hozE, log);
+    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(Module1::tochuu, busy ? 7 : 0);
+    QVERIFY(w->ProgressWheel1->isHidden());
+    QVERIFY(w->ProgressBar1->isHidden());
+}
+
+QTEST_MAIN(TestWindow1Drop)
+#include "tst_window1_drop.moc"

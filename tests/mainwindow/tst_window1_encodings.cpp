@@ -1,0 +1,140 @@
+// The encodings combo box: its rows, the stored row on open, a choice on an
+// empty and on a non-empty text, and a choice refused during a task.
+
+#include "window1_driver.h"
+
+#include "platform/controls/progresswheel.h"
+#include "platform/msgbox_capture.h"
+
+#include <QComboBox>
+#include <QTest>
+
+class TestWindow1Encodings : public QObject {
+    Q_OBJECT
+private slots:
+    void rows();
+    void openShowsStoredRow_data();
+    void openShowsStoredRow();
+    void choice_data();
+    void choice();
+};
+
+void TestWindow1Encodings::rows() {
+    Window1* w = driver::openMainWindow();
+    QComboBox* box = w->ComboBox2;
+    QCOMPARE(box->count(), 98);
+    QCOMPARE(box->itemText(0), QString("--- TEXT Encodings ---"));
+    QCOMPARE(box->itemText(1), QString("ASCII"));
+    QCOMPARE(box->itemText(77), QString("ShiftJIS"));
+    QCOMPARE(box->itemText(78), QString("SystemDefault"));
+    QCOMPARE(box->itemText(79), QString("UCS4"));
+    QCOMPARE(box->itemText(86), QString("UTF8"));
+    QCOMPARE(box->itemText(97), QString("WindowsVietnamese"));
+    QStringList names;
+    for (int row = 1; row < box->count(); ++row)
+        names << box->itemText(row);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toLatin1() < b.toLatin1(); });
+    QCOMPARE(names, sorted);  // in ASCII order
+}
+
+void TestWindow1Encodings::openShowsStoredRow_data() {
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<int>("row");
+    QTest::newRow("0") << qint64(0) << 78;
+    QTest::newRow("-1") << qint64(-1) << 78;
+    QTest::newRow("98") << qint64(98) << 78;
+    QTest::newRow("1") << qint64(1) << 1;
+    QTest::newRow("97") << qint64(97) << 97;
+}
+
+// Opening fills the list and shows the stored row; it is no choice, so
+// nothing is stored and the status line keeps the window's start text.
+void TestWindow1Encodings::openShowsStoredRow() {
+    QFETCH(qint64, stored);
+    QFETCH(int, row);
+    if (Window1* open = Window1::existing()) {
+        QVERIFY(open->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Module1::encode_numbr = stored;
+    Window1* w = Window1::instance();
+    QCOMPARE(w->ComboBox2->currentIndex(), row);
+    QCOMPARE(Module1::encode_numbr, stored);
+    QCOMPARE(w->Label2->text(), QString("Status : "));
+    QVERIFY(w->close());
+    QCOMPARE(w->ComboBox2->count(), 0);  // emptied on close, without a Change
+    QCOMPARE(Module1::encode_numbr, stored);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindow1Encodings::choice_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<int>("label");     // of the main text afterwards (UTF8, 86, before)
+    QTest::addColumn<int>("boxShows");  // row afterwards
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QByteArray>("log");
+
+    const QByteArray sjis = "\x83\x65\x83\x58\x83\x67";  // "テスト" in Shift-JIS
+    QTest::newRow("empty text, UTF8") << QByteArray() << false << false << 86 << qint64(86) << 86 << 86
+                                      << "Status : (Encode TEXT) Changed. (86)" << QByteArray();
+    QTest::newRow("relabel ShiftJIS") << sjis << false << false << 77 << qint64(77) << 77 << 77
+                                      << "Status : (Encode TEXT) Completed. (77)" << QByteArray();
+    QTest::newRow("heading is the default") << sjis << false << false << 0 << qint64(78) << 78 << 0
+                                            << "Status : (Encode TEXT) Completed. (78)" << QByteArray();
+    QTest::newRow("UCS4") << sjis << false << false << 79 << qint64(79) << 79 << 79
+                          << "Status : (Encode TEXT) Completed. (79)" << QByteArray();
+    QTest::newRow("refused while busy") << sjis << true << true << 77 << qint64(94) << 86 << 94
+                                        << "Status : (Encode TEXT) another task is running now. "
+                                        << QByteArray("Err.  (Encode TEXT)  Another Task is running now.\r");
+    QTest::newRow("refused while busy, logging off") << sjis << true << false << 1 << qint64(94) << 86 << 94
+                                                     << "Status : (Encode TEXT) another task is running now. "
+                                                     << QByteArray();
+}
+
+void TestWindow1Encodings::choice() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, busy);
+    QFETCH(bool, logging);
+    QFETCH(int, chosen);
+    QFETCH(qint64, stored);
+    QFETCH(int, label);
+    QFETCH(int, boxShows);
+    QFETCH(QString, status);
+    QFETCH(QByteArray, log);
+
+    Window1* w = driver::openMainWindow();
+    {
+        const QSignalBlocker quiet(w->ComboBox2);
+        w->ComboBox2->setCurrentIndex(94);
+    }
+    Module1::encode_numbr = 94;
+    driver::prepare(w, text, busy);
+    Module1::c_lg = logging;
+    Module1::newc = true;
+    Module1::zlsz = 20000;
+    Module1::log_kaig = "\r";
+    Module1::Log_hozE.clear();
+    MsgBoxCapture boxes;
+
+    w->ComboBox2->setCurrentIndex(chosen);
+
+    QCOMPARE(Module1::encode_numbr, stored);
+    QCOMPARE(w->TextArea1->bytes(), text);  // relabelling keeps every byte
+    QCOMPARE(w->TextArea1->label(), label);
+    QCOMPARE(w->ComboBox2->currentIndex(), boxShows);
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(Module1::Log_hozE, log);
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(Module1::rrn, busy);
+    QVERIFY(w->ProgressWheel1->isHidden());
+    if (label == 77)
+        QCOMPARE(w->TextArea1->text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
+}
+
+QTEST_MAIN(TestWindow1Encodings)
+#include "tst_window1_encodings.moc"

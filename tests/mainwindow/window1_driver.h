@@ -1,0 +1,59 @@
+#pragma once
+// Drives the live main window in tests: opens it with the application's
+// start values, puts the main text and the busy flag in place, and answers
+// the document dialogs.
+
+#include "app/module1.h"
+#include "main_window_start.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/textarea.h"
+#include "text/document_dialogs.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace driver {
+
+using testsupport::openMainWindow;
+
+// Idle, with the given main text (UTF-8) and a status line to tell changes by.
+inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
+    Module1::rrn = false;
+    Module1::rrnHTML = false;
+    Module1::c_lg = false;
+    Module1::tochuu = 7;
+    w->TextArea1->setBytes(text, 86);
+    w->Label1->setText(QStringLiteral("/before/path"));
+    w->Label2->setText(QStringLiteral("Status : before"));
+    Module1::rrn = busy;
+}
+
+// Answers the open and save dialogs for its lifetime; counts how often they
+// were shown.
+class Dialogs {
+public:
+    explicit Dialogs(QString reply) : answer_(std::move(reply)) {
+        previous_ = text::setDocumentDialogs({
+            [this](QWidget*, const QString&) { return answer(); },
+            [this](QWidget*, const QString&, const QString&) { return answer(); },
+        });
+    }
+    ~Dialogs() { text::setDocumentDialogs(previous_); }
+    Dialogs(const Dialogs&) = delete;
+    Dialogs& operator=(const Dialogs&) = delete;
+
+    int shown = 0;
+
+private:
+    QString answer() {
+        ++shown;
+        return answer_;
+    }
+
+    QString answer_;
+    text::DocumentDialogs previous_;
+};
+
+}  // namespace driver

@@ -1,0 +1,71 @@
+#pragma once
+// The live main window for tests of the procedures that drive it, and a
+// one-line description of the state its controls show.
+
+#include "app/module1.h"
+#include "main_window_start.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/canvas.h"
+#include "platform/controls/progresswheel.h"
+#include "platform/controls/textarea.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QToolButton>
+
+#include <array>
+
+namespace fixture {
+
+using testsupport::openMainWindow;
+
+// Back to idle between test rows.
+inline void resetTaskState() {
+    Module1::rrn = false;
+    Module1::rewritemode = 0;
+    Module1::userstop = false;
+    Module1::kakikae_suu = 0;
+    Module1::tmp_copy_okurlk.clear();
+    Module1::trdID.reset();
+    Module1::tochuu = 0;
+}
+
+inline QString shown(const QWidget* w) { return w->isHidden() ? "hidden" : "shown"; }
+inline QString enabled(const QWidget* w) { return w->isEnabled() ? "enabled" : "disabled"; }
+
+// "text: shown enabled | overlay: ... | wheel: ... | bar: ... | buttons: ...":
+// what the editing, working and light working states differ in. The seven
+// action buttons read "enabled", "disabled" or "mixed".
+inline QString windowState(const Window1& w) {
+    const std::array<QAbstractButton*, 7> buttons{w.BevelButton4, w.BevelButton2, w.PushButton4, w.PushButton3,
+                                                  w.BevelButton9, w.PushButton2, w.PushButton5};
+    int on = 0;
+    for (const QAbstractButton* b : buttons)
+        on += b->isEnabled();
+    const bool overlay = !w.Rectangle3->isHidden() && !w.Canvas2->isHidden() && !w.Label7->isHidden();
+    const bool noOverlay = w.Rectangle3->isHidden() && w.Canvas2->isHidden() && w.Label7->isHidden();
+    QString bar = shown(w.ProgressBar1);
+    if (!w.ProgressBar1->isHidden())
+        bar += QStringLiteral(" max %1").arg(w.ProgressBar1->maximum());
+    return QStringList{
+        "text: " + shown(w.TextArea1) + " " + enabled(w.TextArea1),
+        "overlay: " + (overlay ? "shown '" + w.Label7->text() + "'" : noOverlay ? "hidden" : "mixed"),
+        "wheel: " + shown(w.ProgressWheel1),
+        "bar: " + bar,
+        QString("buttons: ") + (on == 7 ? "enabled" : on == 0 ? "disabled" : "mixed"),
+    }.join(" | ");
+}
+
+inline const QString kEditing =
+    "text: shown enabled | overlay: hidden | wheel: hidden | bar: hidden | buttons: enabled";
+inline const QString kWorking =
+    "text: hidden disabled | overlay: shown 'Now Working.....  ' | wheel: shown | bar: shown max 0 | buttons: disabled";
+inline const QString kLightWorking =
+    "text: hidden enabled | overlay: shown 'Now Working.....  ' | wheel: shown | bar: hidden | buttons: disabled";
+
+}  // namespace fixture

@@ -1,0 +1,140 @@
+// File > "Open File..." and Save through the main window, the dialogs
+// answered by the test.
+
+#include "main_window_fixture.h"
+#include "app/filetypes1.h"
+#include "platform/msgbox_capture.h"
+#include "text/document_dialogs.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+class TestDocumentDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void open_data();
+    void open();
+    void save_data();
+    void save();
+
+private:
+    // Answers the next dialog with `answer` ("" cancels), noting what it offered.
+    void answerDialogs(const QString& answer);
+    Window1* w = nullptr;
+    QTemporaryDir dir;
+    QString offeredFilter, proposedName;
+};
+
+void TestDocumentDialogs::initTestCase() {
+    FileTypes1::_Initialize();
+    w = fixture::openMainWindow();
+}
+
+void TestDocumentDialogs::cleanupTestCase() {
+    text::setDocumentDialogs({});
+    w->close();
+}
+
+void TestDocumentDialogs::answerDialogs(const QString& answer) {
+    text::setDocumentDialogs({
+        [this, answer](QWidget*, const QString& filter) {
+            offeredFilter = filter;
+            return answer;
+        },
+        [this, answer](QWidget*, const QString& filter, const QString& proposed) {
+            offeredFilter = filter;
+            proposedName = proposed;
+            return answer;
+        },
+    });
+}
+
+void TestDocumentDialogs::open_data() {
+    QTest::addColumn<QString>("file");  // "" cancels; a missing name is unreadable
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("boxes");
+
+    // Bytes as they are: CR line ends and a byte invalid in UTF-8.
+    QTest::newRow("append") << "Bookmarks_1" << QByteArray("<DL>\r\xE9") << QByteArray("before<DL>\r\xE9")
+                            << "Status : (Open File) Completed. Bookmarks_1" << QStringList();
+    QTest::newRow("cancel") << "" << QByteArray() << QByteArray("before") << "Status : " << QStringList();
+    QTest::newRow("unreadable") << "missing.html" << QByteArray() << QByteArray("before") << "Status : "
+                                << QStringList{"Err. opnhtml (modl1)."};
+}
+
+void TestDocumentDialogs::open() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, status);
+    QFETCH(QStringList, boxes);
+    const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    w->TextArea1->setBytes("before", 78);
+    w->Label1->clear();
+    w->Label2->setText("Status : ");
+    answerDialogs(path);
+    MsgBoxCapture capture;
+
+    Module1::openhtmls();
+
+    QCOMPARE(capture.texts, boxes);
+    QCOMPARE(w->TextArea1->bytes(), expected);
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(w->Label1->text(), boxes.isEmpty() && !path.isEmpty() ? QDir::toNativeSeparators(path) : "");
+    QVERIFY(offeredFilter.endsWith("All files (*)"));
+    QVERIFY(offeredFilter.count(";;") >= 1);  // the text types come first
+}
+
+void TestDocumentDialogs::save_data() {
+    QTest::addColumn<QString>("file");  // "" cancels
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("label");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("UTF-8") << "saved.html" << QByteArray("<p>\xC3\xA9</p>\r\n") << 78
+                           << "Status : (Save File) Completed. saved.html" << QStringList();
+    // Labelled UTF-16 with CR-only lines: the bytes, not what is shown.
+    QTest::newRow("UTF-16 bytes") << "Bookmarks_2" << QByteArray("\xFF\xFE<\0\r\0", 6) << 2
+                                  << "Status : (Save File) Completed. Bookmarks_2" << QStringList();
+    QTest::newRow("cancel") << "" << QByteArray("x") << 78 << "Status : (Save File) Error404. " << QStringList();
+    QTest::newRow("unwritable") << "no/such/folder/x" << QByteArray("x") << 78 << "Status : before"
+                                << QStringList{"Err. savehtml (modl1)."};
+}
+
+void TestDocumentDialogs::save() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(int, label);
+    QFETCH(QString, status);
+    QFETCH(QStringList, boxes);
+    const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+    w->TextArea1->setBytes(text, label);
+    w->Label2->setText("Status : before");
+    answerDialogs(path);
+    MsgBoxCapture capture;
+
+    Module1::savehtmls();
+
+    QCOMPARE(capture.texts, boxes);
+    QCOMPARE(w->Label2->text(), status);
+    QVERIFY(proposedName.startsWith("Bookmarks_"));
+    QVERIFY(offeredFilter.endsWith("All files (*)"));
+    QFile saved(path);
+    QCOMPARE(saved.exists(), boxes.isEmpty() && !path.isEmpty());
+    if (saved.open(QIODevice::ReadOnly))
+        QCOMPARE(saved.readAll(), text);
+}
+
+QTEST_MAIN(TestDocumentDialogs)
+#include "tst_document_dialogs.moc"

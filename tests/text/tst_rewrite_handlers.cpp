@@ -1,0 +1,206 @@
+// The date rewrite from the main window: start, the timer's hand-back,
+// Stop, refusals and a close while the worker runs.
+
+#include "main_window_fixture.h"
+#include "platform/msgbox_capture.h"
+#include "text/date_rewrite.h"
+#include "text/thread1.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using fixture::windowState;
+
+namespace {
+
+// The text with every ten-digit value of the kind that lies in the new
+// values' range shown as "#": what a rewrite must leave.
+QByteArray masked(const QByteArray& text, const QString& name) {
+    const QRegularExpression value(QStringLiteral("(?i)%1=\"(\\d{10})\"").arg(name));
+    const QString s = QString::fromLatin1(text);
+    QString out;
+    qsizetype at = 0;
+    for (auto matches = value.globalMatch(s); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        const qint64 v = match.captured(1).toLongLong();
+        if (v < text::kNewDateLowest || v > text::kNewDateHighest)
+            continue;
+        out += s.mid(at, match.capturedStart(1) - at) + '#';
+        at = match.capturedEnd(1);
+    }
+    return (out + s.mid(at)).toLatin1();
+}
+
+}  // namespace
+
+class TestRewriteHandlers : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void rewrite_data();
+    void rewrite();
+    void stop_data();
+    void stop();
+    void refused_data();
+    void refused();
+    void stopWithoutRewrite();
+    void closeDuringRun();
+
+private:
+    QToolButton* button(const QString& name) const { return name == "ADD_DATE" ? w->PushButton4 : w->PushButton3; }
+    Window1* w = nullptr;
+};
+
+void TestRewriteHandlers::initTestCase() { w = fixture::openMainWindow(); }
+
+void TestRewriteHandlers::init() {
+    fixture::resetTaskState();
+    w->Label2->setText("Status : ");
+}
+
+void TestRewriteHandlers::cleanupTestCase() {
+    if (w)
+        w->close();
+}
+
+void TestRewriteHandlers::rewrite_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");  // "#": a new value
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("mixed case") << "ADD_DATE"
+                                << QByteArray("<A add_date=\"1000000000\" LAST_MODIFIED=\"1000000000\">a</A>\n"
+                                              "<A ADD_DATE=\"999\">b</A>")
+                                << QByteArray("<A add_date=\"#\" LAST_MODIFIED=\"1000000000\">a</A>\n"
+                                              "<A ADD_DATE=\"#\">b</A>")
+                                << 2;
+    QTest::newRow("malformed skipped") << "LAST_MODIFIED"
+                                       << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5")
+                                       << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5") << 0;
+    QTest::newRow("value at the end") << "LAST_MODIFIED" << QByteArray("x LAST_MODIFIED=\"1\"")
+                                      << QByteArray("x LAST_MODIFIED=\"#\"") << 1;
+    QTest::newRow("zero matches") << "ADD_DATE" << QByteArray("plain text") << QByteArray("plain text") << 0;
+}
+
+void TestRewriteHandlers::rewrite() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, count);
+    w->TextArea1->setBytes(text, 78);
+    MsgBoxCapture capture;
+
+    button(kind)->click();
+    QCOMPARE(w->Label2->text(), "Status : Rewriting " + kind + "... ");
+    QCOMPARE(windowState(*w), fixture::kWorking);
+    QVERIFY(w->PushButton6->isEnabled());
+    QVERIFY(Module1::rrn);
+    QVERIFY(Module1::trdID);
+    QCOMPARE(Module1::rewritemode, kind == "ADD_DATE" ? 2 : 1);
+
+    QTRY_COMPARE(w->Label2->text(), QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(kind).arg(count));
+    QCOMPARE(masked(w->TextArea1->bytes(), kind), expected);
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!w->PushButton6->isEnabled());
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QCOMPARE(Module1::rewritemode, 0);
+    QCOMPARE(Module1::kakikae_suu, 0);
+    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
+    QVERIFY(capture.texts.isEmpty());
+}
+
+void TestRewriteHandlers::stop_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("afterHandBack");  // the worker's result already waits for the timer
+    QTest::newRow("while running") << "ADD_DATE" << false;
+    QTest::newRow("result waiting") << "LAST_MODIFIED" << true;
+}
+
+void TestRewriteHandlers::stop() {
+    QFETCH(QString, kind);
+    QFETCH(bool, afterHandBack);
+    const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
+    w->TextArea1->setBytes(text, 78);
+    MsgBoxCapture capture;
+
+    button(kind)->click();
+    if (afterHandBack)
+        QTRY_VERIFY(!Module1::tmp_copy_okurlk.isEmpty());
+    w->PushButton6->click();
+    QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
+    QVERIFY(!Module1::rrn);
+    QCOMPARE(Module1::kakikae_suu, -1);
+
+    QTRY_COMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite " + kind + " Completed (0)");
+    QCOMPARE(w->TextArea1->bytes(), text);
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!w->PushButton6->isEnabled());
+    QVERIFY(!Module1::trdID);
+    QVERIFY(!Module1::userstop);
+    QCOMPARE(Module1::kakikae_suu, 0);
+    QVERIFY(capture.texts.isEmpty());
+    QTest::qWait(150);  // nothing more arrives
+    QCOMPARE(w->TextArea1->bytes(), text);
+}
+
+void TestRewriteHandlers::refused_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("empty text") << QByteArray() << false;
+    QTest::newRow("busy") << QByteArray("ADD_DATE=\"1\"") << true;
+}
+
+void TestRewriteHandlers::refused() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, busy);
+    w->TextArea1->setBytes(text, 78);
+    Module1::rrn = busy;
+    Module1::rewritemode = 3;
+
+    w->PushButton4->click();
+    QCOMPARE(w->Label2->text(), "Status : ");
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(w->PushButton4->isEnabled());
+    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(Module1::rewritemode, 0);
+    QVERIFY(!Module1::trdID);
+}
+
+void TestRewriteHandlers::stopWithoutRewrite() {
+    MsgBoxCapture capture;
+    w->PushButton6->setEnabled(true);
+    w->PushButton6->click();
+    QCOMPARE(capture.texts, QStringList{"Err. (w1STOPBTNsuspend)."});
+    QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
+    QTest::qWait(150);
+    QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");  // no hand-back follows
+}
+
+void TestRewriteHandlers::closeDuringRun() {
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "<A ADD_DATE=\"1000000000\">x</A>\n";
+    w->TextArea1->setBytes(text, 78);
+    w->PushButton4->click();
+    QVERIFY(Module1::trdID);
+    Module1::rrn = false;  // as after the close prompt's "Quit"
+    QPointer<Window1> old = w;
+    w->close();
+    QVERIFY(!Module1::trdID);  // stopped and joined
+    QTRY_VERIFY(!old);
+
+    w = fixture::openMainWindow();
+    QTest::qWait(300);
+    QVERIFY(w->TextArea1->bytes().isEmpty());
+    QVERIFY(!w->Label2->text().contains("Rewrite"));
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
+    QCOMPARE(Module1::rewritemode, 0);
+}
+
+QTEST_MAIN(TestRewriteHandlers)
+#include "tst_rewrite_handlers.moc"

@@ -1,0 +1,156 @@
+// The main window's working state, entered and left by the date rewrite's
+// pair, Replace and Delete All Tags through the task runner, and the light
+// pair of find all.
+
+#include "main_window_fixture.h"
+#include "platform/msgbox_capture.h"
+#include "text/task_runner.h"
+#include "text/working_state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+
+using fixture::windowState;
+
+class TestWorkingState : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void enterAndLeave_data();
+    void enterAndLeave();
+    void lightLeaveOnlyFromHiddenText();
+    void runner_data();
+    void runner();
+
+private:
+    Window1* w = nullptr;
+};
+
+void TestWorkingState::initTestCase() { w = fixture::openMainWindow(); }
+
+void TestWorkingState::init() {
+    fixture::resetTaskState();
+    w->TextArea1->setBytes("<p>one</p>", 78);
+    w->CheckBox4->setChecked(false);
+    QGuiApplication::clipboard()->setText("before");
+}
+
+void TestWorkingState::cleanupTestCase() { w->close(); }
+
+using Procedure = void (*)();
+Q_DECLARE_METATYPE(Procedure)
+
+void TestWorkingState::enterAndLeave_data() {
+    QTest::addColumn<Procedure>("enter");
+    QTest::addColumn<Procedure>("leave");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("backup");  // the backup box is on
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("picture");  // the overlay's picture after leaving
+
+    QTest::newRow("rewrite") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << false << "before" << true;
+    QTest::newRow("rewrite, backup") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << true << "<p>one</p>" << true;
+    QTest::newRow("task, backup") << &Module1::mae_shori2 << &Module1::ato_shori << fixture::kWorking << true << "<p>one</p>" << true;
+    QTest::newRow("light, backup box ignored") << &Module1::hyo_edt_off << &Module1::hyo_edt_on << fixture::kLightWorking << true << "before" << false;
+}
+
+void TestWorkingState::enterAndLeave() {
+    QFETCH(Procedure, enter);
+    QFETCH(Procedure, leave);
+    QFETCH(QString, entered);
+    QFETCH(bool, backup);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, picture);
+    w->CheckBox4->setChecked(backup);
+    w->Label2->setText("Status : Processing");
+    w->PushButton6->setEnabled(true);
+    const bool light = enter == &Module1::hyo_edt_off;
+
+    enter();
+    QCOMPARE(windowState(*w), entered);
+    QCOMPARE(w->Label2->text(), light ? "Status : Processing" : "");
+    QVERIFY(w->PushButton6->isEnabled());
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+
+    enter();  // twice in a row, then one leave, is back to editing
+    leave();
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QCOMPARE(w->Label7->text(), "");
+    QCOMPARE(!w->Canvas2->backdrop().isNull(), picture);
+    QCOMPARE(w->PushButton6->isEnabled(), light);  // Stop is the rewrite's: only its leave disables it
+    QCOMPARE(w->TextArea1->bytes(), "<p>one</p>");
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    w->Canvas2->setBackdrop(QPixmap(1, 1));  // the next row starts from the design
+}
+
+void TestWorkingState::lightLeaveOnlyFromHiddenText() {
+    w->BevelButton4->setEnabled(false);
+    Module1::hyo_edt_on();
+    QVERIFY(!w->BevelButton4->isEnabled());
+    w->BevelButton4->setEnabled(true);
+}
+
+void TestWorkingState::runner_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("searchFor");
+    QTest::addColumn<QString>("replaceWith");
+    QTest::addColumn<bool>("replaceAll");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QByteArray page = "<DT><A HREF=\"x\">Site &amp; more</A>\r\n<DT><A HREF=\"y\">Two</A>";
+    QTest::newRow("delete all tags") << 4 << page << "" << "" << false << QByteArray("Site  moreTwo")
+                                     << "Status : (Delete All Tags) Completed" << QStringList();
+    QTest::newRow("replace first") << 3 << QByteArray("a-a-a") << "a" << "b" << false << QByteArray("b-a-a")
+                                   << "Status : (Replace All) Completed" << QStringList();
+    QTest::newRow("replace all, group") << 3 << QByteArray("a1-a2") << "a(\\d)" << "<$1>" << true
+                                        << QByteArray("<1>-<2>") << "Status : (Replace All) Completed" << QStringList();
+    QTest::newRow("refused pattern") << 3 << QByteArray("a(b") << "(" << "x" << true << QByteArray("a(b") << ""
+                                     << QStringList{"Err. repcmd (mod1)."};
+    QTest::newRow("empty search") << 3 << QByteArray("abc") << "" << "x" << true << QByteArray("abc") << ""
+                                  << QStringList{"Err. repcmd (mod1)."};
+    QTest::newRow("no task kind") << 0 << QByteArray("abc") << "b" << "x" << true << QByteArray("abc") << ""
+                                  << QStringList();
+}
+
+void TestWorkingState::runner() {
+    QFETCH(int, mode);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, searchFor);
+    QFETCH(QString, replaceWith);
+    QFETCH(bool, replaceAll);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, status);
+    QFETCH(QStringList, boxes);
+    w->TextArea1->setBytes(text, 78);
+    w->TextField2->setText(searchFor);
+    w->TextField3->setText(replaceWith);
+    w->CheckBox1->setChecked(replaceAll);
+    w->CheckBox4->setChecked(true);
+    w->PushButton6->setEnabled(true);
+    w->Label2->setText("Status : Processing now.....");
+    Module1::kakikae_suu = 7;  // the runner leaves the rewrite's state alone
+    Module1::rewritemode = mode;
+    MsgBoxCapture capture;
+
+    Module1::rep_editTAG();
+
+    QCOMPARE(capture.texts, boxes);
+    QCOMPARE(w->TextArea1->bytes(), expected);
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(w->TextArea1->hasFocus() || !QApplication::activeWindow());
+    QVERIFY(!w->PushButton6->isEnabled());
+    QCOMPARE(Module1::rewritemode, 0);
+    QCOMPARE(Module1::kakikae_suu, 7);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(text));  // the backup of the text before
+}
+
+QTEST_MAIN(TestWorkingState)
+#include "tst_working_state.moc"
