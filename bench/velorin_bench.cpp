@@ -1,0 +1,351 @@
+// velorin_bench: throughput and peak memory of the text core on synthetic
+// bookmark exports of 1, 10 and 100 MB (or the sizes asked for).
+//
+// Every operation runs in a child process of its own that starts lean (this
+// process never holds a text), so one operation's peak cannot hide
+// another's; within it the operation runs a few times on the same input and
+// the fastest run counts, as in bookmarks_ops.pl. Peak memory is the child's
+// resident high-water mark above what it held at its start, input text
+// included, relative to the text's size.
+
+#include "make_bookmarks.h"
+
+#include "app/module1.h"
+#include "text/date_rewrite.h"
+#include "text/delete_tags.h"
+#include "text/document_file.h"
+#include "text/encodings.h"
+#include "text/labelled_text.h"
+#include "text/replace.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kMB = 1e6;  // sizes and throughput in decimal megabytes
+constexpr int kWindowsLatin1Row = 94;  // a row read through an ICU converter
+
+// What one operation works on: the file it was generated into, its text (read
+// before the clock starts, except by "open"), and what it produced.
+struct Case {
+    QString file;
+    QString saveTarget;
+    QByteArray text;
+    QByteArray result;
+};
+
+struct Operation {
+    const char* name;
+    bool readsFirst;  // the text is read before the clock starts
+    std::function<void(Case&)> run;
+};
+
+[[noreturn]] void fail(const QString& what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+QByteArray succeeded(text::TextResult result)
+{
+    if (!result)
+        fail(result.error + QLatin1Char(' ') + result.detail);
+    return *std::move(result.bytes);
+}
+
+// The encoding change: label the bytes with the chosen row, then build what
+// the text area shows for them.
+void label(Case& c, int row)
+{
+    Module1::encode_numbr = row;
+    const auto labelled = Module1::encode_syurui(c.text);
+    const auto shown = text::toDisplay(labelled.bytes, labelled.row);
+    if (shown.utf8.isEmpty() != c.text.isEmpty())
+        fail(QStringLiteral("nothing to show"));
+}
+
+// Replace All as the "Replace All" page runs it on a text labelled with the
+// system default (UTF-8): case-insensitive, dot-all off.
+void replaceAll(Case& c, const QString& searchFor, const QString& replaceWith)
+{
+    Module1::encode_numbr = text::kSystemDefaultRow;
+    c.result = succeeded(Module1::rep_cmd(Module1::encode_syurui(c.text), searchFor, replaceWith,
+                                          {.replaceAllMatches = true}));
+}
+
+void rewrite(Case& c, text::DateField field)
+{
+    auto rewritten = text::rewriteDates(c.text, field, {}, text::dateGenerator());
+    if (!rewritten)
+        fail(QStringLiteral("the rewrite gave no result"));
+    c.result = std::move(rewritten->text);
+}
+
+// The first row reads the file; the others get its text read before their
+// clock starts.
+const std::vector<Operation>& operations()
+{
+    static const std::vector<Operation> table{
+        {"open", false,
+         [](Case& c) {
+             QString error;
+             auto bytes = text::readDocument(c.file, &error);
+             if (!bytes)
+                 fail(error);
+             c.text = std::move(*bytes);
+         }},
+        {"label-utf8", true, [](Case& c) { label(c, text::kSystemDefaultRow); }},
+        {"label-windows-latin1", true, [](Case& c) { label(c, kWindowsLatin1Row); }},
+        {"delete-all-tags", true, [](Case& c) { c.result = succeeded(Module1::deltg_cmd(c.text)); }},
+        {"replace-all", true,
+         [](Case& c) { replaceAll(c, QStringLiteral(R"(ADD_DATE="\d+")"), QStringLiteral(R"(ADD_DATE="0")")); }},
+        {"replace-groups", true,
+         [](Case& c) {
+             replaceAll(c, QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re"),
+                        QStringLiteral(R"re($1="${2}000")re"));
+         }},
+        {"rewrite-add-date", true, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
+        {"rewrite-last-modified", true, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
+        {"save", true,
+         [](Case& c) {
+             QString error;
+             if (!text::writeDocument(c.saveTarget, c.text, &error))
+                 fail(error);
+         }},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------------------
+// Resident memory of this process, in kB, from /proc/self/status.
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const auto keyLength = std::strlen(key);
+    while (std::getline(status, line)) {
+        if (line.compare(0, keyLength, key) == 0 && line[keyLength] == ':')
+            return std::stol(line.substr(keyLength + 1));
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Measurement {
+    bool ok = false;
+    double seconds = 0;
+    long extraKb = 0;  // peak resident memory above the child's start
+    char error[200] = {};
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(bytes.constData(), bytes.size());
+}
+
+// Runs the operation `repeat` times in one forked child, each time on the
+// same input and without the previous result, as the Perl side does, and
+// returns the fastest run and the child's peak.
+Measurement measureInChild(const Operation& operation, const QString& file, int repeat,
+                           const QString& dumpDir)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Measurement m;
+        const long startKb = statusKb("VmRSS");
+        try {
+            Case c{file, file + QStringLiteral(".saved"), {}, {}};
+            if (operation.readsFirst)
+                operations().front().run(c);  // "open"
+            for (int i = 0; i < repeat; ++i) {
+                c.result = {};
+                if (!operation.readsFirst)
+                    c.text = {};
+                const auto start = std::chrono::steady_clock::now();
+                operation.run(c);
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                m.seconds = i == 0 ? took.count() : std::min(m.seconds, took.count());
+            }
+            m.extraKb = statusKb("VmHWM") - startKb;
+            if (!dumpDir.isEmpty() && !c.result.isNull())
+                writeFile(dumpDir + QLatin1Char('/') + QFileInfo(file).fileName() + QLatin1Char('.')
+                              + QLatin1String(operation.name) + QStringLiteral(".cpp"),
+                          c.result);
+            QFile::remove(c.saveTarget);
+            m.ok = true;
+        } catch (const std::exception& e) {
+            std::snprintf(m.error, sizeof m.error, "%s", e.what());
+        }
+        [[maybe_unused]] auto written = write(channel[1], &m, sizeof m);
+        _exit(0);
+    }
+    close(channel[1]);
+    Measurement m;
+    if (child < 0 || read(channel[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) {
+        m = {};
+        std::snprintf(m.error, sizeof m.error, "the measuring child died");
+    }
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Options {
+    std::vector<int> sizesMb;
+    bool crlf = false;
+    int repeat = 3;
+    bool tsv = false;
+    bool generateOnly = false;
+    QString dir;
+    QString dumpDir;
+    QStringList only;
+};
+
+QString inputPath(const Options& options, int sizeMb)
+{
+    return QStringLiteral("%1/bookmarks-%2MB-%3.html")
+        .arg(options.dir)
+        .arg(sizeMb)
+        .arg(options.crlf ? QStringLiteral("crlf") : QStringLiteral("lf"));
+}
+
+// Generates the input unless an earlier run left it there.
+QString ensureInput(const Options& options, int sizeMb)
+{
+    const auto path = inputPath(options, sizeMb);
+    if (!QFileInfo::exists(path)) {
+        std::ofstream out(path.toStdString(), std::ios::binary);
+        bench::writeBookmarks(out, {.sizeBytes = std::int64_t{sizeMb} * 1'000'000, .crlf = options.crlf});
+        if (!out)
+            throw std::runtime_error("cannot write " + path.toStdString());
+    }
+    return path;
+}
+
+void run(const Options& options)
+{
+    if (!options.tsv && !options.generateOnly)
+        std::printf("%-22s %-26s %8s %10s %10s %12s\n", "operation", "file", "MB", "seconds",
+                    "MB/s", "peak/text");
+    for (const int sizeMb : options.sizesMb) {
+        const auto file = ensureInput(options, sizeMb);
+        if (options.generateOnly) {
+            std::printf("%s\n", qPrintable(file));
+            continue;
+        }
+        const double bytes = static_cast<double>(QFileInfo(file).size());
+        const auto name = QFileInfo(file).fileName();
+        for (const auto& operation : operations()) {
+            if (!options.only.isEmpty() && !options.only.contains(QLatin1String(operation.name)))
+                continue;
+            const auto best = measureInChild(operation, file, options.repeat, options.dumpDir);
+            if (!best.ok) {
+                std::fprintf(stderr, "%s on %s failed: %s\n", operation.name, qPrintable(name), best.error);
+                continue;
+            }
+            const double ratio = best.extraKb * 1024.0 / bytes;
+            if (options.tsv)
+                std::printf("%s\t%s\t%.0f\t%.9f\t%.3f\n", operation.name, qPrintable(name), bytes,
+                            best.seconds, ratio);
+            else
+                std::printf("%-22s %-26s %8.1f %10.4f %10.1f %11.2fx\n", operation.name,
+                            qPrintable(name), bytes / kMB, best.seconds, bytes / kMB / best.seconds,
+                            ratio);
+            std::fflush(stdout);
+        }
+    }
+}
+
+Options parseOptions(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Times the text core on synthetic bookmark exports: open, labelling, Delete All Tags, "
+        "Replace All, both date rewrites and save, each in a fresh child process."));
+    parser.addHelpOption();
+    const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("Sizes in MB (10^6 bytes)."),
+                                   QStringLiteral("list"), QStringLiteral("1,10,100"));
+    const QCommandLineOption crlf(QStringLiteral("crlf"), QStringLiteral("CR LF line ends instead of LF."));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Runs per operation (in one child); the fastest counts."),
+                                    QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption dir(QStringLiteral("dir"),
+                                 QStringLiteral("Folder for the inputs, kept and reused (default: a temporary one)."),
+                                 QStringLiteral("path"));
+    const QCommandLineOption dump(QStringLiteral("dump"),
+                                  QStringLiteral("Write each operation's result into this folder."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Run only these operations."),
+                                  QStringLiteral("list"));
+    const QCommandLineOption tsv(QStringLiteral("tsv"),
+                                 QStringLiteral("Tab-separated: operation, file, bytes, seconds, peak/text."));
+    const QCommandLineOption generate(QStringLiteral("generate-only"),
+                                      QStringLiteral("Only write the inputs and print their paths."));
+    parser.addOptions({sizes, crlf, repeat, dir, dump, only, tsv, generate});
+    parser.process(app);
+
+    Options options;
+    for (const auto& size : parser.value(sizes).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        options.sizesMb.push_back(size.toInt(&ok));
+        if (!ok || options.sizesMb.back() <= 0) {
+            std::fprintf(stderr, "velorin_bench: --sizes takes whole megabytes, e.g. 1,10,100\n");
+            std::exit(2);
+        }
+    }
+    options.crlf = parser.isSet(crlf);
+    options.repeat = std::max(1, parser.value(repeat).toInt());
+    options.tsv = parser.isSet(tsv);
+    options.generateOnly = parser.isSet(generate);
+    options.dir = parser.value(dir);
+    options.dumpDir = parser.value(dump);
+    options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    auto options = parseOptions(app);
+    QTemporaryDir scratch;
+    if (options.dir.isEmpty())
+        options.dir = scratch.path();
+    else
+        QDir().mkpath(options.dir);
+    try {
+        run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velorin_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
