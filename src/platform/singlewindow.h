@@ -12,16 +12,27 @@
 #include <QPointer>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace platform {
+
+// A window was asked to be built off the user-interface thread.
+class ThreadAccessError : public std::logic_error {
+public:
+    ThreadAccessError() : std::logic_error("windows are built on the user-interface thread only") {}
+};
 
 template <class W>
 class SingleWindow : public Window {
 public:
-    // Only on the user-interface thread.
+    // Any thread finds the open window; only the user-interface thread
+    // builds one (elsewhere: ThreadAccessError, and no window).
     static W* instance() {
-        Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-        if (!open_)
+        if (!open_) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                throw ThreadAccessError();
             new W;  // registers itself below; deleted when it closes
+        }
         return existing();
     }
 

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 constexpr QSize kDesign(538, 576);
@@ -126,11 +128,16 @@ private slots:
     void cleanupTestCase();
     void controls_data();
     void controls();
+    void colours_data();
+    void colours();
+    void tabOrder_data();
+    void tabOrder();
     void singleInstance();
     void startValues();
     void byteCount_data();
     void byteCount();
     void textAreaKeepsBytes();
+    void builtOnTheUserInterfaceThreadOnly();  // closes the window: keep last
 
 private:
     void setContentSize(QSize size);
@@ -212,6 +219,73 @@ void TestWindow1::controls() {
     }
 }
 
+void TestWindow1::colours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    const struct {
+        const char* name;
+        QPalette::ColorRole role;
+        QRgb colour;
+    } rows[] = {
+        {"Rectangle3", QPalette::Window, 0xEAEAEA},      {"Rectangle3", QPalette::WindowText, 0xBFBFBF},
+        {"Label7", QPalette::WindowText, 0x5A5A5A},      {"TextField2", QPalette::Base, 0xF8F8F8},
+        {"PushButton4", QPalette::Button, 0xE9E9E9},     {"TextArea1", QPalette::Base, 0xFAFAFA},
+        {"Label1", QPalette::Base, 0xF9F9F9},            {"BevelButton13", QPalette::Button, 0xE7E7E7},
+        {"BevelButton14", QPalette::Button, 0xE8E8E8},   {"TextField5", QPalette::Base, 0xE7E7E7},
+        {"TextField1", QPalette::Text, 0x535353},        {"TextField1", QPalette::Base, 0xFFFFFF},
+        {"Label2", QPalette::Text, 0x4D4D4D},            {"Label2", QPalette::Base, 0xFFFAEA},
+        {"PushButton6", QPalette::Button, 0xE9E9E9},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%s %d", row.name, int(row.role)) << row.name << int(row.role) << QColor(row.colour);
+}
+
+// The design colours hold in every state (the byte count is disabled).
+void TestWindow1::colours() {
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    auto* w = window_->centralWidget()->findChild<QWidget*>(name);
+    QVERIFY(w);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
+}
+
+void TestWindow1::tabOrder_data() {
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("window") << QStringList{"PushButton2", "TextField1", "PushButton5", "TabPanel1", "CheckBox4",
+                                           "Label2", "PushButton6", "BevelButton5", "TextField4"};
+    QTest::newRow("Edit Bookmarks") << QStringList{"Label1",       "TextArea1",    "TabPanel2", "BevelButton9",
+                                                   "BevelButton3", "BevelButton1", "ComboBox2"};
+    // The preview takes the focus through its page, once one is loaded.
+    QTest::newRow("HTML Viewer") << QStringList{"ComboBox1",     "BevelButton13",
+                                                "BevelButton14", "BevelButton15", "BevelButton16",
+                                                "BevelButton17", "BevelButton18", "TextField5"};
+    QTest::newRow("Replace All") << QStringList{"TextField2", "TextField3", "CheckBox1",
+                                                "CheckBox2",  "CheckBox3",  "BevelButton2"};
+}
+
+// Tab visits the controls of one parent in their design order, and skips
+// those that take no focus (the canvases, labels, window buttons, Connect).
+void TestWindow1::tabOrder() {
+    QFETCH(QStringList, order);
+    QWidget* content = window_->centralWidget();
+    auto* first = content->findChild<QWidget*>(order.first());
+    QVERIFY(first);
+    QStringList visited;
+    QWidget* w = first;
+    do {
+        const QString name = w->objectName();
+        if (w->parentWidget() == first->parentWidget() && isControlName(name) && (w->focusPolicy() & Qt::TabFocus))
+            visited << name;
+        w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(visited, order);
+    for (const char* name : {"Canvas1", "Canvas4", "BevelButton6", "BevelButton7", "BevelButton19", "Label10"})
+        QCOMPARE(content->findChild<QWidget*>(QLatin1String(name))->focusPolicy(), Qt::NoFocus);
+}
+
 void TestWindow1::singleInstance() {
     QCOMPARE(Window1::instance(), window_.data());
     QCOMPARE(window_->centralWidget()->findChildren<QObject*>(QStringLiteral("Canvas1")).size(), 1);
@@ -261,6 +335,26 @@ void TestWindow1::textAreaKeepsBytes() {
     window_->TextArea1->setLabel(23);
     QCOMPARE(window_->TextArea1->bytes(), bytes);
     QCOMPARE(window_->TextField1->text(), QString::number(bytes.size()));
+}
+
+// Another thread finds the open window, but never builds one.
+void TestWindow1::builtOnTheUserInterfaceThreadOnly() {
+    Window1* found = nullptr;
+    std::thread([&found] { found = Window1::instance(); }).join();
+    QCOMPARE(found, window_.data());
+
+    window_->close();
+    QTRY_VERIFY(!window_);
+    bool refused = false;
+    std::thread([&refused] {
+        try {
+            Window1::instance();
+        } catch (const platform::ThreadAccessError&) {
+            refused = true;
+        }
+    }).join();
+    QVERIFY(refused);
+    QCOMPARE(Window1::existing(), nullptr);
 }
 
 int main(int argc, char** argv) {

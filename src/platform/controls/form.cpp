@@ -20,7 +20,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <map>
 
 namespace platform {
 
@@ -122,6 +121,8 @@ void Form::create(std::span<const DesignRow> rows) {
         setColors(widget, row);
         if (!row.acceptFocus)
             widget->setFocusPolicy(Qt::NoFocus);
+        if (widget->focusPolicy() != Qt::NoFocus)
+            tabStops_.push_back({widget, row.tabIndex});
         widget->setEnabled(row.enabled);
         if (!row.visible)
             widget->hide();
@@ -129,7 +130,7 @@ void Form::create(std::span<const DesignRow> rows) {
         designRects_.insert(QLatin1String(row.name), design);
         layout_->add(widget, container, design, containerDesign, row.locks);
     }
-    setTabOrder(rows);
+    setTabOrder();
 }
 
 QObject* Form::make(const DesignRow& row, QWidget* parent) const {
@@ -208,21 +209,18 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     throw std::logic_error("unknown control kind");
 }
 
-// The Tab key visits the controls of one parent in their design order.
-void Form::setTabOrder(std::span<const DesignRow> rows) const {
-    std::map<QWidget*, std::multimap<int, QWidget*>> byParent;
-    for (const DesignRow& row : rows) {
-        auto* widget = qobject_cast<QWidget*>(controls_.value(QLatin1String(row.name)));
-        if (widget && widget->focusPolicy() != Qt::NoFocus)
-            byParent[widget->parentWidget()].emplace(row.tabIndex, widget);
-    }
-    for (const auto& [parent, order] : byParent) {
-        QWidget* previous = nullptr;
-        for (const auto& [index, widget] : order) {
-            if (previous)
-                QWidget::setTabOrder(previous, widget);
-            previous = widget;
-        }
+// The Tab key visits the controls of one parent in their design order, also
+// where one parent's controls come from several tables.
+void Form::setTabOrder() const {
+    std::vector<TabStop> stops = tabStops_;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
+    QHash<QWidget*, QWidget*> previous;  // by parent
+    for (const TabStop& stop : stops) {
+        QWidget*& before = previous[stop.control->parentWidget()];
+        if (before)
+            QWidget::setTabOrder(before, stop.control);
+        before = stop.control;
     }
 }
 

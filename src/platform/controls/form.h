@@ -14,6 +14,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 class QWidget;
 
@@ -41,12 +42,18 @@ public:
 
 private:
     QObject* make(const DesignRow& row, QWidget* parent) const;
-    void setTabOrder(std::span<const DesignRow> rows) const;
+    void setTabOrder() const;
+
+    struct TabStop {
+        QWidget* control;
+        int tabIndex;
+    };
 
     QWidget* content_;
     QRect contentDesign_;
     QHash<QString, QObject*> controls_;
     QHash<QString, QRect> designRects_;  // of the containers, in window coordinates
+    std::vector<TabStop> tabStops_;      // of every control created, in creation order
     AnchorLayout* layout_;
 };
 

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 using Boundaries = std::vector<std::pair<std::int64_t, std::int64_t>>;
+using Steps = std::vector<TextStep>;
 
 // The encoded bytes of typed text and the character boundaries between the
 // two. A label that cannot show a typed character as it was typed (it has no
@@ -42,9 +43,53 @@ Piece encodePiece(const QByteArray& shown, int row) {
     return piece;
 }
 
-Boundaries::iterator firstAtOrAfter(Boundaries& table, std::int64_t shown) {
-    return std::lower_bound(table.begin(), table.end(), shown,
-                            [](const auto& entry, std::int64_t offset) { return entry.first < offset; });
+// The steps of a table of all character boundaries: of a run of characters
+// that are one byte in both, only the first boundary stays.
+Steps stepsOf(const Boundaries& boundaries) {
+    Steps steps;
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+        const auto [shown, source] = boundaries[i];
+        const bool oneByte = i + 1 < boundaries.size() && boundaries[i + 1].first == shown + 1 &&
+                             boundaries[i + 1].second == source + 1;
+        if (!(oneByte && !steps.empty() && steps.back().linear))
+            steps.push_back({shown, source, oneByte});
+    }
+    return steps;
+}
+
+// The first step at or after a shown offset.
+Steps::iterator stepAt(Steps& steps, std::int64_t shown) {
+    return std::lower_bound(steps.begin(), steps.end(), shown,
+                            [](const TextStep& step, std::int64_t offset) { return step.shown < offset; });
+}
+
+// The source offset of a character boundary of the shown text.
+std::int64_t sourceAt(Steps& steps, std::int64_t shown) {
+    const auto next = stepAt(steps, shown);
+    if (next != steps.end() && next->shown == shown)
+        return next->source;
+    const TextStep& before = *std::prev(next);  // the steps begin at 0
+    if (before.linear)
+        return before.source + (shown - before.shown);
+    return next != steps.end() ? next->source : before.source;
+}
+
+// Makes a shown offset a step of its own, and returns it.
+Steps::iterator splitAt(Steps& steps, std::int64_t shown) {
+    const auto next = stepAt(steps, shown);
+    if (next != steps.end() && next->shown == shown)
+        return next;
+    const TextStep step{shown, sourceAt(steps, shown), std::prev(next)->linear};
+    return steps.insert(next, step);
+}
+
+// Drops a step that only continues the run of the step before it.
+void joinRun(Steps& steps, Steps::iterator step) {
+    if (step == steps.begin() || step == steps.end())
+        return;
+    const TextStep& before = *std::prev(step);
+    if (before.linear && step->linear && step->source - before.source == step->shown - before.shown)
+        steps.erase(step);
 }
 
 }  // namespace
@@ -80,12 +125,12 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
     row_ = row;
     if (shownAsSource()) {
         source_.clear();
-        boundaries_.clear();
+        steps_.clear();
         display(bytes, true);
     } else {
         source_ = bytes;
-        text::DisplayText shownText = text::toDisplay(bytes, row);
-        boundaries_ = std::move(shownText.boundaries);
+        const text::DisplayText shownText = text::toDisplay(bytes, row);
+        steps_ = stepsOf(shownText.boundaries);
         display(shownText.utf8, true);
     }
     emit TextChange();
@@ -118,41 +163,41 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
     setWrapMode(wrap);
 }
 
-qint64 TextArea::sourceAt(qint64 shownOffset) const {
-    auto& table = const_cast<Boundaries&>(boundaries_);
-    const auto entry = firstAtOrAfter(table, shownOffset);
-    return entry == table.end() ? source_.size() : entry->second;
-}
-
 void TextArea::onModified(int position, int type, const char* text, int length) {
     if (loading_ || !(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
         return;
     if (!shownAsSource()) {
-        const qint64 at = sourceAt(position);
         if (type & SC_MOD_INSERTTEXT) {
-            Piece piece = encodePiece(QByteArray(text, length), row_);
+            const Piece piece = encodePiece(QByteArray(text, length), row_);
+            const auto after = splitAt(steps_, position);  // the text after the insertion
+            const std::int64_t at = after->source;
             source_.insert(at, piece.source);
-            auto after = firstAtOrAfter(boundaries_, position);
-            for (auto entry = after; entry != boundaries_.end(); ++entry) {
-                entry->first += length;
-                entry->second += piece.source.size();
+            for (auto step = after; step != steps_.end(); ++step) {
+                step->shown += length;
+                step->source += piece.source.size();
             }
-            piece.boundaries.pop_back();  // the old entry at position, now shifted, ends the piece
-            for (auto& entry : piece.boundaries) {
-                entry.first += position;
-                entry.second += at;
+            Steps inserted = stepsOf(piece.boundaries);
+            inserted.pop_back();  // the piece's end is the step after it
+            for (TextStep& step : inserted) {
+                step.shown += position;
+                step.source += at;
             }
-            boundaries_.insert(after, piece.boundaries.begin(), piece.boundaries.end());
+            const auto first = steps_.insert(after, inserted.begin(), inserted.end());
+            const auto index = first - steps_.begin();
+            joinRun(steps_, first + std::ssize(inserted));
+            joinRun(steps_, steps_.begin() + index);
         } else {
-            const qint64 end = sourceAt(position + length);
-            source_.remove(at, end - at);
-            const auto first = firstAtOrAfter(boundaries_, position + 1);
-            const auto last = firstAtOrAfter(boundaries_, position + length + 1);
-            for (auto entry = last; entry != boundaries_.end(); ++entry) {
-                entry->first -= length;
-                entry->second -= end - at;
+            const std::int64_t from = sourceAt(steps_, position);
+            const auto end = splitAt(steps_, position + length);
+            const auto first = stepAt(steps_, position);
+            const auto index = first - steps_.begin();
+            const std::int64_t removed = end->source - from;
+            source_.remove(from, removed);
+            for (auto step = steps_.erase(first, end); step != steps_.end(); ++step) {
+                step->shown -= length;
+                step->source -= removed;
             }
-            boundaries_.erase(first, last);
+            joinRun(steps_, steps_.begin() + index);
         }
     }
     emit TextChange();

@@ -10,8 +10,10 @@
 //
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
-// the source bytes beside the shown UTF-8 and a table of matching character
-// boundaries, and patches both on each edit.
+// the source bytes beside the shown UTF-8 and a table of the points where the
+// two fall out of step, and patches both on each edit. Runs of characters
+// that are one byte in both (ASCII, most of a bookmark file) take one entry
+// of the table, so it stays small and an edit stays quick in a large text.
 
 #include "text/encodings.h"
 
@@ -20,6 +22,15 @@
 #include <QByteArray>
 
 namespace platform {
+
+// A character boundary of a text area's shown text and of its source bytes.
+// When linear, every byte up to the next step is a character of one byte in
+// both.
+struct TextStep {
+    std::int64_t shown;
+    std::int64_t source;
+    bool linear;
+};
 
 class TextArea : public QsciScintilla {
     Q_OBJECT
@@ -50,12 +61,12 @@ private:
     // Shows UTF-8 in place of the shown text, or after it.
     void display(const QByteArray& utf8, bool replace);
     void onModified(int position, int type, const char* text, int length);
-    qint64 sourceAt(qint64 shownOffset) const;
 
     int row_ = text::kSystemDefaultRow;
-    // Only for labels that are not UTF-8:
+    // Only for labels that are not UTF-8; steps_ begins at (0, 0) and ends at
+    // the end of both texts.
     QByteArray source_;
-    std::vector<std::pair<std::int64_t, std::int64_t>> boundaries_;
+    std::vector<TextStep> steps_;
     bool loading_ = false;  // the program itself is replacing the shown text
 };
 

@@ -5,6 +5,7 @@
 namespace platform {
 
 Timer::Timer(QObject* parent) : QObject(parent), timer_(this) {
+    timer_.setTimerType(Qt::PreciseTimer);  // never sooner than Period
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (timer_.isSingleShot())
             mode_ = 0;
@@ -16,8 +17,8 @@ void Timer::setMode(int mode) {
     mode_ = mode;
     if (QThread::currentThread() == thread())
         applyMode(mode);
-    else  // the timer itself lives on the user-interface thread
-        QMetaObject::invokeMethod(this, [this, mode] { applyMode(mode); }, Qt::QueuedConnection);
+    else  // the timer lives on the user-interface thread; a mode set there since wins
+        QMetaObject::invokeMethod(this, [this] { applyMode(mode_); }, Qt::QueuedConnection);
 }
 
 void Timer::applyMode(int mode) {

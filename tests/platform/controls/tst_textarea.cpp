@@ -5,7 +5,10 @@
 #include "text/encodings.h"
 
 #include <QSignalSpy>
+#include <QByteArrayList>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +40,8 @@ private slots:
     void relabelKeepsBytes();
     void editsChangeOnlyWhatTheyTouch_data();
     void editsChangeOnlyWhatTheyTouch();
+    void editSequenceKeepsBytesAndShownInStep_data();
+    void editSequenceKeepsBytesAndShownInStep();
     void appendAndLength();
     void reportsEveryChange();
 };
@@ -118,6 +123,64 @@ void TestTextArea::editsChangeOnlyWhatTheyTouch() {
     QCOMPARE(area.byteLength(), expected.size());
     // Deleting what was typed gives the original bytes back.
     deleteAt(area, shownBefore.size(), typed.size());
+    QCOMPARE(area.bytes(), bytes);
+}
+
+// Edits one after another at run edges, inside runs, at both ends and
+// across characters of several bytes: after each, the bytes read in the
+// label are what the area shows, and undoing them all gives the bytes back.
+void TestTextArea::editSequenceKeepsBytesAndShownInStep_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArrayList>("typed");  // UTF-8 the label can encode
+    const QByteArrayList plain = {"x", "yz", "\r\n"};
+    QTest::newRow("Latin-1, runs between accents")
+        << "ISOLatin1" << QByteArray("ab\xE9\xE9" "cdef\xFC" "gh\r\nij") << plain + QByteArrayList{"\xC3\xA9"};
+    QTest::newRow("ASCII, invalid bytes") << "ASCII" << QByteArray("abc\xFE\r\ndef\xFF") << plain;
+    QTest::newRow("Shift-JIS, mixed")
+        << "ShiftJIS" << QByteArray("ab\x82\xA0" "cd\x82\xA2\r\nef") << plain + QByteArrayList{"\xE3\x81\x82"};
+    QTest::newRow("Latin-1, empty") << "ISOLatin1" << QByteArray() << plain + QByteArrayList{"\xC3\xA9"};
+}
+
+void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArrayList, typed);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    // Each step, then the bytes read in the label and what is shown.
+    const auto afterEach = [&](const std::function<void()>& step) {
+        step();
+        return std::pair(text::toDisplay(area.bytes(), row).utf8, area.text().toUtf8());
+    };
+    const auto characterAfter = [&](qint64 at, long characters) {
+        return qint64(area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(at),
+                                         characters));
+    };
+    const auto shownLength = [&] { return qint64(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
+
+    // Insertions at the start and every third character after, then at the end.
+    qint64 at = 0;
+    for (int i = 0; at == 0 || at < shownLength(); ++i) {
+        const QByteArray& piece = typed[i % typed.size()];
+        const auto [read, shown] = afterEach([&] { typeAt(area, at, piece); });
+        QCOMPARE(read, shown);
+        at = characterAfter(at + piece.size(), 3);
+        if (at == 0)
+            break;  // fewer than three characters left
+    }
+    const auto [readAtEnd, shownAtEnd] = afterEach([&] { typeAt(area, shownLength(), "end"); });
+    QCOMPARE(readAtEnd, shownAtEnd);
+    // Deletions of two characters inside, and of the first.
+    const auto [readInside, shownInside] = afterEach([&] { deleteAt(area, 1, characterAfter(1, 2) - 1); });
+    QCOMPARE(readInside, shownInside);
+    const auto [readFirst, shownFirst] = afterEach([&] { deleteAt(area, 0, characterAfter(0, 1)); });
+    QCOMPARE(readFirst, shownFirst);
+    QCOMPARE(area.byteLength(), area.bytes().size());
+
+    while (area.isUndoAvailable())
+        area.undo();
     QCOMPARE(area.bytes(), bytes);
 }
 
