@@ -79,10 +79,11 @@ void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& ob
         Module1::tochuu = 0;
         Label2->setText(QStringLiteral("Status : "));
         // A web link dragged from a browser carries its address as text.
-        const bool files = obj.hasUrls() && (obj.urls().constFirst().isLocalFile() || !obj.hasText());
-        if (files)
-            dropFiles(*this, area, obj.urls());
-        else if (obj.hasText())
+        const QList<QUrl> items = obj.urls();
+        const bool text = obj.hasFormat(QStringLiteral("text/plain"));
+        if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text))
+            dropFiles(*this, area, items);
+        else if (text)
             dropText(*this, area, obj.text());
         else
             reportUnknown(*this, QString());

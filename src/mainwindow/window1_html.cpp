@@ -11,7 +11,6 @@
 #include "text/document_dialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QToolButton>
@@ -52,7 +51,7 @@ void Window1::HTMLview_DocumentComplete(platform::HtmlViewer* view, const QStrin
 // "Open HTML File"
 void Window1::BevelButton13_Action(QToolButton*) {
     window1::guarded("Err. (w1HTML_openbtn).", [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), text::documentFilter());
+        const QString path = text::documentDialogs().open(this, text::documentFilter());
         if (path.isEmpty())
             return;
         load(*this, QUrl::fromLocalFile(path));

@@ -40,6 +40,8 @@ DocumentDialogs setDocumentDialogs(DocumentDialogs replacement) {
     return std::exchange(dialogs(), std::move(replacement));
 }
 
+const DocumentDialogs& documentDialogs() { return dialogs(); }
+
 QString documentFilter() {
     QStringList filters = FileTypes1::nameFilters(QStringLiteral("TEXT"));
     filters.append(QFileDialog::tr("All files (*)"));

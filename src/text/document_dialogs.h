@@ -20,6 +20,10 @@ struct DocumentDialogs {
 // Installs the dialogs and returns the ones they replace.
 DocumentDialogs setDocumentDialogs(DocumentDialogs dialogs);
 
+// The dialogs installed now (the HTML preview's "Open HTML File" asks them
+// too).
+const DocumentDialogs& documentDialogs();
+
 // The dialogs' filter: the "TEXT" file types, then all files (a saved
 // "Bookmarks_..." has no extension and must open again).
 QString documentFilter();

@@ -58,8 +58,8 @@ bool TestWindow1Drop::drop(QMimeData* data) {
 }
 
 void TestWindow1Drop::drops_data() {
-    QTest::addColumn<QStringList>("files");  // names in the folder; empty: a text drop
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop
+    QTest::addColumn<QString>("text");       // with no files either: a drop of neither (an empty URI list)
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("logging");
     QTest::addColumn<QByteArray>("textAfter");
@@ -93,6 +93,12 @@ void TestWindow1Drop::drops_data() {
                                                << QByteArray("second") << "two.txt"
                                                << "Status : (Drop Files) Completed. (two.txt)"
                                                << QStringList{unknown} << QByteArray();
+    QTest::newRow("unreadable file leaves the document")
+        << QStringList{"/proc/self/mem"} << "" << false << false << main << "" << "Status : "
+        << QStringList{"Err. main window (drop)."} << QByteArray();
+    QTest::newRow("neither file nor text") << QStringList{} << "" << false << true << main << ""
+                                           << "Status : (Drop Files) Unknown file types. " << QStringList{unknown}
+                                           << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.\r");
     QTest::newRow("text replaces") << QStringList{} << "dropped \xC3\xA9" << false << false
                                    << QByteArray("dropped \xC3\xA9") << ""
                                    << "Status : (Drop Files)  TEXT import completed" << QStringList{} << QByteArray();
@@ -127,13 +133,15 @@ void TestWindow1Drop::drops() {
     MsgBoxCapture shown;
 
     auto* data = new QMimeData;  // owned by the test, not by the events
-    if (files.isEmpty()) {
-        data->setText(text);
-    } else {
+    if (!files.isEmpty()) {
         QList<QUrl> urls;
         for (const QString& name : files)
-            urls << QUrl::fromLocalFile(dir.filePath(name));
+            urls << QUrl::fromLocalFile(QDir::isAbsolutePath(name) ? name : dir.filePath(name));
         data->setUrls(urls);
+    } else if (!text.isEmpty()) {
+        data->setText(text);
+    } else {
+        data->setData("text/uri-list", QByteArray());
     }
     QVERIFY(drop(data));
     delete data;

@@ -21,6 +21,8 @@ private slots:
     void cleanupTestCase();
     void blankPageAppliesRenderer_data();
     void blankPageAppliesRenderer();
+    void openHtmlFile_data();
+    void openHtmlFile();
     void connect_data();
     void connect();
     void historyFollowsCompletedPages();
@@ -66,6 +68,43 @@ void TestWindow1Html::blankPageAppliesRenderer() {
     QCOMPARE(w->HTMLview->renderer(), renderer);
     QCOMPARE(w->Label2->text(), QString("Status : (about:blank) Completed. "));
     QVERIFY(complete.wait(10000));
+    w->ComboBox1->setCurrentIndex(0);
+}
+
+void TestWindow1Html::openHtmlFile_data() {
+    QTest::addColumn<QString>("chosen");  // "" cancels the dialog
+    QTest::addColumn<QString>("status");
+    QTest::newRow("cancelled") << "" << "Status : before";
+    QTest::newRow("chosen") << "b.html" << "Status : (Open File) Completed. (b.html)";
+}
+
+// The renderer is applied only once a file is chosen; the status names the
+// file, the view is given its full path.
+void TestWindow1Html::openHtmlFile() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, status);
+    driver::prepare(w, "text");
+    w->BevelButton14->click();  // a known page and renderer 0 to start from
+    QSignalSpy complete(w->HTMLview, &platform::HtmlViewer::DocumentComplete);
+    QVERIFY(complete.wait(10000));
+    w->Label2->setText("Status : before");
+    w->ComboBox1->setCurrentIndex(1);
+    driver::Dialogs dialog(chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    MsgBoxCapture boxes;
+
+    w->BevelButton13->click();
+
+    QCOMPARE(dialog.shown, 1);
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(w->HTMLview->renderer(), chosen.isEmpty() ? 0 : 1);
+    if (chosen.isEmpty()) {
+        QVERIFY(!complete.wait(300));
+        QCOMPARE(w->HTMLview->url().toString(), QString("about:blank"));
+    } else {
+        QVERIFY(complete.wait(10000));
+        QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(dir.filePath(chosen)));
+    }
     w->ComboBox1->setCurrentIndex(0);
 }
 
