@@ -111,17 +111,20 @@ void startRewrite(Window1& w, QToolButton* pressed, const RewriteKind& kind) {
         });
         pressed->setEnabled(false);
         Module1::rrn = true;
-        w.PushButton6->setEnabled(true);
-        w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
-        QByteArray text = w.TextArea1->bytes();  // the worker's own copy
-        Module1::mae_shori();
-        w.Label2->setText(QStringLiteral("Status : Rewriting %1... ").arg(QLatin1String(kind.name)));
-        Module1::rewritemode = Module1::Integer(kind.field);
-        Module1::trdID = std::make_shared<Thread1>(
-            std::move(text), kind.field,
+        // The worker scans its own copy of the text from now on; it reports
+        // only through the event loop, so never before this handler ends.
+        // Should a later step fail, destroying it stops and joins it.
+        auto worker = std::make_shared<Thread1>(
+            w.TextArea1->bytes(), kind.field,
             [started = QPointer<Window1>(&w), field = kind.field](Thread1::Result result) {
                 handBack(started, field, std::move(result));
             });
+        w.PushButton6->setEnabled(true);
+        w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        Module1::mae_shori();
+        w.Label2->setText(QStringLiteral("Status : Rewriting %1... ").arg(QLatin1String(kind.name)));
+        Module1::rewritemode = Module1::Integer(kind.field);
+        Module1::trdID = std::move(worker);
         cancelOnClose(w);
         cancel.dismiss();
     } catch (const std::system_error&) {

@@ -56,11 +56,10 @@ void rep_editTAG() {
         const auto leave = qScopeGuard([] {
             try {
                 if (Window1* w = Window1::existing())
-                    text::leaveWorkingState(*w);
+                    text::leaveWorkingState(*w, [] { rewritemode = 0; });
             } catch (...) {
                 platform::MsgBox(QStringLiteral("Err. repedtTAG (modl1)."));
             }
-            rewritemode = 0;
         });
         mae_shori2();
         const Window1& w = *Window1::instance();

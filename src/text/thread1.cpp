@@ -7,7 +7,7 @@ Thread1::Thread1(QByteArray text, text::DateField field, Handback handback)
     : text_(std::move(text)),
       field_(field),
       handback_(std::move(handback)),
-      thread_([this](std::stop_token stop) { Event_Run(std::move(stop)); })
+      thread_(start([this](std::stop_token stop) { Event_Run(std::move(stop)); }))
 {
 }
 
@@ -22,7 +22,7 @@ void Thread1::Event_Run(std::stop_token stop)
 {
     Result result;
     try {
-        auto rewritten = text::rewriteDates(std::move(text_), field_, stop, text::dateGenerator());
+        auto rewritten = scan(std::move(text_), field_, stop, text::dateGenerator());
         if (!rewritten)
             return;  // stopped: nothing to hand back
         result.text = std::move(rewritten->text);

@@ -21,6 +21,16 @@ public:
     };
     using Handback = std::function<void(Result)>;
 
+    // What the worker runs and what starts its thread. The program keeps
+    // these; tests swap them to act out a scan that fails or a thread that
+    // cannot start (std::system_error, as std::jthread throws).
+    using Scan = std::optional<text::DateRewrite> (*)(QByteArray, text::DateField, std::stop_token,
+                                                      std::mt19937_64&);
+    using Body = std::function<void(std::stop_token)>;
+    using Start = std::jthread (*)(Body);
+    static inline Scan scan = &text::rewriteDates;
+    static inline Start start = [](Body body) { return std::jthread(std::move(body)); };
+
     // Starts the scan of `text` for the kind Module1::rewritemode names
     // (1 LAST_MODIFIED, 2 ADD_DATE). When the scan ends, or fails, handback
     // runs once on the application object's thread (the user-interface

@@ -37,11 +37,18 @@ void setActionButtonsEnabled(const Window1& w, bool enabled) {
         button->setEnabled(enabled);
 }
 
-void showOverlay(const Window1& w, bool shown) {
-    w.Rectangle3->setVisible(shown);
-    w.Canvas2->setVisible(shown);
-    w.Label7->setVisible(shown);
-    w.Label7->setText(shown ? kWorkingCaption : QString());
+void showOverlay(const Window1& w) {
+    w.Rectangle3->setVisible(true);
+    w.Canvas2->setVisible(true);
+    w.Label7->setVisible(true);
+    w.Label7->setText(kWorkingCaption);
+}
+
+void hideOverlay(const Window1& w) {
+    w.Label7->setVisible(false);
+    w.Label7->setText(QString());
+    w.Canvas2->setVisible(false);
+    w.Rectangle3->setVisible(false);
 }
 
 void enterWorkingState(bool putPicture) {
@@ -63,7 +70,7 @@ void enterWorkingState(bool putPicture) {
     w.TextArea1->setVisible(false);
     w.TextArea1->setEnabled(false);
     w.Label2->setText(QString());
-    showOverlay(w, true);
+    showOverlay(w);
     setActionButtonsEnabled(w, false);
 }
 
@@ -71,8 +78,8 @@ void enterWorkingState(bool putPicture) {
 
 namespace text {
 
-void leaveWorkingState(Window1& w) {
-    showOverlay(w, false);
+void leaveWorkingState(Window1& w, void (*resetTaskState)()) {
+    hideOverlay(w);
     w.TextArea1->setEnabled(true);
     w.TextArea1->setVisible(true);
     w.ProgressBar1->setRange(0, 100);
@@ -81,8 +88,16 @@ void leaveWorkingState(Window1& w) {
     w.ProgressWheel1->setVisible(false);
     w.TextArea1->repaint();
     w.TextArea1->setFocus();
-    setActionButtonsEnabled(w, true);
+    resetTaskState();
+    // "Clear", "Close", "Save" and the two Rewrite buttons, Stop off, then
+    // "Apply" and "Replace".
+    const std::array<QAbstractButton*, 5> editing{w.BevelButton9, w.PushButton2, w.PushButton5, w.PushButton4,
+                                                  w.PushButton3};
+    for (QAbstractButton* button : editing)
+        button->setEnabled(true);
     w.PushButton6->setEnabled(false);
+    w.BevelButton4->setEnabled(true);
+    w.BevelButton2->setEnabled(true);
 }
 
 }  // namespace text
@@ -95,10 +110,11 @@ void mae_shori2() { enterWorkingState(false); }
 
 void ato_shori() {
     try {
-        text::leaveWorkingState(*Window1::instance());
-        trdID.reset();  // joins the worker, which has ended or been told to stop
-        rewritemode = 0;
-        kakikae_suu = 0;
+        text::leaveWorkingState(*Window1::instance(), [] {
+            trdID.reset();  // joins the worker, which has ended or been told to stop
+            rewritemode = 0;
+            kakikae_suu = 0;
+        });
     } catch (...) {
         platform::MsgBox(QStringLiteral("Err. atos (modl1)."));
     }
@@ -127,7 +143,7 @@ void hyo_edt_on() {
     w.Canvas2->setVisible(false);
     w.Canvas2->setEnabled(false);
     w.Canvas2->setBackdrop(QPixmap());
-    showOverlay(w, false);
+    hideOverlay(w);
     w.TextArea1->setVisible(true);
     w.ProgressWheel1->setVisible(false);
     w.ProgressWheel1->repaint();

@@ -32,8 +32,11 @@ void hyo_edt_on();
 
 namespace text {
 
-// The control steps that take the main window back to editing, shared by
-// ato_shori and the task runner: Stop ends disabled, the text area focused.
-void leaveWorkingState(Window1& window);
+// The steps that take the main window back to editing, shared by ato_shori
+// and the task runner: Stop ends disabled, the text area focused.
+// resetTaskState runs between focusing the text area and enabling the
+// buttons (the rewrite clears its worker, task kind and count there, the
+// runner only the task kind).
+void leaveWorkingState(Window1& window, void (*resetTaskState)());
 
 }  // namespace text

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <vector>
+
 using namespace text;
 
 namespace {
@@ -31,14 +33,24 @@ const Reference kReference[kDeleteTagsPasses] = {
     {R"(^\x20\x20+)", R"(\x20\x20)", false},
 };
 
+// Each pass's expression, compiled once: as a new options object leaves it
+// (case-insensitive, bytes), with replace-all and, for pass 6, dot-all.
 QByteArray referencePass(int pass, const QByteArray& text)
 {
-    const Reference& r = kReference[pass - 1];
-    RegexOptions options;
-    options.replaceAllMatches = true;
-    options.dotMatchAll = r.dotMatchAll;
-    return Regex(r.pattern, options).replace(text, r.replacement);
+    static const std::vector<Regex> compiled = [] {
+        std::vector<Regex> regexes;
+        for (const Reference& r : kReference) {
+            RegexOptions options;
+            options.replaceAllMatches = true;
+            options.dotMatchAll = r.dotMatchAll;
+            regexes.emplace_back(r.pattern, options);
+        }
+        return regexes;
+    }();
+    return compiled[size_t(pass - 1)].replace(text, kReference[pass - 1].replacement);
 }
+
+QString shownBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes.toPercentEncoding()); }
 
 }  // namespace
 
@@ -70,6 +82,8 @@ void TestDeleteTags::eachPass_data()
     QTest::newRow("4 stops at a line end") << 4 << QByteArray("<script>\n</script><script>x</script>")
                                            << QByteArray("<script>\n</script>");
     QTest::newRow("4 no closing tag") << 4 << QByteArray("a<script>b") << QByteArray("a<script>b");
+    QTest::newRow("4 upper-case opening, no end") << 4 << QByteArray("a<SCRIPT>b</scrip") << QByteArray("a<SCRIPT>b</scrip");
+    QTest::newRow("4 stops at a lone CR") << 4 << QByteArray("<script>\r</script>") << QByteArray("<script>\r</script>");
     QTest::newRow("4 nested opening") << 4 << QByteArray("<script<script>x</script>y") << QByteArray("y");
     QTest::newRow("5 cell and block ends") << 5 << QByteArray("a</td>b</TH>c</p>d</h3>e</h7>f</tdx>")
                                           << QByteArray("a\tb\tc\td\te</h7>f</tdx>");
@@ -77,15 +91,21 @@ void TestDeleteTags::eachPass_data()
     QTest::newRow("6 tags") << 6 << QByteArray("<DT><A HREF=\"u\" ADD_DATE=\"1\">T</A>") << QByteArray("T");
     QTest::newRow("6 across lines") << 6 << QByteArray("x<y\nz>w") << QByteArray("xw");
     QTest::newRow("6 no closing bracket") << 6 << QByteArray("a < b") << QByteArray("a < b");
+    QTest::newRow("6 nested <") << 6 << QByteArray("a<<b>c>d") << QByteArray("ac>d");
+    QTest::newRow("6 < at the end") << 6 << QByteArray("a>b<") << QByteArray("a>b<");
     QTest::newRow("6 running text") << 6 << QByteArray("1 < 2 > 0") << QByteArray("1  0");
     QTest::newRow("7 listed entities") << 7 << QByteArray("A &amp; B &LT;b&gt; &quot;&apos;&copy;&nbsp;")
                                        << QByteArray("A  B b ");
     QTest::newRow("7 numeric and others") << 7 << QByteArray("&#169;&#x41;&eacute;&#;&#12")
                                           << QByteArray("&#x41;&eacute;&#;&#12");
+    QTest::newRow("7 entity at the end") << 7 << QByteArray("x&NBSP;") << QByteArray("x");
+    QTest::newRow("7 cut short at the end") << 7 << QByteArray("x&amp") << QByteArray("x&amp");
+    QTest::newRow("7 number cut short at the end") << 7 << QByteArray("x&#12") << QByteArray("x&#12");
     QTest::newRow("8 marks to CR") << 8 << QByteArray("a\tb\t") << QByteArray("a\rb\r");
     QTest::newRow("9 blank line pair") << 9 << QByteArray("x\r  \r   \ry") << QByteArray("x\r\ry");
     QTest::newRow("9 two pairs") << 9 << QByteArray("  \r  \r  \r  \r") << QByteArray("\r\r");
     QTest::newRow("9 one blank too few") << 9 << QByteArray(" \r  \r") << QByteArray(" \r  \r");
+    QTest::newRow("9 CR LF is no CR") << 9 << QByteArray("  \r\n  \r  \r") << QByteArray("  \r\n\r");
     QTest::newRow("9 after LF") << 9 << QByteArray("a\n  \r  \rb") << QByteArray("a\n\rb");
     QTest::newRow("10 five CRs") << 10 << QByteArray("a\r\r\r\r\rb") << QByteArray("a\r\r\rb");
     QTest::newRow("10 four CRs") << 10 << QByteArray("\r\r\r\r") << QByteArray("\r\r");
@@ -106,15 +126,21 @@ void TestDeleteTags::eachPass()
 
 void TestDeleteTags::passesMatchTheirExpressionsOnRandomText()
 {
-    static const char* const kPieces[] = {"<", ">", "\r", "\n", "\t", " ", "  ", "a", "B", "&", "#", "1",
-                                          ";", "<br>", "<BR>", "<script", "</script>", "</SCRIPT>", "</p>",
-                                          "</td>", "</h4>", "&amp;", "&#12;", "&lt;", "\r\n"};
+    // Line ends of every kind, tags in both cases and cut short, entities
+    // whole and partial, bytes beyond ASCII (invalid UTF-8 too).
+    static const char* const kPieces[] = {
+        "<", ">", "\r", "\n", "\r\n", "\r\r", "\n\n", "\t", " ", "  ", "   ", "a", "B", "s", "h", "/", "&",
+        "#", "1", "9", ";", "x", "\xC3\xA9", "\xFF", "\x80", "<br>", "<BR>", "<Br>", "<br", "br>", "<br/>",
+        "<script", "<SCRIPT", "<Script>", "</script>", "</SCRIPT>", "</script", "script>", "</", "</p>", "</P>",
+        "</td>", "</TD>", "</th>", "</Th>", "</h1>", "</H3>", "</h6>", "</h7>", "</h", "&amp;", "&AMP;", "&am",
+        "&#12;", "&#", "&#x41;", "&lt;", "&GT;", "&quot;", "&apos;", "&copy;", "&nbsp;", "&NBSP;", "&eacute;"};
     QRandomGenerator random(4711);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         QByteArray text;
-        const int pieces = int(random.bounded(40));
+        const int pieces = int(random.bounded(60));
         for (int i = 0; i < pieces; ++i)
             text += kPieces[random.bounded(int(std::size(kPieces)))];
+        QByteArray chained = text, chainedReference = text;  // the passes one after another
         for (int pass = 1; pass <= kDeleteTagsPasses; ++pass) {
             QByteArray mine = text;
             deleteTagsPass(pass, mine);
@@ -122,10 +148,13 @@ void TestDeleteTags::passesMatchTheirExpressionsOnRandomText()
             if (mine != reference)
                 QFAIL(qPrintable(QStringLiteral("pass %1 on %2: %3, expected %4")
                                      .arg(pass)
-                                     .arg(QString::fromLatin1(text.toPercentEncoding()),
-                                          QString::fromLatin1(mine.toPercentEncoding()),
-                                          QString::fromLatin1(reference.toPercentEncoding()))));
+                                     .arg(shownBytes(text), shownBytes(mine), shownBytes(reference))));
+            deleteTagsPass(pass, chained);
+            chainedReference = referencePass(pass, chainedReference);
         }
+        if (chained != chainedReference)
+            QFAIL(qPrintable(QStringLiteral("all passes on %1: %2, expected %3")
+                                 .arg(shownBytes(text), shownBytes(chained), shownBytes(chainedReference))));
     }
 }
 

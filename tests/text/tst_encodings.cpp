@@ -43,15 +43,15 @@ void TestEncodings::everyRow_data()
     const Case fallback{0, "", utf8, "é", "\xC3\xA9"};
     const Case cases[] = {
         {1, "ASCII", icu, "", ""},
-        {2, "DOSArabic", icu, "", ""},
+        {2, "DOSArabic", icu, "ع", "\xE3"},
         {3, "DOSBalticRim", icu, "é", "\x82"},
         {4, "DOSCanadianFrench", icu, "é", "\x82"},
         {5, "DOSChineseSimplif", icu, "中", "\xD6\xD0"},
         {6, "DOSChineseTrad", icu, "中", "\xA4\xA4"},
-        {7, "DOSCyrillic", icu, "", ""},
+        {7, "DOSCyrillic", icu, "Ж", "\xEA"},
         {8, "DOSGreek", icu, "Ω", "\x97"},
-        {9, "DOSGreek1", icu, "", ""},
-        {10, "DOSGreek2", icu, "", ""},
+        {9, "DOSGreek1", icu, "Ω", "\xD5"},
+        {10, "DOSGreek2", icu, "Ω", "\xD5"},
         {11, "DOSHebrew", icu, "א", "\x80"},
         {12, "DOSIcelandic", icu, "é", "\x82"},
         {13, "DOSJapanese", icu, "あ", "\x82\xA0"},
@@ -78,7 +78,7 @@ void TestEncodings::everyRow_data()
         {34, "ISOLatinGreek", icu, "Ω", "\xD9"},
         {35, "ISOLatinHebrew", icu, "א", "\xE0"},
         {36, "KOI8_R", icu, "Ж", "\xF6"},
-        {37, "MacArabic", table, "", ""},
+        {37, "MacArabic", table, "ع", "\xD9"},
         {38, "MacArmenian", utf8, fallback.sample, fallback.bytes},
         {39, "MacBengali", utf8, fallback.sample, fallback.bytes},
         {40, "MacBurmese", utf8, fallback.sample, fallback.bytes},
@@ -94,7 +94,7 @@ void TestEncodings::everyRow_data()
         {50, "MacExtArabic", utf8, fallback.sample, fallback.bytes},
         {51, "MacGaelic", utf8, fallback.sample, fallback.bytes},
         {52, "MacGeorgian", utf8, fallback.sample, fallback.bytes},
-        {53, "MacGreek", icu, "", ""},
+        {53, "MacGreek", icu, "Ω", "\xBF"},
         {54, "MacGujarati", utf8, fallback.sample, fallback.bytes},
         {55, "MacGurmukhi", utf8, fallback.sample, fallback.bytes},
         {56, "MacHebrew", table, "א", "\xE0"},
@@ -225,6 +225,8 @@ void TestEncodings::displayMapsEveryCharacterToItsBytes_data()
                                << Boundaries{{0, 0}, {1, 1}, {4, 3}, {5, 4}};
     QTest::newRow("Johab lone lead byte") << 93 << QByteArray("\x88\x61\x88") << QStringLiteral("가\uFFFD")
                                           << Boundaries{{0, 0}, {3, 2}, {6, 3}};
+    QTest::newRow("Mac table: DEL is DEL") << 45 << QByteArray("a\x7F") << QStringLiteral("a\x7F")
+                                           << Boundaries{{0, 0}, {1, 1}, {2, 2}};
     QTest::newRow("Mac double-byte table, ASCII") << 44 << QByteArray("a") << QStringLiteral("a")
                                               << Boundaries{{0, 0}, {1, 1}};
 }

@@ -8,6 +8,11 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 using fixture::windowState;
 
@@ -47,6 +52,10 @@ private slots:
     void refused();
     void stopWithoutRewrite();
     void closeDuringRun();
+    void workerFails_data();
+    void workerFails();
+    void startFails_data();
+    void startFails();
 
 private:
     QToolButton* button(const QString& name) const { return name == "ADD_DATE" ? w->PushButton4 : w->PushButton3; }
@@ -200,6 +209,70 @@ void TestRewriteHandlers::closeDuringRun() {
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
     QCOMPARE(Module1::rewritemode, 0);
+}
+
+void TestRewriteHandlers::workerFails_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("ADD_DATE") << "ADD_DATE" << "Err. (rejTRD_ADD_PB).";
+    QTest::newRow("LAST_MODIFIED") << "LAST_MODIFIED" << "Err. (rejTRD_LAST_PB).";
+}
+
+void TestRewriteHandlers::workerFails() {
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    const Thread1::Scan failing = [](QByteArray, text::DateField, std::stop_token,
+                                     std::mt19937_64&) -> std::optional<text::DateRewrite> {
+        throw std::runtime_error("scan failed");
+    };
+    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, failing)] { Thread1::scan = scan; });
+    const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
+    w->TextArea1->setBytes(text, 78);
+    MsgBoxCapture capture;
+
+    button(kind)->click();
+    // The box on the user-interface thread, then Stop's way out.
+    QTRY_COMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite " + kind + " Completed (0)");
+    QCOMPARE(capture.texts, QStringList{box});
+    QCOMPARE(w->TextArea1->bytes(), text);
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!w->PushButton6->isEnabled());
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QVERIFY(!Module1::userstop);
+    QCOMPARE(Module1::rewritemode, 0);
+}
+
+void TestRewriteHandlers::startFails_data() {
+    QTest::addColumn<bool>("noThread");  // else some other step fails
+    QTest::addColumn<QString>("box");
+    QTest::newRow("no thread") << true << "Err. There is not enough memory to use function (RewriteTRD)";
+    QTest::newRow("other failure") << false << "Err. (RewriteTRD_ADD_PB).";
+}
+
+void TestRewriteHandlers::startFails() {
+    QFETCH(bool, noThread);
+    QFETCH(QString, box);
+    const Thread1::Start failing = noThread ? [](Thread1::Body) -> std::jthread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    } : [](Thread1::Body) -> std::jthread { throw std::runtime_error("start failed"); };
+    const auto restore = qScopeGuard([start = std::exchange(Thread1::start, failing)] { Thread1::start = start; });
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">";
+    w->TextArea1->setBytes(text, 78);
+    MsgBoxCapture capture;
+
+    w->PushButton4->click();
+    QCOMPARE(capture.texts, QStringList{box});
+    // Nothing started stays: not busy, no worker, back to editing.
+    QCOMPARE(w->Label2->text(), "Status : ");
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
+    QCOMPARE(Module1::rewritemode, 0);
+    QTest::qWait(150);  // no hand-back follows
+    QCOMPARE(w->Label2->text(), "Status : ");
+    QCOMPARE(w->TextArea1->bytes(), text);
 }
 
 QTEST_MAIN(TestRewriteHandlers)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QHash>
 #include <QLineEdit>
 
 using fixture::windowState;
@@ -23,6 +24,8 @@ private slots:
     void enterAndLeave_data();
     void enterAndLeave();
     void lightLeaveOnlyFromHiddenText();
+    void stepsInOrder_data();
+    void stepsInOrder();
     void runner_data();
     void runner();
 
@@ -92,6 +95,101 @@ void TestWorkingState::lightLeaveOnlyFromHiddenText() {
     Module1::hyo_edt_on();
     QVERIFY(!w->BevelButton4->isEnabled());
     w->BevelButton4->setEnabled(true);
+}
+
+namespace {
+
+// Records, in order, each control's shows, hides and changes of its enabled
+// state, as "Name show" etc.
+class StepRecorder : public QObject {
+public:
+    explicit StepRecorder(const Window1& w)
+        : names_{{w.TextArea1, "TextArea1"},         {w.Rectangle3, "Rectangle3"},
+                 {w.Canvas2, "Canvas2"},             {w.Label7, "Label7"},
+                 {w.ProgressWheel1, "ProgressWheel1"}, {w.ProgressBar1, "ProgressBar1"},
+                 {w.BevelButton4, "BevelButton4"},   {w.BevelButton2, "BevelButton2"},
+                 {w.PushButton4, "PushButton4"},     {w.PushButton3, "PushButton3"},
+                 {w.BevelButton9, "BevelButton9"},   {w.PushButton2, "PushButton2"},
+                 {w.PushButton5, "PushButton5"},     {w.PushButton6, "PushButton6"}} {
+        for (QObject* control : names_.keys())
+            control->installEventFilter(this);
+    }
+    ~StepRecorder() override {
+        for (QObject* control : names_.keys())
+            control->removeEventFilter(this);
+    }
+    QStringList steps;
+
+protected:
+    bool eventFilter(QObject* control, QEvent* event) override {
+        const QString name = names_.value(control);
+        switch (event->type()) {
+        case QEvent::ShowToParent: steps << name + " show"; break;
+        case QEvent::HideToParent: steps << name + " hide"; break;
+        case QEvent::EnabledChange:
+            steps << name + (static_cast<QWidget*>(control)->isEnabled() ? " enable" : " disable");
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    QHash<QObject*, QString> names_;
+};
+
+}  // namespace
+
+void TestWorkingState::stepsInOrder_data() {
+    QTest::addColumn<Procedure>("before");  // the state the procedure starts from
+    QTest::addColumn<Procedure>("procedure");
+    QTest::addColumn<QStringList>("steps");
+
+    const QStringList buttons{"BevelButton4", "BevelButton2", "PushButton4", "PushButton3",
+                              "BevelButton9", "PushButton2", "PushButton5"};
+    auto each = [](const QStringList& names, const QString& what) {
+        QStringList steps;
+        for (const QString& name : names)
+            steps << name + " " + what;
+        return steps;
+    };
+    // Canvas2 lies in the frame Rectangle3, which is designed disabled, so
+    // its own enabled state never shows and is not among the steps.
+    const Procedure editing = [] { Module1::ato_shori(); };
+    QTest::newRow("enter for a task") << editing << &Module1::mae_shori2
+                                      << QStringList{"ProgressWheel1 show", "ProgressBar1 show", "TextArea1 hide",
+                                                     "TextArea1 disable", "Rectangle3 show", "Canvas2 show",
+                                                     "Label7 show"} + each(buttons, "disable");
+    QTest::newRow("leave after a rewrite")
+        << Procedure([] {
+               Module1::mae_shori();
+               Window1::instance()->PushButton6->setEnabled(true);
+           })
+        << &Module1::ato_shori
+        << QStringList{"Label7 hide", "Canvas2 hide", "Rectangle3 hide", "TextArea1 enable", "TextArea1 show",
+                       "ProgressBar1 hide", "ProgressWheel1 hide"}
+               + each({"BevelButton9", "PushButton2", "PushButton5", "PushButton4", "PushButton3"}, "enable")
+               + QStringList{"PushButton6 disable", "BevelButton4 enable", "BevelButton2 enable"};
+    QTest::newRow("light enter") << editing << &Module1::hyo_edt_off
+                                 << each(buttons, "disable")
+                                        + QStringList{"Rectangle3 show", "TextArea1 hide", "Canvas2 show",
+                                                      "Label7 show", "ProgressWheel1 show"};
+    QTest::newRow("light leave") << &Module1::hyo_edt_off << &Module1::hyo_edt_on
+                                 << each(buttons, "enable")
+                                        + QStringList{"Canvas2 hide", "Label7 hide", "Rectangle3 hide",
+                                                      "TextArea1 show", "ProgressWheel1 hide"};
+}
+
+void TestWorkingState::stepsInOrder() {
+    QFETCH(Procedure, before);
+    QFETCH(Procedure, procedure);
+    QFETCH(QStringList, steps);
+    before();
+    StepRecorder recorder(*w);
+    procedure();
+    QCOMPARE(recorder.steps.join(", "), steps.join(", "));
+    Module1::ato_shori();  // back to editing for the next row
+    w->Canvas2->setBackdrop(QPixmap(1, 1));
 }
 
 void TestWorkingState::runner_data() {

@@ -40,10 +40,10 @@ for my $t (@tables) {
     my (@entries, @leads);
     for my $b (0 .. 255) {
         my $out = decoded($enc, chr($b));
-        # Encode leaves the left-to-right forms of ASCII punctuation in the
-        # Arabic and Hebrew tables undefined; the vendor's tables give them
-        # their ASCII meaning.
-        $out = chr($b) if !defined $out && $b < 0x80 && $row =~ /^Mac(Arabic|Hebrew)$/;
+        # Encode leaves DEL undefined in every one of these tables, and the
+        # left-to-right forms of ASCII punctuation in the Arabic and Hebrew
+        # ones; the vendor's tables give them their ASCII meaning.
+        $out = chr($b) if !defined $out && ($b == 0x7F || ($b < 0x80 && $row =~ /^Mac(Arabic|Hebrew)$/));
         if (defined $out) { push @entries, [$b, $out]; } else { push @leads, $b; }
     }
     for my $l (@leads) {
