@@ -4,9 +4,13 @@
 // Every operation runs in a child process of its own that starts lean (this
 // process never holds a text), so one operation's peak cannot hide
 // another's; within it the operation runs a few times on the same input and
-// the fastest run counts, as in bookmarks_ops.pl. Peak memory is the child's
-// resident high-water mark above what it held at its start, input text
-// included, relative to the text's size.
+// the fastest run counts, as in bookmarks_ops.pl. Each operation gets the
+// text the way the program hands it over: Replace and labelling read the
+// main text, while Delete All Tags and the rewrites work in place on a
+// private copy the window makes for them, so here that copy is made before
+// the clock starts. Peak memory is the child's resident high-water mark
+// above what it held at its start, input text and copy included, relative to
+// the text's size.
 
 #include "make_bookmarks.h"
 
@@ -44,17 +48,26 @@ constexpr double kMB = 1e6;  // sizes and throughput in decimal megabytes
 constexpr int kWindowsLatin1Row = 94;  // a row read through an ICU converter
 
 // What one operation works on: the file it was generated into, its text (read
-// before the clock starts, except by "open"), and what it produced.
+// before the clock starts, except by "open"), a private copy of it for an
+// operation that takes the text over, and what it produced.
 struct Case {
     QString file;
     QString saveTarget;
     QByteArray text;
+    QByteArray owned;
     QByteArray result;
+};
+
+// What an operation gets before its clock starts.
+enum class Input {
+    None,    // "open" reads the file itself
+    Shared,  // the text, shared
+    Owned,   // the text and a private copy to consume (std::move)
 };
 
 struct Operation {
     const char* name;
-    bool readsFirst;  // the text is read before the clock starts
+    Input input;
     std::function<void(Case&)> run;
 };
 
@@ -92,7 +105,7 @@ void replaceAll(Case& c, const QString& searchFor, const QString& replaceWith)
 
 void rewrite(Case& c, text::DateField field)
 {
-    auto rewritten = text::rewriteDates(c.text, field, {}, text::dateGenerator());
+    auto rewritten = text::rewriteDates(std::move(c.owned), field, {}, text::dateGenerator());
     if (!rewritten)
         fail(QStringLiteral("the rewrite gave no result"));
     c.result = std::move(rewritten->text);
@@ -103,7 +116,7 @@ void rewrite(Case& c, text::DateField field)
 const std::vector<Operation>& operations()
 {
     static const std::vector<Operation> table{
-        {"open", false,
+        {"open", Input::None,
          [](Case& c) {
              QString error;
              auto bytes = text::readDocument(c.file, &error);
@@ -111,19 +124,20 @@ const std::vector<Operation>& operations()
                  fail(error);
              c.text = std::move(*bytes);
          }},
-        {"label-utf8", true, [](Case& c) { label(c, text::kSystemDefaultRow); }},
-        {"label-windows-latin1", true, [](Case& c) { label(c, kWindowsLatin1Row); }},
-        {"delete-all-tags", true, [](Case& c) { c.result = succeeded(Module1::deltg_cmd(c.text)); }},
-        {"replace-all", true,
+        {"label-utf8", Input::Shared, [](Case& c) { label(c, text::kSystemDefaultRow); }},
+        {"label-windows-latin1", Input::Shared, [](Case& c) { label(c, kWindowsLatin1Row); }},
+        {"delete-all-tags", Input::Owned,
+         [](Case& c) { c.result = succeeded(Module1::deltg_cmd(std::move(c.owned))); }},
+        {"replace-all", Input::Shared,
          [](Case& c) { replaceAll(c, QStringLiteral(R"(ADD_DATE="\d+")"), QStringLiteral(R"(ADD_DATE="0")")); }},
-        {"replace-groups", true,
+        {"replace-groups", Input::Shared,
          [](Case& c) {
              replaceAll(c, QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re"),
                         QStringLiteral(R"re($1="${2}000")re"));
          }},
-        {"rewrite-add-date", true, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
-        {"rewrite-last-modified", true, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
-        {"save", true,
+        {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
+        {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
+        {"save", Input::Shared,
          [](Case& c) {
              QString error;
              if (!text::writeDocument(c.saveTarget, c.text, &error))
@@ -178,13 +192,15 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
         Measurement m;
         const long startKb = statusKb("VmRSS");
         try {
-            Case c{file, file + QStringLiteral(".saved"), {}, {}};
-            if (operation.readsFirst)
+            Case c{file, file + QStringLiteral(".saved"), {}, {}, {}};
+            if (operation.input != Input::None)
                 operations().front().run(c);  // "open"
             for (int i = 0; i < repeat; ++i) {
                 c.result = {};
-                if (!operation.readsFirst)
+                if (operation.input == Input::None)
                     c.text = {};
+                if (operation.input == Input::Owned)
+                    c.owned = QByteArray(c.text.constData(), c.text.size());  // a deep copy
                 const auto start = std::chrono::steady_clock::now();
                 operation.run(c);
                 const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -1,5 +1,7 @@
 #include "text/date_rewrite.h"
 
+#include "text/result_buffer.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -57,7 +59,7 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
     std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
     // Values of ten digits are overwritten in place. From the first value of
     // another length on, the text is rebuilt in `out` instead.
-    QByteArray out;
+    ResultBuffer out;
     bool rebuilding = false;
     qsizetype copied = 0;  // while rebuilding: text bytes up to here are in out
     std::int64_t count = 0;
@@ -81,8 +83,8 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
                     out.reserve(in.size() + 64);
                     rebuilding = true;
                 }
-                out.append(in.constData() + copied, open + 1 - copied);
-                out.append(digits, length);
+                out.append({in.constData() + copied, open + 1 - copied});
+                out.append({digits, length});
                 copied = close;
             }
             ++count;
@@ -92,8 +94,8 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
     }
     if (!rebuilding)
         return DateRewrite{std::move(text), count};
-    out.append(in.constData() + copied, in.size() - copied);
-    return DateRewrite{std::move(out), count};
+    out.append({in.constData() + copied, in.size() - copied});
+    return DateRewrite{std::move(out).take(), count};
 }
 
 std::mt19937_64& dateGenerator()

@@ -1,4 +1,5 @@
 #include "text/regex.h"
+#include "text/result_buffer.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -71,14 +72,14 @@ public:
         flush();
     }
 
-    void appendTo(QByteArray& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const
+    void appendTo(ResultBuffer& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const
     {
         for (const Piece& piece : pieces_) {
             if (piece.group < 0) {
                 out.append(piece.literal);
             } else if (piece.group < pairs && ovector[2 * piece.group] != PCRE2_UNSET) {
                 const PCRE2_SIZE start = ovector[2 * piece.group];
-                out.append(subject + start, qsizetype(ovector[2 * piece.group + 1] - start));
+                out.append({subject + start, qsizetype(ovector[2 * piece.group + 1] - start)});
             }
         }
     }
@@ -221,7 +222,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     const auto length = PCRE2_SIZE(subject.size());
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
 
-    QByteArray out;
+    ResultBuffer out;
     PCRE2_SIZE copied = 0;  // subject bytes up to here are in out
     PCRE2_SIZE at = 0;
     uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
@@ -250,7 +251,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
             out.reserve(subject.size());
             matched = true;
         }
-        out.append(subject.constData() + copied, qsizetype(ovector[0] - copied));
+        out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
         replacement.appendTo(out, subject.constData(), ovector, rc);
         copied = ovector[1];
         if (!options_.replaceAllMatches)
@@ -260,8 +261,8 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     }
     if (!matched)
         return subject;
-    out.append(subject.constData() + copied, qsizetype(length - copied));
-    return out;
+    out.append({subject.constData() + copied, qsizetype(length - copied)});
+    return std::move(out).take();
 }
 
 }  // namespace text

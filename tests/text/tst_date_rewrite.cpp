@@ -68,6 +68,11 @@ void TestDateRewrite::rewrites_data()
     QTest::newRow("value at the end") << last << QByteArray("LAST_MODIFIED=\"1\"") << QByteArray("LAST_MODIFIED=\"##########\"") << 1LL;
     QTest::newRow("skipped value hides no name") << add << QByteArray("ADD_DATE=ADD_DATE=\"5\"")
                                                  << QByteArray("ADD_DATE=ADD_DATE=\"##########\"") << 1LL;
+    // Rewritten in place up to the first shorter value, then rebuilt in a
+    // room that a text of over 2 MiB outgrows on the way.
+    QTest::newRow("values growing past the room") << add
+        << QByteArray("ADD_DATE=\"1234567890\" ") + QByteArray("ADD_DATE=\"1\" ").repeated(200000)
+        << QByteArray("ADD_DATE=\"##########\" ").repeated(200001) << 200001LL;
     QTest::newRow("zero matches") << add << QByteArray("<DT>no dates here</DT>") << QByteArray("<DT>no dates here</DT>") << 0LL;
     QTest::newRow("empty") << last << QByteArray() << QByteArray() << 0LL;
 }

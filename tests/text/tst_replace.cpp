@@ -57,6 +57,9 @@ void TestReplace::replaces_data()
     QTest::newRow("\\x{H..} too large for a byte") << latin1 << QByteArray("a") << "a" << "\\x{100}" << true << false << false << QByteArray("\\x{100}");
     QTest::newRow("\\t \\n \\r \\\\ \\$") << utf8 << QByteArray("a") << "a" << "\\t\\n\\r\\\\\\$1" << true << false << false << QByteArray("\t\n\r\\$1");
     QTest::newRow("other $ and backslash literal") << utf8 << QByteArray("a") << "a" << "$x ${y} ${1 \\q \\x \\" << true << false << false << QByteArray("$x ${y} ${1 \\q \\x \\");
+    // Over 2 MiB with a result three times as long: the room reserved for a
+    // result the size of the text is outgrown several times on the way.
+    QTest::newRow("result far longer than the text") << utf8 << QByteArray("ab").repeated(1 << 20) << "(a)(b)" << "$2$1\\2\\1${2}${1}" << true << false << false << QByteArray("bababa").repeated(1 << 20);
     QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+" << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// A new text built front to back, for the operations that cannot work in
+// place (a replace, a rewrite whose values change length).
+//
+// Its room is reserved once up front, and a large room is backed by
+// transparent huge pages where the kernel offers them: on virtual machines
+// first touching fresh memory 4 KiB at a time costs more than the work that
+// fills it. When the text outgrows its room, the room grows by half again
+// through realloc, which moves a large block by remapping it instead of
+// copying it (QByteArray's own growth on append copies).
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace text {
+
+class ResultBuffer {
+public:
+    // Room for `bytes` bytes in all.
+    void reserve(qsizetype bytes);
+
+    void append(QByteArrayView bytes)
+    {
+        if (bytes.size() > bytes_.capacity() - bytes_.size())
+            grow(bytes.size());
+        bytes_.append(bytes);
+    }
+
+    QByteArray take() && { return std::move(bytes_); }
+
+private:
+    void grow(qsizetype more);
+
+    QByteArray bytes_;
+};
+
+}  // namespace text
