@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/filetypes1.h"
+#include "app/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/msgbox.h"
 
@@ -22,5 +23,8 @@ int main(int argc, char** argv) {
     Window1::instance();  // the default window
     const int exitCode = application.exec();
     app.Event_Close();
+    // A date rewrite still running when the program quits ends here, while
+    // the application object it reports to still exists.
+    Module1::trdID.reset();
     return exitCode;
 }

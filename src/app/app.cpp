@@ -4,6 +4,7 @@
 #include "app/mainmenubar.h"
 #include "app/module1.h"
 #include "app/preferences.h"
+#include "app/window_bounds.h"
 #include "log/lgwdw.h"
 #include "mainwindow/window1.h"
 #include "platform/screen.h"
@@ -14,16 +15,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 App* theApp = nullptr;
-
-// Screen-relative start position: half the extent less the offset,
-// truncated, never closer to the screen's edge than 47.
-Module1::Integer centredFrom(int extent, int offset) {
-    return std::max<Module1::Integer>(47, static_cast<Module1::Integer>(std::trunc(extent * 0.5 - offset)));
-}
 }  // namespace
 
 App::App() {
@@ -45,13 +39,8 @@ void App::Event_Open() {
     neww = newc = brwserOPN = newabut = true;
     sc_wdd = std::max(320, platform::mainScreenSize().width() / 2);
     load_pref();
-    if (tpw1 == 0 || lfw1 == 0 || wdhw1 == 0 || hgtw1 == 0) {
-        const QSize screen = platform::mainScreenSize();
-        tpw1 = centredFrom(screen.height(), 290);
-        lfw1 = centredFrom(screen.width(), 290);
-        wdhw1 = 538;
-        hgtw1 = 576;
-    }
+    replaceZeroBounds(tpw1, lfw1, wdhw1, hgtw1,
+                      {.topOffset = 290, .leftOffset = 290, .width = 538, .height = 576});
     relfgo = c_fldgo;
     switch (u_edtp) {
     case 1: log_kaig = "\n"; break;

@@ -2,6 +2,9 @@
 
 #include "app/mainmenubar.h"
 #include "app/module1.h"
+#include "app/window_bounds.h"
+
+#include <utility>
 
 lgwdw::lgwdw() {
     Layout();
@@ -15,16 +18,26 @@ void lgwdw::Layout() {
     setWindowTitle(QStringLiteral("Log"));
     resize(541, 270);
     setMinimumSize(370, 150);
+    setMaximumSize(3200, 3200);
 }
 
 void lgwdw::Event_Open() {
     using namespace Module1;
     placeBounds(int(tplo1), int(lflo1), int(wdlo1), int(hglo1), 180, int(sc_wdd - 290));
+    // A zero bound is no window: the next opening uses the defaults.
+    replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1,
+                      {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});
+    networkText_ = std::exchange(Log_hozN, {});
+    systemText_ = std::exchange(Log_hozE, {});
+    setSystemLogPage(this);
     newc = false;
 }
 
 void lgwdw::Event_Close() {
     using namespace Module1;
+    Log_hozN = std::exchange(networkText_, {});
+    Log_hozE = std::exchange(systemText_, {});
+    setSystemLogPage(nullptr);
     tplo1 = Top();
     lflo1 = Left();
     wdlo1 = Width();

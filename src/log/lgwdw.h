@@ -1,9 +1,12 @@
 #pragma once
 // The log window.
 
+#include "app/errorlog.h"
 #include "platform/singlewindow.h"
 
-class lgwdw : public platform::SingleWindow<lgwdw> {
+#include <QByteArray>
+
+class lgwdw : public platform::SingleWindow<lgwdw>, private Module1::SystemLogPage {
     Q_OBJECT
 public:
     ~lgwdw() override;
@@ -16,4 +19,14 @@ private:
     friend class platform::SingleWindow<lgwdw>;
     lgwdw();
     void Layout();
+
+    // The System page as the error log writes to it.
+    QByteArray text() const override { return systemText_; }
+    void append(const QByteArray& entry) override { systemText_ += entry; }
+    void clear() override { systemText_.clear(); }
+
+    // The Network and System texts, taken over from Module1 while the window
+    // is open, so that no entry is lost.
+    QByteArray networkText_;
+    QByteArray systemText_;
 };

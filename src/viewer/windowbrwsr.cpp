@@ -2,6 +2,7 @@
 
 #include "app/mainmenubar.h"
 #include "app/module1.h"
+#include "app/window_bounds.h"
 
 WindowBRWSR::WindowBRWSR() {
     Layout();
@@ -15,12 +16,16 @@ void WindowBRWSR::Layout() {
     setWindowTitle(QStringLiteral("HTML Viewer"));
     resize(600, 600);
     setMinimumSize(515, 180);
+    setMaximumSize(32000, 32000);
 }
 
 void WindowBRWSR::Event_Open() {
     using namespace Module1;
-    brwserOPN = false;
     placeBounds(int(tpBRW1), int(lfBRW1), int(wdBRW1), int(hgBRW1), 120, int(sc_wdd - 300));
+    // A zero bound is no window: the next opening uses the defaults.
+    replaceZeroBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1,
+                      {.topOffset = 270, .leftOffset = 300, .width = 600, .height = 600});
+    brwserOPN = false;
 }
 
 void WindowBRWSR::Event_Close() {

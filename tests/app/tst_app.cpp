@@ -1,5 +1,6 @@
 #include "about/about_dialog.h"
 #include "app/app.h"
+#include "app/errorlog.h"
 #include "app/module1.h"
 #include "log/lgwdw.h"
 #include "platform/msgbox_capture.h"
@@ -36,6 +37,11 @@ private slots:
     void zeroMainBoundRepair();
     void startValues();
     void closeStoresOpenWindows();
+    void logAndViewerZeroBounds_data();
+    void logAndViewerZeroBounds();
+    void placementOffEveryScreen_data();
+    void placementOffEveryScreen();
+    void logTextsChangeHands();
     void aboutOnlyOnce();
     void windowMenuReopensClosedWindow();
     void helpPages();
@@ -164,6 +170,113 @@ void TestApp::closeStoresOpenWindows() {
     expected[3] = QByteArray::number(log->Width());
     expected[4] = QByteArray::number(log->Height());
     QCOMPARE(itemsOf(readFile()), expected);
+}
+
+namespace {
+// The log or the HTML viewer window, with the Module1 properties that keep
+// its Top, Left, Width and Height.
+struct BoundsCase {
+    platform::Window* (*open)();
+    QList<Module1::Integer*> stored;
+};
+
+BoundsCase boundsCase(const QString& window) {
+    using namespace Module1;
+    if (window == QLatin1String("log"))
+        return {[]() -> platform::Window* { return lgwdw::instance(); }, {&tplo1, &lflo1, &wdlo1, &hglo1}};
+    return {[]() -> platform::Window* { return WindowBRWSR::instance(); }, {&tpBRW1, &lfBRW1, &wdBRW1, &hgBRW1}};
+}
+
+QList<qint64> valuesOf(const QList<Module1::Integer*>& properties) {
+    QList<qint64> values;
+    for (const Module1::Integer* property : properties)
+        values.append(*property);
+    return values;
+}
+}  // namespace
+
+// A window that opens with a stored bound of 0 records default bounds for
+// its next opening; closing it stores its real bounds over them.
+void TestApp::logAndViewerZeroBounds_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QList<qint64>>("stored");
+    QTest::addColumn<QList<qint64>>("recorded");
+
+    QTest::addRow("log: zero left replaces all four")
+        << "log" << QSize(1920, 1080) << QList<qint64>{180, 0, 541, 270} << QList<qint64>{270, 670, 541, 276};
+    QTest::addRow("log: small screen raised to 47")
+        << "log" << QSize(1024, 600) << QList<qint64>{0, 0, 0, 0} << QList<qint64>{47, 222, 541, 276};
+    QTest::addRow("log: no zero kept")
+        << "log" << QSize(1920, 1080) << QList<qint64>{-40, 30, 400, 200} << QList<qint64>{-40, 30, 400, 200};
+    QTest::addRow("viewer: zero height replaces all four")
+        << "viewer" << QSize(1920, 1080) << QList<qint64>{120, 660, 600, 0} << QList<qint64>{270, 660, 600, 600};
+    QTest::addRow("viewer: small screen raised to 47")
+        << "viewer" << QSize(1024, 600) << QList<qint64>{0, 5, 600, 600} << QList<qint64>{47, 212, 600, 600};
+    QTest::addRow("viewer: no zero kept")
+        << "viewer" << QSize(1920, 1080) << QList<qint64>{10, 20, 700, 500} << QList<qint64>{10, 20, 700, 500};
+}
+
+void TestApp::logAndViewerZeroBounds() {
+    QFETCH(QString, window);
+    QFETCH(QSize, screen);
+    QFETCH(QList<qint64>, stored);
+    QFETCH(QList<qint64>, recorded);
+    platform::setMainScreenSizeOverride(screen);
+    Module1::sc_wdd = screen.width() / 2;
+    const BoundsCase subject = boundsCase(window);
+    for (int i = 0; i < 4; ++i)
+        *subject.stored[i] = stored[i];
+
+    platform::Window* opened = subject.open();
+    QCOMPARE(valuesOf(subject.stored), recorded);
+    opened->close();
+    QCOMPARE(valuesOf(subject.stored),
+             (QList<qint64>{opened->Top(), opened->Left(), opened->Width(), opened->Height()}));
+}
+
+// Stored bounds on no screen at all would open the window out of reach: it
+// opens at its default place instead, and the stored bounds stay as they are.
+void TestApp::placementOffEveryScreen_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QList<qint64>>("stored");
+    QTest::addColumn<QPoint>("topLeft");  // x Left, y Top
+
+    QTest::addRow("log on the screen") << "log" << QList<qint64>{100, 150, 541, 270} << QPoint(150, 100);
+    QTest::addRow("log partly on the screen") << "log" << QList<qint64>{-100, -200, 541, 270} << QPoint(-200, -100);
+    QTest::addRow("log below every screen") << "log" << QList<qint64>{9000, 150, 541, 270} << QPoint(670, 180);
+    QTest::addRow("viewer left of every screen")
+        << "viewer" << QList<qint64>{120, -5000, 600, 600} << QPoint(660, 120);
+}
+
+void TestApp::placementOffEveryScreen() {
+    QFETCH(QString, window);
+    QFETCH(QList<qint64>, stored);
+    QFETCH(QPoint, topLeft);
+    Module1::sc_wdd = 960;
+    const BoundsCase subject = boundsCase(window);
+    for (int i = 0; i < 4; ++i)
+        *subject.stored[i] = stored[i];
+
+    const platform::Window* opened = subject.open();
+    QCOMPARE(QPoint(opened->Left(), opened->Top()), topLeft);
+    QCOMPARE(valuesOf(subject.stored), stored);
+}
+
+// The log window takes the stored texts over when it opens, receives the
+// entries while it is open, and hands everything back when it closes.
+void TestApp::logTextsChangeHands() {
+    App app;
+    app.Event_Open();
+    Module1::zlsz = 20000;
+    Module1::log_errw("before");
+    QVERIFY(app.handleMenu(QStringLiteral("WindowLog"), 1));
+    QVERIFY(Module1::Log_hozE.isEmpty());
+    Module1::log_errw("while open");
+    QVERIFY(Module1::Log_hozE.isEmpty());
+    lgwdw::existing()->close();
+    QCOMPARE(Module1::Log_hozE, QByteArray("before\rwhile open\r"));
+    QVERIFY(Module1::Log_hozN.isEmpty());
 }
 
 void TestApp::aboutOnlyOnce() {

@@ -1,1 +1,0 @@
-#include "app/module1.h"

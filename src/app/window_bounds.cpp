@@ -1,0 +1,27 @@
+#include "app/window_bounds.h"
+
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Module1 {
+
+namespace {
+Integer fromMiddle(int extent, int offset) {
+    return std::max<Integer>(47, static_cast<Integer>(std::trunc(extent * 0.5 - offset)));
+}
+}  // namespace
+
+void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
+                       const DefaultBounds& defaults) {
+    if (top != 0 && left != 0 && width != 0 && height != 0)
+        return;
+    const QSize screen = platform::mainScreenSize();
+    top = fromMiddle(screen.height(), defaults.topOffset);
+    left = fromMiddle(screen.width(), defaults.leftOffset);
+    width = defaults.width;
+    height = defaults.height;
+}
+
+}  // namespace Module1

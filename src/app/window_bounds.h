@@ -1,0 +1,23 @@
+#pragma once
+// Default bounds of the main, log and HTML viewer windows, used where a
+// stored bound of 0 shows that the stored rectangle is no real window.
+
+#include "app/module1.h"
+
+namespace Module1 {
+
+// Top and Left lie these offsets above and left of the main screen's middle,
+// but never nearer its top or left edge than 47.
+struct DefaultBounds {
+    int topOffset;
+    int leftOffset;
+    int width;
+    int height;
+};
+
+// When any of the four stored bounds is 0, replaces all four by the defaults;
+// otherwise leaves them as they are, negative values included.
+void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
+                       const DefaultBounds& defaults);
+
+}  // namespace Module1
