@@ -121,8 +121,11 @@ void MainMenuBar::build() {
             connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
             action = menu->menuAction();
         } else {
-            action = new QAction(caption, this);
-            action->setSeparator(caption == QLatin1String("-"));
+            // A separator shows no text: some styles draw a separator's
+            // text beside its line.
+            const bool separator = caption == QLatin1String("-");
+            action = new QAction(separator ? QString() : caption, this);
+            action->setSeparator(separator);
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
             connect(action, &QAction::triggered, this, [this, name] { send(name); });
         }

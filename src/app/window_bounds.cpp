@@ -7,19 +7,17 @@
 
 namespace Module1 {
 
-namespace {
-Integer fromMiddle(int extent, int offset) {
+Integer fromScreenMiddle(int extent, int offset) {
     return std::max<Integer>(47, static_cast<Integer>(std::trunc(extent * 0.5 - offset)));
 }
-}  // namespace
 
 void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
                        const DefaultBounds& defaults) {
     if (top != 0 && left != 0 && width != 0 && height != 0)
         return;
     const QSize screen = platform::mainScreenSize();
-    top = fromMiddle(screen.height(), defaults.topOffset);
-    left = fromMiddle(screen.width(), defaults.leftOffset);
+    top = fromScreenMiddle(screen.height(), defaults.topOffset);
+    left = fromScreenMiddle(screen.width(), defaults.leftOffset);
     width = defaults.width;
     height = defaults.height;
 }

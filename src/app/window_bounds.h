@@ -15,6 +15,10 @@ struct DefaultBounds {
     int height;
 };
 
+// extent / 2 - offset, truncated, but never less than 47: a default Top or
+// Left counted from the middle of the main screen.
+Integer fromScreenMiddle(int extent, int offset);
+
 // When any of the four stored bounds is 0, replaces all four by the defaults;
 // otherwise leaves them as they are, negative values included.
 void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,

@@ -1,6 +1,7 @@
 #include "mainwindow/closealertwdw.h"
 
 #include "app/module1.h"
+#include "app/window_bounds.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 #include "platform/controls/canvas.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -55,8 +55,6 @@ constexpr Prompt kPrompts[] = {
 };
 
 // 290 above or left of the screen's middle, never closer than 47 to its edge.
-int offsetFromMiddle(int extent) { return std::max(47, int(std::trunc(extent * 0.5 - 290))); }
-
 void setCaption(QPushButton* button, const char* caption) {
     button->setText(QString::fromUtf8(caption));
     button->setAccessibleName(button->text());
@@ -110,7 +108,8 @@ void closealertwdw::_CreateControls0() {
 void closealertwdw::Event_Open() {
     window1::guarded("Err. (closealert_opn).", [this] {
         const QSize screen = platform::mainScreenSize();
-        setBounds(offsetFromMiddle(screen.height()), offsetFromMiddle(screen.width()), Width(), Height());
+        setBounds(int(Module1::fromScreenMiddle(screen.height(), 290)), int(Module1::fromScreenMiddle(screen.width(), 290)),
+                  Width(), Height());
 
         const auto state = Module1::clowd_n;
         const auto prompt = std::find_if(std::begin(kPrompts), std::end(kPrompts), [state](const Prompt& p) {

@@ -139,8 +139,8 @@ void TestMainMenuBar::tree() {
     QCOMPARE(entry.name, QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(entry.parent, parent);
     QCOMPARE(entry.separator, caption == QLatin1String("-"));
-    if (!entry.separator)
-        QCOMPARE(entry.caption, caption);
+    // A separator carries no text, which some styles would draw.
+    QCOMPARE(entry.caption, entry.separator ? QString() : caption);
     QCOMPARE(entry.shortcut, shortcut);
 }
 
