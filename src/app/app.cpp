@@ -39,8 +39,7 @@ void App::Event_Open() {
     neww = newc = brwserOPN = newabut = true;
     sc_wdd = std::max(320, platform::mainScreenSize().width() / 2);
     load_pref();
-    replaceZeroBounds(tpw1, lfw1, wdhw1, hgtw1,
-                      {.topOffset = 290, .leftOffset = 290, .width = 538, .height = 576});
+    replaceZeroBounds(tpw1, lfw1, wdhw1, hgtw1, kMainWindowDefaults);
     relfgo = c_fldgo;
     switch (u_edtp) {
     case 1: log_kaig = "\n"; break;

@@ -15,6 +15,9 @@ struct DefaultBounds {
     int height;
 };
 
+// The main window's defaults, from App's Open event on.
+inline constexpr DefaultBounds kMainWindowDefaults{.topOffset = 290, .leftOffset = 290, .width = 538, .height = 576};
+
 // extent / 2 - offset, truncated, but never less than 47: a default Top or
 // Left counted from the middle of the main screen.
 Integer fromScreenMiddle(int extent, int offset);

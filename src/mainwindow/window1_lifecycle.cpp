@@ -4,6 +4,7 @@
 #include "mainwindow/window1.h"
 
 #include "app/module1.h"
+#include "app/window_bounds.h"
 #include "mainwindow/closealertwdw.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
@@ -14,6 +15,10 @@
 #include <QProgressBar>
 
 void Window1::Event_Open() {
+    // A bound of 0 (the window was closed at Top or Left 0, say) is no real
+    // window: this opening already uses the defaults App's Open event gives.
+    Module1::replaceZeroBounds(Module1::tpw1, Module1::lfw1, Module1::wdhw1, Module1::hgtw1,
+                               Module1::kMainWindowDefaults);
     // Bounds stored on a screen that is gone would open the window out of
     // reach: it then opens at its default place.
     placeBounds(int(Module1::tpw1), int(Module1::lfw1), int(Module1::wdhw1), int(Module1::hgtw1), 130,

@@ -2,7 +2,9 @@
 #include "app/app.h"
 #include "app/errorlog.h"
 #include "app/module1.h"
+#include "gui_test_main.h"
 #include "log/lgwdw.h"
+#include "mainwindow/window1.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
 #include "prefs_fixture.h"
@@ -37,8 +39,8 @@ private slots:
     void zeroMainBoundRepair();
     void startValues();
     void closeStoresOpenWindows();
-    void logAndViewerZeroBounds_data();
-    void logAndViewerZeroBounds();
+    void zeroBoundsAtOpening_data();
+    void zeroBoundsAtOpening();
     void placementOffEveryScreen_data();
     void placementOffEveryScreen();
     void logTextsChangeHands();
@@ -173,7 +175,7 @@ void TestApp::closeStoresOpenWindows() {
 }
 
 namespace {
-// The log or the HTML viewer window, with the Module1 properties that keep
+// The main, log or HTML viewer window, with the Module1 properties that keep
 // its Top, Left, Width and Height.
 struct BoundsCase {
     platform::Window* (*open)();
@@ -182,6 +184,8 @@ struct BoundsCase {
 
 BoundsCase boundsCase(const QString& window) {
     using namespace Module1;
+    if (window == QLatin1String("main"))
+        return {[]() -> platform::Window* { return Window1::instance(); }, {&tpw1, &lfw1, &wdhw1, &hgtw1}};
     if (window == QLatin1String("log"))
         return {[]() -> platform::Window* { return lgwdw::instance(); }, {&tplo1, &lflo1, &wdlo1, &hglo1}};
     return {[]() -> platform::Window* { return WindowBRWSR::instance(); }, {&tpBRW1, &lfBRW1, &wdBRW1, &hgBRW1}};
@@ -197,12 +201,18 @@ QList<qint64> valuesOf(const QList<Module1::Integer*>& properties) {
 
 // A window that opens with a stored bound of 0 records default bounds for
 // its next opening; closing it stores its real bounds over them.
-void TestApp::logAndViewerZeroBounds_data() {
+void TestApp::zeroBoundsAtOpening_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QList<qint64>>("stored");
     QTest::addColumn<QList<qint64>>("recorded");
 
+    // The main window uses the defaults at once: App's Open event would give
+    // it the same ones at the next start.
+    QTest::addRow("main: zero left replaces all four")
+        << "main" << QSize(1920, 1080) << QList<qint64>{130, 0, 700, 600} << QList<qint64>{250, 670, 538, 576};
+    QTest::addRow("main: no zero kept")
+        << "main" << QSize(1920, 1080) << QList<qint64>{-40, 30, 600, 500} << QList<qint64>{-40, 30, 600, 500};
     QTest::addRow("log: zero left replaces all four")
         << "log" << QSize(1920, 1080) << QList<qint64>{180, 0, 541, 270} << QList<qint64>{270, 670, 541, 276};
     QTest::addRow("log: small screen raised to 47")
@@ -217,7 +227,7 @@ void TestApp::logAndViewerZeroBounds_data() {
         << "viewer" << QSize(1920, 1080) << QList<qint64>{10, 20, 700, 500} << QList<qint64>{10, 20, 700, 500};
 }
 
-void TestApp::logAndViewerZeroBounds() {
+void TestApp::zeroBoundsAtOpening() {
     QFETCH(QString, window);
     QFETCH(QSize, screen);
     QFETCH(QList<qint64>, stored);
@@ -242,6 +252,8 @@ void TestApp::placementOffEveryScreen_data() {
     QTest::addColumn<QList<qint64>>("stored");
     QTest::addColumn<QPoint>("topLeft");  // x Left, y Top
 
+    QTest::addRow("main right of every screen")
+        << "main" << QList<qint64>{130, 9000, 538, 576} << QPoint(690, 130);
     QTest::addRow("log on the screen") << "log" << QList<qint64>{100, 150, 541, 270} << QPoint(150, 100);
     QTest::addRow("log partly on the screen") << "log" << QList<qint64>{-100, -200, 541, 270} << QPoint(-200, -100);
     QTest::addRow("log below every screen") << "log" << QList<qint64>{9000, 150, 541, 270} << QPoint(670, 180);
@@ -334,5 +346,5 @@ void TestApp::helpPages() {
     QCOMPARE(browser.opened, (QStringList{App::ManualPage, App::SupportPage, App::HomePage}));
 }
 
-QTEST_MAIN(TestApp)
+VELORIN_GUI_TEST_MAIN(TestApp)
 #include "tst_app.moc"

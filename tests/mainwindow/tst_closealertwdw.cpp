@@ -1,6 +1,7 @@
 // The close confirmation: the dialog's placement and wording, and closing
 // the main window while a task runs, answered each way.
 
+#include "gui_test_main.h"
 #include "window1_driver.h"
 
 #include "mainwindow/closealertwdw.h"
@@ -198,5 +199,5 @@ void TestCloseAlert::quitCancelsRewrite() {
     QVERIFY(!handedBack);
 }
 
-QTEST_MAIN(TestCloseAlert)
+VELORIN_GUI_TEST_MAIN(TestCloseAlert)
 #include "tst_closealertwdw.moc"

@@ -2,6 +2,7 @@
 // size, the smallest size and 100 pixels wider and taller; the byte count.
 
 #include "app/module1.h"
+#include "gui_test_main.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
@@ -357,11 +358,6 @@ void TestWindow1::builtOnTheUserInterfaceThreadOnly() {
     QCOMPARE(Window1::existing(), nullptr);
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    TestWindow1 test;
-    return QTest::qExec(&test, argc, argv);
-}
+VELORIN_GUI_TEST_MAIN(TestWindow1)
 
 #include "tst_window1.moc"

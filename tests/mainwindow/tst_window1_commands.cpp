@@ -1,6 +1,7 @@
 // The main window's text commands (buttons and File menu) under the busy
 // rule, the text sizes of the Font menu, and the Edit commands.
 
+#include "gui_test_main.h"
 #include "window1_driver.h"
 
 #include "platform/controls/fonts.h"
@@ -317,5 +318,5 @@ void TestWindow1Commands::editCommandsOnFocusedControl() {
     w->TabPanel2->setCurrentIndex(0);
 }
 
-QTEST_MAIN(TestWindow1Commands)
+VELORIN_GUI_TEST_MAIN(TestWindow1Commands)
 #include "tst_window1_commands.moc"

@@ -1,5 +1,6 @@
 // Files and text dropped on the main text area, with real drop events.
 
+#include "gui_test_main.h"
 #include "window1_driver.h"
 
 #include "app/module1.h"
@@ -161,5 +162,5 @@ void TestWindow1Drop::drops() {
     QVERIFY(w->ProgressBar1->isHidden());
 }
 
-QTEST_MAIN(TestWindow1Drop)
+VELORIN_GUI_TEST_MAIN(TestWindow1Drop)
 #include "tst_window1_drop.moc"

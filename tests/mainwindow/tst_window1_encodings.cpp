@@ -1,6 +1,7 @@
 // The encodings combo box: its rows, the stored row on open, a choice on an
 // empty and on a non-empty text, and a choice refused during a task.
 
+#include "gui_test_main.h"
 #include "window1_driver.h"
 
 #include "platform/controls/progresswheel.h"
@@ -136,5 +137,5 @@ void TestWindow1Encodings::choice() {
         QCOMPARE(w->TextArea1->text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
 }
 
-QTEST_MAIN(TestWindow1Encodings)
+VELORIN_GUI_TEST_MAIN(TestWindow1Encodings)
 #include "tst_window1_encodings.moc"

@@ -1,6 +1,7 @@
 // The "HTML Viewer" tab on Qt WebEngine: loads of about:blank and local
 // files only.
 
+#include "gui_test_main.h"
 #include "window1_driver.h"
 
 #include "platform/controls/htmlviewer.h"
@@ -176,5 +177,5 @@ void TestWindow1Html::zoomSteps() {
     QCOMPARE(w->HTMLview->zoomFactor(), 0.25);  // the smallest step holds
 }
 
-QTEST_MAIN(TestWindow1Html)
+VELORIN_GUI_TEST_MAIN(TestWindow1Html)
 #include "tst_window1_html.moc"

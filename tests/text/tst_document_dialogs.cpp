@@ -1,6 +1,7 @@
 // File > "Open File..." and Save through the main window, the dialogs
 // answered by the test.
 
+#include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "app/filetypes1.h"
 #include "platform/msgbox_capture.h"
@@ -136,5 +137,5 @@ void TestDocumentDialogs::save() {
         QCOMPARE(saved.readAll(), text);
 }
 
-QTEST_MAIN(TestDocumentDialogs)
+VELORIN_GUI_TEST_MAIN(TestDocumentDialogs)
 #include "tst_document_dialogs.moc"

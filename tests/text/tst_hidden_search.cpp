@@ -1,6 +1,7 @@
 // The hidden test row: find all, find next and the two resets, byte for
 // byte over the main text.
 
+#include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "platform/msgbox_capture.h"
 #include "text/search.h"
@@ -191,5 +192,5 @@ void TestHiddenSearch::resets() {
     QCOMPARE(w->Label2->text(), "Status : Reset2 Completed TEST");
 }
 
-QTEST_MAIN(TestHiddenSearch)
+VELORIN_GUI_TEST_MAIN(TestHiddenSearch)
 #include "tst_hidden_search.moc"

@@ -1,6 +1,7 @@
 // The date rewrite from the main window: start, the timer's hand-back,
 // Stop, refusals and a close while the worker runs.
 
+#include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "platform/msgbox_capture.h"
 #include "text/date_rewrite.h"
@@ -275,5 +276,5 @@ void TestRewriteHandlers::startFails() {
     QCOMPARE(w->TextArea1->bytes(), text);
 }
 
-QTEST_MAIN(TestRewriteHandlers)
+VELORIN_GUI_TEST_MAIN(TestRewriteHandlers)
 #include "tst_rewrite_handlers.moc"

@@ -2,6 +2,7 @@
 // pair, Replace and Delete All Tags through the task runner, and the light
 // pair of find all.
 
+#include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "platform/msgbox_capture.h"
 #include "text/task_runner.h"
@@ -250,5 +251,5 @@ void TestWorkingState::runner() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(text));  // the backup of the text before
 }
 
-QTEST_MAIN(TestWorkingState)
+VELORIN_GUI_TEST_MAIN(TestWorkingState)
 #include "tst_working_state.moc"
