@@ -54,7 +54,6 @@ constexpr Prompt kPrompts[] = {
     {5, 5, "Another Task is running now.", "Quit"},
 };
 
-// 290 above or left of the screen's middle, never closer than 47 to its edge.
 void setCaption(QPushButton* button, const char* caption) {
     button->setText(QString::fromUtf8(caption));
     button->setAccessibleName(button->text());
@@ -95,7 +94,8 @@ void closealertwdw::_CreateControls0() {
     PushButton2 = f.get<QPushButton>("PushButton2");
     PushButton3 = f.get<QPushButton>("PushButton3");
     Canvas1 = f.get<platform::Canvas>("Canvas1");
-    StaticText1->setWordWrap(true);
+    StaticText1->setWordWrap(true);  // several lines, from the top
+    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PushButton1->setDefault(true);
 
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
