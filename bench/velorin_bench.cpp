@@ -46,6 +46,7 @@ namespace {
 
 constexpr double kMB = 1e6;  // sizes and throughput in decimal megabytes
 constexpr int kWindowsLatin1Row = 94;  // a row read through an ICU converter
+constexpr int kShiftJisRow = 77;       // a multi-byte ICU row: the UTF-8 titles read as mixed widths
 
 // What one operation works on: the file it was generated into, its text (read
 // before the clock starts, except by "open"), a private copy of it for an
@@ -126,6 +127,7 @@ const std::vector<Operation>& operations()
          }},
         {"label-utf8", Input::Shared, [](Case& c) { label(c, text::kSystemDefaultRow); }},
         {"label-windows-latin1", Input::Shared, [](Case& c) { label(c, kWindowsLatin1Row); }},
+        {"label-shiftjis", Input::Shared, [](Case& c) { label(c, kShiftJisRow); }},
         {"delete-all-tags", Input::Owned,
          [](Case& c) { c.result = succeeded(Module1::deltg_cmd(std::move(c.owned))); }},
         {"replace-all", Input::Shared,

@@ -1,7 +1,11 @@
 #include "text/document_file.h"
 
+#include "text/result_buffer.h"
+
 #include <QFile>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace text {
 
@@ -13,7 +17,14 @@ std::optional<QByteArray> readDocument(const QString& path, QString* error)
             *error = file.errorString();
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    // Reserved once at the file's size, on huge pages where the kernel offers
+    // them (see result_buffer.h): a large file is read straight into it.
+    ResultBuffer room;
+    room.reserve(file.size());
+    QByteArray bytes = std::move(room).take();
+    bytes.resize(file.size());
+    bytes.resize(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0));
+    bytes += file.readAll();  // what the size did not tell: a file that grew, or one that tells none
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();

@@ -3,12 +3,16 @@
 #include "app/module1.h"
 #include "text/labelled_text.h"
 #include "text/legacy_codec.h"
+#include "text/result_buffer.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace text {
 namespace {
@@ -122,6 +126,18 @@ struct ConverterCloser {
 };
 using IcuConverter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Reads every byte sequence that forms no character as U+FFFD. ICU's own
+// substitute would give U+001A for a single such byte in some converters.
+void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                    UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
 // The ICU converter for these bytes of the row: "UTF16" and "UTF32" take
 // their byte order from a leading byte-order mark.
 IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes)
@@ -138,11 +154,14 @@ IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes)
     IcuConverter converter(ucnv_open(name, &status));
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("no converter ") + name);
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
     return converter;
 }
 
 // Calls visit(code point, source offset) for each character the row reads
-// from the bytes; bytes that form no character give U+FFFD at their offset.
+// from the bytes, in order; bytes that form no character give U+FFFD at
+// their offset. A character read as several code points visits each of them
+// at the character's offset.
 template <typename Visit>
 void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
 {
@@ -156,39 +175,64 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
         }
         return;
     }
+    // ICU reads the bytes a chunk at a time into UTF-16 with the source
+    // offset of every unit. The room takes what any of the rows' converters
+    // make of a chunk (at most two units a byte) and of a character held
+    // back from the chunk before.
+    constexpr qsizetype kChunk = 1 << 16;
+    constexpr qsizetype kRoom = 2 * kChunk + 64;
     IcuConverter converter = openIcu(row, bytes);
-    constexpr int kChunk = 1 << 16;
-    std::vector<UChar> units(kChunk);
-    std::vector<int32_t> offsets(kChunk);
-    const char* source = bytes.data();
-    const char* const sourceEnd = source + bytes.size();
-    qsizetype lastOffset = 0;
+    std::vector<UChar> units(kRoom);
+    std::vector<int32_t> offsets(kRoom);
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* source = begin;
+    // Where units without an offset of their own (-1) come from: the rest of
+    // a character whose output did not fit, or one whose bytes began in an
+    // earlier chunk.
+    std::int64_t carried = 0;
+    std::int64_t at = 0;
     char16_t high = 0;  // a lead surrogate waiting for its trail
-    bool done = false;
-    while (!done) {
-        const char* chunkStart = source;
+    std::int64_t highAt = 0;
+    bool last = false;
+    do {
+        const char* const chunk = source;
+        const char* const chunkEnd = end - source > kChunk ? source + kChunk : end;
         UChar* target = units.data();
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, units.data() + kChunk, &source, sourceEnd,
-                       offsets.data(), /*flush=*/true, &status);
-        if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        ucnv_toUnicode(converter.get(), &target, units.data() + kRoom, &source, chunkEnd, offsets.data(),
+                       /*flush=*/chunkEnd == end, &status);
+        const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
+        if (U_FAILURE(status) && !overflow)
             throw std::runtime_error(u_errorName(status));
-        done = status != U_BUFFER_OVERFLOW_ERROR;
         for (qsizetype i = 0; i < target - units.data(); ++i) {
-            // -1: output of a character begun in the previous chunk.
-            if (offsets[i] >= 0)
-                lastOffset = (chunkStart - bytes.data()) + offsets[i];
+            at = offsets[i] >= 0 ? (chunk - begin) + offsets[i] : carried;
             const char16_t u = units[i];
+            if (high) {
+                if (QChar::isLowSurrogate(u)) {
+                    visit(QChar::surrogateToUcs4(high, u), highAt);
+                    high = 0;
+                    continue;
+                }
+                visit(U'\uFFFD', highAt);
+                high = 0;
+            }
             if (QChar::isHighSurrogate(u)) {
                 high = u;
-            } else if (QChar::isLowSurrogate(u) && high) {
-                visit(QChar::surrogateToUcs4(high, u), lastOffset);
-                high = 0;
+                highAt = at;
             } else {
-                visit(char32_t(u), lastOffset);
+                visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
             }
         }
-    }
+        if (overflow) {
+            carried = at;
+        } else {
+            carried = (source - begin) - ucnv_toUCountPending(converter.get(), &status);
+            last = chunkEnd == end;
+        }
+    } while (!last);
+    if (high)
+        visit(U'\uFFFD', highAt);
 }
 
 void appendUtf16(QString& out, char32_t cp)
@@ -201,24 +245,103 @@ void appendUtf16(QString& out, char32_t cp)
     }
 }
 
-void appendUtf8(QByteArray& out, char32_t cp)
+// Writes a code point as UTF-8 at out; returns the number of bytes.
+int putUtf8(char* out, char32_t cp)
 {
     if (cp < 0x80) {
-        out.append(char(cp));
-    } else if (cp < 0x800) {
-        out.append(char(0xC0 | cp >> 6));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(char(0xE0 | cp >> 12));
-        out.append(char(0x80 | (cp >> 6 & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(char(0xF0 | cp >> 18));
-        out.append(char(0x80 | (cp >> 12 & 0x3F)));
-        out.append(char(0x80 | (cp >> 6 & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
+        out[0] = char(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | cp >> 6);
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | cp >> 12);
+        out[1] = char(0x80 | (cp >> 6 & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | cp >> 18);
+    out[1] = char(0x80 | (cp >> 12 & 0x3F));
+    out[2] = char(0x80 | (cp >> 6 & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
 }
+
+// Builds a display text from the code points read off the source, in one
+// pass: the UTF-8 goes out in large pieces into a buffer reserved once, and
+// a character's widths are known when the next one starts, so runs of equal
+// widths are counted here and reach the map only where the widths change.
+class DisplayWriter {
+public:
+    explicit DisplayWriter(qsizetype sourceSize)
+    {
+        // Most text the rows read is ASCII; the buffer grows where it is not.
+        utf8_.reserve(sourceSize + sourceSize / 8 + kPiece);
+    }
+
+    void character(char32_t cp, std::int64_t sourceOffset)
+    {
+        const std::int64_t shown = written_ + used_;
+        if (started_)
+            close(shown, sourceOffset);
+        started_ = true;  // the first character also takes any bytes before it
+        characterShown_ = shown;
+        used_ += putUtf8(piece_ + used_, cp);
+        if (used_ >= kPiece)
+            flush();
+    }
+
+    DisplayText finish(std::int64_t sourceSize) &&
+    {
+        if (started_)
+            close(written_ + used_, sourceSize);
+        flush();
+        map_.append(runShownWidth_, runSourceWidth_, runCount_);
+        return {std::move(utf8_).take(), std::move(map_)};
+    }
+
+private:
+    static constexpr int kPiece = 1 << 16;
+
+    // Ends the character begun last where the next one begins.
+    void close(std::int64_t shown, std::int64_t source)
+    {
+        source = std::max(source, characterSource_);  // offsets never go back
+        const int shownWidth = int(shown - characterShown_);
+        const int sourceWidth = int(source - characterSource_);
+        characterSource_ = source;
+        if (shownWidth == runShownWidth_ && sourceWidth == runSourceWidth_) {
+            ++runCount_;
+            return;
+        }
+        map_.append(runShownWidth_, runSourceWidth_, runCount_);
+        runShownWidth_ = shownWidth;
+        runSourceWidth_ = sourceWidth;
+        runCount_ = 1;
+    }
+
+    void flush()
+    {
+        utf8_.append(QByteArrayView(piece_, used_));
+        written_ += used_;
+        used_ = 0;
+    }
+
+    ResultBuffer utf8_;
+    char piece_[kPiece + 4];
+    int used_ = 0;
+    std::int64_t written_ = 0;
+    DisplayMap map_;
+    bool started_ = false;
+    std::int64_t characterShown_ = 0;
+    std::int64_t characterSource_ = 0;
+    int runShownWidth_ = 0;
+    int runSourceWidth_ = 0;
+    std::int64_t runCount_ = 0;
+};
 
 }  // namespace
 
@@ -244,7 +367,7 @@ QString decode(const QByteArray& bytes, int row)
         return QString::fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
-    readCharacters(bytes, entry, [&](char32_t cp, qsizetype) { appendUtf16(text, cp); });
+    readCharacters(bytes, entry, [&](char32_t cp, std::int64_t) { appendUtf16(text, cp); });
     return text;
 }
 
@@ -275,16 +398,10 @@ DisplayText toDisplay(const QByteArray& bytes, int row)
 {
     const EncodingRow& entry = encodingRow(row);
     if (entry.converter == Utf8)
-        return {bytes, {}};  // shared, not copied
-    DisplayText shown;
-    shown.utf8.reserve(bytes.size() + bytes.size() / 2);
-    shown.boundaries.reserve(bytes.size() + 1);
-    readCharacters(bytes, entry, [&](char32_t cp, qsizetype offset) {
-        shown.boundaries.emplace_back(shown.utf8.size(), offset);
-        appendUtf8(shown.utf8, cp);
-    });
-    shown.boundaries.emplace_back(shown.utf8.size(), bytes.size());
-    return shown;
+        return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied
+    auto writer = std::make_unique<DisplayWriter>(bytes.size());
+    readCharacters(bytes, entry, [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); });
+    return std::move(*writer).finish(bytes.size());
 }
 
 }  // namespace text

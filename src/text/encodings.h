@@ -4,13 +4,13 @@
 //
 // A label never changes the bytes: it only says how to read them.
 
+#include "text/display_map.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace text {
 
@@ -53,16 +53,14 @@ bool isUtf8Row(int row);
 QString decode(const QByteArray& bytes, int row);
 QByteArray encode(QStringView text, int row);
 
-// What a text area shows for labelled bytes: the text as UTF-8, and for
-// every character boundary of that UTF-8 the byte offset in the source it
-// stands for. boundaries is empty when utf8 is the source itself (UTF-8
-// rows), which keeps large UTF-8 texts free of any copy or table.
-// Invalid source bytes show as U+FFFD and map to the bytes they stand for.
+// What a text area shows for labelled bytes: the text as UTF-8, and the map
+// from it to the bytes. For UTF-8 rows utf8 is the bytes themselves (shared,
+// not copied) and the map is the identity, so large UTF-8 texts cost nothing.
+// Bytes that form no character in the row show as U+FFFD and map to the
+// bytes they stand for.
 struct DisplayText {
     QByteArray utf8;
-    // Pairs (display offset, source offset), ascending in both, one per
-    // character boundary including the end; empty for UTF-8 rows.
-    std::vector<std::pair<std::int64_t, std::int64_t>> boundaries;
+    DisplayMap map;
 };
 DisplayText toDisplay(const QByteArray& bytes, int row);
 

@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
-#include <algorithm>
 #include <array>
 
 namespace text {
@@ -27,26 +26,9 @@ long send(const platform::TextArea& area, unsigned int message, std::int64_t w =
 
 }  // namespace
 
-ShownPositions::ShownPositions(const platform::TextArea& area) {
-    if (!isUtf8Row(area.label()))
-        boundaries_ = toDisplay(area.bytes(), area.label()).boundaries;
-}
+std::int64_t ShownPositions::shown(std::int64_t byteOffset) const { return area_.shownPosition(byteOffset); }
 
-std::int64_t ShownPositions::shown(std::int64_t byteOffset) const {
-    if (boundaries_.empty())
-        return byteOffset;
-    const auto entry = std::lower_bound(boundaries_.begin(), boundaries_.end(), byteOffset,
-                                        [](const auto& b, std::int64_t o) { return b.second < o; });
-    return entry == boundaries_.end() ? boundaries_.back().first : entry->first;
-}
-
-std::int64_t ShownPositions::source(std::int64_t shownPosition) const {
-    if (boundaries_.empty())
-        return shownPosition;
-    const auto entry = std::lower_bound(boundaries_.begin(), boundaries_.end(), shownPosition,
-                                        [](const auto& b, std::int64_t o) { return b.first < o; });
-    return entry == boundaries_.end() ? boundaries_.back().second : entry->second;
-}
+std::int64_t ShownPositions::source(std::int64_t shownPosition) const { return area_.byteOffset(shownPosition); }
 
 void selectBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range) {
     send(area, QsciScintillaBase::SCI_SETSEL, at.shown(range.offset), at.shown(range.offset + range.length));

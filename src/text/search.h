@@ -7,8 +7,6 @@
 #include <QColor>
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 namespace platform {
 class TextArea;
@@ -18,15 +16,15 @@ namespace text {
 
 // Byte offsets of the main text and positions in what its area shows. The
 // two are the same for UTF-8 labels; for other labels the area shows the
-// text converted, and a table of character boundaries links the two.
+// text converted, and its map links the two.
 class ShownPositions {
 public:
-    explicit ShownPositions(const platform::TextArea& area);
+    explicit ShownPositions(const platform::TextArea& area) : area_(area) {}
     std::int64_t shown(std::int64_t byteOffset) const;
     std::int64_t source(std::int64_t shownPosition) const;
 
 private:
-    std::vector<std::pair<std::int64_t, std::int64_t>> boundaries_;  // empty: the same
+    const platform::TextArea& area_;
 };
 
 // Selects length bytes from offset (length 0: the caret stands there).

@@ -18,7 +18,11 @@ private slots:
     void labellingKeepsBytes();
     void displayMapsEveryCharacterToItsBytes_data();
     void displayMapsEveryCharacterToItsBytes();
+    void displayAcrossChunksKeepsEveryCharacter_data();
+    void displayAcrossChunksKeepsEveryCharacter();
     void utf8DisplayIsTheBytesThemselves();
+    void mapEditsMatchTheEditedText_data();
+    void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
 };
 
@@ -199,48 +203,160 @@ void TestEncodings::labellingKeepsBytes()
     QCOMPARE(labelled.bytes.constData(), bytes.constData());  // shared, not copied
     QCOMPARE(Module1::encode_syurui({}).bytes, QByteArray());
     QCOMPARE(Module1::encode_numbr, stored);
-    // Reading such bytes never fails and covers every byte.
+    // Reading such bytes never fails and maps every byte.
     const DisplayText shown = toDisplay(bytes, row);
-    if (!shown.boundaries.empty()) {
-        QCOMPARE(shown.boundaries.front().second, 0);
-        QCOMPARE(shown.boundaries.back(), std::make_pair(std::int64_t(shown.utf8.size()), std::int64_t(bytes.size())));
-    }
+    QCOMPARE(shown.map.shownLength(), shown.utf8.size());
+    QCOMPARE(shown.map.sourceLength(), bytes.size());
 }
+
+namespace {
+
+// A run of characters as a test writes it: how many, and their widths.
+struct RunOf {
+    std::int64_t count;
+    int shownWidth;
+    int sourceWidth;
+};
+using RunsOf = std::vector<RunOf>;
+
+DisplayMap mapOf(const RunsOf& runs)
+{
+    DisplayMap map;
+    for (const RunOf& run : runs)
+        map.append(run.shownWidth, run.sourceWidth, run.count);
+    return map;
+}
+
+// Every character boundary of a map, (shown, source), from its runs.
+std::vector<std::pair<std::int64_t, std::int64_t>> boundariesOf(const DisplayMap& map)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> boundaries;
+    const auto& runs = map.runs();
+    for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
+        for (auto at = runs[i]; at.shown < runs[i + 1].shown; at.shown += at.shownWidth, at.source += at.sourceWidth)
+            boundaries.emplace_back(at.shown, at.source);
+    }
+    boundaries.emplace_back(map.shownLength(), map.sourceLength());
+    return boundaries;
+}
+
+}  // namespace
+
+namespace text {
+char* toString(const DisplayMap& map)
+{
+    QByteArray out;
+    for (const DisplayMap::Run& run : map.runs())
+        out += QByteArray::number(run.shown) + ':' + QByteArray::number(run.source) + ' '
+               + QByteArray::number(run.shownWidth) + '/' + QByteArray::number(run.sourceWidth) + ", ";
+    return qstrdup(out.constData());
+}
+}  // namespace text
+
+Q_DECLARE_METATYPE(RunsOf)
 
 void TestEncodings::displayMapsEveryCharacterToItsBytes_data()
 {
-    using Boundaries = std::vector<std::pair<std::int64_t, std::int64_t>>;
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<Boundaries>("boundaries");
+    QTest::addColumn<RunsOf>("runs");
 
-    QTest::newRow("Latin-1") << 23 << QByteArray("a\xE9" "b") << QStringLiteral("aéb")
-                             << Boundaries{{0, 0}, {1, 1}, {3, 2}, {4, 3}};
+    QTest::newRow("Latin-1, runs switching width")
+        << 23 << QByteArray("ab\xE9\xE9" "c\xFC") << QStringLiteral("abééc\u00FC")
+        << RunsOf{{2, 1, 1}, {2, 2, 1}, {1, 1, 1}, {1, 2, 1}};
     QTest::newRow("ASCII invalid byte") << 1 << QByteArray("a\xFF" "b") << QStringLiteral("a\uFFFDb")
-                                        << Boundaries{{0, 0}, {1, 1}, {4, 2}, {5, 3}};
+                                        << RunsOf{{1, 1, 1}, {1, 3, 1}, {1, 1, 1}};
+    QTest::newRow("empty") << 23 << QByteArray() << QString() << RunsOf{};
     QTest::newRow("UTF16 odd length") << 80 << QByteArray("\x00" "A\x00", 3) << QStringLiteral("A\uFFFD")
-                                      << Boundaries{{0, 0}, {1, 2}, {4, 3}};
-    QTest::newRow("Shift-JIS") << 77 << QByteArray("x\x82\xA0y") << QStringLiteral("xあy")
-                               << Boundaries{{0, 0}, {1, 1}, {4, 3}, {5, 4}};
+                                      << RunsOf{{1, 1, 2}, {1, 3, 1}};
+    QTest::newRow("UTF16 big-endian mark") << 80 << QByteArray("\xFE\xFF\x00" "A", 4) << QStringLiteral("\uFEFF" "A")
+                                           << RunsOf{{1, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF16 little-endian mark") << 80 << QByteArray("\xFF\xFE" "A\x00", 4)
+                                              << QStringLiteral("\uFEFF" "A") << RunsOf{{1, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF16 surrogate pair") << 81 << QByteArray("\xD8\x3D\xDE\x00\x00" "a", 6)
+                                          << QStringLiteral("\U0001F600a") << RunsOf{{1, 4, 4}, {1, 1, 2}};
+    QTest::newRow("UTF16 lone surrogate") << 81 << QByteArray("\xD8\x3D\x00" "a", 4) << QStringLiteral("\uFFFDa")
+                                          << RunsOf{{1, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF32 mark, cut at the end")
+        << 83 << QByteArray("\xFF\xFE\x00\x00" "A\x00\x00\x00" "B\x00", 10) << QStringLiteral("\uFEFF" "A\uFFFD")
+        << RunsOf{{1, 3, 4}, {1, 1, 4}, {1, 3, 2}};
+    QTest::newRow("Shift-JIS") << 77 << QByteArray("x\x82\xA0\x82\xA2y") << QStringLiteral("xあいy")
+                               << RunsOf{{1, 1, 1}, {2, 3, 2}, {1, 1, 1}};
+    QTest::newRow("Shift-JIS cut at the end") << 77 << QByteArray("x\x82") << QStringLiteral("x\uFFFD")
+                                              << RunsOf{{1, 1, 1}, {1, 3, 1}};
     QTest::newRow("Johab lone lead byte") << 93 << QByteArray("\x88\x61\x88") << QStringLiteral("가\uFFFD")
-                                          << Boundaries{{0, 0}, {3, 2}, {6, 3}};
+                                          << RunsOf{{1, 3, 2}, {1, 3, 1}};
     QTest::newRow("Mac table: DEL is DEL") << 45 << QByteArray("a\x7F") << QStringLiteral("a\x7F")
-                                           << Boundaries{{0, 0}, {1, 1}, {2, 2}};
+                                           << RunsOf{{2, 1, 1}};
     QTest::newRow("Mac double-byte table, ASCII") << 44 << QByteArray("a") << QStringLiteral("a")
-                                              << Boundaries{{0, 0}, {1, 1}};
+                                                  << RunsOf{{1, 1, 1}};
+    // A code read as two code points: the boundary between them is one of
+    // the map's, and the bytes belong to the last.
+    QTest::newRow("Mac table, one code read as two characters")
+        << 56 << QByteArray("a\x81") << QStringLiteral("a\u05F2\u05B7") << RunsOf{{1, 1, 1}, {1, 2, 0}, {1, 2, 1}};
+    QTest::newRow("UTF-8 row: the identity") << 86 << QByteArray("\xC3\xA9" "a") << QStringLiteral("éa")
+                                             << RunsOf{{3, 1, 1}};
 }
 
 void TestEncodings::displayMapsEveryCharacterToItsBytes()
 {
-    using Boundaries = std::vector<std::pair<std::int64_t, std::int64_t>>;
     QFETCH(int, row);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    QFETCH(Boundaries, boundaries);
+    QFETCH(RunsOf, runs);
     const DisplayText display = toDisplay(bytes, row);
-    QCOMPARE(QString::fromUtf8(display.utf8), shown);
-    QCOMPARE(display.boundaries, boundaries);
+    QCOMPARE(display.utf8, shown.toUtf8());  // fromUtf8 would drop a leading U+FEFF
+    QCOMPARE(display.map, mapOf(runs));
+    // Every boundary maps both ways, and an offset inside a character finds
+    // the boundary after it.
+    const auto boundaries = boundariesOf(display.map);
+    for (std::size_t i = 0; i < boundaries.size(); ++i) {
+        const auto [shownAt, sourceAt] = boundaries[i];
+        QCOMPARE(display.map.sourceAt(shownAt), sourceAt);
+        if (i == 0 || boundaries[i - 1].second != sourceAt)  // a character with no bytes of its own
+            QCOMPARE(display.map.shownAt(sourceAt), shownAt);
+        if (i > 0 && shownAt - boundaries[i - 1].first > 1)
+            QCOMPARE(display.map.sourceAt(shownAt - 1), sourceAt);
+        if (i > 0 && sourceAt - boundaries[i - 1].second > 1)
+            QCOMPARE(display.map.shownAt(sourceAt - 1), shownAt);
+    }
+}
+
+// Characters cut by the converter's chunks (64 KiB of source) keep their
+// bytes: a long run of two-byte characters after one byte, an invalid byte
+// and a surrogate pair at the edge.
+void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<RunsOf>("runs");
+    constexpr int kChunk = 1 << 16;
+    QByteArray kana = "x";
+    for (int i = 0; i < 3 * kChunk / 2; ++i)
+        kana += "\x82\xA0";
+    QTest::newRow("Shift-JIS, odd start") << 77 << kana << RunsOf{{1, 1, 1}, {3 * kChunk / 2, 3, 2}};
+    QByteArray brokenAtEdge(kChunk - 1, 'a');
+    brokenAtEdge += "\x82";  // a lead byte at the chunk's end, and no trail byte after it
+    brokenAtEdge += QByteArray(kChunk, ' ');
+    QTest::newRow("Shift-JIS, lone lead byte at the edge")
+        << 77 << brokenAtEdge << RunsOf{{kChunk - 1, 1, 1}, {1, 3, 1}, {kChunk, 1, 1}};
+    QByteArray pairAtEdge = QByteArray(kChunk - 2, '\0');
+    for (int i = 0; i < (kChunk - 2) / 2; ++i)
+        pairAtEdge[2 * i + 1] = 'a';
+    pairAtEdge += QByteArray("\xD8\x3D\xDE\x00\x00" "b", 6);
+    QTest::newRow("UTF16, surrogate pair at the edge")
+        << 81 << pairAtEdge << RunsOf{{(kChunk - 2) / 2, 1, 2}, {1, 4, 4}, {1, 1, 2}};
+}
+
+void TestEncodings::displayAcrossChunksKeepsEveryCharacter()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, bytes);
+    QFETCH(RunsOf, runs);
+    const DisplayText display = toDisplay(bytes, row);
+    QCOMPARE(display.map, mapOf(runs));
+    QCOMPARE(display.utf8, decode(bytes, row).toUtf8());
 }
 
 void TestEncodings::utf8DisplayIsTheBytesThemselves()
@@ -250,8 +366,49 @@ void TestEncodings::utf8DisplayIsTheBytesThemselves()
     for (int row : {78, 79, 86, 38}) {
         const DisplayText shown = toDisplay(big, row);
         QCOMPARE(shown.utf8.constData(), big.constData());
-        QVERIFY(shown.boundaries.empty());
+        QCOMPARE(shown.map, DisplayMap::identity(big.size()));
     }
+}
+
+// Edits of the map as a text area makes them: inserting and removing at
+// run edges, inside runs and at both ends gives the map of the edited text.
+void TestEncodings::mapEditsMatchTheEditedText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");    // Latin-1
+    QTest::addColumn<qint64>("at");           // a shown offset
+    QTest::addColumn<qint64>("removeShown");  // then removes this many shown bytes there
+    QTest::addColumn<QByteArray>("insert");   // Latin-1, inserted there
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray text("ab\xE9\xE9" "cd\xFC");  // shown: a b é é c d ü
+    QTest::newRow("insert at the start") << text << 0LL << 0LL << QByteArray("\xE9") << QByteArray("\xE9" "ab\xE9\xE9" "cd\xFC");
+    QTest::newRow("insert inside a run") << text << 1LL << 0LL << QByteArray("x\xE8") << QByteArray("ax\xE8" "b\xE9\xE9" "cd\xFC");
+    QTest::newRow("insert that joins runs") << text << 4LL << 0LL << QByteArray("\xE9") << QByteArray("ab\xE9\xE9\xE9" "cd\xFC");
+    QTest::newRow("insert at the end") << text << 10LL << 0LL << QByteArray("z") << QByteArray("ab\xE9\xE9" "cd\xFCz");
+    QTest::newRow("remove across runs") << text << 1LL << 6LL << QByteArray() << QByteArray("ad\xFC");
+    QTest::newRow("remove a run, its neighbours join") << text << 2LL << 4LL << QByteArray() << QByteArray("abcd\xFC");
+    QTest::newRow("remove everything") << text << 0LL << 10LL << QByteArray() << QByteArray();
+    QTest::newRow("replace inside a wide run") << text << 4LL << 2LL << QByteArray("xy") << QByteArray("ab\xE9xycd\xFC");
+    QTest::newRow("insert into empty") << QByteArray() << 0LL << 0LL << QByteArray("\xE9x") << QByteArray("\xE9x");
+}
+
+void TestEncodings::mapEditsMatchTheEditedText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, at);
+    QFETCH(qint64, removeShown);
+    QFETCH(QByteArray, insert);
+    QFETCH(QByteArray, expected);
+    constexpr int kLatin1 = 23;
+    DisplayMap map = toDisplay(bytes, kLatin1).map;
+    QByteArray source = bytes;
+    if (removeShown) {
+        const auto [from, length] = map.remove(at, removeShown);
+        source.remove(from, length);
+    }
+    if (!insert.isEmpty())
+        source.insert(map.insert(at, toDisplay(insert, kLatin1).map), insert);
+    QCOMPARE(source, expected);
+    QCOMPARE(map, toDisplay(expected, kLatin1).map);
 }
 
 void TestEncodings::unmarkedUtf16And32AreBigEndian()

@@ -10,10 +10,10 @@
 //
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
-// the source bytes beside the shown UTF-8 and a table of the points where the
-// two fall out of step, and patches both on each edit. Runs of characters
-// that are one byte in both (ASCII, most of a bookmark file) take one entry
-// of the table, so it stays small and an edit stays quick in a large text.
+// the source bytes beside the shown UTF-8 and the map between the two
+// (text::DisplayMap), and patches both on each edit. The map keeps one entry
+// per run of characters of equal widths (ASCII, most of a bookmark file, is
+// one such run), so it stays small and an edit stays quick in a large text.
 
 #include "text/encodings.h"
 
@@ -22,15 +22,6 @@
 #include <QByteArray>
 
 namespace platform {
-
-// A character boundary of a text area's shown text and of its source bytes.
-// When linear, every byte up to the next step is a character of one byte in
-// both.
-struct TextStep {
-    std::int64_t shown;
-    std::int64_t source;
-    bool linear;
-};
 
 class TextArea : public QsciScintilla {
     Q_OBJECT
@@ -48,6 +39,11 @@ public:
     // Reads the same bytes in another encoding.
     void setLabel(int row);
 
+    // A byte offset of the document as a position of the shown text, and
+    // back; an offset inside a character counts as the boundary after it.
+    qint64 shownPosition(qint64 byteOffset) const;
+    qint64 byteOffset(qint64 shownPosition) const;
+
 signals:
     // The document changed, by the user or by the program.
     void TextChange();
@@ -63,10 +59,9 @@ private:
     void onModified(int position, int type, const char* text, int length);
 
     int row_ = text::kSystemDefaultRow;
-    // Only for labels that are not UTF-8; steps_ begins at (0, 0) and ends at
-    // the end of both texts.
+    // Only for labels that are not UTF-8.
     QByteArray source_;
-    std::vector<TextStep> steps_;
+    text::DisplayMap map_;
     bool loading_ = false;  // the program itself is replacing the shown text
 };
 

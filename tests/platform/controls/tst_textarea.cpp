@@ -42,6 +42,7 @@ private slots:
     void editsChangeOnlyWhatTheyTouch();
     void editSequenceKeepsBytesAndShownInStep_data();
     void editSequenceKeepsBytesAndShownInStep();
+    void positionsFollowEdits();
     void appendAndLength();
     void reportsEveryChange();
 };
@@ -140,6 +141,10 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep_data() {
     QTest::newRow("Shift-JIS, mixed")
         << "ShiftJIS" << QByteArray("ab\x82\xA0" "cd\x82\xA2\r\nef") << plain + QByteArrayList{"\xE3\x81\x82"};
     QTest::newRow("Latin-1, empty") << "ISOLatin1" << QByteArray() << plain + QByteArrayList{"\xC3\xA9"};
+    QTest::newRow("Latin-1 over UTF-8, runs of two-byte characters")
+        << "ISOLatin1" << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\nna\xC3\xAFve") << plain + QByteArrayList{"\xC3\xBC"};
+    QTest::newRow("UTF16LE, surrogate pairs")
+        << "UTF16LE" << QByteArray("a\0=\xD8\0\xDE" "b\0\r\0\n\0c\0", 14) << plain + QByteArrayList{"\xF0\x9F\x98\x80"};
 }
 
 void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
@@ -182,6 +187,26 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     while (area.isUndoAvailable())
         area.undo();
     QCOMPARE(area.bytes(), bytes);
+}
+
+// Byte offsets and shown positions (what the search selects and colours by)
+// stay linked through edits, an offset inside a character finding the
+// boundary after it.
+void TestTextArea::positionsFollowEdits() {
+    platform::TextArea area;
+    area.setBytes("a\xE9\xE9z", rowNamed("ISOLatin1"));  // shown: a é é z
+    QCOMPARE(area.shownPosition(2), 3);
+    QCOMPARE(area.byteOffset(5), 3);
+    QCOMPARE(area.byteOffset(2), 2);  // inside the first é: the boundary after it
+    QCOMPARE(area.byteOffset(4), 3);
+    typeAt(area, 0, "\xE2\x82\xAC");  // € has no Latin-1 byte: one substitute byte for three shown
+    QCOMPARE(area.bytes(), QByteArray("\x1A" "a\xE9\xE9z"));
+    QCOMPARE(area.shownPosition(3), 6);
+    QCOMPARE(area.byteOffset(6), 3);
+    QCOMPARE(area.shownPosition(5), area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    area.setLabel(rowNamed("UTF8"));
+    QCOMPARE(area.shownPosition(3), 3);
+    QCOMPARE(area.byteOffset(4), 4);
 }
 
 void TestTextArea::appendAndLength() {

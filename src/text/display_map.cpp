@@ -1,0 +1,139 @@
+#include "text/display_map.h"
+
+#include <algorithm>
+
+namespace text {
+namespace {
+
+// Whole characters of width `width` that start before `offset`, counted
+// from `from`: the index of the first boundary at or after it.
+std::int64_t boundariesBefore(std::int64_t offset, std::int64_t from, std::int64_t width)
+{
+    return (offset - from + width - 1) / width;
+}
+
+}  // namespace
+
+DisplayMap DisplayMap::identity(std::int64_t length)
+{
+    DisplayMap map;
+    map.append(1, 1, length);
+    return map;
+}
+
+void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count)
+{
+    if (count <= 0)
+        return;
+    Run& end = runs_.back();
+    const Run next{end.shown + shownWidth * count, end.source + sourceWidth * count, 0, 0};
+    if (runs_.size() > 1) {
+        const Run& last = runs_[runs_.size() - 2];
+        if (last.shownWidth == shownWidth && last.sourceWidth == sourceWidth) {
+            end = next;
+            return;
+        }
+    }
+    end.shownWidth = shownWidth;
+    end.sourceWidth = sourceWidth;
+    runs_.push_back(next);
+}
+
+std::int64_t DisplayMap::sourceAt(std::int64_t shown) const
+{
+    shown = std::clamp<std::int64_t>(shown, 0, shownLength());
+    const auto run = std::prev(std::upper_bound(runs_.begin(), runs_.end(), shown,
+                                                [](std::int64_t offset, const Run& r) { return offset < r.shown; }));
+    if (run->shown == shown)
+        return run->source;
+    return run->source + boundariesBefore(shown, run->shown, run->shownWidth) * run->sourceWidth;
+}
+
+std::int64_t DisplayMap::shownAt(std::int64_t source) const
+{
+    source = std::clamp<std::int64_t>(source, 0, sourceLength());
+    // The first run that starts at or after the offset; a boundary before it
+    // can only be inside the run before, whose bytes then reach the offset.
+    const auto after = std::lower_bound(runs_.begin(), runs_.end(), source,
+                                        [](const Run& r, std::int64_t offset) { return r.source < offset; });
+    if (after->source == source || after == runs_.begin())
+        return after->shown;
+    const Run& run = *std::prev(after);
+    return run.shown + boundariesBefore(source, run.source, run.sourceWidth) * run.shownWidth;
+}
+
+DisplayMap::Runs::iterator DisplayMap::runBefore(std::int64_t shown)
+{
+    return std::prev(std::upper_bound(runs_.begin(), runs_.end(), shown,
+                                      [](std::int64_t offset, const Run& r) { return offset < r.shown; }));
+}
+
+// Makes a character boundary a run's start and returns that run. An offset
+// inside a character (which the text area's positions never are) counts as
+// the boundary after it.
+DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown)
+{
+    shown = std::clamp<std::int64_t>(shown, 0, shownLength());
+    const auto run = runBefore(shown);
+    if (run->shown == shown)
+        return run;
+    const std::int64_t k = boundariesBefore(shown, run->shown, run->shownWidth);
+    const Run rest{run->shown + k * run->shownWidth, run->source + k * run->sourceWidth, run->shownWidth,
+                   run->sourceWidth};
+    if (rest.shown == std::next(run)->shown)
+        return std::next(run);
+    return runs_.insert(std::next(run), rest);
+}
+
+void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t source)
+{
+    for (auto run = from; run != runs_.end(); ++run) {
+        run->shown += shown;
+        run->source += source;
+    }
+}
+
+// Drops a run that only continues the one before it.
+void DisplayMap::joinAt(Runs::iterator run)
+{
+    if (run == runs_.begin() || run == runs_.end())
+        return;
+    const Run& before = *std::prev(run);
+    if (before.shownWidth == run->shownWidth && before.sourceWidth == run->sourceWidth)
+        runs_.erase(run);
+}
+
+std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece)
+{
+    auto at = splitAt(shown);
+    const Run start = *at;
+    shift(at, piece.shownLength(), piece.sourceLength());
+    // The piece's runs without its end entry, moved to where it goes.
+    const qsizetype first = at - runs_.begin();
+    const qsizetype count = piece.runs_.size() - 1;
+    runs_.insert(first, count, start);
+    std::transform(piece.runs_.begin(), std::prev(piece.runs_.end()), runs_.begin() + first, [&](Run run) {
+        run.shown += start.shown;
+        run.source += start.source;
+        return run;
+    });
+    joinAt(runs_.begin() + first + count);
+    joinAt(runs_.begin() + first);
+    return start.source;
+}
+
+std::pair<std::int64_t, std::int64_t> DisplayMap::remove(std::int64_t shown, std::int64_t length)
+{
+    const auto firstIndex = splitAt(shown) - runs_.begin();
+    const auto end = splitAt(shown + length);
+    const auto first = runs_.begin() + firstIndex;
+    const std::int64_t from = first->source;
+    const std::int64_t removedShown = end->shown - first->shown;
+    const std::int64_t removed = end->source - from;
+    const auto next = runs_.erase(first, end);
+    shift(next, -removedShown, -removed);
+    joinAt(next);
+    return {from, removed};
+}
+
+}  // namespace text
