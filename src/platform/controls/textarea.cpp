@@ -1,6 +1,9 @@
 #include "platform/controls/textarea.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
+
+#include <utility>
 
 namespace platform {
 
@@ -32,9 +35,21 @@ Piece encodePiece(const QByteArray& shown, int row) {
     return piece;
 }
 
+// Queried before QScintilla's own factory, which only answers for its base
+// class name further up the class chain.
+QAccessibleInterface* plainWhileNoOneListens(const QString&, QObject* object) {
+    auto* area = qobject_cast<TextArea*>(object);
+    if (!area || QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(area, QAccessible::EditableText);
+}
+
 }  // namespace
 
 TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
+    static const bool factoryInstalled = (QAccessible::installFactory(plainWhileNoOneListens), true);
+    Q_UNUSED(factoryInstalled);
+    QAccessible::installActivationObserver(this);
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
@@ -44,6 +59,14 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 onModified(position, type, text, length);
             });
+}
+
+TextArea::~TextArea() { QAccessible::removeActivationObserver(this); }
+
+void TextArea::accessibilityActiveChanged(bool) {
+    // Dropped from the cache, the interface is made anew for the new state on
+    // the next query.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
 }
 
 bool TextArea::shownAsSource() const { return text::isUtf8Row(row_); }
@@ -112,18 +135,69 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
 }
 
 void TextArea::onModified(int position, int type, const char* text, int length) {
-    if (loading_ || !(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+    if (loading_)
         return;
-    if (!shownAsSource()) {
-        if (type & SC_MOD_INSERTTEXT) {
-            const Piece piece = encodePiece(QByteArray(text, length), row_);
-            source_.insert(map_.insert(position, piece.map), piece.source);
-        } else {
-            const auto [from, removed] = map_.remove(position, length);
-            source_.remove(from, removed);
-        }
+    if (type & SC_MOD_INSERTTEXT) {
+        followInsert(position, QByteArray(text, length));
+        emit TextChange();
+    } else if (type & SC_MOD_DELETETEXT) {
+        followDelete(position, length);
+        emit TextChange();
+    } else if (key_ && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        // These notices carry no text: an insertion is read from the buffer
+        // once it is made, which is by the next notice or the key's end.
+        followKeyInsert();
+        if (type & SC_MOD_BEFOREINSERT)
+            key_->insert = {position, length};
+        else
+            followDelete(position, length);
+        key_->changed = true;
     }
-    emit TextChange();
+}
+
+void TextArea::followInsert(qint64 position, const QByteArray& shownText) {
+    if (shownAsSource())
+        return;
+    const Piece piece = encodePiece(shownText, row_);
+    source_.insert(map_.insert(position, piece.map), piece.source);
+}
+
+void TextArea::followDelete(qint64 position, qint64 length) {
+    if (shownAsSource())
+        return;
+    const auto [from, removed] = map_.remove(position, length);
+    source_.remove(from, removed);
+}
+
+void TextArea::followKeyInsert() {
+    const auto [position, length] = std::exchange(key_->insert, {});
+    if (length == 0 || shownAsSource())
+        return;
+    const auto* inserted = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), long(length)));
+    followInsert(position, QByteArray(inserted, length));
+}
+
+void TextArea::keyPressEvent(QKeyEvent* event) {
+    // With assistive technology listening, QScintilla needs every notice; a
+    // key handled within another one's handling is followed by that one.
+    if (QAccessible::isActive() || key_) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
+                                 SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
+                                 SC_MULTILINEUNDOREDO | SC_STARTACTION;
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~afterChange));
+    key_.emplace();
+    QsciScintilla::keyPressEvent(event);
+    followKeyInsert();
+    const bool changed = key_->changed;
+    key_.reset();
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+    if (changed)
+        emit TextChange();
 }
 
 void TextArea::changeEvent(QEvent* event) {

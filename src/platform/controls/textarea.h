@@ -14,19 +14,33 @@
 // (text::DisplayMap), and patches both on each edit. The map keeps one entry
 // per run of characters of equal widths (ASCII, most of a bookmark file, is
 // one such run), so it stays small and an edit stays quick in a large text.
+//
+// QScintilla's accessible text interface turns the caret position into a
+// character offset by counting from the start of the text on every caret move
+// and redraw, which in a large text costs tens of milliseconds a key. While no
+// assistive technology listens, the area is a plain accessible widget instead;
+// when that changes, its interface is rebuilt to suit. For the same reason a
+// key's edits are followed from Scintilla's notices before each change, and
+// TextChange comes once the key is handled: the notices after each change would
+// have QScintilla count those characters again.
 
 #include "text/encodings.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QByteArray>
+
+#include <optional>
+#include <utility>
 
 namespace platform {
 
-class TextArea : public QsciScintilla {
+class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     explicit TextArea(QWidget* parent = nullptr);
+    ~TextArea() override;
 
     QByteArray bytes() const;
     qint64 byteLength() const;
@@ -50,19 +64,32 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
     bool shownAsSource() const;  // the shown buffer is the source bytes
     QByteArray shown() const;
     // Shows UTF-8 in place of the shown text, or after it.
     void display(const QByteArray& utf8, bool replace);
     void onModified(int position, int type, const char* text, int length);
+    // Make the source bytes and the map follow an edit of the shown text.
+    void followInsert(qint64 position, const QByteArray& shownText);
+    void followDelete(qint64 position, qint64 length);
+    void followKeyInsert();
 
     int row_ = text::kSystemDefaultRow;
     // Only for labels that are not UTF-8.
     QByteArray source_;
     text::DisplayMap map_;
     bool loading_ = false;  // the program itself is replacing the shown text
+    // While a key is handled: whether it changed the text, and its insertion
+    // (shown position, length) not yet followed.
+    struct KeyEdits {
+        bool changed = false;
+        std::pair<qint64, qint64> insert;
+    };
+    std::optional<KeyEdits> key_;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QByteArrayList>
 #include <QTest>
@@ -42,9 +43,12 @@ private slots:
     void editsChangeOnlyWhatTheyTouch();
     void editSequenceKeepsBytesAndShownInStep_data();
     void editSequenceKeepsBytesAndShownInStep();
+    void keysKeepBytesAndShownInStep_data();
+    void keysKeepBytesAndShownInStep();
     void positionsFollowEdits();
     void appendAndLength();
     void reportsEveryChange();
+    void accessibleTextWhileListenedTo();
 };
 
 void TestTextArea::keepsBytes_data() {
@@ -189,6 +193,52 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     QCOMPARE(area.bytes(), bytes);
 }
 
+// Keys are followed apart from other edits (for speed in large texts): each
+// key that edits, one replacing a selection or undoing included, is one
+// change, after which the bytes read in the label are what the area shows.
+void TestTextArea::keysKeepBytesAndShownInStep_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1") << "ISOLatin1" << QByteArray("ab\xE9\xE9" "cd\r\nef\xFC");
+    QTest::newRow("Shift-JIS") << "ShiftJIS" << QByteArray("ab\x82\xA0" "cd\r\n\x82\xA2" "ef");
+    QTest::newRow("UTF-8, invalid byte") << "UTF8" << QByteArray("ab\xC3\xA9" "cd\xFF\r\nef");
+}
+
+void TestTextArea::keysKeepBytesAndShownInStep() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    QSignalSpy changes(&area, &platform::TextArea::TextChange);
+    const auto select = [&](long fromCharacter, long toCharacter) {
+        const auto at = [&](long character) {
+            return area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, character);
+        };
+        area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at(fromCharacter)),
+                           at(toCharacter));
+    };
+    const std::function<void()> keys[] = {
+        [&] { select(2, 2); QTest::keyClicks(&area, "x"); },
+        [&] { select(1, 4); QTest::keyClicks(&area, "y"); },  // replaces a selection across an accent
+        [&] { QTest::keyClick(&area, Qt::Key_Return); },
+        [&] { QTest::keyClick(&area, Qt::Key_Backspace); },
+        [&] { select(0, 0); QTest::keyClick(&area, Qt::Key_Delete); },
+        [&] { select(3, 3); QTest::keyClicks(&area, "z"); },
+        [&] { QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier); },  // undo
+    };
+    int expected = 0;
+    for (const auto& key : keys) {
+        key();
+        QCOMPARE(changes.count(), ++expected);
+        QCOMPARE(QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8), area.text());
+        QCOMPARE(area.byteLength(), area.bytes().size());
+    }
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
 // Byte offsets and shown positions (what the search selects and colours by)
 // stay linked through edits, an offset inside a character finding the
 // boundary after it.
@@ -229,6 +279,25 @@ void TestTextArea::reportsEveryChange() {
     area.appendBytes("!");
     QCOMPARE(changes.count(), 4);
     QCOMPARE(area.bytes(), QByteArray("bc!"));
+}
+
+// A screen reader gets QScintilla's text interface, with character offsets;
+// without one the area is a plain accessible widget (see the header).
+void TestTextArea::accessibleTextWhileListenedTo() {
+    platform::TextArea area;
+    area.setAccessibleName("TextArea1");
+    area.setBytes("\xC3\xA9t\xC3\xA9\r\nab", rowNamed("UTF8"));
+    const auto textOf = [&] { return QAccessible::queryAccessibleInterface(&area)->textInterface(); };
+    QVERIFY(!textOf());
+    QAccessible::setActive(true);
+    if (!QAccessible::isActive())
+        QSKIP("this platform has no accessibility bridge to activate");
+    QVERIFY(textOf());
+    QCOMPARE(textOf()->characterCount(), 7);
+    QCOMPARE(textOf()->text(1, 4), QString::fromUtf8("t\xC3\xA9\r"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&area)->text(QAccessible::Name), QString("TextArea1"));
+    QAccessible::setActive(false);
+    QVERIFY(!textOf());
 }
 
 QTEST_MAIN(TestTextArea)
