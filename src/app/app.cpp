@@ -56,27 +56,12 @@ void App::Event_Open() {
 
 void App::Event_Close() {
     using namespace Module1;
-    if (!neww) {
-        const Window1* window = Window1::instance();
-        tpw1 = window->Top();
-        lfw1 = window->Left();
-        wdhw1 = window->Width();
-        hgtw1 = window->Height();
-    }
-    if (!newc) {
-        const lgwdw* window = lgwdw::instance();
-        tplo1 = window->Top();
-        lflo1 = window->Left();
-        wdlo1 = window->Width();
-        hglo1 = window->Height();
-    }
-    if (!brwserOPN) {
-        const WindowBRWSR* window = WindowBRWSR::instance();
-        tpBRW1 = window->Top();
-        lfBRW1 = window->Left();
-        wdBRW1 = window->Width();
-        hgBRW1 = window->Height();
-    }
+    if (!neww)
+        storeBounds(*Window1::instance(), tpw1, lfw1, wdhw1, hgtw1);
+    if (!newc)
+        storeBounds(*lgwdw::instance(), tplo1, lflo1, wdlo1, hglo1);
+    if (!brwserOPN)
+        storeBounds(*WindowBRWSR::instance(), tpBRW1, lfBRW1, wdBRW1, hgBRW1);
     save_pref();
 }
 

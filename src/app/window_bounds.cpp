@@ -1,6 +1,7 @@
 #include "app/window_bounds.h"
 
 #include "platform/screen.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,13 @@ void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& hei
     left = fromScreenMiddle(screen.width(), defaults.leftOffset);
     width = defaults.width;
     height = defaults.height;
+}
+
+void storeBounds(const platform::Window& window, Integer& top, Integer& left, Integer& width, Integer& height) {
+    top = window.Top();
+    left = window.Left();
+    width = window.Width();
+    height = window.Height();
 }
 
 }  // namespace Module1

@@ -1,8 +1,13 @@
 #pragma once
-// Default bounds of the main, log and HTML viewer windows, used where a
-// stored bound of 0 shows that the stored rectangle is no real window.
+// The stored bounds of the main, log and HTML viewer windows: taking them
+// from an open window, and the defaults used where a stored bound of 0 shows
+// that the stored rectangle is no real window.
 
 #include "app/module1.h"
+
+namespace platform {
+class Window;
+}
 
 namespace Module1 {
 
@@ -26,5 +31,8 @@ Integer fromScreenMiddle(int extent, int offset);
 // otherwise leaves them as they are, negative values included.
 void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
                        const DefaultBounds& defaults);
+
+// Stores the window's current bounds in the four properties.
+void storeBounds(const platform::Window& window, Integer& top, Integer& left, Integer& width, Integer& height);
 
 }  // namespace Module1

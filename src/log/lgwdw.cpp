@@ -38,9 +38,6 @@ void lgwdw::Event_Close() {
     Log_hozN = std::exchange(networkText_, {});
     Log_hozE = std::exchange(systemText_, {});
     setSystemLogPage(nullptr);
-    tplo1 = Top();
-    lflo1 = Left();
-    wdlo1 = Width();
-    hglo1 = Height();
+    storeBounds(*this, tplo1, lflo1, wdlo1, hglo1);
     newc = true;
 }

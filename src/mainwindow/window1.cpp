@@ -3,8 +3,6 @@
 #include "app/mainmenubar.h"
 #include "platform/controls/form.h"
 
-#include <QMenuBar>
-
 namespace {
 
 // The content area's design size and its smallest size.
@@ -31,8 +29,7 @@ void Window1::Layout() {
     content->setMinimumSize(kMinimumSize);
     content->setMaximumSize(kMaximumSize);
     setCentralWidget(content);
-    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(kDesignSize + QSize(0, menuHeight));
+    resize(kDesignSize + QSize(0, menuHeight()));
 }
 
 void Window1::CreateControls() {

@@ -13,6 +13,21 @@
 
 namespace window1 {
 
+// The progress bar turning without measure, painted at once.
+inline void showActivity(QProgressBar* bar) {
+    bar->setRange(0, 0);
+    bar->setValue(0);
+    bar->show();
+    bar->repaint();
+}
+
+// The progress bar left full and hidden.
+inline void hideActivity(QProgressBar* bar) {
+    bar->setRange(0, 100);
+    bar->setValue(100);
+    bar->hide();
+}
+
 // A busy flag (Module1::rrn, Module1::rrnHTML) held for the scope.
 class Hold {
 public:
@@ -49,18 +64,10 @@ private:
 // and hidden (unless a running task showed it).
 class ShowProgress {
 public:
-    explicit ShowProgress(QProgressBar* bar) : bar_(bar), wasShown_(!bar->isHidden()) {
-        bar->setRange(0, 0);
-        bar->setValue(0);
-        bar->show();
-        bar->repaint();
-    }
+    explicit ShowProgress(QProgressBar* bar) : bar_(bar), wasShown_(!bar->isHidden()) { showActivity(bar); }
     ~ShowProgress() {
-        if (!bar_ || wasShown_)
-            return;
-        bar_->setRange(0, 100);
-        bar_->setValue(100);
-        bar_->hide();
+        if (bar_ && !wasShown_)
+            hideActivity(bar_);
     }
     ShowProgress(const ShowProgress&) = delete;
     ShowProgress& operator=(const ShowProgress&) = delete;

@@ -6,13 +6,13 @@
 #include "app/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/closealertwdw.h"
+#include "mainwindow/window1_guards.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "text/thread1.h"
 
 #include <QLineEdit>
-#include <QProgressBar>
 
 void Window1::Event_Open() {
     // A bound of 0 (the window was closed at Top or Left 0, say) is no real
@@ -62,17 +62,12 @@ void Window1::Event_Close() {
         Module1::rrn = false;
         Module1::rrnHTML = false;
     } else {
-        ProgressBar1->setRange(0, 100);
-        ProgressBar1->setValue(100);
-        ProgressBar1->hide();
+        window1::hideActivity(ProgressBar1);
         Module1::clowd_n = 0;
         rrssll = 0;
         Module1::rrnHTML = false;
     }
-    Module1::tpw1 = Top();
-    Module1::lfw1 = Left();
-    Module1::wdhw1 = Width();
-    Module1::hgtw1 = Height();
+    Module1::storeBounds(*this, Module1::tpw1, Module1::lfw1, Module1::wdhw1, Module1::hgtw1);
     Timer1->setMode(0);
     Module1::tochuu = 0;
     Module1::neww = true;

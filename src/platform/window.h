@@ -65,9 +65,10 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
-private:
+    // Height of the installed menu bar, which the bounds leave out.
     int menuHeight() const;
 
+private:
     bool closing_ = false;
 };
 

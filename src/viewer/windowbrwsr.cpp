@@ -30,9 +30,6 @@ void WindowBRWSR::Event_Open() {
 
 void WindowBRWSR::Event_Close() {
     using namespace Module1;
-    tpBRW1 = Top();
-    lfBRW1 = Left();
-    wdBRW1 = Width();
-    hgBRW1 = Height();
+    storeBounds(*this, tpBRW1, lfBRW1, wdBRW1, hgBRW1);
     brwserOPN = true;
 }
