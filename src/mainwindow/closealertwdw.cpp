@@ -9,7 +9,6 @@
 #include "platform/controls/form.h"
 #include "platform/screen.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>

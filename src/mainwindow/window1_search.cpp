@@ -16,10 +16,9 @@ void Window1::BevelButton10_Action(QToolButton* button) {
     try {
         button->setEnabled(false);
         const auto enable = qScopeGuard([button] { button->setEnabled(true); });
-        const text::ShownPositions at(*TextArea1);
         const std::int64_t length = TextArea1->byteLength();
-        text::colourBytes(*TextArea1, at, {0, length}, Qt::black);  // clears the marks of SearchAll
-        text::selectBytes(*TextArea1, at, {length, 0});
+        text::colourBytes(*TextArea1, {0, length}, Qt::black);  // clears the marks of SearchAll
+        text::selectBytes(*TextArea1, {length, 0});
         Label2->setText(QStringLiteral("Status : Reset Completed TEST"));
     } catch (...) {
         // The test row has no message of its own; nothing may reach Qt.

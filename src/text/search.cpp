@@ -26,25 +26,20 @@ long send(const platform::TextArea& area, unsigned int message, std::int64_t w =
 
 }  // namespace
 
-std::int64_t ShownPositions::shown(std::int64_t byteOffset) const { return area_.shownPosition(byteOffset); }
-
-std::int64_t ShownPositions::source(std::int64_t shownPosition) const { return area_.byteOffset(shownPosition); }
-
-void selectBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range) {
-    send(area, QsciScintillaBase::SCI_SETSEL, at.shown(range.offset), at.shown(range.offset + range.length));
+void selectBytes(platform::TextArea& area, Occurrence range) {
+    send(area, QsciScintillaBase::SCI_SETSEL, area.shownPosition(range.offset),
+         area.shownPosition(range.offset + range.length));
 }
 
 Occurrence selectedBytes(const platform::TextArea& area) {
-    const ShownPositions at(area);
-    const std::int64_t start = at.source(send(area, QsciScintillaBase::SCI_GETSELECTIONSTART));
-    const std::int64_t end = at.source(send(area, QsciScintillaBase::SCI_GETSELECTIONEND));
+    const std::int64_t start = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const std::int64_t end = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONEND));
     return {start, end - start};
 }
 
-void colourBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range,
-                 const QColor& colour) {
-    const std::int64_t from = at.shown(range.offset);
-    const std::int64_t length = at.shown(range.offset + range.length) - from;
+void colourBytes(platform::TextArea& area, Occurrence range, const QColor& colour) {
+    const std::int64_t from = area.shownPosition(range.offset);
+    const std::int64_t length = area.shownPosition(range.offset + range.length) - from;
     send(area, QsciScintillaBase::SCI_SETINDICATORCURRENT, kColourIndicator);
     if (colour == Qt::black) {
         send(area, QsciScintillaBase::SCI_INDICATORCLEARRANGE, from, length);
@@ -56,7 +51,7 @@ void colourBytes(platform::TextArea& area, const ShownPositions& at, Occurrence 
 }
 
 QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
-    const std::int64_t position = ShownPositions(area).shown(byteOffset);
+    const std::int64_t position = area.shownPosition(byteOffset);
     if (!send(area, QsciScintillaBase::SCI_INDICATORVALUEAT, kColourIndicator, position))
         return Qt::black;
     const long bgr = send(area, QsciScintillaBase::SCI_INDICGETFORE, kColourIndicator);
@@ -95,11 +90,10 @@ void fndal() {
         hyo_edt_off();
         const QByteArray needle = searchBytes(w);
         const QByteArray haystack = w.TextArea1->bytes();
-        const text::ShownPositions at(*w.TextArea1);
         const std::vector<text::Occurrence> found = text::findAll(haystack, needle);
         for (const text::Occurrence& occurrence : found)
-            text::colourBytes(*w.TextArea1, at, occurrence, Qt::red);
-        text::selectBytes(*w.TextArea1, at, {haystack.size(), 0});
+            text::colourBytes(*w.TextArea1, occurrence, Qt::red);
+        text::selectBytes(*w.TextArea1, {haystack.size(), 0});
         w.Label2->setText(QStringLiteral("find (%1) items.").arg(found.size()));
         hyo_edt_on();
         for (QToolButton* button : testButtons)
@@ -116,7 +110,7 @@ void fndbx(std::int64_t start) {
         const QByteArray needle = searchBytes(w);
         const QByteArray haystack = w.TextArea1->bytes();
         const text::FindNext next = text::findNext(haystack, needle, start);
-        text::selectBytes(*w.TextArea1, text::ShownPositions(*w.TextArea1), {next.selStart, next.selLength});
+        text::selectBytes(*w.TextArea1, {next.selStart, next.selLength});
         tochuu = next.tochuu;
     } catch (...) {
         platform::MsgBox(QStringLiteral("Err. rep (modl1)."));

@@ -14,27 +14,13 @@ class TextArea;
 
 namespace text {
 
-// Byte offsets of the main text and positions in what its area shows. The
-// two are the same for UTF-8 labels; for other labels the area shows the
-// text converted, and its map links the two.
-class ShownPositions {
-public:
-    explicit ShownPositions(const platform::TextArea& area) : area_(area) {}
-    std::int64_t shown(std::int64_t byteOffset) const;
-    std::int64_t source(std::int64_t shownPosition) const;
-
-private:
-    const platform::TextArea& area_;
-};
-
 // Selects length bytes from offset (length 0: the caret stands there).
-void selectBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range);
+void selectBytes(platform::TextArea& area, Occurrence range);
 Occurrence selectedBytes(const platform::TextArea& area);
 
 // Colours a byte range: black is the text's own colour, any other colour a
 // mark laid over it.
-void colourBytes(platform::TextArea& area, const ShownPositions& at, Occurrence range,
-                 const QColor& colour);
+void colourBytes(platform::TextArea& area, Occurrence range, const QColor& colour);
 QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset);
 
 }  // namespace text

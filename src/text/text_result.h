@@ -13,7 +13,7 @@ namespace text {
 struct TextResult {
     std::optional<QByteArray> bytes;
     QString error;   // the message box text; empty on success
-    QString detail;  // why it failed, for the log; may be empty
+    QString detail;  // why it failed, for diagnostics; may be empty
 
     explicit operator bool() const { return bytes.has_value(); }
 };

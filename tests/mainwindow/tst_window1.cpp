@@ -40,7 +40,7 @@ struct Expected {
     bool bold;
 };
 
-// Read from the design documents, one row per control.
+// Each control as designed, one row per control.
 const Expected kControls[] = {
     {"Canvas1", "platform::Canvas", "", 0, {0, 9, 417, 20}, "", true, true, "Canvas1", "", 0, false},
     {"Canvas3", "platform::Canvas", "", 0, {6, 12, 16, 14}, "", true, true, "Canvas3", "", 0, false},

@@ -19,7 +19,7 @@ enum class Kind {
     Rectangle,      // QFrame: a bordered, filled frame
     Label,          // QLabel
     GroupBox,       // QGroupBox
-    BevelButton,    // platform::IconButton: icon and/or caption
+    BevelButton,    // QToolButton: icon and/or caption
     PushButton,     // QPushButton
     TextField,      // QLineEdit
     CheckBox,       // QCheckBox
