@@ -2,7 +2,8 @@
 // How the UTF-8 a text area shows lines up with the labelled bytes it stands
 // for: runs of characters that take the same number of bytes in both. A text
 // in a single-byte encoding that is mostly ASCII is a handful of runs however
-// long it is, and an edit touches only the runs around it.
+// long it is: an edit splits or joins the runs around it and shifts the
+// offsets of the few runs after it.
 
 #include <QList>
 
