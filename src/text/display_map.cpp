@@ -12,6 +12,14 @@ std::int64_t boundariesBefore(std::int64_t offset, std::int64_t from, std::int64
     return (offset - from + width - 1) / width;
 }
 
+// The run holding a shown offset: the last one that starts at or before it.
+template <class RunList>
+auto runHolding(RunList& runs, std::int64_t shown)
+{
+    return std::prev(std::upper_bound(runs.begin(), runs.end(), shown,
+                                      [](std::int64_t offset, const DisplayMap::Run& r) { return offset < r.shown; }));
+}
+
 }  // namespace
 
 DisplayMap DisplayMap::identity(std::int64_t length)
@@ -42,8 +50,7 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count)
 std::int64_t DisplayMap::sourceAt(std::int64_t shown) const
 {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
-    const auto run = std::prev(std::upper_bound(runs_.begin(), runs_.end(), shown,
-                                                [](std::int64_t offset, const Run& r) { return offset < r.shown; }));
+    const auto run = runHolding(runs_, shown);
     if (run->shown == shown)
         return run->source;
     return run->source + boundariesBefore(shown, run->shown, run->shownWidth) * run->sourceWidth;
@@ -62,19 +69,13 @@ std::int64_t DisplayMap::shownAt(std::int64_t source) const
     return run.shown + boundariesBefore(source, run.source, run.sourceWidth) * run.shownWidth;
 }
 
-DisplayMap::Runs::iterator DisplayMap::runBefore(std::int64_t shown)
-{
-    return std::prev(std::upper_bound(runs_.begin(), runs_.end(), shown,
-                                      [](std::int64_t offset, const Run& r) { return offset < r.shown; }));
-}
-
 // Makes a character boundary a run's start and returns that run. An offset
 // inside a character (which the text area's positions never are) counts as
 // the boundary after it.
 DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown)
 {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
-    const auto run = runBefore(shown);
+    const auto run = runHolding(runs_, shown);
     if (run->shown == shown)
         return run;
     const std::int64_t k = boundariesBefore(shown, run->shown, run->shownWidth);

@@ -68,7 +68,6 @@ private:
     // A QList of a primitive type grows through realloc, which moves a large
     // table by remapping it: building a long one never holds two copies.
     using Runs = QList<Run>;
-    Runs::iterator runBefore(std::int64_t shown);  // the run holding a shown offset
     Runs::iterator splitAt(std::int64_t shown);
     void shift(Runs::iterator from, std::int64_t shown, std::int64_t source);
     void joinAt(Runs::iterator run);

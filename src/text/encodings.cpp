@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace text {
@@ -144,7 +145,7 @@ IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes)
 {
     const char* name = row.converterName;
     if (row.littleEndianByMark) {
-        const bool utf32 = row.row == 83;
+        const bool utf32 = std::string_view(name).starts_with("UTF-32");
         const QByteArrayView mark = utf32 ? QByteArrayView("\xFF\xFE\0\0", 4)
                                           : QByteArrayView("\xFF\xFE", 2);
         if (bytes.startsWith(mark))
