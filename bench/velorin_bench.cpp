@@ -14,12 +14,12 @@
 
 #include "make_bookmarks.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "text/date_rewrite.h"
 #include "text/delete_tags.h"
 #include "text/document_file.h"
 #include "text/encodings.h"
-#include "text/labelled_text.h"
+#include "app/core/encode_syurui.h"
 #include "text/replace.h"
 
 #include <QCommandLineParser>

@@ -1,8 +1,8 @@
 #include "app/app.h"
-#include "app/filetypes1.h"
-#include "app/module1.h"
+#include "app/core/filetypes1.h"
+#include "app/core/module1.h"
 #include "mainwindow/window1.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 
 #include <QApplication>
 

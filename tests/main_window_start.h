@@ -2,7 +2,7 @@
 // Opens the live main window in a test with the start values that App's
 // Open event gives it in the program.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "mainwindow/window1.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "about/about_dialog.h"
 
 #include "app/mainmenubar.h"
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/screen.h"
 
 #include <algorithm>

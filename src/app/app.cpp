@@ -2,8 +2,8 @@
 
 #include "about/about_dialog.h"
 #include "app/mainmenubar.h"
-#include "app/module1.h"
-#include "app/preferences.h"
+#include "app/core/module1.h"
+#include "app/core/preferences.h"
 #include "app/window_bounds.h"
 #include "log/lgwdw.h"
 #include "mainwindow/window1.h"

@@ -3,7 +3,7 @@
 // from an open window, and the defaults used where a stored bound of 0 shows
 // that the stored rectangle is no real window.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 
 namespace platform {
 class Window;

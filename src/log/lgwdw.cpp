@@ -1,7 +1,7 @@
 #include "log/lgwdw.h"
 
 #include "app/mainmenubar.h"
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "app/window_bounds.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // The log window.
 
-#include "app/errorlog.h"
+#include "app/core/errorlog.h"
 #include "platform/singlewindow.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "mainwindow/closealertwdw.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow/window1.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"

@@ -4,12 +4,12 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 #include "text/encodings.h"
-#include "text/task_runner.h"
+#include "mainwindow/task_runner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

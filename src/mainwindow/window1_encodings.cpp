@@ -5,13 +5,13 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 
-#include "app/errorlog.h"
-#include "app/module1.h"
+#include "app/core/errorlog.h"
+#include "app/core/module1.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
-#include "text/labelled_text.h"
+#include "app/core/encode_syurui.h"
 
 #include <QComboBox>
 #include <QLineEdit>

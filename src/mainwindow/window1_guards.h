@@ -4,8 +4,8 @@
 // errors included, so a failure never leaves the window busy; and guarded()
 // turns any failure into the command's "Err." box.
 
-#include "app/module1.h"
-#include "platform/msgbox.h"
+#include "app/core/module1.h"
+#include "platform/core/msgbox.h"
 
 #include <QPointer>
 #include <QProgressBar>

@@ -5,10 +5,10 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "mainwindow/window1.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/window1_guards.h"

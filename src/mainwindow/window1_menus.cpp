@@ -5,12 +5,12 @@
 #include "mainwindow/window1_guards.h"
 
 #include "app/mainmenubar.h"
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,12 +4,12 @@
 
 #include "mainwindow/window1.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 #include "text/thread1.h"
-#include "text/working_state.h"
+#include "mainwindow/working_state.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -3,10 +3,10 @@
 
 #include "mainwindow/window1.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
-#include "text/search.h"
+#include "platform/core/msgbox.h"
+#include "mainwindow/search.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>

@@ -4,7 +4,7 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "prefs/prefwdw.h"
 #include "viewer/windowbrwsr.h"
 

@@ -1,4 +1,4 @@
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "prefs/prefwdw.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 
 prefwdw::prefwdw() {
     Layout();

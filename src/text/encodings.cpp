@@ -1,7 +1,5 @@
 #include "text/encodings.h"
 
-#include "app/module1.h"
-#include "text/labelled_text.h"
 #include "text/legacy_codec.h"
 #include "text/result_buffer.h"
 
@@ -406,8 +404,3 @@ DisplayText toDisplay(const QByteArray& bytes, int row)
 }
 
 }  // namespace text
-
-text::LabelledText Module1::encode_syurui(const QByteArray& bytes)
-{
-    return {bytes, text::normalizedRow(Module1::encode_numbr)};
-}

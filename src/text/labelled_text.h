@@ -14,12 +14,3 @@ struct LabelledText {
 };
 
 }  // namespace text
-
-namespace Module1 {
-
-// The bytes labelled with the row in Module1::encode_numbr, read once; any
-// value outside 1..97 labels with the system default. The bytes are shared,
-// not copied or converted.
-text::LabelledText encode_syurui(const QByteArray& bytes);
-
-}  // namespace Module1

@@ -3,8 +3,8 @@
 // configuration folder per test, the state as it is before start-up, and
 // the file's items.
 
-#include "app/module1.h"
-#include "app/preferences.h"
+#include "app/core/module1.h"
+#include "app/core/preferences.h"
 
 #include <QDir>
 #include <QFile>

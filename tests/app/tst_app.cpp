@@ -1,13 +1,13 @@
 #include "about/about_dialog.h"
 #include "app/app.h"
-#include "app/errorlog.h"
-#include "app/module1.h"
+#include "app/core/errorlog.h"
+#include "app/core/module1.h"
 #include "gui_test_main.h"
 #include "log/lgwdw.h"
 #include "mainwindow/window1.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
-#include "prefs_fixture.h"
+#include "app/prefs_fixture.h"
 #include "viewer/windowbrwsr.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The main window's 57 controls as the design gives them, at the design
 // size, the smallest size and 100 pixels wider and taller; the byte count.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "gui_test_main.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/fonts.h"

@@ -3,7 +3,7 @@
 #include "gui_test_main.h"
 #include "window1_driver.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/msgbox_capture.h"
 

@@ -3,11 +3,11 @@
 // start values, puts the main text and the busy flag in place, and answers
 // the document dialogs.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "main_window_start.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 
 #include <QLineEdit>
 #include <QTest>

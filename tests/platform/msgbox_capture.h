@@ -2,7 +2,7 @@
 // Records the texts of message boxes shown while it lives, instead of
 // showing them.
 
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 
 #include <QStringList>
 

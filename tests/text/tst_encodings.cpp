@@ -1,9 +1,9 @@
 // The encodings list: every row's name and converter, conversions both ways,
 // and labelling that never touches the bytes.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "text/encodings.h"
-#include "text/labelled_text.h"
+#include "app/core/encode_syurui.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "text/search.h"
+#include "mainwindow/search.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 #include "text/encodings.h"
-#include "text/working_state.h"
+#include "mainwindow/working_state.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>

@@ -1,4 +1,4 @@
-#include "platform/binarystream.h"
+#include "platform/core/binarystream.h"
 
 #include <QIODevice>
 

@@ -1,8 +1,8 @@
-#include "app/errorlog.h"
-#include "app/module1.h"
-#include "app/preferences.h"
+#include "app/core/errorlog.h"
+#include "app/core/module1.h"
+#include "app/core/preferences.h"
 #include "platform/msgbox_capture.h"
-#include "prefs_fixture.h"
+#include "app/prefs_fixture.h"
 
 #include <QDir>
 #include <QTest>

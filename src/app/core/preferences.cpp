@@ -1,10 +1,10 @@
-#include "app/preferences.h"
+#include "app/core/preferences.h"
 
-#include "app/errorlog.h"
-#include "app/module1.h"
-#include "platform/binarystream.h"
-#include "platform/msgbox.h"
-#include "platform/numbers.h"
+#include "app/core/errorlog.h"
+#include "app/core/module1.h"
+#include "platform/core/binarystream.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
-#include "app/filetypes1.h"
+#include "app/core/filetypes1.h"
 #include "platform/msgbox_capture.h"
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "app/errorlog.h"
+#include "app/core/errorlog.h"
 
-#include "app/module1.h"
-#include "platform/msgbox.h"
+#include "app/core/module1.h"
+#include "platform/core/msgbox.h"
 
 namespace Module1 {
 

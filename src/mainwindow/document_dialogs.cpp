@@ -1,9 +1,9 @@
-#include "text/document_dialogs.h"
+#include "mainwindow/document_dialogs.h"
 
-#include "app/filetypes1.h"
+#include "app/core/filetypes1.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 #include "text/document_file.h"
 #include "text/time_stamp.h"
 

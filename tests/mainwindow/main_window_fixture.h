@@ -2,7 +2,7 @@
 // The live main window for tests of the procedures that drive it, and a
 // one-line description of the state its controls show.
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "main_window_start.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/canvas.h"

@@ -1,13 +1,13 @@
-#include "text/working_state.h"
+#include "mainwindow/working_state.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "app/pictures.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_guards.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,5 +1,5 @@
-#include "app/errorlog.h"
-#include "app/module1.h"
+#include "app/core/errorlog.h"
+#include "app/core/module1.h"
 #include "platform/msgbox_capture.h"
 
 #include <QTest>

@@ -1,13 +1,13 @@
-#include "text/task_runner.h"
+#include "mainwindow/task_runner.h"
 
-#include "app/module1.h"
+#include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/textarea.h"
-#include "platform/msgbox.h"
+#include "platform/core/msgbox.h"
 #include "text/delete_tags.h"
 #include "text/replace.h"
-#include "text/working_state.h"
+#include "mainwindow/working_state.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/filetypes1.h"
+#include "app/core/filetypes1.h"
 
 namespace FileTypes1 {
 

@@ -5,8 +5,8 @@
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "platform/msgbox_capture.h"
-#include "text/task_runner.h"
-#include "text/working_state.h"
+#include "mainwindow/task_runner.h"
+#include "mainwindow/working_state.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "platform/msgbox_capture.h"
-#include "text/search.h"
+#include "mainwindow/search.h"
 
 #include <QLineEdit>
 
