@@ -158,8 +158,10 @@ bool MainMenuBar::send(const QString& itemName) {
     if (!action)
         return false;
     const int index = action->data().toInt();
+    // A window on its way out handles nothing: the command goes on to the
+    // application.
     if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow());
-        front && front->handleMenu(itemName, index))
+        front && !front->isClosing() && front->handleMenu(itemName, index))
         return true;
     if (application_ && application_->handleMenu(itemName, index))
         return true;

@@ -3,10 +3,11 @@
 #include "app/core/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/controls/bind.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
+#include "platform/guards.h"
 #include "platform/screen.h"
 
 #include <QLabel>
@@ -97,15 +98,15 @@ void closealertwdw::_CreateControls0() {
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PushButton1->setDefault(true);
 
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
-    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
-    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
+    platform::onAction(this, PushButton1, &closealertwdw::PushButton1_Action);
+    platform::onAction(this, PushButton2, &closealertwdw::PushButton2_Action);
+    platform::onAction(this, PushButton3, &closealertwdw::PushButton3_Action);
     connect(Canvas1, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas1_Paint(Canvas1, g); });
 }
 
 // Places the dialog by the main screen and words it for the prompt state.
 void closealertwdw::Event_Open() {
-    window1::guarded("Err. (closealert_opn).", [this] {
+    platform::guarded("Err. (closealert_opn).", [this] {
         const QSize screen = platform::mainScreenSize();
         setBounds(int(Module1::fromScreenMiddle(screen.height(), 290)), int(Module1::fromScreenMiddle(screen.width(), 290)),
                   Width(), Height());
@@ -139,11 +140,11 @@ void closealertwdw::PushButton2_Action(QPushButton*) { answer(1, "Err. (closeale
 // The middle button answers nothing; in state 5 the dialog's close then
 // counts as "Cancel".
 void closealertwdw::PushButton3_Action(QPushButton*) {
-    window1::guarded("Err. (closealert_btn1).", [this] { close(); });
+    platform::guarded("Err. (closealert_btn1).", [this] { close(); });
 }
 
 void closealertwdw::answer(qint64 value, const char* failureText) {
-    window1::guarded(failureText, [&] {
+    platform::guarded(failureText, [&] {
         if (Module1::clowd_n == 5) {
             Window1* main = Window1::existing();
             if (!main)
@@ -162,7 +163,7 @@ void closealertwdw::Canvas1_Paint(platform::Canvas* canvas, QPainter& g) {
 
 // Leaving the prompt without "Quit" or "Cancel" keeps the main window open.
 void closealertwdw::Event_Close() {
-    window1::guarded("Err. (closealert_close).", [this] {
+    platform::guarded("Err. (closealert_close).", [this] {
         if (Module1::clowd_n == 5 && !answered_) {
             if (Window1* main = Window1::existing())
                 main->rrssll = 1;

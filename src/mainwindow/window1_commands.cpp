@@ -2,7 +2,7 @@
 // Clear, Copy, paste, Save and Close.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
@@ -31,7 +31,7 @@ constexpr TextTask kReplace{"Status : (Replace All) Processing now.....", 3, "Er
 constexpr TextTask kDeleteTags{"Status : (Delete All Tags) Processing now.....", 4, "Err. (w1deltag_btn)."};
 
 void runTextTask(Window1& w, const TextTask& task) {
-    window1::guarded(task.failure, [&] {
+    platform::guarded(task.failure, [&] {
         if (w.TextArea1->byteLength() == 0 || Module1::rrn)
             return;
         w.Label2->setText(QString::fromLatin1(task.processing));
@@ -47,10 +47,10 @@ void Window1::BevelButton2_Action(QToolButton*) { runTextTask(*this, kReplace); 
 void Window1::BevelButton4_Action(QToolButton*) { runTextTask(*this, kDeleteTags); }
 
 void Window1::BevelButton9_Action(QToolButton*) {
-    window1::guarded("Err. (w1clear_btn).", [this] {
+    platform::guarded("Err. (w1clear_btn).", [this] {
         if (TextArea1->byteLength() == 0 || Module1::rrn)
             return;
-        window1::Hold busy(Module1::rrn);
+        platform::Hold busy(Module1::rrn);
         TextArea1->setBytes({}, TextArea1->label());
         Label2->setText(QStringLiteral("Status : Clear Completed"));
         Label1->clear();
@@ -61,7 +61,7 @@ void Window1::BevelButton9_Action(QToolButton*) {
 
 // The whole main text, whatever is selected, as the characters it shows.
 void Window1::BevelButton3_Action(QToolButton*) {
-    window1::guarded("Err. (w1copy_btn).", [this] {
+    platform::guarded("Err. (w1copy_btn).", [this] {
         if (TextArea1->byteLength() == 0)
             return;
         QGuiApplication::clipboard()->setText(text::decode(TextArea1->bytes(), TextArea1->label()));
@@ -73,7 +73,7 @@ void Window1::BevelButton3_Action(QToolButton*) {
 // selected, and the insertion point after it. Nothing writes the main text
 // while another task runs on it.
 void Window1::BevelButton1_Action(QToolButton*) {
-    window1::guarded("Err. (w1paste_btn).", [this] {
+    platform::guarded("Err. (w1paste_btn).", [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
         if (Module1::rrn || !clipboard || !clipboard->hasText())
             return;
@@ -89,15 +89,15 @@ void Window1::BevelButton1_Action(QToolButton*) {
 }
 
 void Window1::PushButton5_Action(QPushButton*) {
-    window1::guarded("Err. (w1save_btn).", [this] {
+    platform::guarded("Err. (w1save_btn).", [this] {
         if (TextArea1->byteLength() == 0 || Module1::rrn)
             return;
-        window1::Hold busy(Module1::rrn);
-        window1::ShowWhile wheel(ProgressWheel1);
+        platform::Hold busy(Module1::rrn);
+        platform::ShowWhile wheel(ProgressWheel1);
         Module1::savehtmls();
     });
 }
 
 void Window1::PushButton2_Action(QPushButton*) {
-    window1::guarded("Err. (w1close_btn).", [this] { close(); });
+    platform::guarded("Err. (w1close_btn).", [this] { close(); });
 }

@@ -4,8 +4,8 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_tables.h"
 
+#include "platform/controls/bind.h"
 #include "platform/controls/canvas.h"
-#include "platform/controls/events.h"
 #include "platform/controls/form.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
@@ -22,26 +22,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-
-namespace {
-
-// Binds a button's Action to its handler, which receives the button.
-template <class Button>
-void onAction(Window1* window, Button* button, void (Window1::*handler)(Button*)) {
-    QObject::connect(button, &Button::clicked, window, [window, button, handler] { (window->*handler)(button); });
-}
-
-template <class List>
-void onChange(Window1* window, List* list, void (Window1::*handler)(List*)) {
-    QObject::connect(list, &List::currentIndexChanged, window, [window, list, handler] { (window->*handler)(list); });
-}
-
-template <class Control>
-void onGotFocus(Window1* window, Control* control, void (Window1::*handler)(Control*)) {
-    platform::onFocusIn(control, [window, control, handler] { (window->*handler)(control); });
-}
-
-}  // namespace
 
 void Window1::_CreateControls0() {
     form_->create(window1::kControls0);
@@ -79,27 +59,28 @@ void Window1::_CreateControls0() {
 
     connect(Canvas1, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas1_Paint(Canvas1, g); });
     connect(Canvas3, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas3_Paint(Canvas3, g); });
-    onAction(this, PushButton4, &Window1::PushButton4_Action);
-    onAction(this, PushButton3, &Window1::PushButton3_Action);
-    onGotFocus(this, TextField2, &Window1::TextField2_GotFocus);
-    onGotFocus(this, TextField3, &Window1::TextField3_GotFocus);
-    onAction(this, BevelButton2, &Window1::BevelButton2_Action);
-    onChange(this, PopupMenu1, &Window1::PopupMenu1_Change);
-    onAction(this, BevelButton4, &Window1::BevelButton4_Action);
-    connect(TextArea1, &platform::TextArea::TextChange, this, [this] { TextArea1_TextChange(TextArea1); });
-    onGotFocus(this, TextArea1, &Window1::TextArea1_GotFocus);
-    platform::onDrop(TextArea1, [this](const QMimeData& obj) { TextArea1_DropObject(TextArea1, obj); });
-    onGotFocus(this, Label1, &Window1::Label1_GotFocus);
+    platform::onAction(this, PushButton4, &Window1::PushButton4_Action);
+    platform::onAction(this, PushButton3, &Window1::PushButton3_Action);
+    platform::onGotFocus(this, TextField2, &Window1::TextField2_GotFocus);
+    platform::onGotFocus(this, TextField3, &Window1::TextField3_GotFocus);
+    platform::onAction(this, BevelButton2, &Window1::BevelButton2_Action);
+    platform::onChange(this, PopupMenu1, &Window1::PopupMenu1_Change);
+    platform::onAction(this, BevelButton4, &Window1::BevelButton4_Action);
+    connect(TextArea1, &platform::TextArea::TextChange, this,
+            platform::whileOpen(this, [this] { TextArea1_TextChange(TextArea1); }));
+    platform::onGotFocus(this, TextArea1, &Window1::TextArea1_GotFocus);
+    platform::onDropObject(this, TextArea1, &Window1::TextArea1_DropObject);
+    platform::onGotFocus(this, Label1, &Window1::Label1_GotFocus);
     connect(this, &Window::closed, this, [this] { HTMLview_Close(HTMLview); });
-    connect(HTMLview, &platform::HtmlViewer::loadFinished, this, [this](bool ok) {
-        if (!ok)
-            HTMLview_Error(HTMLview, 0, QString());
-    });
+    connect(HTMLview, &platform::HtmlViewer::loadFinished, this, platform::whileOpen(this, [this](bool ok) {
+                if (!ok)
+                    HTMLview_Error(HTMLview, 0, QString());
+            }));
     connect(HTMLview, &platform::HtmlViewer::DocumentComplete, this,
-            [this](const QString& url) { HTMLview_DocumentComplete(HTMLview, url); });
-    onAction(this, BevelButton9, &Window1::BevelButton9_Action);
-    onAction(this, BevelButton3, &Window1::BevelButton3_Action);
-    onAction(this, BevelButton1, &Window1::BevelButton1_Action);
+            platform::whileOpen(this, [this](const QString& url) { HTMLview_DocumentComplete(HTMLview, url); }));
+    platform::onAction(this, BevelButton9, &Window1::BevelButton9_Action);
+    platform::onAction(this, BevelButton3, &Window1::BevelButton3_Action);
+    platform::onAction(this, BevelButton1, &Window1::BevelButton1_Action);
 }
 
 void Window1::_CreateControls1() {
@@ -133,26 +114,26 @@ void Window1::_CreateControls1() {
     BevelButton8 = f.get<QToolButton>("BevelButton8");
     TextField4 = f.get<QLineEdit>("TextField4");
 
-    onAction(this, BevelButton13, &Window1::BevelButton13_Action);
-    onAction(this, BevelButton14, &Window1::BevelButton14_Action);
-    onAction(this, BevelButton15, &Window1::BevelButton15_Action);
-    onAction(this, BevelButton16, &Window1::BevelButton16_Action);
-    onAction(this, BevelButton17, &Window1::BevelButton17_Action);
-    onAction(this, BevelButton18, &Window1::BevelButton18_Action);
-    onChange(this, ComboBox2, &Window1::ComboBox2_Change);
+    platform::onAction(this, BevelButton13, &Window1::BevelButton13_Action);
+    platform::onAction(this, BevelButton14, &Window1::BevelButton14_Action);
+    platform::onAction(this, BevelButton15, &Window1::BevelButton15_Action);
+    platform::onAction(this, BevelButton16, &Window1::BevelButton16_Action);
+    platform::onAction(this, BevelButton17, &Window1::BevelButton17_Action);
+    platform::onAction(this, BevelButton18, &Window1::BevelButton18_Action);
+    platform::onChange(this, ComboBox2, &Window1::ComboBox2_Change);
     connect(this, &Window::closed, this, [this] { ComboBox2_Close(ComboBox2); });
-    onAction(this, BevelButton19, &Window1::BevelButton19_Action);
-    onAction(this, PushButton2, &Window1::PushButton2_Action);
-    onAction(this, PushButton5, &Window1::PushButton5_Action);
-    connect(Timer1, &platform::Timer::Action, this, [this] { Timer1_Action(Timer1); });
-    onAction(this, BevelButton6, &Window1::BevelButton6_Action);
-    onAction(this, BevelButton7, &Window1::BevelButton7_Action);
-    onAction(this, PushButton6, &Window1::PushButton6_Action);
-    onAction(this, BevelButton5, &Window1::BevelButton5_Action);
-    onAction(this, BevelButton10, &Window1::BevelButton10_Action);
-    onAction(this, BevelButton11, &Window1::BevelButton11_Action);
-    onAction(this, BevelButton12, &Window1::BevelButton12_Action);
-    onAction(this, BevelButton8, &Window1::BevelButton8_Action);
+    platform::onAction(this, BevelButton19, &Window1::BevelButton19_Action);
+    platform::onAction(this, PushButton2, &Window1::PushButton2_Action);
+    platform::onAction(this, PushButton5, &Window1::PushButton5_Action);
+    connect(Timer1, &platform::Timer::Action, this, platform::whileOpen(this, [this] { Timer1_Action(Timer1); }));
+    platform::onAction(this, BevelButton6, &Window1::BevelButton6_Action);
+    platform::onAction(this, BevelButton7, &Window1::BevelButton7_Action);
+    platform::onAction(this, PushButton6, &Window1::PushButton6_Action);
+    platform::onAction(this, BevelButton5, &Window1::BevelButton5_Action);
+    platform::onAction(this, BevelButton10, &Window1::BevelButton10_Action);
+    platform::onAction(this, BevelButton11, &Window1::BevelButton11_Action);
+    platform::onAction(this, BevelButton12, &Window1::BevelButton12_Action);
+    platform::onAction(this, BevelButton8, &Window1::BevelButton8_Action);
 }
 
 // The controls' Open events, in the order of creation, before the window's

@@ -1,7 +1,7 @@
 // Files and text dropped on the main text area become the main text.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
@@ -36,7 +36,7 @@ void reportUnknown(Window1& w, const QString& name) {
 
 // Each file read replaces the main text, so the last one read remains.
 void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
-    window1::ShowProgress progress(w.ProgressBar1);
+    platform::ShowProgress progress(w.ProgressBar1);
     for (const QUrl& item : items) {
         const QFileInfo file(QDir::cleanPath(item.toLocalFile()));
         if (!item.isLocalFile() || !file.exists() || file.isDir()) {
@@ -67,15 +67,15 @@ void dropText(Window1& w, platform::TextArea* area, const QString& dropped) {
 // when something was read: a drop of folders or missing files alone leaves
 // the document as it was.
 void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& obj) {
-    window1::guarded("Err. main window (drop).", [&] {
-        window1::ShowWhile wheel(ProgressWheel1);
+    platform::guarded("Err. main window (drop).", [&] {
+        platform::ShowWhile wheel(ProgressWheel1);
         if (Module1::rrn) {
             platform::MsgBox(QStringLiteral("Err.  (opendoc/app)  another task is running now."));
             Label2->setText(QStringLiteral("Status : (Drop Files) another task is running now. "));
             log(QStringLiteral("Err001.  (opendoc/w1text)  Another Task is running now."));
             return;
         }
-        window1::Hold busy(Module1::rrn);
+        platform::Hold busy(Module1::rrn);
         Module1::tochuu = 0;
         Label2->setText(QStringLiteral("Status : "));
         // A web link dragged from a browser carries its address as text.

@@ -3,7 +3,7 @@
 // text; its bytes stay as they are.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
@@ -30,7 +30,7 @@ void showStatus(Window1& w, const char* what) {
 // Fills the list and shows the stored row. Filling is no choice: it raises
 // no Change and stores nothing.
 void Window1::ComboBox2_Open(QComboBox* box) {
-    window1::guarded("Err. main window (encodetext_popupopen).", [&] {
+    platform::guarded("Err. main window (encodetext_popupopen).", [&] {
         const QSignalBlocker quiet(box);
         platform::setTextSize(box, 12);
         box->clear();
@@ -42,15 +42,15 @@ void Window1::ComboBox2_Open(QComboBox* box) {
 }
 
 void Window1::ComboBox2_Change(QComboBox* box) {
-    window1::guarded("Err. main window (encodetext_popupchange).", [&] {
-        window1::ShowWhile wheel(ProgressWheel1);
+    platform::guarded("Err. main window (encodetext_popupchange).", [&] {
+        platform::ShowWhile wheel(ProgressWheel1);
         if (TextArea1->byteLength() == 0) {
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // What is typed or pasted next is written in the chosen encoding.
             TextArea1->setLabel(Module1::encode_syurui({}).row);
             showStatus(*this, "Changed");
         } else if (!Module1::rrn) {
-            window1::Hold busy(Module1::rrn);
+            platform::Hold busy(Module1::rrn);
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             const text::LabelledText labelled = Module1::encode_syurui(TextArea1->bytes());
             TextArea1->setBytes(labelled.bytes, labelled.row);

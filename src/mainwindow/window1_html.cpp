@@ -3,7 +3,7 @@
 // served by Qt WebEngine; the choice is still applied before every load.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/core/module1.h"
 #include "platform/controls/htmlviewer.h"
@@ -31,10 +31,10 @@ void load(Window1& w, const QUrl& url) {
 }
 
 void goInHistory(Window1& w, void (QWebEngineView::*go)()) {
-    window1::ShowWhile wheel(w.ProgressWheel1);
+    platform::ShowWhile wheel(w.ProgressWheel1);
     if (Module1::rrn)
         return;
-    window1::Hold busy(Module1::rrn);
+    platform::Hold busy(Module1::rrn);
     (w.HTMLview->*go)();
 }
 
@@ -50,7 +50,7 @@ void Window1::HTMLview_DocumentComplete(platform::HtmlViewer* view, const QStrin
 
 // "Open HTML File"
 void Window1::BevelButton13_Action(QToolButton*) {
-    window1::guarded("Err. (w1HTML_openbtn).", [this] {
+    platform::guarded("Err. (w1HTML_openbtn).", [this] {
         const QString path = text::documentDialogs().open(this, text::documentFilter());
         if (path.isEmpty())
             return;
@@ -61,7 +61,7 @@ void Window1::BevelButton13_Action(QToolButton*) {
 
 // "BLANK PAGE"
 void Window1::BevelButton14_Action(QToolButton*) {
-    window1::guarded("Err. (w1HTML_blankbtn).", [this] {
+    platform::guarded("Err. (w1HTML_blankbtn).", [this] {
         load(*this, QUrl(QStringLiteral("about:blank")));
         Label2->setText(QStringLiteral("Status : (about:blank) Completed. "));
     });
@@ -90,8 +90,8 @@ void Window1::BevelButton18_Action(QToolButton*) { goInHistory(*this, &QWebEngin
 // Connect: loads the address exactly as typed. The status reports the
 // request; the page arrives later.
 void Window1::BevelButton19_Action(QToolButton*) {
-    window1::guarded("Err. (w1HTML_nekobtn).", [this] {
-        window1::ShowWhile wheel(ProgressWheel1);
+    platform::guarded("Err. (w1HTML_nekobtn).", [this] {
+        platform::ShowWhile wheel(ProgressWheel1);
         const QString address = TextField5->text();
         if (address.isEmpty())
             return;
@@ -99,8 +99,8 @@ void Window1::BevelButton19_Action(QToolButton*) {
             Label2->setText(QStringLiteral("Status : (Connect) another task running now. (%1)").arg(address));
             return;
         }
-        window1::Hold connecting(Module1::rrnHTML);
-        window1::ShowProgress progress(ProgressBar1);
+        platform::Hold connecting(Module1::rrnHTML);
+        platform::ShowProgress progress(ProgressBar1);
         load(*this, QUrl(address));
         Label2->setText(QStringLiteral("Status : (Connect) Transfer Completed. (%1)").arg(address));
     });

@@ -6,7 +6,7 @@
 #include "app/core/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/closealertwdw.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
@@ -62,7 +62,7 @@ void Window1::Event_Close() {
         Module1::rrn = false;
         Module1::rrnHTML = false;
     } else {
-        window1::hideActivity(ProgressBar1);
+        platform::hideActivity(ProgressBar1);
         Module1::clowd_n = 0;
         rrssll = 0;
         Module1::rrnHTML = false;

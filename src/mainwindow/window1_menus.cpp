@@ -2,7 +2,7 @@
 // size of the main text, and the Edit commands on the focused text control.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/mainmenubar.h"
 #include "app/core/module1.h"
@@ -77,7 +77,7 @@ bool Window1::handleMenu(const QString& itemName, int itemIndex) {
 }
 
 void Window1::Event_EnableMenuItems() {
-    window1::guarded("Err. MainWindow (menu).", [] {
+    platform::guarded("Err. MainWindow (menu).", [] {
         menuItem("FileOpen")->setEnabled(true);
         menuItem("FontMenu")->setEnabled(true);
     });
@@ -87,9 +87,9 @@ void Window1::Event_EnableMenuItems() {
 bool Window1::_FileOpen_Action() {
     if (Module1::rrn)
         return true;
-    return window1::guarded("Err. open file (menu).", [this] {
-        window1::Hold busy(Module1::rrn);
-        window1::ShowWhile wheel(ProgressWheel1);
+    return platform::guarded("Err. open file (menu).", [this] {
+        platform::Hold busy(Module1::rrn);
+        platform::ShowWhile wheel(ProgressWheel1);
         Module1::openhtmls();
     });
 }
@@ -97,9 +97,9 @@ bool Window1::_FileOpen_Action() {
 bool Window1::_FileSave_Action() {
     if (TextArea1->byteLength() == 0 || Module1::rrn)
         return true;
-    return window1::guarded("Err. save file (menu).", [this] {
-        window1::Hold busy(Module1::rrn);
-        window1::ShowWhile wheel(ProgressWheel1);
+    return platform::guarded("Err. save file (menu).", [this] {
+        platform::Hold busy(Module1::rrn);
+        platform::ShowWhile wheel(ProgressWheel1);
         Module1::savehtmls();
     });
 }

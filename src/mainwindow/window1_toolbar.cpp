@@ -2,7 +2,7 @@
 // preferences.
 
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 
 #include "app/core/module1.h"
 #include "prefs/prefwdw.h"
@@ -10,7 +10,7 @@
 
 // Opens the HTML viewer window unless it is open already.
 void Window1::BevelButton6_Action(QToolButton*) {
-    window1::guarded("Err. (w1opnBRWSwindow_btn).", [] {
+    platform::guarded("Err. (w1opnBRWSwindow_btn).", [] {
         if (!Module1::brwserOPN)
             return;
         WindowBRWSR::instance()->Show();
@@ -19,5 +19,5 @@ void Window1::BevelButton6_Action(QToolButton*) {
 }
 
 void Window1::BevelButton7_Action(QToolButton*) {
-    window1::guarded("Err. (w1opnpref_btn).", [] { prefwdw::instance()->Show(); });
+    platform::guarded("Err. (w1opnpref_btn).", [] { prefwdw::instance()->Show(); });
 }

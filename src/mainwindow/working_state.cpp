@@ -3,7 +3,7 @@
 #include "app/core/module1.h"
 #include "app/pictures.h"
 #include "mainwindow/window1.h"
-#include "mainwindow/window1_guards.h"
+#include "platform/guards.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
@@ -64,7 +64,7 @@ void enterWorkingState(bool putPicture) {
     // The work blocks the event loop: the wheel and the bar are drawn now.
     w.ProgressWheel1->setVisible(true);
     w.ProgressWheel1->repaint();
-    window1::showActivity(w.ProgressBar1);
+    platform::showActivity(w.ProgressBar1);
     w.TextArea1->setVisible(false);
     w.TextArea1->setEnabled(false);
     w.Label2->setText(QString());
@@ -80,7 +80,7 @@ void leaveWorkingState(Window1& w, void (*resetTaskState)()) {
     hideOverlay(w);
     w.TextArea1->setEnabled(true);
     w.TextArea1->setVisible(true);
-    window1::hideActivity(w.ProgressBar1);
+    platform::hideActivity(w.ProgressBar1);
     w.ProgressWheel1->setVisible(false);
     w.TextArea1->repaint();
     w.TextArea1->setFocus();

@@ -1,17 +1,16 @@
 #pragma once
-// What a main-window command holds while it runs: the busy flag and the
-// activity indicators. Each is released on every way out of the command,
-// errors included, so a failure never leaves the window busy; and guarded()
-// turns any failure into the command's "Err." box.
+// What a window's command holds while it runs: a busy flag and the activity
+// indicators. Each is released on every way out of the command, errors
+// included, so a failure never leaves a window busy; and guarded() turns any
+// failure into the command's "Err." box.
 
-#include "app/core/module1.h"
 #include "platform/core/msgbox.h"
 
 #include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
-namespace window1 {
+namespace platform {
 
 // The progress bar turning without measure, painted at once.
 inline void showActivity(QProgressBar* bar) {
@@ -28,7 +27,7 @@ inline void hideActivity(QProgressBar* bar) {
     bar->hide();
 }
 
-// A busy flag (Module1::rrn, Module1::rrnHTML) held for the scope.
+// A busy flag (Module1::rrn, Module1::rrnHTML, ...) held for the scope.
 class Hold {
 public:
     explicit Hold(bool& flag) : flag_(flag) { flag_ = true; }
@@ -90,4 +89,4 @@ bool guarded(const char* failureText, Body&& body) {
     }
 }
 
-}  // namespace window1
+}  // namespace platform
