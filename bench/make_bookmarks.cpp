@@ -14,22 +14,19 @@ class Random {
 public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31);
     }
     // The modulo bias is far below anything a benchmark input cares about.
-    std::int64_t inRange(std::int64_t low, std::int64_t high)
-    {
+    std::int64_t inRange(std::int64_t low, std::int64_t high) {
         return low + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(high - low + 1));
     }
     bool percent(int p) { return inRange(0, 99) < p; }
     template <typename List>
-    std::string_view pick(const List& list)
-    {
+    std::string_view pick(const List& list) {
         return list[static_cast<std::size_t>(inRange(0, std::ssize(list) - 1))];
     }
 
@@ -39,6 +36,7 @@ private:
 
 // Title and description words: plain ASCII, accented Latin, Cyrillic, Greek,
 // CJK, emoji, and the character references that browsers write.
+// clang-format off
 constexpr std::array<std::string_view, 36> kWords{
     "News", "weather", "recipes", "Café", "Über uns", "naïve", "Ærøskøbing", "Łódź",
     "résumé", "São Paulo", "España", "Bücher", "Документы", "Ελληνικά", "東京の天気",
@@ -59,20 +57,18 @@ constexpr std::array<std::string_view, 4> kScriptLines{
     "document.write(\"<br>\" + title + \"</p>\");",
     "window.onload = function () { return 0; };"};
 
-constexpr std::string_view kBase64 =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// clang-format on
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr int kMaxDepth = 7;
 
 class Writer {
 public:
     Writer(std::ostream& out, const BookmarkOptions& options)
-        : out_(out), eol_(options.crlf ? "\r\n" : "\n"), random_(options.seed)
-    {
-    }
+        : out_(out), eol_(options.crlf ? "\r\n" : "\n"), random_(options.seed) {}
 
-    std::int64_t run(std::int64_t size)
-    {
+    std::int64_t run(std::int64_t size) {
         header();
         while (written_ + static_cast<std::int64_t>(buffer_.size()) < size)
             step();
@@ -83,8 +79,7 @@ public:
     }
 
 private:
-    void header()
-    {
+    void header() {
         line("<!DOCTYPE NETSCAPE-Bookmark-file-1>");
         line("<!-- This is an automatically generated file.");
         line("     It will be read and overwritten.");
@@ -98,8 +93,7 @@ private:
     }
 
     // One item at the current depth, drawn with fixed weights.
-    void step()
-    {
+    void step() {
         const auto roll = random_.inRange(0, 99);
         if (roll < 6 && depth_ < kMaxDepth)
             openFolder();
@@ -113,8 +107,7 @@ private:
             entry();
     }
 
-    void openFolder()
-    {
+    void openFolder() {
         indent();
         const auto added = date();
         buffer_ += "<DT><H3 ADD_DATE=\"";
@@ -132,14 +125,12 @@ private:
         ++depth_;
     }
 
-    void closeFolder()
-    {
+    void closeFolder() {
         --depth_;
         line("</DL><p>");
     }
 
-    void entry()
-    {
+    void entry() {
         indent();
         buffer_ += "<DT><A HREF=\"https://";
         buffer_ += random_.pick(kHosts);
@@ -169,8 +160,7 @@ private:
 
     // "<DD>" text, now and then with explicit breaks, runs of "</p>" and a
     // TAB, and now and then continued over a second line.
-    void description()
-    {
+    void description() {
         indent();
         buffer_ += "<DD>";
         words(random_.inRange(3, 12));
@@ -193,8 +183,7 @@ private:
         }
     }
 
-    void icon()
-    {
+    void icon() {
         buffer_ += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
         // 2 to 16 groups of 100 characters: favicons run from a few hundred
         // bytes to a few kilobytes.
@@ -210,8 +199,7 @@ private:
 
     // Several script lines between the tags, which Delete All Tags must take
     // out whole; the lines hold "<", ">" and tags inside strings.
-    void script()
-    {
+    void script() {
         indent();
         buffer_ += random_.percent(50) ? "<script type=\"text/javascript\">" : "<SCRIPT>";
         endLine();
@@ -228,8 +216,7 @@ private:
 
     // An empty line, or two lines of blanks only: what the last passes of
     // Delete All Tags tidy up.
-    void blankLines()
-    {
+    void blankLines() {
         if (random_.percent(50)) {
             endLine();
             return;
@@ -238,13 +225,9 @@ private:
         line("      ");
     }
 
-    void title()
-    {
-        words(random_.inRange(1, 5));
-    }
+    void title() { words(random_.inRange(1, 5)); }
 
-    void words(std::int64_t count)
-    {
+    void words(std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i) {
             if (i > 0)
                 buffer_ += ' ';
@@ -259,22 +242,19 @@ private:
 
     void indent() { buffer_.append(static_cast<std::size_t>(4 * depth_), ' '); }
 
-    void line(std::string_view text)
-    {
+    void line(std::string_view text) {
         indent();
         buffer_ += text;
         endLine();
     }
 
-    void endLine()
-    {
+    void endLine() {
         buffer_ += eol_;
         if (buffer_.size() >= kFlushSize)
             flush();
     }
 
-    void flush()
-    {
+    void flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         written_ += static_cast<std::int64_t>(buffer_.size());
         buffer_.clear();
@@ -292,8 +272,7 @@ private:
 
 }  // namespace
 
-std::int64_t writeBookmarks(std::ostream& out, const BookmarkOptions& options)
-{
+std::int64_t writeBookmarks(std::ostream& out, const BookmarkOptions& options) {
     return Writer(out, options).run(options.sizeBytes);
 }
 

@@ -14,12 +14,12 @@
 
 #include "make_bookmarks.h"
 
+#include "app/core/encode_syurui.h"
 #include "app/core/module1.h"
 #include "text/date_rewrite.h"
 #include "text/delete_tags.h"
 #include "text/document_file.h"
 #include "text/encodings.h"
-#include "app/core/encode_syurui.h"
 #include "text/replace.h"
 
 #include <QCommandLineParser>
@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr double kMB = 1e6;  // sizes and throughput in decimal megabytes
+constexpr double kMB = 1e6;            // sizes and throughput in decimal megabytes
 constexpr int kWindowsLatin1Row = 94;  // a row read through an ICU converter
 constexpr int kShiftJisRow = 77;       // a multi-byte ICU row: the UTF-8 titles read as mixed widths
 
@@ -72,13 +72,9 @@ struct Operation {
     std::function<void(Case&)> run;
 };
 
-[[noreturn]] void fail(const QString& what)
-{
-    throw std::runtime_error(what.toStdString());
-}
+[[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
-QByteArray succeeded(text::TextResult result)
-{
+QByteArray succeeded(text::TextResult result) {
     if (!result)
         fail(result.error + QLatin1Char(' ') + result.detail);
     return *std::move(result.bytes);
@@ -86,8 +82,7 @@ QByteArray succeeded(text::TextResult result)
 
 // The encoding change: label the bytes with the chosen row, then build what
 // the text area shows for them.
-void label(Case& c, int row)
-{
+void label(Case& c, int row) {
     Module1::encode_numbr = row;
     const auto labelled = Module1::encode_syurui(c.text);
     const auto shown = text::toDisplay(labelled.bytes, labelled.row);
@@ -97,15 +92,13 @@ void label(Case& c, int row)
 
 // Replace All as the "Replace All" page runs it on a text labelled with the
 // system default (UTF-8): case-insensitive, dot-all off.
-void replaceAll(Case& c, const QString& searchFor, const QString& replaceWith)
-{
+void replaceAll(Case& c, const QString& searchFor, const QString& replaceWith) {
     Module1::encode_numbr = text::kSystemDefaultRow;
-    c.result = succeeded(Module1::rep_cmd(Module1::encode_syurui(c.text), searchFor, replaceWith,
-                                          {.replaceAllMatches = true}));
+    c.result = succeeded(
+        Module1::rep_cmd(Module1::encode_syurui(c.text), searchFor, replaceWith, {.replaceAllMatches = true}));
 }
 
-void rewrite(Case& c, text::DateField field)
-{
+void rewrite(Case& c, text::DateField field) {
     auto rewritten = text::rewriteDates(std::move(c.owned), field, {}, text::dateGenerator());
     if (!rewritten)
         fail(QStringLiteral("the rewrite gave no result"));
@@ -114,8 +107,7 @@ void rewrite(Case& c, text::DateField field)
 
 // The first row reads the file; the others get its text read before their
 // clock starts.
-const std::vector<Operation>& operations()
-{
+const std::vector<Operation>& operations() {
     static const std::vector<Operation> table{
         {"open", Input::None,
          [](Case& c) {
@@ -152,8 +144,7 @@ const std::vector<Operation>& operations()
 // ---------------------------------------------------------------------------
 // Resident memory of this process, in kB, from /proc/self/status.
 
-long statusKb(const char* key)
-{
+long statusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const auto keyLength = std::strlen(key);
@@ -173,8 +164,7 @@ struct Measurement {
     char error[200] = {};
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     std::ofstream out(path.toStdString(), std::ios::binary);
     out.write(bytes.constData(), bytes.size());
 }
@@ -182,9 +172,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // Runs the operation `repeat` times in one forked child, each time on the
 // same input and without the previous result, as the Perl side does, and
 // returns the fastest run and the child's peak.
-Measurement measureInChild(const Operation& operation, const QString& file, int repeat,
-                           const QString& dumpDir)
-{
+Measurement measureInChild(const Operation& operation, const QString& file, int repeat, const QString& dumpDir) {
     int channel[2];
     if (pipe(channel) != 0)
         return {};
@@ -210,8 +198,8 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
             }
             m.extraKb = statusKb("VmHWM") - startKb;
             if (!dumpDir.isEmpty() && !c.result.isNull())
-                writeFile(dumpDir + QLatin1Char('/') + QFileInfo(file).fileName() + QLatin1Char('.')
-                              + QLatin1String(operation.name) + QStringLiteral(".cpp"),
+                writeFile(dumpDir + QLatin1Char('/') + QFileInfo(file).fileName() + QLatin1Char('.') +
+                              QLatin1String(operation.name) + QStringLiteral(".cpp"),
                           c.result);
             QFile::remove(c.saveTarget);
             m.ok = true;
@@ -246,8 +234,7 @@ struct Options {
     QStringList only;
 };
 
-QString inputPath(const Options& options, int sizeMb)
-{
+QString inputPath(const Options& options, int sizeMb) {
     return QStringLiteral("%1/bookmarks-%2MB-%3.html")
         .arg(options.dir)
         .arg(sizeMb)
@@ -255,8 +242,7 @@ QString inputPath(const Options& options, int sizeMb)
 }
 
 // Generates the input unless an earlier run left it there.
-QString ensureInput(const Options& options, int sizeMb)
-{
+QString ensureInput(const Options& options, int sizeMb) {
     const auto path = inputPath(options, sizeMb);
     if (!QFileInfo::exists(path)) {
         std::ofstream out(path.toStdString(), std::ios::binary);
@@ -267,11 +253,9 @@ QString ensureInput(const Options& options, int sizeMb)
     return path;
 }
 
-void run(const Options& options)
-{
+void run(const Options& options) {
     if (!options.tsv && !options.generateOnly)
-        std::printf("%-22s %-26s %8s %10s %10s %12s\n", "operation", "file", "MB", "seconds",
-                    "MB/s", "peak/text");
+        std::printf("%-22s %-26s %8s %10s %10s %12s\n", "operation", "file", "MB", "seconds", "MB/s", "peak/text");
     for (const int sizeMb : options.sizesMb) {
         const auto file = ensureInput(options, sizeMb);
         if (options.generateOnly) {
@@ -290,23 +274,20 @@ void run(const Options& options)
             }
             const double ratio = best.extraKb * 1024.0 / bytes;
             if (options.tsv)
-                std::printf("%s\t%s\t%.0f\t%.9f\t%.3f\n", operation.name, qPrintable(name), bytes,
-                            best.seconds, ratio);
+                std::printf("%s\t%s\t%.0f\t%.9f\t%.3f\n", operation.name, qPrintable(name), bytes, best.seconds, ratio);
             else
-                std::printf("%-22s %-26s %8.1f %10.4f %10.1f %11.2fx\n", operation.name,
-                            qPrintable(name), bytes / kMB, best.seconds, bytes / kMB / best.seconds,
-                            ratio);
+                std::printf("%-22s %-26s %8.1f %10.4f %10.1f %11.2fx\n", operation.name, qPrintable(name), bytes / kMB,
+                            best.seconds, bytes / kMB / best.seconds, ratio);
             std::fflush(stdout);
         }
     }
 }
 
-Options parseOptions(const QCoreApplication& app)
-{
+Options parseOptions(const QCoreApplication& app) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Times the text core on synthetic bookmark exports: open, labelling, Delete All Tags, "
-        "Replace All, both date rewrites and save, each in a fresh child process."));
+    parser.setApplicationDescription(
+        QStringLiteral("Times the text core on synthetic bookmark exports: open, labelling, Delete All Tags, "
+                       "Replace All, both date rewrites and save, each in a fresh child process."));
     parser.addHelpOption();
     const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("Sizes in MB (10^6 bytes)."),
                                    QStringLiteral("list"), QStringLiteral("1,10,100"));
@@ -350,8 +331,7 @@ Options parseOptions(const QCoreApplication& app)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     auto options = parseOptions(app);
     QTemporaryDir scratch;

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QTest>
 
-#define VELORIN_GUI_TEST_MAIN(TestClass)                          \
-    int main(int argc, char** argv) {                             \
+#define VELORIN_GUI_TEST_MAIN(TestClass)                            \
+    int main(int argc, char** argv) {                               \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
-        QApplication app(argc, argv);                             \
-        TestClass test;                                           \
-        return QTest::qExec(&test, argc, argv);                   \
+        QApplication app(argc, argv);                               \
+        TestClass test;                                             \
+        return QTest::qExec(&test, argc, argv);                     \
     }

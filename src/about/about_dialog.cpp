@@ -1,7 +1,7 @@
 #include "about/about_dialog.h"
 
-#include "app/mainmenubar.h"
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "platform/screen.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ void about_dialog::Layout() {
 
 void about_dialog::Event_Open() {
     const int screenHeight = platform::mainScreenSize().height();
-    setBounds(std::max(200, int(std::trunc(screenHeight * 0.5 - 146))), int(Module1::sc_wdd - 180),
-              width(), height());
+    setBounds(std::max(200, int(std::trunc(screenHeight * 0.5 - 146))), int(Module1::sc_wdd - 180), width(), height());
     Module1::newabut = false;
 }
 

@@ -1,9 +1,9 @@
 #include "app/app.h"
 
 #include "about/about_dialog.h"
-#include "app/mainmenubar.h"
 #include "app/core/module1.h"
 #include "app/core/preferences.h"
+#include "app/mainmenubar.h"
 #include "app/window_bounds.h"
 #include "log/lgwdw.h"
 #include "mainwindow/window1.h"
@@ -42,9 +42,15 @@ void App::Event_Open() {
     replaceZeroBounds(tpw1, lfw1, wdhw1, hgtw1, kMainWindowDefaults);
     relfgo = c_fldgo;
     switch (u_edtp) {
-    case 1: log_kaig = "\n"; break;
-    case 2: log_kaig = "\r\n"; break;
-    default: log_kaig = "\r"; break;
+    case 1:
+        log_kaig = "\n";
+        break;
+    case 2:
+        log_kaig = "\r\n";
+        break;
+    default:
+        log_kaig = "\r";
+        break;
     }
     Log_hozN.clear();
     Log_hozE.clear();

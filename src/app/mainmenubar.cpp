@@ -22,13 +22,14 @@ struct ItemRow {
     const char* caption;  // "-" makes a separator
     const char* parent;   // "" for the top menus
     Kind kind;
-    int index;            // -1: the item has no index
+    int index;  // -1: the item has no index
     const char* shortcut;
 };
 
 constexpr int kNoIndex = -1;
 
 // The whole tree in building order: each top menu, then its items.
+// clang-format off
 constexpr ItemRow kItems[] = {
     {"FileMenu", "File", "", Kind::Plain, kNoIndex, ""},
     {"FileOpen", "Open File...", "FileMenu", Kind::Plain, kNoIndex, ""},
@@ -75,13 +76,18 @@ constexpr ItemRow kItems[] = {
     {"UntitledSeparator6", "-", "HelpMenu", Kind::Plain, kNoIndex, ""},
     {"HelpSite", "Astrevale HomePage", "HelpMenu", Kind::Application, kNoIndex, ""},
 };
+// clang-format on
 
 QAction::MenuRole roleOf(Kind kind) {
     switch (kind) {
-    case Kind::Plain: return QAction::NoRole;
-    case Kind::Application: return QAction::ApplicationSpecificRole;
-    case Kind::Preferences: return QAction::PreferencesRole;
-    case Kind::Quit: return QAction::QuitRole;
+    case Kind::Plain:
+        return QAction::NoRole;
+    case Kind::Application:
+        return QAction::ApplicationSpecificRole;
+    case Kind::Preferences:
+        return QAction::PreferencesRole;
+    case Kind::Quit:
+        return QAction::QuitRole;
     }
     return QAction::NoRole;
 }
@@ -145,9 +151,7 @@ void MainMenuBar::build() {
     }
 }
 
-void MainMenuBar::installOn(QMainWindow* window) {
-    window->menuBar()->addActions(topMenus_);
-}
+void MainMenuBar::installOn(QMainWindow* window) { window->menuBar()->addActions(topMenus_); }
 
 QAction* MainMenuBar::item(const QString& name) const { return items_.value(name); }
 

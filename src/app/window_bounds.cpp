@@ -12,8 +12,7 @@ Integer fromScreenMiddle(int extent, int offset) {
     return std::max<Integer>(47, static_cast<Integer>(std::trunc(extent * 0.5 - offset)));
 }
 
-void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
-                       const DefaultBounds& defaults) {
+void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height, const DefaultBounds& defaults) {
     if (top != 0 && left != 0 && width != 0 && height != 0)
         return;
     const QSize screen = platform::mainScreenSize();

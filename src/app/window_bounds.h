@@ -29,8 +29,7 @@ Integer fromScreenMiddle(int extent, int offset);
 
 // When any of the four stored bounds is 0, replaces all four by the defaults;
 // otherwise leaves them as they are, negative values included.
-void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height,
-                       const DefaultBounds& defaults);
+void replaceZeroBounds(Integer& top, Integer& left, Integer& width, Integer& height, const DefaultBounds& defaults);
 
 // Stores the window's current bounds in the four properties.
 void storeBounds(const platform::Window& window, Integer& top, Integer& left, Integer& width, Integer& height);

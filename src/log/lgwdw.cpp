@@ -1,7 +1,7 @@
 #include "log/lgwdw.h"
 
-#include "app/mainmenubar.h"
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "app/window_bounds.h"
 
 #include <utility>
@@ -25,8 +25,7 @@ void lgwdw::Event_Open() {
     using namespace Module1;
     placeBounds(int(tplo1), int(lflo1), int(wdlo1), int(hglo1), 180, int(sc_wdd - 290));
     // A zero bound is no window: the next opening uses the defaults.
-    replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1,
-                      {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});
+    replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1, {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});
     networkText_ = std::exchange(Log_hozN, {});
     systemText_ = std::exchange(Log_hozE, {});
     setSystemLogPage(this);

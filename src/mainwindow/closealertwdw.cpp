@@ -27,6 +27,7 @@ using enum platform::Kind;
 using enum platform::Lock;
 
 // One row per control, in the order of creation (also the tab order).
+// clang-format off
 const std::array<platform::DesignRow, 5> kControls = {{
     {.kind = Label, .name = "StaticText1", .left = 83, .top = 17, .width = 254, .height = 46,
      .locks = Left | Top | Right, .font = "Geneva", .size = 10, .bold = true, .tabIndex = 0},
@@ -40,6 +41,7 @@ const std::array<platform::DesignRow, 5> kControls = {{
     {.kind = Canvas, .name = "Canvas1", .left = 18, .top = 14, .width = 52, .height = 52, .locks = 0,
      .tabIndex = 4, .acceptFocus = false},
 }};
+// clang-format on
 
 // What the dialog shows in a prompt state; states without a row keep the
 // design (an empty message and "Save", "Don't Save", "Cancel").
@@ -48,11 +50,13 @@ struct Prompt {
     const char* message;
     const char* rightCaption;  // nullptr: the three buttons as designed
 };
+// clang-format off
 constexpr Prompt kPrompts[] = {
     {1, 2, "Save changes to TEXT DATA before\r\rclosing the window?", nullptr},
     {3, 4, "Another Task is running now.", "Close"},
     {5, 5, "Another Task is running now.", "Quit"},
 };
+// clang-format on
 
 void setCaption(QPushButton* button, const char* caption) {
     button->setText(QString::fromUtf8(caption));
@@ -108,8 +112,8 @@ void closealertwdw::_CreateControls0() {
 void closealertwdw::Event_Open() {
     platform::guarded("Err. (closealert_opn).", [this] {
         const QSize screen = platform::mainScreenSize();
-        setBounds(int(Module1::fromScreenMiddle(screen.height(), 290)), int(Module1::fromScreenMiddle(screen.width(), 290)),
-                  Width(), Height());
+        setBounds(int(Module1::fromScreenMiddle(screen.height(), 290)),
+                  int(Module1::fromScreenMiddle(screen.width(), 290)), Width(), Height());
 
         const auto state = Module1::clowd_n;
         const auto prompt = std::find_if(std::begin(kPrompts), std::end(kPrompts), [state](const Prompt& p) {

@@ -29,11 +29,11 @@ public:
     closealertwdw();
     ~closealertwdw() override;
 
-    QLabel* StaticText1 = nullptr;       // the message
-    QPushButton* PushButton1 = nullptr;  // right: "Quit" in state 5
-    QPushButton* PushButton2 = nullptr;  // left: "Cancel" in state 5
-    QPushButton* PushButton3 = nullptr;  // middle, hidden in state 5
-    platform::Canvas* Canvas1 = nullptr; // the caution icon
+    QLabel* StaticText1 = nullptr;        // the message
+    QPushButton* PushButton1 = nullptr;   // right: "Quit" in state 5
+    QPushButton* PushButton2 = nullptr;   // left: "Cancel" in state 5
+    QPushButton* PushButton3 = nullptr;   // middle, hidden in state 5
+    platform::Canvas* Canvas1 = nullptr;  // the caution icon
 
 protected:
     void Event_Open() override;

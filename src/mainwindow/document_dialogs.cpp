@@ -64,8 +64,7 @@ void openhtmls() {
             return;
         }
         w.TextArea1->appendBytes(*bytes);
-        w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                                   static_cast<unsigned long>(w.TextArea1->length()));
+        w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(w.TextArea1->length()));
         w.Label1->setText(QDir::toNativeSeparators(path));
         w.Label2->setText(QStringLiteral("Status : (Open File) Completed. ") + QFileInfo(path).fileName());
     } catch (...) {

@@ -2,10 +2,10 @@
 
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
+#include "mainwindow/working_state.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
 #include "text/encodings.h"
-#include "mainwindow/working_state.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>

@@ -2,12 +2,12 @@
 
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
+#include "mainwindow/working_state.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
 #include "text/delete_tags.h"
 #include "text/replace.h"
-#include "mainwindow/working_state.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -18,10 +18,9 @@
 namespace {
 
 text::TextResult replaceAll(const Window1& w) {
-    const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(),
-                                     w.CheckBox3->isChecked()};
-    return Module1::rep_cmd({w.TextArea1->bytes(), w.TextArea1->label()}, w.TextField2->text(),
-                            w.TextField3->text(), options);
+    const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
+    return Module1::rep_cmd({w.TextArea1->bytes(), w.TextArea1->label()}, w.TextField2->text(), w.TextField3->text(),
+                            options);
 }
 
 text::TextResult deleteAllTags(const Window1& w) {

@@ -5,11 +5,11 @@
 #include "platform/guards.h"
 
 #include "app/core/module1.h"
+#include "mainwindow/document_dialogs.h"
+#include "mainwindow/task_runner.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "mainwindow/document_dialogs.h"
 #include "text/encodings.h"
-#include "mainwindow/task_runner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,12 +3,12 @@
 #include "mainwindow/window1.h"
 #include "platform/guards.h"
 
+#include "app/core/encode_syurui.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "text/document_file.h"
-#include "app/core/encode_syurui.h"
 
 #include <QDir>
 #include <QFileInfo>

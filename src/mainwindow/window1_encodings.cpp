@@ -5,13 +5,13 @@
 #include "mainwindow/window1.h"
 #include "platform/guards.h"
 
+#include "app/core/encode_syurui.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
-#include "app/core/encode_syurui.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,9 +20,8 @@
 namespace {
 
 void showStatus(Window1& w, const char* what) {
-    w.Label2->setText(QStringLiteral("Status : (Encode TEXT) %1. (%2)")
-                          .arg(QLatin1String(what))
-                          .arg(Module1::encode_numbr));
+    w.Label2->setText(
+        QStringLiteral("Status : (Encode TEXT) %1. (%2)").arg(QLatin1String(what)).arg(Module1::encode_numbr));
 }
 
 }  // namespace

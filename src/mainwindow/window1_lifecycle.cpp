@@ -6,10 +6,10 @@
 #include "app/core/module1.h"
 #include "app/window_bounds.h"
 #include "mainwindow/closealertwdw.h"
-#include "platform/guards.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
+#include "platform/guards.h"
 #include "text/thread1.h"
 
 #include <QLineEdit>

@@ -4,13 +4,13 @@
 #include "mainwindow/window1.h"
 #include "platform/guards.h"
 
-#include "app/mainmenubar.h"
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
+#include "mainwindow/document_dialogs.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "mainwindow/document_dialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +40,7 @@ struct EditCommand {
     void (*area)(QsciScintilla&);
     QWebEnginePage::WebAction page;
 };
+// clang-format off
 constexpr EditCommand kEditCommands[] = {
     {"EditUndo", true, [](QLineEdit& f) { f.undo(); }, [](QsciScintilla& a) { a.undo(); }, QWebEnginePage::Undo},
     {"EditCut", true, [](QLineEdit& f) { f.cut(); }, [](QsciScintilla& a) { a.cut(); }, QWebEnginePage::Cut},
@@ -54,23 +55,18 @@ constexpr EditCommand kEditCommands[] = {
     {"EditSelectAll", false, [](QLineEdit& f) { f.selectAll(); }, [](QsciScintilla& a) { a.selectAll(); },
      QWebEnginePage::SelectAll},
 };
+// clang-format on
 
 }  // namespace
 
 bool Window1::handleMenu(const QString& itemName, int itemIndex) {
     static const platform::MenuHandlers<Window1> handlers{
-        {"FileOpen", &Window1::_FileOpen_Action},
-        {"FileSave", &Window1::_FileSave_Action},
-        {"FileClose", &Window1::_FileClose_Action},
-        {"EditSelectAll", &Window1::_EditSelectAll_Action},
-        {"FontMenu", &Window1::_FontMenu_Action},
-        {"FontSize", &Window1::_FontSize_Action},
-        {"fsize10", &Window1::_fsize10_Action},
-        {"fsize11", &Window1::_fsize11_Action},
-        {"fsize12", &Window1::_fsize12_Action},
-        {"fsize14", &Window1::_fsize14_Action},
-        {"fsize18", &Window1::_fsize18_Action},
-        {"fsize9", &Window1::_fsize9_Action},
+        {"FileOpen", &Window1::_FileOpen_Action},   {"FileSave", &Window1::_FileSave_Action},
+        {"FileClose", &Window1::_FileClose_Action}, {"EditSelectAll", &Window1::_EditSelectAll_Action},
+        {"FontMenu", &Window1::_FontMenu_Action},   {"FontSize", &Window1::_FontSize_Action},
+        {"fsize10", &Window1::_fsize10_Action},     {"fsize11", &Window1::_fsize11_Action},
+        {"fsize12", &Window1::_fsize12_Action},     {"fsize14", &Window1::_fsize14_Action},
+        {"fsize18", &Window1::_fsize18_Action},     {"fsize9", &Window1::_fsize9_Action},
     };
     // The other Edit commands act on the focused text control.
     return handlers.dispatch(*this, itemName, itemIndex) || editFocused(itemName);

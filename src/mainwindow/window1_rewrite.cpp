@@ -5,11 +5,11 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "mainwindow/working_state.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
 #include "text/thread1.h"
-#include "mainwindow/working_state.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -114,11 +114,11 @@ void startRewrite(Window1& w, QToolButton* pressed, const RewriteKind& kind) {
         // The worker scans its own copy of the text from now on; it reports
         // only through the event loop, so never before this handler ends.
         // Should a later step fail, destroying it stops and joins it.
-        auto worker = std::make_shared<Thread1>(
-            w.TextArea1->bytes(), kind.field,
-            [started = QPointer<Window1>(&w), field = kind.field](Thread1::Result result) {
-                handBack(started, field, std::move(result));
-            });
+        auto worker =
+            std::make_shared<Thread1>(w.TextArea1->bytes(), kind.field,
+                                      [started = QPointer<Window1>(&w), field = kind.field](Thread1::Result result) {
+                                          handBack(started, field, std::move(result));
+                                      });
         w.PushButton6->setEnabled(true);
         w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
         Module1::mae_shori();
@@ -138,9 +138,7 @@ void startRewrite(Window1& w, QToolButton* pressed, const RewriteKind& kind) {
 
 }  // namespace
 
-void Window1::PushButton4_Action(QToolButton* button) {
-    startRewrite(*this, button, kindOf(text::DateField::AddDate));
-}
+void Window1::PushButton4_Action(QToolButton* button) { startRewrite(*this, button, kindOf(text::DateField::AddDate)); }
 
 void Window1::PushButton3_Action(QToolButton* button) {
     startRewrite(*this, button, kindOf(text::DateField::LastModified));
@@ -168,9 +166,10 @@ void Window1::Timer1_Action(platform::Timer*) {
         }
         if (const RewriteKind* kind = kindFor(Module1::rewritemode)) {
             const QLatin1String name(kind->name);
-            w.Label2->setText(Module1::kakikae_suu < 0
-                                  ? QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name)
-                                  : QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(Module1::kakikae_suu));
+            w.Label2->setText(
+                Module1::kakikae_suu < 0
+                    ? QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name)
+                    : QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(Module1::kakikae_suu));
         }
         Module1::kakikae_suu = 0;
         Module1::userstop = false;

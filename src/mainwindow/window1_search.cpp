@@ -4,9 +4,9 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "mainwindow/search.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
-#include "mainwindow/search.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>

@@ -9,6 +9,7 @@ using enum platform::Lock;
 
 // Unless a row says otherwise: on the window, locked left and top, design
 // font "Consolas" at the default size, black text, visible, enabled.
+// clang-format off
 const std::array<platform::DesignRow, 30> kControls0 = {{
     // Header bar, main tabs and working overlay
     {.kind = Canvas, .name = "Canvas1", .left = 0, .top = 9, .width = 417, .height = 20,
@@ -102,7 +103,9 @@ const std::array<platform::DesignRow, 30> kControls0 = {{
     {.kind = Label, .name = "Label10", .parent = "TabPanel1", .page = 1,
      .left = 33, .top = 109, .width = 62, .height = 20, .caption = "Source", .tabIndex = 7},
 }};
+// clang-format on
 
+// clang-format off
 const std::array<platform::DesignRow, 27> kControls1 = {{
     {.kind = Canvas, .name = "Canvas4", .parent = "TabPanel1", .page = 1,
      .left = 8, .top = 111, .width = 16, .height = 14,
@@ -184,5 +187,6 @@ const std::array<platform::DesignRow, 27> kControls1 = {{
     {.kind = TextField, .name = "TextField4", .left = 224, .top = 530, .width = 55, .height = 22,
      .locks = Left | Bottom, .backColor = 0xFFFFFF, .visible = false, .enabled = false, .tabIndex = 22},
 }};
+// clang-format on
 
 }  // namespace window1

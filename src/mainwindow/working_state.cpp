@@ -3,11 +3,11 @@
 #include "app/core/module1.h"
 #include "app/pictures.h"
 #include "mainwindow/window1.h"
-#include "platform/guards.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
+#include "platform/guards.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,8 +29,7 @@ const QString kWorkingCaption = QStringLiteral("Now Working.....  ");
 // "Replace", "Rewrite ADD_DATE", "Rewrite LAST_MODIFIED", "Clear", "Close",
 // "Save".
 std::array<QAbstractButton*, 7> actionButtons(const Window1& w) {
-    return {w.BevelButton4, w.BevelButton2, w.PushButton4, w.PushButton3,
-            w.BevelButton9, w.PushButton2, w.PushButton5};
+    return {w.BevelButton4, w.BevelButton2, w.PushButton4, w.PushButton3, w.BevelButton9, w.PushButton2, w.PushButton5};
 }
 
 void setActionButtonsEnabled(const Window1& w, bool enabled) {

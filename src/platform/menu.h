@@ -32,8 +32,7 @@ class MenuHandlers {
 public:
     struct Row {
         Row(const char* itemName, bool (Owner::*handler)())
-            : name(QString::fromLatin1(itemName)),
-              call([handler](Owner& owner, int) { return (owner.*handler)(); }) {}
+            : name(QString::fromLatin1(itemName)), call([handler](Owner& owner, int) { return (owner.*handler)(); }) {}
         Row(const char* itemName, bool (Owner::*handler)(int))
             : name(QString::fromLatin1(itemName)),
               call([handler](Owner& owner, int index) { return (owner.*handler)(index); }) {}

@@ -8,9 +8,7 @@
 
 namespace platform {
 
-Window::Window(QWidget* parent) : QMainWindow(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
+Window::Window(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
 
 Window::~Window() = default;
 

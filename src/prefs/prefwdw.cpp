@@ -14,6 +14,4 @@ void prefwdw::Layout() {
     setFixedSize(392, 300);
 }
 
-void prefwdw::Event_Open() {
-    setBounds(215, int(Module1::sc_wdd - 196), width(), height());
-}
+void prefwdw::Event_Open() { setBounds(215, int(Module1::sc_wdd - 196), width(), height()); }

@@ -20,16 +20,12 @@ constexpr std::array<FieldRow, 2> kFields{{
     {DateField::AddDate, "add_date=", "Err. (rejTRD_ADD_PB)."},
 }};
 
-const FieldRow& fieldRow(DateField field)
-{
-    return field == DateField::AddDate ? kFields[1] : kFields[0];
-}
+const FieldRow& fieldRow(DateField field) { return field == DateField::AddDate ? kFields[1] : kFields[0]; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The first name that starts at or after `from`; -1 when none.
-qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name)
-{
+qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name) {
     const qsizetype stem = name.size() - 1;  // the bytes before the "="
     for (qsizetype eq = from + stem; eq < text.size(); ++eq) {
         const void* hit = std::memchr(text.data() + eq, '=', size_t(text.size() - eq));
@@ -52,9 +48,8 @@ qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name)
 
 }  // namespace
 
-std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
-                                        std::stop_token stop, std::mt19937_64& generator)
-{
+std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
+                                        std::mt19937_64& generator) {
     const QByteArrayView name = fieldRow(field).name;
     std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
     // Values of ten digits are overwritten in place. From the first value of
@@ -98,8 +93,7 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
     return DateRewrite{std::move(out).take(), count};
 }
 
-std::mt19937_64& dateGenerator()
-{
+std::mt19937_64& dateGenerator() {
     static std::mt19937_64 generator = [] {
         std::random_device device;
         std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
@@ -108,9 +102,6 @@ std::mt19937_64& dateGenerator()
     return generator;
 }
 
-QString dateRewriteError(DateField field)
-{
-    return QString::fromLatin1(fieldRow(field).error);
-}
+QString dateRewriteError(DateField field) { return QString::fromLatin1(fieldRow(field).error); }
 
 }  // namespace text

@@ -32,8 +32,8 @@ struct DateRewrite {
 // checked once per name found; the scan then ends without a result.
 // Ten-digit values are rewritten in place: hand over a text nobody else
 // holds (std::move) and typically no copy is made.
-std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field,
-                                        std::stop_token stop, std::mt19937_64& generator);
+std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
+                                        std::mt19937_64& generator);
 
 // The program's one generator of new values, seeded once from
 // std::random_device. Only one rewrite runs at a time.

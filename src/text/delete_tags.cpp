@@ -17,8 +17,7 @@ using Pass = void (*)(QByteArray&);
 class Compactor {
 public:
     explicit Compactor(QByteArray& text) : text_(text) {}
-    ~Compactor()
-    {
+    ~Compactor() {
         if (!data_)
             return;
         const qsizetype rest = text_.size() - read_;
@@ -27,8 +26,7 @@ public:
     }
 
     // Replaces text[start, end) by `with`; start lies at or after the last end.
-    void replace(qsizetype start, qsizetype end, QByteArrayView with)
-    {
+    void replace(qsizetype start, qsizetype end, QByteArrayView with) {
         if (!data_) {
             data_ = text_.data();
             write_ = read_ = start;
@@ -53,12 +51,10 @@ class ByteFinder {
 public:
     ByteFinder(const QByteArray& text, char byte) : text_(text), byte_(byte) {}
 
-    qsizetype from(qsizetype at)
-    {
+    qsizetype from(qsizetype at) {
         if (next_ < at) {
-            const void* hit = at < text_.size()
-                                  ? std::memchr(text_.constData() + at, byte_, size_t(text_.size() - at))
-                                  : nullptr;
+            const void* hit =
+                at < text_.size() ? std::memchr(text_.constData() + at, byte_, size_t(text_.size() - at)) : nullptr;
             next_ = hit ? static_cast<const char*>(hit) - text_.constData() : text_.size();
         }
         return next_;
@@ -83,8 +79,7 @@ private:
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
 // The bytes at text[at...] spell word (lower case) in any letter case.
-bool startsWithWord(QByteArrayView text, qsizetype at, QByteArrayView word)
-{
+bool startsWithWord(QByteArrayView text, qsizetype at, QByteArrayView word) {
     if (at + word.size() > text.size())
         return false;
     for (qsizetype i = 0; i < word.size(); ++i)
@@ -93,8 +88,7 @@ bool startsWithWord(QByteArrayView text, qsizetype at, QByteArrayView word)
     return true;
 }
 
-qsizetype findByte(QByteArrayView text, qsizetype from, char byte)
-{
+qsizetype findByte(QByteArrayView text, qsizetype from, char byte) {
     if (from >= text.size())
         return -1;
     const void* hit = std::memchr(text.data() + from, byte, size_t(text.size() - from));
@@ -104,8 +98,7 @@ qsizetype findByte(QByteArrayView text, qsizetype from, char byte)
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Every occurrence of one byte replaced by `with` (at most one byte).
-void replaceByte(QByteArray& io, char byte, QByteArrayView with)
-{
+void replaceByte(QByteArray& io, char byte, QByteArrayView with) {
     const QByteArray& text = io;
     Compactor out(io);
     for (qsizetype at = findByte(text, 0, byte); at >= 0; at = findByte(text, at + 1, byte))
@@ -116,8 +109,7 @@ void removeTabs(QByteArray& io) { replaceByte(io, '\t', {}); }
 
 void tabsToLineBreaks(QByteArray& io) { replaceByte(io, '\t', "\r"); }
 
-void markBlankLinesAndBreaks(QByteArray& io)
-{
+void markBlankLinesAndBreaks(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     ByteFinder cr(text, '\r'), lf(text, '\n'), lt(text, '<');
@@ -137,8 +129,7 @@ void markBlankLinesAndBreaks(QByteArray& io)
     }
 }
 
-void removeLineBreaks(QByteArray& io)
-{
+void removeLineBreaks(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     ByteFinder cr(text, '\r'), lf(text, '\n');
@@ -147,8 +138,7 @@ void removeLineBreaks(QByteArray& io)
         out.replace(at, at + 1, {});
 }
 
-void removeScripts(QByteArray& io)
-{
+void removeScripts(QByteArray& io) {
     constexpr QByteArrayView open = "<script", close = "</script>";
     const QByteArray& text = io;
     Compactor out(io);
@@ -178,9 +168,8 @@ void removeScripts(QByteArray& io)
     }
 }
 
-void markCellAndBlockEnds(QByteArray& io)
-{
-    static constexpr QByteArrayView kEnds[] = {"</th>", "</td>", "</p>", "</h1>", "</h2>",
+void markCellAndBlockEnds(QByteArray& io) {
+    static constexpr QByteArrayView kEnds[] = {"</th>", "</td>", "</p>",  "</h1>", "</h2>",
                                                "</h3>", "</h4>", "</h5>", "</h6>"};
     const QByteArray& text = io;
     Compactor out(io);
@@ -198,8 +187,7 @@ void markCellAndBlockEnds(QByteArray& io)
     }
 }
 
-void removeTags(QByteArray& io)
-{
+void removeTags(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
@@ -211,10 +199,8 @@ void removeTags(QByteArray& io)
     }
 }
 
-void removeCharacterReferences(QByteArray& io)
-{
-    static constexpr QByteArrayView kNamed[] = {"&apos;", "&quot;", "&copy;", "&nbsp;",
-                                                "&lt;",   "&gt;",   "&amp;"};
+void removeCharacterReferences(QByteArray& io) {
+    static constexpr QByteArrayView kNamed[] = {"&apos;", "&quot;", "&copy;", "&nbsp;", "&lt;", "&gt;", "&amp;"};
     const QByteArray& text = io;
     Compactor out(io);
     for (qsizetype at = findByte(text, 0, '&'); at >= 0;) {
@@ -237,16 +223,14 @@ void removeCharacterReferences(QByteArray& io)
 
 // The end of a line of two or more blanks that starts at `at` and ends with
 // a CR (the index of that CR), or -1.
-qsizetype blankLineEnd(const QByteArray& text, qsizetype at)
-{
+qsizetype blankLineEnd(const QByteArray& text, qsizetype at) {
     qsizetype i = at;
     while (i < text.size() && text[i] == ' ')
         ++i;
     return i - at >= 2 && i < text.size() && text[i] == '\r' ? i : -1;
 }
 
-void joinBlankLinePairs(QByteArray& io)
-{
+void joinBlankLinePairs(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     LineStarts lines(text);
@@ -262,8 +246,7 @@ void joinBlankLinePairs(QByteArray& io)
     }
 }
 
-void halveLineBreakRuns(QByteArray& io)
-{
+void halveLineBreakRuns(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     for (qsizetype at = findByte(text, 0, '\r'); at >= 0;) {
@@ -276,8 +259,7 @@ void halveLineBreakRuns(QByteArray& io)
     }
 }
 
-void shortenLeadingBlanks(QByteArray& io)
-{
+void shortenLeadingBlanks(QByteArray& io) {
     const QByteArray& text = io;
     Compactor out(io);
     LineStarts lines(text);
@@ -292,29 +274,23 @@ void shortenLeadingBlanks(QByteArray& io)
 }
 
 constexpr std::array<Pass, kDeleteTagsPasses> kPasses = {
-    removeTabs,           markBlankLinesAndBreaks,   removeLineBreaks,
-    removeScripts,        markCellAndBlockEnds,      removeTags,
-    removeCharacterReferences, tabsToLineBreaks,     joinBlankLinePairs,
-    halveLineBreakRuns,   shortenLeadingBlanks,
+    removeTabs,           markBlankLinesAndBreaks,   removeLineBreaks, removeScripts,      markCellAndBlockEnds,
+    removeTags,           removeCharacterReferences, tabsToLineBreaks, joinBlankLinePairs, halveLineBreakRuns,
+    shortenLeadingBlanks,
 };
 
 }  // namespace
 
-void deleteTagsPass(int pass, QByteArray& text)
-{
-    kPasses.at(size_t(pass - 1))(text);
-}
+void deleteTagsPass(int pass, QByteArray& text) { kPasses.at(size_t(pass - 1))(text); }
 
 }  // namespace text
 
-text::TextResult Module1::deltg_cmd(QByteArray text)
-{
+text::TextResult Module1::deltg_cmd(QByteArray text) {
     try {
         for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass)
             text::deleteTagsPass(pass, text);
         return {std::move(text), {}, {}};
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, QStringLiteral("Err. mainwindow (delete_tags)."),
-                QStringLiteral("not enough memory")};
+        return {std::nullopt, QStringLiteral("Err. mainwindow (delete_tags)."), QStringLiteral("not enough memory")};
     }
 }

@@ -7,30 +7,26 @@ namespace {
 
 // Whole characters of width `width` that start before `offset`, counted
 // from `from`: the index of the first boundary at or after it.
-std::int64_t boundariesBefore(std::int64_t offset, std::int64_t from, std::int64_t width)
-{
+std::int64_t boundariesBefore(std::int64_t offset, std::int64_t from, std::int64_t width) {
     return (offset - from + width - 1) / width;
 }
 
 // The run holding a shown offset: the last one that starts at or before it.
 template <class RunList>
-auto runHolding(RunList& runs, std::int64_t shown)
-{
+auto runHolding(RunList& runs, std::int64_t shown) {
     return std::prev(std::upper_bound(runs.begin(), runs.end(), shown,
                                       [](std::int64_t offset, const DisplayMap::Run& r) { return offset < r.shown; }));
 }
 
 }  // namespace
 
-DisplayMap DisplayMap::identity(std::int64_t length)
-{
+DisplayMap DisplayMap::identity(std::int64_t length) {
     DisplayMap map;
     map.append(1, 1, length);
     return map;
 }
 
-void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count)
-{
+void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     if (count <= 0)
         return;
     Run& end = runs_.back();
@@ -47,8 +43,7 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count)
     runs_.push_back(next);
 }
 
-std::int64_t DisplayMap::sourceAt(std::int64_t shown) const
-{
+std::int64_t DisplayMap::sourceAt(std::int64_t shown) const {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
     const auto run = runHolding(runs_, shown);
     if (run->shown == shown)
@@ -56,8 +51,7 @@ std::int64_t DisplayMap::sourceAt(std::int64_t shown) const
     return run->source + boundariesBefore(shown, run->shown, run->shownWidth) * run->sourceWidth;
 }
 
-std::int64_t DisplayMap::shownAt(std::int64_t source) const
-{
+std::int64_t DisplayMap::shownAt(std::int64_t source) const {
     source = std::clamp<std::int64_t>(source, 0, sourceLength());
     // The first run that starts at or after the offset; a boundary before it
     // can only be inside the run before, whose bytes then reach the offset.
@@ -72,8 +66,7 @@ std::int64_t DisplayMap::shownAt(std::int64_t source) const
 // Makes a character boundary a run's start and returns that run. An offset
 // inside a character (which the text area's positions never are) counts as
 // the boundary after it.
-DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown)
-{
+DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown) {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
     const auto run = runHolding(runs_, shown);
     if (run->shown == shown)
@@ -86,8 +79,7 @@ DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown)
     return runs_.insert(std::next(run), rest);
 }
 
-void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t source)
-{
+void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t source) {
     for (auto run = from; run != runs_.end(); ++run) {
         run->shown += shown;
         run->source += source;
@@ -95,8 +87,7 @@ void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t sou
 }
 
 // Drops a run that only continues the one before it.
-void DisplayMap::joinAt(Runs::iterator run)
-{
+void DisplayMap::joinAt(Runs::iterator run) {
     if (run == runs_.begin() || run == runs_.end())
         return;
     const Run& before = *std::prev(run);
@@ -104,8 +95,7 @@ void DisplayMap::joinAt(Runs::iterator run)
         runs_.erase(run);
 }
 
-std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece)
-{
+std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece) {
     auto at = splitAt(shown);
     const Run start = *at;
     shift(at, piece.shownLength(), piece.sourceLength());
@@ -123,8 +113,7 @@ std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece)
     return start.source;
 }
 
-std::pair<std::int64_t, std::int64_t> DisplayMap::remove(std::int64_t shown, std::int64_t length)
-{
+std::pair<std::int64_t, std::int64_t> DisplayMap::remove(std::int64_t shown, std::int64_t length) {
     const auto firstIndex = splitAt(shown) - runs_.begin();
     const auto end = splitAt(shown + length);
     const auto first = runs_.begin() + firstIndex;

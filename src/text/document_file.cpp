@@ -9,8 +9,7 @@
 
 namespace text {
 
-std::optional<QByteArray> readDocument(const QString& path, QString* error)
-{
+std::optional<QByteArray> readDocument(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -33,11 +32,9 @@ std::optional<QByteArray> readDocument(const QString& path, QString* error)
     return bytes;
 }
 
-bool writeDocument(const QString& path, const QByteArray& bytes, QString* error)
-{
+bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-                         && file.commit();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written && error)
         *error = file.errorString();
     return written;

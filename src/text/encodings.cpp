@@ -20,6 +20,7 @@ using enum Converter;
 
 // The rows in the list's order. Rows whose converterName is nullptr have no
 // mapping on this system and read their bytes as the system default.
+// clang-format off
 constexpr std::array<EncodingRow, kEncodingRows> kRows{{
     {1, "ASCII", Icu, "US-ASCII"},
     {2, "DOSArabic", Icu, "ibm-720"},
@@ -119,6 +120,7 @@ constexpr std::array<EncodingRow, kEncodingRows> kRows{{
     {96, "WindowsLatin5", Icu, "windows-1254"},
     {97, "WindowsVietnamese", Icu, "windows-1258"},
 }};
+// clang-format on
 
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
@@ -128,8 +130,7 @@ using IcuConverter = std::unique_ptr<UConverter, ConverterCloser>;
 // Reads every byte sequence that forms no character as U+FFFD. ICU's own
 // substitute would give U+001A for a single such byte in some converters.
 void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                                    UConverterCallbackReason reason, UErrorCode* status)
-{
+                                    UConverterCallbackReason reason, UErrorCode* status) {
     if (reason > UCNV_IRREGULAR)
         return;
     *status = U_ZERO_ERROR;
@@ -139,13 +140,11 @@ void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
 
 // The ICU converter for these bytes of the row: "UTF16" and "UTF32" take
 // their byte order from a leading byte-order mark.
-IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes)
-{
+IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes) {
     const char* name = row.converterName;
     if (row.littleEndianByMark) {
         const bool utf32 = std::string_view(name).starts_with("UTF-32");
-        const QByteArrayView mark = utf32 ? QByteArrayView("\xFF\xFE\0\0", 4)
-                                          : QByteArrayView("\xFF\xFE", 2);
+        const QByteArrayView mark = utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2);
         if (bytes.startsWith(mark))
             name = row.littleEndianByMark;
     }
@@ -162,8 +161,7 @@ IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes)
 // their offset. A character read as several code points visits each of them
 // at the character's offset.
 template <typename Visit>
-void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
-{
+void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit) {
     if (row.converter == Table) {
         const legacy::LegacyCodec* table = legacy::codec(row.converterName);
         for (qsizetype at = 0; at < bytes.size();) {
@@ -234,8 +232,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
         visit(U'\uFFFD', highAt);
 }
 
-void appendUtf16(QString& out, char32_t cp)
-{
+void appendUtf16(QString& out, char32_t cp) {
     if (QChar::requiresSurrogates(cp)) {
         out.append(QChar(QChar::highSurrogate(cp)));
         out.append(QChar(QChar::lowSurrogate(cp)));
@@ -245,8 +242,7 @@ void appendUtf16(QString& out, char32_t cp)
 }
 
 // Writes a code point as UTF-8 at out; returns the number of bytes.
-int putUtf8(char* out, char32_t cp)
-{
+int putUtf8(char* out, char32_t cp) {
     if (cp < 0x80) {
         out[0] = char(cp);
         return 1;
@@ -275,14 +271,12 @@ int putUtf8(char* out, char32_t cp)
 // widths are counted here and reach the map only where the widths change.
 class DisplayWriter {
 public:
-    explicit DisplayWriter(qsizetype sourceSize)
-    {
+    explicit DisplayWriter(qsizetype sourceSize) {
         // Most text the rows read is ASCII; the buffer grows where it is not.
         utf8_.reserve(sourceSize + sourceSize / 8 + kPiece);
     }
 
-    void character(char32_t cp, std::int64_t sourceOffset)
-    {
+    void character(char32_t cp, std::int64_t sourceOffset) {
         const std::int64_t shown = written_ + used_;
         if (started_)
             close(shown, sourceOffset);
@@ -293,8 +287,7 @@ public:
             flush();
     }
 
-    DisplayText finish(std::int64_t sourceSize) &&
-    {
+    DisplayText finish(std::int64_t sourceSize) && {
         if (started_)
             close(written_ + used_, sourceSize);
         flush();
@@ -306,8 +299,7 @@ private:
     static constexpr int kPiece = 1 << 16;
 
     // Ends the character begun last where the next one begins.
-    void close(std::int64_t shown, std::int64_t source)
-    {
+    void close(std::int64_t shown, std::int64_t source) {
         source = std::max(source, characterSource_);  // offsets never go back
         const int shownWidth = int(shown - characterShown_);
         const int sourceWidth = int(source - characterSource_);
@@ -322,8 +314,7 @@ private:
         runCount_ = 1;
     }
 
-    void flush()
-    {
+    void flush() {
         utf8_.append(QByteArrayView(piece_, used_));
         written_ += used_;
         used_ = 0;
@@ -344,23 +335,13 @@ private:
 
 }  // namespace
 
-const EncodingRow& encodingRow(int row)
-{
-    return kRows[normalizedRow(row) - 1];
-}
+const EncodingRow& encodingRow(int row) { return kRows[normalizedRow(row) - 1]; }
 
-int normalizedRow(std::int64_t row)
-{
-    return row >= 1 && row <= kEncodingRows ? int(row) : kSystemDefaultRow;
-}
+int normalizedRow(std::int64_t row) { return row >= 1 && row <= kEncodingRows ? int(row) : kSystemDefaultRow; }
 
-bool isUtf8Row(int row)
-{
-    return encodingRow(row).converter == Utf8;
-}
+bool isUtf8Row(int row) { return encodingRow(row).converter == Utf8; }
 
-QString decode(const QByteArray& bytes, int row)
-{
+QString decode(const QByteArray& bytes, int row) {
     const EncodingRow& entry = encodingRow(row);
     if (entry.converter == Utf8)
         return QString::fromUtf8(bytes);
@@ -370,8 +351,7 @@ QString decode(const QByteArray& bytes, int row)
     return text;
 }
 
-QByteArray encode(QStringView text, int row)
-{
+QByteArray encode(QStringView text, int row) {
     const EncodingRow& entry = encodingRow(row);
     switch (entry.converter) {
     case Utf8:
@@ -393,8 +373,7 @@ QByteArray encode(QStringView text, int row)
     return out;
 }
 
-DisplayText toDisplay(const QByteArray& bytes, int row)
-{
+DisplayText toDisplay(const QByteArray& bytes, int row) {
     const EncodingRow& entry = encodingRow(row);
     if (entry.converter == Utf8)
         return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied

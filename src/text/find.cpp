@@ -4,8 +4,7 @@
 
 namespace text {
 
-QByteArray searchText(QByteArrayView field)
-{
+QByteArray searchText(QByteArrayView field) {
     QByteArray out;
     out.reserve(field.size());
     for (char c : field)
@@ -14,8 +13,7 @@ QByteArray searchText(QByteArrayView field)
     return out;
 }
 
-std::int64_t findBytes(QByteArrayView haystack, QByteArrayView needle, std::int64_t start)
-{
+std::int64_t findBytes(QByteArrayView haystack, QByteArrayView needle, std::int64_t start) {
     const std::int64_t from = std::max<std::int64_t>(start, 1) - 1;
     if (needle.isEmpty() || from >= haystack.size())
         return 0;
@@ -23,17 +21,14 @@ std::int64_t findBytes(QByteArrayView haystack, QByteArrayView needle, std::int6
     return at < 0 ? 0 : at + 1;
 }
 
-std::vector<Occurrence> findAll(QByteArrayView haystack, QByteArrayView needle)
-{
+std::vector<Occurrence> findAll(QByteArrayView haystack, QByteArrayView needle) {
     std::vector<Occurrence> found;
-    for (std::int64_t p = findBytes(haystack, needle, 0); p != 0;
-         p = findBytes(haystack, needle, p + needle.size()))
+    for (std::int64_t p = findBytes(haystack, needle, 0); p != 0; p = findBytes(haystack, needle, p + needle.size()))
         found.push_back({p - 1, needle.size()});
     return found;
 }
 
-FindNext findNext(QByteArrayView haystack, QByteArrayView needle, std::int64_t start)
-{
+FindNext findNext(QByteArrayView haystack, QByteArrayView needle, std::int64_t start) {
     if (const std::int64_t p = findBytes(haystack, needle, start); p != 0)
         return {true, p - 1, needle.size(), p + needle.size()};
     return {false, std::clamp<std::int64_t>(start - 1, 0, haystack.size()), 0, 0};

@@ -13,8 +13,7 @@ constexpr char32_t kNone = 0xFFFFFFFF;
 constexpr char32_t kReplacement[] = U"\uFFFD";
 }  // namespace
 
-LegacyCodec::LegacyCodec(const LegacyTableData& data) : single_(256, kNone), lead_(256, false)
-{
+LegacyCodec::LegacyCodec(const LegacyTableData& data) : single_(256, kNone), lead_(256, false) {
     auto add = [this](int code, char32_t cp) {
         if (code < 256) {
             single_[code] = cp;
@@ -36,8 +35,7 @@ LegacyCodec::LegacyCodec(const LegacyTableData& data) : single_(256, kNone), lea
     }
 }
 
-LegacyCodec::Decoded LegacyCodec::decodeAt(QByteArrayView bytes, qsizetype at) const
-{
+LegacyCodec::Decoded LegacyCodec::decodeAt(QByteArrayView bytes, qsizetype at) const {
     const auto b = static_cast<unsigned char>(bytes[at]);
     if (lead_[b] && at + 1 < bytes.size()) {
         const int code = b << 8 | static_cast<unsigned char>(bytes[at + 1]);
@@ -53,8 +51,7 @@ LegacyCodec::Decoded LegacyCodec::decodeAt(QByteArrayView bytes, qsizetype at) c
     return {{kReplacement, 1}, 1};
 }
 
-QByteArray LegacyCodec::encode(QStringView text) const
-{
+QByteArray LegacyCodec::encode(QStringView text) const {
     QByteArray out;
     out.reserve(text.size());
     for (char32_t cp : text.toUcs4()) {
@@ -67,8 +64,7 @@ QByteArray LegacyCodec::encode(QStringView text) const
     return out;
 }
 
-const LegacyCodec* codec(std::string_view name)
-{
+const LegacyCodec* codec(std::string_view name) {
     // Built on first use: the double-byte tables take a moment and memory.
     static std::map<std::string_view, LegacyCodec> built;
     static std::mutex mutex;

@@ -16,20 +16,15 @@ namespace {
 constexpr uint32_t kHeapLimitKiB = 256 * 1024;
 constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 
-QString pcreMessage(int code)
-{
+QString pcreMessage(int code) {
     PCRE2_UCHAR buffer[256];
     pcre2_get_error_message(code, buffer, sizeof buffer);
     return QString::fromLatin1(reinterpret_cast<const char*>(buffer));
 }
 
-[[noreturn]] void fail(const QString& what, int code)
-{
-    throw RegexError((what + pcreMessage(code)).toStdString());
-}
+[[noreturn]] void fail(const QString& what, int code) { throw RegexError((what + pcreMessage(code)).toStdString()); }
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -44,8 +39,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // A replacement parsed once: literal bytes and group references in order.
 class Replacement {
 public:
-    Replacement(QByteArrayView text, bool utf8)
-    {
+    Replacement(QByteArrayView text, bool utf8) {
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n;) {
             const char c = text[i];
@@ -72,8 +66,7 @@ public:
         flush();
     }
 
-    void appendTo(ResultBuffer& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const
-    {
+    void appendTo(ResultBuffer& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const {
         for (const Piece& piece : pieces_) {
             if (piece.group < 0) {
                 out.append(piece.literal);
@@ -90,15 +83,13 @@ private:
         int group = -1;  // -1: a literal piece
     };
 
-    void flush()
-    {
+    void flush() {
         if (!literal_.isEmpty())
             pieces_.push_back({std::exchange(literal_, {}), -1});
     }
 
     // Reads the digits at text[i...] as a group number; returns the index after them.
-    qsizetype group(QByteArrayView text, qsizetype i)
-    {
+    qsizetype group(QByteArrayView text, qsizetype i) {
         int number = 0;
         for (; i < text.size() && isDigit(text[i]); ++i)
             number = std::min(number * 10 + (text[i] - '0'), 1 << 16);
@@ -108,15 +99,22 @@ private:
     }
 
     // The escape whose letter is at text[i]; returns the index after it.
-    qsizetype escape(QByteArrayView text, qsizetype i, bool utf8)
-    {
+    qsizetype escape(QByteArrayView text, qsizetype i, bool utf8) {
         const char c = text[i];
         switch (c) {
-        case 't': literal_.append('\t'); return i + 1;
-        case 'n': literal_.append('\n'); return i + 1;
-        case 'r': literal_.append('\r'); return i + 1;
+        case 't':
+            literal_.append('\t');
+            return i + 1;
+        case 'n':
+            literal_.append('\n');
+            return i + 1;
+        case 'r':
+            literal_.append('\r');
+            return i + 1;
         case '\\':
-        case '$': literal_.append(c); return i + 1;
+        case '$':
+            literal_.append(c);
+            return i + 1;
         case 'x':
             if (const qsizetype end = hexEscape(text, i + 1, utf8); end > 0)
                 return end;
@@ -132,8 +130,7 @@ private:
     // \xH, \xHH or \x{H...} after the "x" at text[i-1]; returns the index
     // after it, or 0 when it is none of these (or names no character the
     // text can hold).
-    qsizetype hexEscape(QByteArrayView text, qsizetype i, bool utf8)
-    {
+    qsizetype hexEscape(QByteArrayView text, qsizetype i, bool utf8) {
         char32_t value = 0;
         qsizetype end = i;
         if (i < text.size() && text[i] == '{') {
@@ -172,8 +169,7 @@ struct Regex::Engine {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jitStack = nullptr;
 
-    ~Engine()
-    {
+    ~Engine() {
         pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
         pcre2_code_free(code);
@@ -181,8 +177,7 @@ struct Regex::Engine {
 };
 
 Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
-    : engine_(std::make_unique<Engine>()), options_(options), utf8_(utf8)
-{
+    : engine_(std::make_unique<Engine>()), options_(options), utf8_(utf8) {
     pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
     uint32_t flags = PCRE2_MULTILINE;
@@ -194,8 +189,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    engine_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()),
-                                  flags, &error, &errorOffset, compileContext);
+    engine_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, &error,
+                                  &errorOffset, compileContext);
     pcre2_compile_context_free(compileContext);
     if (!engine_->code)
         fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
@@ -213,8 +208,7 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText) const
-{
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText) const {
     const Replacement replacement(replacementText, utf8_);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
         pcre2_match_data_create_from_pattern(engine_->code, nullptr), pcre2_match_data_free);
@@ -228,8 +222,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
     bool matched = false;
     while (at <= length) {
-        const int rc = pcre2_match(engine_->code, data, length, at, retryFlags, matchData.get(),
-                                   engine_->context);
+        const int rc = pcre2_match(engine_->code, data, length, at, retryFlags, matchData.get(), engine_->context);
         if (rc == PCRE2_ERROR_NOMATCH) {
             if (!retryFlags)
                 break;

@@ -2,9 +2,8 @@
 
 #include <new>
 
-text::TextResult Module1::rep_cmd(const text::LabelledText& text, const QString& searchFor,
-                                  const QString& replaceWith, text::RegexOptions options)
-{
+text::TextResult Module1::rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
+                                  text::RegexOptions options) {
     const QString box = QStringLiteral("Err. repcmd (mod1).");
     if (searchFor.isEmpty())
         return {std::nullopt, box, QStringLiteral("empty search pattern")};

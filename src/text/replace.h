@@ -14,7 +14,7 @@ namespace Module1 {
 // refused search pattern or a search the engine gave up on; the text is
 // then to be left as it was. The patterns are written in the text's own
 // encoding; a text labelled UTF-8 is matched character by character.
-text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor,
-                         const QString& replaceWith, text::RegexOptions options);
+text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
+                         text::RegexOptions options);
 
 }  // namespace Module1

@@ -19,8 +19,7 @@ constexpr qsizetype kHugePagesFrom = 2 * 1024 * 1024;
 // Asks for huge pages on the room of `bytes` before most of it is first
 // touched. Only advice: where transparent huge pages are off ("never" in
 // /sys/kernel/mm/transparent_hugepage/enabled) or unknown it does nothing.
-void adviseHugePages(const QByteArray& bytes)
-{
+void adviseHugePages(const QByteArray& bytes) {
     if (bytes.capacity() < kHugePagesFrom)
         return;
     static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
@@ -39,14 +38,12 @@ void adviseHugePages(const QByteArray&) {}
 
 }  // namespace
 
-void ResultBuffer::reserve(qsizetype bytes)
-{
+void ResultBuffer::reserve(qsizetype bytes) {
     bytes_.reserve(bytes);
     adviseHugePages(bytes_);
 }
 
-void ResultBuffer::grow(qsizetype more)
-{
+void ResultBuffer::grow(qsizetype more) {
     reserve(std::max(bytes_.size() + more, bytes_.capacity() + bytes_.capacity() / 2));
 }
 

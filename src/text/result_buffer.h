@@ -19,8 +19,7 @@ public:
     // Room for `bytes` bytes in all.
     void reserve(qsizetype bytes);
 
-    void append(QByteArrayView bytes)
-    {
+    void append(QByteArrayView bytes) {
         if (bytes.size() > bytes_.capacity() - bytes_.size())
             grow(bytes.size());
         bytes_.append(bytes);

@@ -7,19 +7,13 @@ Thread1::Thread1(QByteArray text, text::DateField field, Handback handback)
     : text_(std::move(text)),
       field_(field),
       handback_(std::move(handback)),
-      thread_(start([this](std::stop_token stop) { Event_Run(std::move(stop)); }))
-{
-}
+      thread_(start([this](std::stop_token stop) { Event_Run(std::move(stop)); })) {}
 
 Thread1::~Thread1() = default;  // std::jthread requests stop and joins
 
-void Thread1::stop()
-{
-    thread_.request_stop();
-}
+void Thread1::stop() { thread_.request_stop(); }
 
-void Thread1::Event_Run(std::stop_token stop)
-{
+void Thread1::Event_Run(std::stop_token stop) {
     Result result;
     try {
         auto rewritten = scan(std::move(text_), field_, stop, text::dateGenerator());

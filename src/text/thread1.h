@@ -24,8 +24,7 @@ public:
     // What the worker runs and what starts its thread. The program keeps
     // these; tests swap them to act out a scan that fails or a thread that
     // cannot start (std::system_error, as std::jthread throws).
-    using Scan = std::optional<text::DateRewrite> (*)(QByteArray, text::DateField, std::stop_token,
-                                                      std::mt19937_64&);
+    using Scan = std::optional<text::DateRewrite> (*)(QByteArray, text::DateField, std::stop_token, std::mt19937_64&);
     using Body = std::function<void(std::stop_token)>;
     using Start = std::jthread (*)(Body);
     static inline Scan scan = &text::rewriteDates;

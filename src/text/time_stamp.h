@@ -16,7 +16,6 @@ QString stampFromTexts(const QString& longDate, const QString& longTime);
 namespace Module1 {
 
 // The stamp of `now` in the locale's long date and long time forms.
-QString tm_stamp(const QDateTime& now = QDateTime::currentDateTime(),
-                 const QLocale& locale = QLocale::system());
+QString tm_stamp(const QDateTime& now = QDateTime::currentDateTime(), const QLocale& locale = QLocale::system());
 
 }  // namespace Module1

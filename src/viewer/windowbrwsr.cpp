@@ -1,7 +1,7 @@
 #include "viewer/windowbrwsr.h"
 
-#include "app/mainmenubar.h"
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "app/window_bounds.h"
 
 WindowBRWSR::WindowBRWSR() {

@@ -37,9 +37,8 @@ inline QList<QByteArray> itemsOf(QByteArray bytes) {
 }
 
 // The first-run items on a 1920 pixel wide main screen.
-inline const QList<QByteArray> kFirstRun1920 = {
-    "0", "180", "670", "541", "270", "120", "660", "600", "600",
-    "System", "3", "78", "130", "690", "538", "576", "20000"};
+inline const QList<QByteArray> kFirstRun1920 = {"0",      "180", "670", "541", "270", "120", "660", "600",  "600",
+                                                "System", "3",   "78",  "130", "690", "538", "576", "20000"};
 
 inline QByteArray readFile() {
     QFile file(Module1::preferencesFile());

@@ -2,12 +2,12 @@
 #include "app/app.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
+#include "app/prefs_fixture.h"
 #include "gui_test_main.h"
 #include "log/lgwdw.h"
 #include "mainwindow/window1.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
-#include "app/prefs_fixture.h"
 #include "viewer/windowbrwsr.h"
 
 #include <QApplication>
@@ -105,20 +105,19 @@ void TestApp::halfScreenWidth() {
 
 void TestApp::zeroMainBoundRepair_data() {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QList<qint64>>("stored");    // main Top, Left, Width, Height
+    QTest::addColumn<QList<qint64>>("stored");  // main Top, Left, Width, Height
     QTest::addColumn<QList<qint64>>("started");
 
     const QList<qint64> repaired1920 = {250, 670, 538, 576};
     QTest::addRow("zero left replaces all four")
         << QSize(1920, 1080) << QList<qint64>{130, 0, 700, 600} << repaired1920;
-    QTest::addRow("zero top replaces all four")
-        << QSize(1920, 1080) << QList<qint64>{0, 100, 700, 600} << repaired1920;
+    QTest::addRow("zero top replaces all four") << QSize(1920, 1080) << QList<qint64>{0, 100, 700, 600} << repaired1920;
     QTest::addRow("small screen raised to 47")
         << QSize(1024, 600) << QList<qint64>{0, 0, 538, 576} << QList<qint64>{47, 222, 538, 576};
-    QTest::addRow("height 673 gives 47")
-        << QSize(1024, 673) << QList<qint64>{0, 0, 538, 576} << QList<qint64>{47, 222, 538, 576};
-    QTest::addRow("height 677 gives 48")
-        << QSize(1024, 677) << QList<qint64>{0, 0, 538, 576} << QList<qint64>{48, 222, 538, 576};
+    QTest::addRow("height 673 gives 47") << QSize(1024, 673) << QList<qint64>{0, 0, 538, 576}
+                                         << QList<qint64>{47, 222, 538, 576};
+    QTest::addRow("height 677 gives 48") << QSize(1024, 677) << QList<qint64>{0, 0, 538, 576}
+                                         << QList<qint64>{48, 222, 538, 576};
     QTest::addRow("no zero: negative kept")
         << QSize(1920, 1080) << QList<qint64>{-50, -1200, 800, 600} << QList<qint64>{-50, -1200, 800, 600};
     QTest::addRow("no zero: far off screen kept")
@@ -211,14 +210,14 @@ void TestApp::zeroBoundsAtOpening_data() {
     // it the same ones at the next start.
     QTest::addRow("main: zero left replaces all four")
         << "main" << QSize(1920, 1080) << QList<qint64>{130, 0, 700, 600} << QList<qint64>{250, 670, 538, 576};
-    QTest::addRow("main: no zero kept")
-        << "main" << QSize(1920, 1080) << QList<qint64>{-40, 30, 600, 500} << QList<qint64>{-40, 30, 600, 500};
+    QTest::addRow("main: no zero kept") << "main" << QSize(1920, 1080) << QList<qint64>{-40, 30, 600, 500}
+                                        << QList<qint64>{-40, 30, 600, 500};
     QTest::addRow("log: zero left replaces all four")
         << "log" << QSize(1920, 1080) << QList<qint64>{180, 0, 541, 270} << QList<qint64>{270, 670, 541, 276};
     QTest::addRow("log: small screen raised to 47")
         << "log" << QSize(1024, 600) << QList<qint64>{0, 0, 0, 0} << QList<qint64>{47, 222, 541, 276};
-    QTest::addRow("log: no zero kept")
-        << "log" << QSize(1920, 1080) << QList<qint64>{-40, 30, 400, 200} << QList<qint64>{-40, 30, 400, 200};
+    QTest::addRow("log: no zero kept") << "log" << QSize(1920, 1080) << QList<qint64>{-40, 30, 400, 200}
+                                       << QList<qint64>{-40, 30, 400, 200};
     QTest::addRow("viewer: zero height replaces all four")
         << "viewer" << QSize(1920, 1080) << QList<qint64>{120, 660, 600, 0} << QList<qint64>{270, 660, 600, 600};
     QTest::addRow("viewer: small screen raised to 47")
@@ -252,13 +251,11 @@ void TestApp::placementOffEveryScreen_data() {
     QTest::addColumn<QList<qint64>>("stored");
     QTest::addColumn<QPoint>("topLeft");  // x Left, y Top
 
-    QTest::addRow("main right of every screen")
-        << "main" << QList<qint64>{130, 9000, 538, 576} << QPoint(690, 130);
+    QTest::addRow("main right of every screen") << "main" << QList<qint64>{130, 9000, 538, 576} << QPoint(690, 130);
     QTest::addRow("log on the screen") << "log" << QList<qint64>{100, 150, 541, 270} << QPoint(150, 100);
     QTest::addRow("log partly on the screen") << "log" << QList<qint64>{-100, -200, 541, 270} << QPoint(-200, -100);
     QTest::addRow("log below every screen") << "log" << QList<qint64>{9000, 150, 541, 270} << QPoint(670, 180);
-    QTest::addRow("viewer left of every screen")
-        << "viewer" << QList<qint64>{120, -5000, 600, 600} << QPoint(660, 120);
+    QTest::addRow("viewer left of every screen") << "viewer" << QList<qint64>{120, -5000, 600, 600} << QPoint(660, 120);
 }
 
 void TestApp::placementOffEveryScreen() {

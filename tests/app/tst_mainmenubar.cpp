@@ -36,8 +36,14 @@ public:
         };
         return handlers.dispatch(*this, itemName, itemIndex);
     }
-    bool _FileOpen_Action() { calls.append(QStringLiteral("FileOpen")); return true; }
-    bool _FontSize_Action(int index) { calls.append(QStringLiteral("FontSize %1").arg(index)); return true; }
+    bool _FileOpen_Action() {
+        calls.append(QStringLiteral("FileOpen"));
+        return true;
+    }
+    bool _FontSize_Action(int index) {
+        calls.append(QStringLiteral("FontSize %1").arg(index));
+        return true;
+    }
     QStringList calls;
 };
 
@@ -78,7 +84,10 @@ void TestMainMenuBar::tree_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
 
-    struct Row { const char *name, *parent, *caption, *shortcut; };
+    struct Row {
+        const char *name, *parent, *caption, *shortcut;
+    };
+    // clang-format off
     const Row rows[] = {
         {"FileMenu", "", "File", ""},
         {"FileOpen", "FileMenu", "Open File...", ""},
@@ -121,6 +130,7 @@ void TestMainMenuBar::tree_data() {
         {"UntitledSeparator6", "HelpMenu", "-", ""},
         {"HelpSite", "HelpMenu", "Astrevale HomePage", ""},
     };
+    // clang-format on
     for (const Row& row : rows) {
         QTest::newRow(row.name) << QString::fromLatin1(row.parent) << QString::fromLatin1(row.caption)
                                 << QString::fromLatin1(row.shortcut);
@@ -180,11 +190,11 @@ void TestMainMenuBar::frontWindowFirstThenApplication() {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QVERIFY(bar->send(QStringLiteral("FileOpen")));                         // the window's
-    QVERIFY(bar->send(QStringLiteral("WindowLog")));                        // the application's
-    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                        // nobody's
+    QVERIFY(bar->send(QStringLiteral("FileOpen")));                          // the window's
+    QVERIFY(bar->send(QStringLiteral("WindowLog")));                         // the application's
+    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                         // nobody's
     bar->item(QStringLiteral("FontSize"))->menu()->menuAction()->trigger();  // a menu is no command
-    bar->item(QStringLiteral("FileOpen"))->trigger();                       // chosen by the user
+    bar->item(QStringLiteral("FileOpen"))->trigger();                        // chosen by the user
     QCOMPARE(window.calls, (QStringList{"FileOpen", "FileOpen"}));
     QCOMPARE(application.calls, (QStringList{"WindowLog 1", "EditUndo 0"}));
 

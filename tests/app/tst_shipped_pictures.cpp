@@ -15,6 +15,7 @@ struct Accessor {
     QPixmap (*picture)();
 };
 
+// clang-format off
 const Accessor kAccessors[] = {
     {"brwsicon", Pictures::brwsicon},       {"fileic1", Pictures::fileic1},
     {"fileic2", Pictures::fileic2},         {"mgb2new2", Pictures::mgb2new2},
@@ -30,6 +31,7 @@ const Accessor kAccessors[] = {
     {"fxicalf21", Pictures::fxicalf21},     {"preficon3", Pictures::preficon3},
     {"chibi_iconyou_edt_bookmark2_200x200", Pictures::chibi_iconyou_edt_bookmark2_200x200},
 };
+// clang-format on
 }  // namespace
 
 class TestShippedPictures : public QObject {

@@ -43,7 +43,7 @@ inline QString enabled(const QWidget* w) { return w->isEnabled() ? "enabled" : "
 // action buttons read "enabled", "disabled" or "mixed".
 inline QString windowState(const Window1& w) {
     const std::array<QAbstractButton*, 7> buttons{w.BevelButton4, w.BevelButton2, w.PushButton4, w.PushButton3,
-                                                  w.BevelButton9, w.PushButton2, w.PushButton5};
+                                                  w.BevelButton9, w.PushButton2,  w.PushButton5};
     int on = 0;
     for (const QAbstractButton* b : buttons)
         on += b->isEnabled();
@@ -54,11 +54,16 @@ inline QString windowState(const Window1& w) {
         bar += QStringLiteral(" max %1").arg(w.ProgressBar1->maximum());
     return QStringList{
         "text: " + shown(w.TextArea1) + " " + enabled(w.TextArea1),
-        "overlay: " + (overlay ? "shown '" + w.Label7->text() + "'" : noOverlay ? "hidden" : "mixed"),
+        "overlay: " + (overlay     ? "shown '" + w.Label7->text() + "'"
+                       : noOverlay ? "hidden"
+                                   : "mixed"),
         "wheel: " + shown(w.ProgressWheel1),
         "bar: " + bar,
-        QString("buttons: ") + (on == 7 ? "enabled" : on == 0 ? "disabled" : "mixed"),
-    }.join(" | ");
+        QString("buttons: ") + (on == 7   ? "enabled"
+                                : on == 0 ? "disabled"
+                                          : "mixed"),
+    }
+        .join(" | ");
 }
 
 inline const QString kEditing =

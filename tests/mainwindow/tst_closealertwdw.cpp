@@ -76,14 +76,25 @@ void TestCloseAlert::wording_data() {
     QTest::addColumn<bool>("rightIsDefault");
     const QString busy = "Another Task is running now.";
     const QString save = "Save changes to TEXT DATA before\r\rclosing the window?";
-    QTest::newRow("5") << 5 << busy << "Quit" << "Cancel" << false << false;
-    QTest::newRow("3") << 3 << busy << "Close" << "Cancel" << false << false;
-    QTest::newRow("4") << 4 << busy << "Close" << "Cancel" << false << false;
-    QTest::newRow("1") << 1 << save << "Save" << "Don't Save" << true << true;
-    QTest::newRow("2") << 2 << save << "Save" << "Don't Save" << true << true;
-    QTest::newRow("0 as designed") << 0 << "" << "Save" << "Don't Save" << true << true;
-    QTest::newRow("-1 as designed") << -1 << "" << "Save" << "Don't Save" << true << true;
-    QTest::newRow("6 as designed") << 6 << "" << "Save" << "Don't Save" << true << true;
+    QTest::newRow("5") << 5 << busy << "Quit"
+                       << "Cancel" << false << false;
+    QTest::newRow("3") << 3 << busy << "Close"
+                       << "Cancel" << false << false;
+    QTest::newRow("4") << 4 << busy << "Close"
+                       << "Cancel" << false << false;
+    QTest::newRow("1") << 1 << save << "Save"
+                       << "Don't Save" << true << true;
+    QTest::newRow("2") << 2 << save << "Save"
+                       << "Don't Save" << true << true;
+    QTest::newRow("0 as designed") << 0 << ""
+                                   << "Save"
+                                   << "Don't Save" << true << true;
+    QTest::newRow("-1 as designed") << -1 << ""
+                                    << "Save"
+                                    << "Don't Save" << true << true;
+    QTest::newRow("6 as designed") << 6 << ""
+                                   << "Save"
+                                   << "Don't Save" << true << true;
 }
 
 void TestCloseAlert::wording() {

@@ -1,11 +1,11 @@
 // File > "Open File..." and Save through the main window, the dialogs
 // answered by the test.
 
+#include "app/core/filetypes1.h"
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
-#include "app/core/filetypes1.h"
-#include "platform/msgbox_capture.h"
 #include "mainwindow/document_dialogs.h"
+#include "platform/msgbox_capture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -64,8 +64,8 @@ void TestDocumentDialogs::open_data() {
     QTest::newRow("append") << "Bookmarks_1" << QByteArray("<DL>\r\xE9") << QByteArray("before<DL>\r\xE9")
                             << "Status : (Open File) Completed. Bookmarks_1" << QStringList();
     QTest::newRow("cancel") << "" << QByteArray() << QByteArray("before") << "Status : " << QStringList();
-    QTest::newRow("unreadable") << "missing.html" << QByteArray() << QByteArray("before") << "Status : "
-                                << QStringList{"Err. opnhtml (modl1)."};
+    QTest::newRow("unreadable") << "missing.html" << QByteArray() << QByteArray("before")
+                                << "Status : " << QStringList{"Err. opnhtml (modl1)."};
 }
 
 void TestDocumentDialogs::open() {

@@ -3,8 +3,8 @@
 
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
-#include "platform/msgbox_capture.h"
 #include "mainwindow/search.h"
+#include "platform/msgbox_capture.h"
 
 #include <QLineEdit>
 
@@ -74,7 +74,10 @@ void TestHiddenSearch::findAll_data() {
     QTest::newRow("two, at both ends") << QByteArray("abc-abc") << 78 << "abc" << Ranges{{0, 3}, {4, 3}};
     QTest::newRow("no overlap") << QByteArray("aaa") << 78 << "aa" << Ranges{{0, 2}};
     QTest::newRow("case") << QByteArray("ABC abc") << 78 << "abc" << Ranges{{4, 3}};
-    QTest::newRow("line breaks removed") << QByteArray("x abc") << 78 << "ab\r\n\x03" "c" << Ranges{{2, 3}};
+    QTest::newRow("line breaks removed") << QByteArray("x abc") << 78
+                                         << "ab\r\n\x03"
+                                            "c"
+                                         << Ranges{{2, 3}};
     QTest::newRow("UTF-8 offsets") << QByteArray("\xC3\xA9-ab") << 78 << "ab" << Ranges{{3, 2}};
     QTest::newRow("Latin-1 offsets") << QByteArray("\xE9\xE9-ab") << 23 << "ab" << Ranges{{3, 2}};
     QTest::newRow("empty text") << QByteArray() << 78 << "ab" << Ranges{};
@@ -116,12 +119,13 @@ void TestHiddenSearch::findNext_data() {
                                      << QList<std::array<qint64, 3>>{{2, 2, 5}, {6, 2, 9}, {8, 0, 0}, {2, 2, 5}};
     QTest::newRow("no overlap") << QByteArray("aaaa") << "aa" << qint64(0)
                                 << QList<std::array<qint64, 3>>{{0, 2, 3}, {2, 2, 5}, {4, 0, 0}};
-    QTest::newRow("case, ETX") << QByteArray("ABC abc") << "a\x03" "bc" << qint64(0)
-                               << QList<std::array<qint64, 3>>{{4, 3, 8}};
-    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9-ab") << "ab" << qint64(0)
-                           << QList<std::array<qint64, 3>>{{3, 2, 6}};
-    QTest::newRow("stored past a shorter text") << QByteArray("ab") << "ab" << qint64(40)
-                                                << QList<std::array<qint64, 3>>{{2, 0, 0}, {0, 2, 3}};
+    QTest::newRow("case, ETX") << QByteArray("ABC abc")
+                               << "a\x03"
+                                  "bc"
+                               << qint64(0) << QList<std::array<qint64, 3>>{{4, 3, 8}};
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9-ab") << "ab" << qint64(0) << QList<std::array<qint64, 3>>{{3, 2, 6}};
+    QTest::newRow("stored past a shorter text")
+        << QByteArray("ab") << "ab" << qint64(40) << QList<std::array<qint64, 3>>{{2, 0, 0}, {0, 2, 3}};
 }
 
 void TestHiddenSearch::findNext() {

@@ -82,10 +82,12 @@ void TestRewriteHandlers::rewrite_data() {
     QTest::addColumn<int>("count");
 
     QTest::newRow("mixed case") << "ADD_DATE"
-                                << QByteArray("<A add_date=\"1000000000\" LAST_MODIFIED=\"1000000000\">a</A>\n"
-                                              "<A ADD_DATE=\"999\">b</A>")
-                                << QByteArray("<A add_date=\"#\" LAST_MODIFIED=\"1000000000\">a</A>\n"
-                                              "<A ADD_DATE=\"#\">b</A>")
+                                << QByteArray(
+                                       "<A add_date=\"1000000000\" LAST_MODIFIED=\"1000000000\">a</A>\n"
+                                       "<A ADD_DATE=\"999\">b</A>")
+                                << QByteArray(
+                                       "<A add_date=\"#\" LAST_MODIFIED=\"1000000000\">a</A>\n"
+                                       "<A ADD_DATE=\"#\">b</A>")
                                 << 2;
     QTest::newRow("malformed skipped") << "LAST_MODIFIED"
                                        << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5")
@@ -215,8 +217,10 @@ void TestRewriteHandlers::closeDuringRun() {
 void TestRewriteHandlers::workerFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
-    QTest::newRow("ADD_DATE") << "ADD_DATE" << "Err. (rejTRD_ADD_PB).";
-    QTest::newRow("LAST_MODIFIED") << "LAST_MODIFIED" << "Err. (rejTRD_LAST_PB).";
+    QTest::newRow("ADD_DATE") << "ADD_DATE"
+                              << "Err. (rejTRD_ADD_PB).";
+    QTest::newRow("LAST_MODIFIED") << "LAST_MODIFIED"
+                                   << "Err. (rejTRD_LAST_PB).";
 }
 
 void TestRewriteHandlers::workerFails() {
@@ -256,7 +260,8 @@ void TestRewriteHandlers::startFails() {
     QFETCH(QString, box);
     const Thread1::Start failing = noThread ? [](Thread1::Body) -> std::jthread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    } : [](Thread1::Body) -> std::jthread { throw std::runtime_error("start failed"); };
+    }
+    : [](Thread1::Body) -> std::jthread { throw std::runtime_error("start failed"); };
     const auto restore = qScopeGuard([start = std::exchange(Thread1::start, failing)] { Thread1::start = start; });
     const QByteArray text = "<A ADD_DATE=\"1000000000\">";
     w->TextArea1->setBytes(text, 78);

@@ -10,13 +10,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QProgressBar>
-#include <QTabBar>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -31,7 +31,7 @@ struct Expected {
     const char* kind;    // class name
     const char* parent;  // containing control; "" = the window
     int page;
-    QRect design;        // window coordinates at the design size
+    QRect design;         // window coordinates at the design size
     const char* follows;  // x: moves right as the window widens, w: widens; y, h likewise downwards
     bool visible, enabled;
     const char* caption;  // accessible name
@@ -41,6 +41,7 @@ struct Expected {
 };
 
 // Each control as designed, one row per control.
+// clang-format off
 const Expected kControls[] = {
     {"Canvas1", "platform::Canvas", "", 0, {0, 9, 417, 20}, "", true, true, "Canvas1", "", 0, false},
     {"Canvas3", "platform::Canvas", "", 0, {6, 12, 16, 14}, "", true, true, "Canvas3", "", 0, false},
@@ -99,6 +100,7 @@ const Expected kControls[] = {
     {"BevelButton8", "QToolButton", "", 0, {159, 530, 60, 22}, "y", false, false, "SearchAll", "Consolas", 0, false},
     {"TextField4", "QLineEdit", "", 0, {224, 530, 55, 22}, "y", false, false, "TextField4", "Consolas", 0, false},
 };
+// clang-format on
 
 bool isControlName(const QString& name) {
     return name == QLatin1String("Timer1") ||
@@ -196,10 +198,10 @@ void TestWindow1::controls() {
     QCOMPARE(page, e.page);
 
     const QString follows = QLatin1String(e.follows);
-    QRect expected = e.design.translated(follows.contains('x') ? delta.width() : 0,
-                                         follows.contains('y') ? delta.height() : 0);
-    expected.setSize(expected.size() + QSize(follows.contains('w') ? delta.width() : 0,
-                                             follows.contains('h') ? delta.height() : 0));
+    QRect expected =
+        e.design.translated(follows.contains('x') ? delta.width() : 0, follows.contains('y') ? delta.height() : 0);
+    expected.setSize(expected.size() +
+                     QSize(follows.contains('w') ? delta.width() : 0, follows.contains('h') ? delta.height() : 0));
     QCOMPARE(QRect(w->mapTo(content, QPoint()), w->size()), expected);
 
     QCOMPARE(!w->isHidden(), e.visible);
@@ -212,8 +214,9 @@ void TestWindow1::controls() {
         const QFont shown = qobject_cast<QTabWidget*>(w) ? qobject_cast<QTabWidget*>(w)->tabBar()->font() : w->font();
         const QFontInfo info(shown);
         QCOMPARE(info.fixedPitch(), QLatin1String(e.font) == QLatin1String("Consolas"));
-        QVERIFY2(info.family().startsWith(QLatin1String("DejaVu")) || info.family().startsWith(QLatin1String("Liberation")),
-                 qPrintable(info.family()));
+        QVERIFY2(
+            info.family().startsWith(QLatin1String("DejaVu")) || info.family().startsWith(QLatin1String("Liberation")),
+            qPrintable(info.family()));
         if (e.size)
             QCOMPARE(shown.pixelSize(), e.size);
         QCOMPARE(shown.bold(), e.bold);
@@ -228,6 +231,7 @@ void TestWindow1::colours_data() {
         const char* name;
         QPalette::ColorRole role;
         QRgb colour;
+        // clang-format off
     } rows[] = {
         {"Rectangle3", QPalette::Window, 0xEAEAEA},      {"Rectangle3", QPalette::WindowText, 0xBFBFBF},
         {"Label7", QPalette::WindowText, 0x5A5A5A},      {"TextField2", QPalette::Base, 0xF8F8F8},
@@ -238,6 +242,7 @@ void TestWindow1::colours_data() {
         {"Label2", QPalette::Text, 0x4D4D4D},            {"Label2", QPalette::Base, 0xFFFAEA},
         {"PushButton6", QPalette::Button, 0xE9E9E9},
     };
+    // clang-format on
     for (const auto& row : rows)
         QTest::addRow("%s %d", row.name, int(row.role)) << row.name << int(row.role) << QColor(row.colour);
 }
@@ -255,14 +260,13 @@ void TestWindow1::colours() {
 
 void TestWindow1::tabOrder_data() {
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("window") << QStringList{"PushButton2", "TextField1", "PushButton5", "TabPanel1", "CheckBox4",
-                                           "Label2", "PushButton6", "BevelButton5", "TextField4"};
+    QTest::newRow("window") << QStringList{"PushButton2", "TextField1",  "PushButton5",  "TabPanel1", "CheckBox4",
+                                           "Label2",      "PushButton6", "BevelButton5", "TextField4"};
     QTest::newRow("Edit Bookmarks") << QStringList{"Label1",       "TextArea1",    "TabPanel2", "BevelButton9",
                                                    "BevelButton3", "BevelButton1", "ComboBox2"};
     // The preview takes the focus through its page, once one is loaded.
-    QTest::newRow("HTML Viewer") << QStringList{"ComboBox1",     "BevelButton13",
-                                                "BevelButton14", "BevelButton15", "BevelButton16",
-                                                "BevelButton17", "BevelButton18", "TextField5"};
+    QTest::newRow("HTML Viewer") << QStringList{"ComboBox1",     "BevelButton13", "BevelButton14", "BevelButton15",
+                                                "BevelButton16", "BevelButton17", "BevelButton18", "TextField5"};
     QTest::newRow("Replace All") << QStringList{"TextField2", "TextField3", "CheckBox1",
                                                 "CheckBox2",  "CheckBox3",  "BevelButton2"};
 }

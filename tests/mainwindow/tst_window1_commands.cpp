@@ -4,21 +4,21 @@
 #include "gui_test_main.h"
 #include "window1_driver.h"
 
+#include "app/mainmenubar.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/msgbox_capture.h"
-#include "app/mainmenubar.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 class TestWindow1Commands : public QObject {
     Q_OBJECT
@@ -68,37 +68,55 @@ void TestWindow1Commands::buttons_data() {
     const QString before = "Status : before";
     const QByteArray none;
     // Replace with its fields: "Caf." → "Bar" on the whole text.
-    QTest::newRow("Replace empty") << "BevelButton2" << none << false << "" << "" << none << before << "";
-    QTest::newRow("Replace busy") << "BevelButton2" << kBookmark << true << "" << "" << kBookmark << before << "";
-    QTest::newRow("Replace") << "BevelButton2" << kBookmark << false << "" << ""
+    QTest::newRow("Replace empty") << "BevelButton2" << none << false << ""
+                                   << "" << none << before << "";
+    QTest::newRow("Replace busy") << "BevelButton2" << kBookmark << true << ""
+                                  << "" << kBookmark << before << "";
+    QTest::newRow("Replace") << "BevelButton2" << kBookmark << false << ""
+                             << ""
                              << QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1234567890\">Bar</A>\r\n")
-                             << "Status : (Replace All) Completed" << "";
-    QTest::newRow("Apply empty") << "BevelButton4" << none << false << "" << "" << none << before << "";
-    QTest::newRow("Apply busy") << "BevelButton4" << kBookmark << true << "" << "" << kBookmark << before << "";
-    QTest::newRow("Apply") << "BevelButton4" << QByteArray("<b>bold</b>") << false << "" << ""
-                           << QByteArray("bold") << "Status : (Delete All Tags) Completed" << "";
-    QTest::newRow("Clear empty") << "BevelButton9" << none << false << "" << "" << none << before << "";
-    QTest::newRow("Clear busy") << "BevelButton9" << kBookmark << true << "" << "" << kBookmark << before << "";
-    QTest::newRow("Clear") << "BevelButton9" << kBookmark << false << "" << "" << none << "Status : Clear Completed"
+                             << "Status : (Replace All) Completed"
+                             << "";
+    QTest::newRow("Apply empty") << "BevelButton4" << none << false << ""
+                                 << "" << none << before << "";
+    QTest::newRow("Apply busy") << "BevelButton4" << kBookmark << true << ""
+                                << "" << kBookmark << before << "";
+    QTest::newRow("Apply") << "BevelButton4" << QByteArray("<b>bold</b>") << false << ""
+                           << "" << QByteArray("bold") << "Status : (Delete All Tags) Completed"
                            << "";
-    QTest::newRow("Copy empty") << "BevelButton3" << none << false << "old" << "" << none << before << "old";
-    QTest::newRow("Copy busy") << "BevelButton3" << kBookmark << true << "old" << "" << kBookmark
-                               << "Status : (Copy) Completed. " << QString::fromUtf8(kBookmark);
-    QTest::newRow("Copy") << "BevelButton3" << kBookmark << false << "" << "" << kBookmark
-                          << "Status : (Copy) Completed. " << QString::fromUtf8(kBookmark);
-    QTest::newRow("paste empty") << "BevelButton1" << none << false << "\xC3\xA9t\xC3\xA9" << "" << QByteArray("\xC3\xA9t\xC3\xA9")
-                                 << "Status : (Paste) Completed. " << "\xC3\xA9t\xC3\xA9";
-    QTest::newRow("paste busy") << "BevelButton1" << kBookmark << true << "more" << "" << kBookmark << before << "more";
-    QTest::newRow("paste appends") << "BevelButton1" << QByteArray("one ") << false << "two" << ""
-                                   << QByteArray("one two") << "Status : (Paste) Completed. " << "two";
-    QTest::newRow("paste no clipboard text") << "BevelButton1" << kBookmark << false << "" << "" << kBookmark
-                                             << before << "";
-    QTest::newRow("Save empty") << "PushButton5" << none << false << "" << "saved" << none << before << "";
-    QTest::newRow("Save busy") << "PushButton5" << kBookmark << true << "" << "saved" << kBookmark << before << "";
-    QTest::newRow("Save") << "PushButton5" << kBookmark << false << "" << "saved" << kBookmark
-                          << "Status : (Save File) Completed. saved" << "";
-    QTest::newRow("Save cancelled") << "PushButton5" << kBookmark << false << "" << "" << kBookmark
-                                    << "Status : (Save File) Error404. " << "";
+    QTest::newRow("Clear empty") << "BevelButton9" << none << false << ""
+                                 << "" << none << before << "";
+    QTest::newRow("Clear busy") << "BevelButton9" << kBookmark << true << ""
+                                << "" << kBookmark << before << "";
+    QTest::newRow("Clear") << "BevelButton9" << kBookmark << false << ""
+                           << "" << none << "Status : Clear Completed"
+                           << "";
+    QTest::newRow("Copy empty") << "BevelButton3" << none << false << "old"
+                                << "" << none << before << "old";
+    QTest::newRow("Copy busy") << "BevelButton3" << kBookmark << true << "old"
+                               << "" << kBookmark << "Status : (Copy) Completed. " << QString::fromUtf8(kBookmark);
+    QTest::newRow("Copy") << "BevelButton3" << kBookmark << false << ""
+                          << "" << kBookmark << "Status : (Copy) Completed. " << QString::fromUtf8(kBookmark);
+    QTest::newRow("paste empty") << "BevelButton1" << none << false << "\xC3\xA9t\xC3\xA9"
+                                 << "" << QByteArray("\xC3\xA9t\xC3\xA9") << "Status : (Paste) Completed. "
+                                 << "\xC3\xA9t\xC3\xA9";
+    QTest::newRow("paste busy") << "BevelButton1" << kBookmark << true << "more"
+                                << "" << kBookmark << before << "more";
+    QTest::newRow("paste appends") << "BevelButton1" << QByteArray("one ") << false << "two"
+                                   << "" << QByteArray("one two") << "Status : (Paste) Completed. "
+                                   << "two";
+    QTest::newRow("paste no clipboard text") << "BevelButton1" << kBookmark << false << ""
+                                             << "" << kBookmark << before << "";
+    QTest::newRow("Save empty") << "PushButton5" << none << false << ""
+                                << "saved" << none << before << "";
+    QTest::newRow("Save busy") << "PushButton5" << kBookmark << true << ""
+                               << "saved" << kBookmark << before << "";
+    QTest::newRow("Save") << "PushButton5" << kBookmark << false << ""
+                          << "saved" << kBookmark << "Status : (Save File) Completed. saved"
+                          << "";
+    QTest::newRow("Save cancelled") << "PushButton5" << kBookmark << false << ""
+                                    << "" << kBookmark << "Status : (Save File) Error404. "
+                                    << "";
 }
 
 void TestWindow1Commands::buttons() {
@@ -172,8 +190,8 @@ void TestWindow1Commands::fileMenu_data() {
                                   << QByteArray("main file\r\n") << "Status : (Open File) Completed. doc.txt";
     QTest::newRow("open busy") << "FileOpen" << QByteArray("main ") << true << true << 0 << QByteArray("main ")
                                << before;
-    QTest::newRow("open cancelled") << "FileOpen" << QByteArray("main ") << false << false << 1
-                                    << QByteArray("main ") << before;
+    QTest::newRow("open cancelled") << "FileOpen" << QByteArray("main ") << false << false << 1 << QByteArray("main ")
+                                    << before;
     QTest::newRow("save empty") << "FileSave" << QByteArray() << false << true << 0 << QByteArray() << before;
     QTest::newRow("save busy") << "FileSave" << QByteArray("x") << true << true << 0 << QByteArray("x") << before;
     QTest::newRow("save") << "FileSave" << QByteArray("x") << false << true << 1 << QByteArray("x")

@@ -72,31 +72,30 @@ void TestWindow1Drop::drops_data() {
     const QByteArray main = "main text";
     const QString unknown = "Err.  (opendoc/w1text) Unknown file types.";
     QTest::newRow("one file") << QStringList{"one.html"} << "" << false << true << QByteArray("<DT>Caf\xC3\xA9\r\n")
-                              << "one.html" << "Status : (Drop Files) Completed. (one.html)" << QStringList{}
-                              << QByteArray();
+                              << "one.html"
+                              << "Status : (Drop Files) Completed. (one.html)" << QStringList{} << QByteArray();
     QTest::newRow("two files: the second remains")
         << QStringList{"one.html", "two.txt"} << "" << false << false << QByteArray("second") << "two.txt"
         << "Status : (Drop Files) Completed. (two.txt)" << QStringList{} << QByteArray();
     QTest::newRow("empty file") << QStringList{"empty.txt"} << "" << false << false << QByteArray() << "empty.txt"
                                 << "Status : (Drop Files) Completed. (empty.txt)" << QStringList{} << QByteArray();
-    QTest::newRow("folder leaves the document") << QStringList{"folder"} << "" << false << true << main << ""
-                                                << "Status : (Drop Files) Unknown file types. (folder)"
-                                                << QStringList{unknown}
-                                                << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.(folder)\r");
+    QTest::newRow("folder leaves the document")
+        << QStringList{"folder"} << "" << false << true << main << ""
+        << "Status : (Drop Files) Unknown file types. (folder)" << QStringList{unknown}
+        << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.(folder)\r");
     QTest::newRow("folder, logging off") << QStringList{"folder"} << "" << false << false << main << ""
-                                         << "Status : (Drop Files) Unknown file types. (folder)"
-                                         << QStringList{unknown} << QByteArray();
+                                         << "Status : (Drop Files) Unknown file types. (folder)" << QStringList{unknown}
+                                         << QByteArray();
     QTest::newRow("file then folder") << QStringList{"two.txt", "folder"} << "" << false << false
                                       << QByteArray("second") << "two.txt"
                                       << "Status : (Drop Files) Unknown file types. (folder)" << QStringList{unknown}
                                       << QByteArray();
-    QTest::newRow("missing file, then a file") << QStringList{"gone.txt", "two.txt"} << "" << false << false
-                                               << QByteArray("second") << "two.txt"
-                                               << "Status : (Drop Files) Completed. (two.txt)"
-                                               << QStringList{unknown} << QByteArray();
+    QTest::newRow("missing file, then a file")
+        << QStringList{"gone.txt", "two.txt"} << "" << false << false << QByteArray("second") << "two.txt"
+        << "Status : (Drop Files) Completed. (two.txt)" << QStringList{unknown} << QByteArray();
     QTest::newRow("unreadable file leaves the document")
-        << QStringList{"/proc/self/mem"} << "" << false << false << main << "" << "Status : "
-        << QStringList{"Err. main window (drop)."} << QByteArray();
+        << QStringList{"/proc/self/mem"} << "" << false << false << main << ""
+        << "Status : " << QStringList{"Err. main window (drop)."} << QByteArray();
     QTest::newRow("neither file nor text") << QStringList{} << "" << false << true << main << ""
                                            << "Status : (Drop Files) Unknown file types. " << QStringList{unknown}
                                            << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.\r");
@@ -152,7 +151,8 @@ void TestWindow1Drop::drops() {
     QCOMPARE(w->TextArea1->label(), textAfter == "main text" ? 86 : 77);
     Module1::encode_numbr = 78;
     QCOMPARE(w->TextField1->text(), QString::number(textAfter.size()));
-    QCOMPARE(w->Label1->text(), path.isEmpty() ? QString("/before/path") : QDir::toNativeSeparators(dir.filePath(path)));
+    QCOMPARE(w->Label1->text(),
+             path.isEmpty() ? QString("/before/path") : QDir::toNativeSeparators(dir.filePath(path)));
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(shown.texts, boxes);
     QCOMPARE(Module1::Log_hozE, log);

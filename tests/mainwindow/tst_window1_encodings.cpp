@@ -35,7 +35,8 @@ void TestWindow1Encodings::rows() {
     for (int row = 1; row < box->count(); ++row)
         names << box->itemText(row);
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toLatin1() < b.toLatin1(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.toLatin1() < b.toLatin1(); });
     QCOMPARE(names, sorted);  // in ASCII order
 }
 
@@ -92,9 +93,9 @@ void TestWindow1Encodings::choice_data() {
     QTest::newRow("refused while busy") << sjis << true << true << 77 << qint64(94) << 86 << 94
                                         << "Status : (Encode TEXT) another task is running now. "
                                         << QByteArray("Err.  (Encode TEXT)  Another Task is running now.\r");
-    QTest::newRow("refused while busy, logging off") << sjis << true << false << 1 << qint64(94) << 86 << 94
-                                                     << "Status : (Encode TEXT) another task is running now. "
-                                                     << QByteArray();
+    QTest::newRow("refused while busy, logging off")
+        << sjis << true << false << 1 << qint64(94) << 86 << 94
+        << "Status : (Encode TEXT) another task is running now. " << QByteArray();
 }
 
 void TestWindow1Encodings::choice() {

@@ -75,8 +75,10 @@ void TestWindow1Html::blankPageAppliesRenderer() {
 void TestWindow1Html::openHtmlFile_data() {
     QTest::addColumn<QString>("chosen");  // "" cancels the dialog
     QTest::addColumn<QString>("status");
-    QTest::newRow("cancelled") << "" << "Status : before";
-    QTest::newRow("chosen") << "b.html" << "Status : (Open File) Completed. (b.html)";
+    QTest::newRow("cancelled") << ""
+                               << "Status : before";
+    QTest::newRow("chosen") << "b.html"
+                            << "Status : (Open File) Completed. (b.html)";
 }
 
 // The renderer is applied only once a file is chosen; the status names the

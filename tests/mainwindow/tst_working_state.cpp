@@ -4,9 +4,9 @@
 
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
-#include "platform/msgbox_capture.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
+#include "platform/msgbox_capture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,10 +56,14 @@ void TestWorkingState::enterAndLeave_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("picture");  // the overlay's picture after leaving
 
-    QTest::newRow("rewrite") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << false << "before" << true;
-    QTest::newRow("rewrite, backup") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << true << "<p>one</p>" << true;
-    QTest::newRow("task, backup") << &Module1::mae_shori2 << &Module1::ato_shori << fixture::kWorking << true << "<p>one</p>" << true;
-    QTest::newRow("light, backup box ignored") << &Module1::hyo_edt_off << &Module1::hyo_edt_on << fixture::kLightWorking << true << "before" << false;
+    QTest::newRow("rewrite") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << false << "before"
+                             << true;
+    QTest::newRow("rewrite, backup") << &Module1::mae_shori << &Module1::ato_shori << fixture::kWorking << true
+                                     << "<p>one</p>" << true;
+    QTest::newRow("task, backup") << &Module1::mae_shori2 << &Module1::ato_shori << fixture::kWorking << true
+                                  << "<p>one</p>" << true;
+    QTest::newRow("light, backup box ignored")
+        << &Module1::hyo_edt_off << &Module1::hyo_edt_on << fixture::kLightWorking << true << "before" << false;
 }
 
 void TestWorkingState::enterAndLeave() {
@@ -105,13 +109,20 @@ namespace {
 class StepRecorder : public QObject {
 public:
     explicit StepRecorder(const Window1& w)
-        : names_{{w.TextArea1, "TextArea1"},         {w.Rectangle3, "Rectangle3"},
-                 {w.Canvas2, "Canvas2"},             {w.Label7, "Label7"},
-                 {w.ProgressWheel1, "ProgressWheel1"}, {w.ProgressBar1, "ProgressBar1"},
-                 {w.BevelButton4, "BevelButton4"},   {w.BevelButton2, "BevelButton2"},
-                 {w.PushButton4, "PushButton4"},     {w.PushButton3, "PushButton3"},
-                 {w.BevelButton9, "BevelButton9"},   {w.PushButton2, "PushButton2"},
-                 {w.PushButton5, "PushButton5"},     {w.PushButton6, "PushButton6"}} {
+        : names_{{w.TextArea1, "TextArea1"},
+                 {w.Rectangle3, "Rectangle3"},
+                 {w.Canvas2, "Canvas2"},
+                 {w.Label7, "Label7"},
+                 {w.ProgressWheel1, "ProgressWheel1"},
+                 {w.ProgressBar1, "ProgressBar1"},
+                 {w.BevelButton4, "BevelButton4"},
+                 {w.BevelButton2, "BevelButton2"},
+                 {w.PushButton4, "PushButton4"},
+                 {w.PushButton3, "PushButton3"},
+                 {w.BevelButton9, "BevelButton9"},
+                 {w.PushButton2, "PushButton2"},
+                 {w.PushButton5, "PushButton5"},
+                 {w.PushButton6, "PushButton6"}} {
         for (QObject* control : names_.keys())
             control->installEventFilter(this);
     }
@@ -125,12 +136,17 @@ protected:
     bool eventFilter(QObject* control, QEvent* event) override {
         const QString name = names_.value(control);
         switch (event->type()) {
-        case QEvent::ShowToParent: steps << name + " show"; break;
-        case QEvent::HideToParent: steps << name + " hide"; break;
+        case QEvent::ShowToParent:
+            steps << name + " show";
+            break;
+        case QEvent::HideToParent:
+            steps << name + " hide";
+            break;
         case QEvent::EnabledChange:
             steps << name + (static_cast<QWidget*>(control)->isEnabled() ? " enable" : " disable");
             break;
-        default: break;
+        default:
+            break;
         }
         return false;
     }
@@ -147,7 +163,7 @@ void TestWorkingState::stepsInOrder_data() {
     QTest::addColumn<QStringList>("steps");
 
     const QStringList buttons{"BevelButton4", "BevelButton2", "PushButton4", "PushButton3",
-                              "BevelButton9", "PushButton2", "PushButton5"};
+                              "BevelButton9", "PushButton2",  "PushButton5"};
     auto each = [](const QStringList& names, const QString& what) {
         QStringList steps;
         for (const QString& name : names)
@@ -159,26 +175,27 @@ void TestWorkingState::stepsInOrder_data() {
     const Procedure editing = [] { Module1::ato_shori(); };
     QTest::newRow("enter for a task") << editing << &Module1::mae_shori2
                                       << QStringList{"ProgressWheel1 show", "ProgressBar1 show", "TextArea1 hide",
-                                                     "TextArea1 disable", "Rectangle3 show", "Canvas2 show",
-                                                     "Label7 show"} + each(buttons, "disable");
+                                                     "TextArea1 disable",   "Rectangle3 show",   "Canvas2 show",
+                                                     "Label7 show"} +
+                                             each(buttons, "disable");
     QTest::newRow("leave after a rewrite")
         << Procedure([] {
                Module1::mae_shori();
                Window1::instance()->PushButton6->setEnabled(true);
            })
         << &Module1::ato_shori
-        << QStringList{"Label7 hide", "Canvas2 hide", "Rectangle3 hide", "TextArea1 enable", "TextArea1 show",
-                       "ProgressBar1 hide", "ProgressWheel1 hide"}
-               + each({"BevelButton9", "PushButton2", "PushButton5", "PushButton4", "PushButton3"}, "enable")
-               + QStringList{"PushButton6 disable", "BevelButton4 enable", "BevelButton2 enable"};
+        << QStringList{"Label7 hide",    "Canvas2 hide",      "Rectangle3 hide",    "TextArea1 enable",
+                       "TextArea1 show", "ProgressBar1 hide", "ProgressWheel1 hide"} +
+               each({"BevelButton9", "PushButton2", "PushButton5", "PushButton4", "PushButton3"}, "enable") +
+               QStringList{"PushButton6 disable", "BevelButton4 enable", "BevelButton2 enable"};
     QTest::newRow("light enter") << editing << &Module1::hyo_edt_off
-                                 << each(buttons, "disable")
-                                        + QStringList{"Rectangle3 show", "TextArea1 hide", "Canvas2 show",
-                                                      "Label7 show", "ProgressWheel1 show"};
+                                 << each(buttons, "disable") + QStringList{"Rectangle3 show", "TextArea1 hide",
+                                                                           "Canvas2 show", "Label7 show",
+                                                                           "ProgressWheel1 show"};
     QTest::newRow("light leave") << &Module1::hyo_edt_off << &Module1::hyo_edt_on
-                                 << each(buttons, "enable")
-                                        + QStringList{"Canvas2 hide", "Label7 hide", "Rectangle3 hide",
-                                                      "TextArea1 show", "ProgressWheel1 hide"};
+                                 << each(buttons, "enable") + QStringList{"Canvas2 hide", "Label7 hide",
+                                                                          "Rectangle3 hide", "TextArea1 show",
+                                                                          "ProgressWheel1 hide"};
 }
 
 void TestWorkingState::stepsInOrder() {
@@ -204,18 +221,21 @@ void TestWorkingState::runner_data() {
     QTest::addColumn<QStringList>("boxes");
 
     const QByteArray page = "<DT><A HREF=\"x\">Site &amp; more</A>\r\n<DT><A HREF=\"y\">Two</A>";
-    QTest::newRow("delete all tags") << 4 << page << "" << "" << false << QByteArray("Site  moreTwo")
+    QTest::newRow("delete all tags") << 4 << page << ""
+                                     << "" << false << QByteArray("Site  moreTwo")
                                      << "Status : (Delete All Tags) Completed" << QStringList();
-    QTest::newRow("replace first") << 3 << QByteArray("a-a-a") << "a" << "b" << false << QByteArray("b-a-a")
-                                   << "Status : (Replace All) Completed" << QStringList();
-    QTest::newRow("replace all, group") << 3 << QByteArray("a1-a2") << "a(\\d)" << "<$1>" << true
-                                        << QByteArray("<1>-<2>") << "Status : (Replace All) Completed" << QStringList();
-    QTest::newRow("refused pattern") << 3 << QByteArray("a(b") << "(" << "x" << true << QByteArray("a(b") << ""
-                                     << QStringList{"Err. repcmd (mod1)."};
-    QTest::newRow("empty search") << 3 << QByteArray("abc") << "" << "x" << true << QByteArray("abc") << ""
-                                  << QStringList{"Err. repcmd (mod1)."};
-    QTest::newRow("no task kind") << 0 << QByteArray("abc") << "b" << "x" << true << QByteArray("abc") << ""
-                                  << QStringList();
+    QTest::newRow("replace first") << 3 << QByteArray("a-a-a") << "a"
+                                   << "b" << false << QByteArray("b-a-a") << "Status : (Replace All) Completed"
+                                   << QStringList();
+    QTest::newRow("replace all, group") << 3 << QByteArray("a1-a2") << "a(\\d)"
+                                        << "<$1>" << true << QByteArray("<1>-<2>") << "Status : (Replace All) Completed"
+                                        << QStringList();
+    QTest::newRow("refused pattern") << 3 << QByteArray("a(b") << "("
+                                     << "x" << true << QByteArray("a(b") << "" << QStringList{"Err. repcmd (mod1)."};
+    QTest::newRow("empty search") << 3 << QByteArray("abc") << ""
+                                  << "x" << true << QByteArray("abc") << "" << QStringList{"Err. repcmd (mod1)."};
+    QTest::newRow("no task kind") << 0 << QByteArray("abc") << "b"
+                                  << "x" << true << QByteArray("abc") << "" << QStringList();
 }
 
 void TestWorkingState::runner() {

@@ -5,9 +5,9 @@
 
 #include "app/core/module1.h"
 #include "main_window_start.h"
+#include "mainwindow/document_dialogs.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
-#include "mainwindow/document_dialogs.h"
 
 #include <QLineEdit>
 #include <QTest>

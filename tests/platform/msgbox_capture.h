@@ -8,8 +8,7 @@
 
 class MsgBoxCapture {
 public:
-    MsgBoxCapture()
-        : previous_(platform::setMsgBoxHandler([this](const QString& text) { texts.append(text); })) {}
+    MsgBoxCapture() : previous_(platform::setMsgBoxHandler([this](const QString& text) { texts.append(text); })) {}
     ~MsgBoxCapture() { platform::setMsgBoxHandler(previous_); }
     MsgBoxCapture(const MsgBoxCapture&) = delete;
     MsgBoxCapture& operator=(const MsgBoxCapture&) = delete;

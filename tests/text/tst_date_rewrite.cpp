@@ -16,8 +16,7 @@ namespace {
 
 // The text with every ten-digit value of a rewritten attribute masked, and
 // each such value checked to lie in the range.
-QByteArray masked(const QByteArray& text, const char* attribute)
-{
+QByteArray masked(const QByteArray& text, const char* attribute) {
     QString s = QString::fromLatin1(text);
     const QRegularExpression value(QStringLiteral("(%1=\")(\\d{10})\"").arg(QLatin1String(attribute)),
                                    QRegularExpression::CaseInsensitiveOption);
@@ -44,8 +43,7 @@ private slots:
     void destroyingTheWorkerJoinsIt();
 };
 
-void TestDateRewrite::rewrites_data()
-{
+void TestDateRewrite::rewrites_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");  // with new values masked
@@ -57,28 +55,33 @@ void TestDateRewrite::rewrites_data()
     QTest::newRow("last modified") << last << QByteArray("<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">")
                                    << QByteArray("<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"##########\">") << 1LL;
     QTest::newRow("mixed-case names") << add << QByteArray("add_date=\"1\" Add_Date=\"22\" aDD_dATE=\"333\"")
-                                      << QByteArray("add_date=\"##########\" Add_Date=\"##########\" aDD_dATE=\"##########\"") << 3LL;
-    QTest::newRow("any number of digits") << add << QByteArray("ADD_DATE=\"12345678901234\"")
-                                          << QByteArray("ADD_DATE=\"##########\"") << 1LL;
-    QTest::newRow("malformed values skipped") << add
+                                      << QByteArray(
+                                             "add_date=\"##########\" Add_Date=\"##########\" aDD_dATE=\"##########\"")
+                                      << 3LL;
+    QTest::newRow("any number of digits")
+        << add << QByteArray("ADD_DATE=\"12345678901234\"") << QByteArray("ADD_DATE=\"##########\"") << 1LL;
+    QTest::newRow("malformed values skipped")
+        << add << QByteArray("ADD_DATE=1234567890 ADD_DATE='1234567890' ADD_DATE=\"\" ADD_DATE=\"12a\" ADD_DATE= \"1\"")
         << QByteArray("ADD_DATE=1234567890 ADD_DATE='1234567890' ADD_DATE=\"\" ADD_DATE=\"12a\" ADD_DATE= \"1\"")
-        << QByteArray("ADD_DATE=1234567890 ADD_DATE='1234567890' ADD_DATE=\"\" ADD_DATE=\"12a\" ADD_DATE= \"1\"") << 0LL;
-    QTest::newRow("value cut by the end") << add << QByteArray("x ADD_DATE=\"123") << QByteArray("x ADD_DATE=\"123") << 0LL;
+        << 0LL;
+    QTest::newRow("value cut by the end")
+        << add << QByteArray("x ADD_DATE=\"123") << QByteArray("x ADD_DATE=\"123") << 0LL;
     QTest::newRow("name at the end") << add << QByteArray("x ADD_DATE=") << QByteArray("x ADD_DATE=") << 0LL;
-    QTest::newRow("value at the end") << last << QByteArray("LAST_MODIFIED=\"1\"") << QByteArray("LAST_MODIFIED=\"##########\"") << 1LL;
-    QTest::newRow("skipped value hides no name") << add << QByteArray("ADD_DATE=ADD_DATE=\"5\"")
-                                                 << QByteArray("ADD_DATE=ADD_DATE=\"##########\"") << 1LL;
+    QTest::newRow("value at the end") << last << QByteArray("LAST_MODIFIED=\"1\"")
+                                      << QByteArray("LAST_MODIFIED=\"##########\"") << 1LL;
+    QTest::newRow("skipped value hides no name")
+        << add << QByteArray("ADD_DATE=ADD_DATE=\"5\"") << QByteArray("ADD_DATE=ADD_DATE=\"##########\"") << 1LL;
     // Rewritten in place up to the first shorter value, then rebuilt in a
     // room that a text of over 2 MiB outgrows on the way.
-    QTest::newRow("values growing past the room") << add
-        << QByteArray("ADD_DATE=\"1234567890\" ") + QByteArray("ADD_DATE=\"1\" ").repeated(200000)
+    QTest::newRow("values growing past the room")
+        << add << QByteArray("ADD_DATE=\"1234567890\" ") + QByteArray("ADD_DATE=\"1\" ").repeated(200000)
         << QByteArray("ADD_DATE=\"##########\" ").repeated(200001) << 200001LL;
-    QTest::newRow("zero matches") << add << QByteArray("<DT>no dates here</DT>") << QByteArray("<DT>no dates here</DT>") << 0LL;
+    QTest::newRow("zero matches") << add << QByteArray("<DT>no dates here</DT>") << QByteArray("<DT>no dates here</DT>")
+                                  << 0LL;
     QTest::newRow("empty") << last << QByteArray() << QByteArray() << 0LL;
 }
 
-void TestDateRewrite::rewrites()
-{
+void TestDateRewrite::rewrites() {
     QFETCH(int, field);
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
@@ -92,8 +95,7 @@ void TestDateRewrite::rewrites()
         QCOMPARE(result->text.constData(), text.constData());  // handed back unchanged, not copied
 }
 
-void TestDateRewrite::stopEndsTheScan()
-{
+void TestDateRewrite::stopEndsTheScan() {
     std::stop_source source;
     source.request_stop();
     std::mt19937_64 generator(1);
@@ -102,8 +104,7 @@ void TestDateRewrite::stopEndsTheScan()
     QVERIFY(rewriteDates("none", DateField::AddDate, source.get_token(), generator));
 }
 
-void TestDateRewrite::drawsSpreadOverTheRange()
-{
+void TestDateRewrite::drawsSpreadOverTheRange() {
     QByteArray text;
     for (int i = 0; i < 2000; ++i)
         text += "ADD_DATE=\"0\" ";
@@ -125,15 +126,13 @@ void TestDateRewrite::drawsSpreadOverTheRange()
     QVERIFY(distinct.size() > 1990);
 }
 
-void TestDateRewrite::workerHandsBackOnTheUserInterfaceThread()
-{
+void TestDateRewrite::workerHandsBackOnTheUserInterfaceThread() {
     std::optional<Thread1::Result> received;
     Qt::HANDLE receivedOn = nullptr;
-    Thread1 worker("A LAST_MODIFIED=\"1\" B last_modified=\"2\"", DateField::LastModified,
-                   [&](Thread1::Result r) {
-                       received = std::move(r);
-                       receivedOn = QThread::currentThreadId();
-                   });
+    Thread1 worker("A LAST_MODIFIED=\"1\" B last_modified=\"2\"", DateField::LastModified, [&](Thread1::Result r) {
+        received = std::move(r);
+        receivedOn = QThread::currentThreadId();
+    });
     QTRY_VERIFY(received.has_value());
     QCOMPARE(receivedOn, QThread::currentThreadId());
     QCOMPARE(received->count, 2);
@@ -142,8 +141,7 @@ void TestDateRewrite::workerHandsBackOnTheUserInterfaceThread()
              QByteArray("A LAST_MODIFIED=\"##########\" B last_modified=\"##########\""));
 }
 
-void TestDateRewrite::stopDropsTheResult()
-{
+void TestDateRewrite::stopDropsTheResult() {
     QByteArray big;
     for (int i = 0; i < 200000; ++i)
         big += "<DT><A ADD_DATE=\"1234567890\">t</A>\n";
@@ -156,8 +154,7 @@ void TestDateRewrite::stopDropsTheResult()
     QVERIFY(!received);
 }
 
-void TestDateRewrite::destroyingTheWorkerJoinsIt()
-{
+void TestDateRewrite::destroyingTheWorkerJoinsIt() {
     // A close during a run: the worker goes away with the window's state, and
     // its queued result never reaches anyone afterwards.
     bool received = false;

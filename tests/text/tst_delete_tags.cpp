@@ -19,6 +19,7 @@ struct Reference {
     const char* replacement;
     bool dotMatchAll;
 };
+// clang-format off
 const Reference kReference[kDeleteTagsPasses] = {
     {R"(\x9)", "", false},
     {R"(\xA\xA|\xD\xD|<br>)", "\t", false},
@@ -32,11 +33,11 @@ const Reference kReference[kDeleteTagsPasses] = {
     {R"(\xD\xD+?)", "\r", false},
     {R"(^\x20\x20+)", R"(\x20\x20)", false},
 };
+// clang-format on
 
 // Each pass's expression, compiled once: as a new options object leaves it
 // (case-insensitive, bytes), with replace-all and, for pass 6, dot-all.
-QByteArray referencePass(int pass, const QByteArray& text)
-{
+QByteArray referencePass(int pass, const QByteArray& text) {
     static const std::vector<Regex> compiled = [] {
         std::vector<Regex> regexes;
         for (const Reference& r : kReference) {
@@ -65,8 +66,7 @@ private slots:
     void unchangedTextIsNotCopied();
 };
 
-void TestDeleteTags::eachPass_data()
-{
+void TestDeleteTags::eachPass_data() {
     QTest::addColumn<int>("pass");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("expected");
@@ -79,14 +79,16 @@ void TestDeleteTags::eachPass_data()
     QTest::newRow("3 line ends") << 3 << QByteArray("a\r\nb\nc\rd") << QByteArray("abcd");
     QTest::newRow("4 script") << 4 << QByteArray("a<script>x</script>b") << QByteArray("ab");
     QTest::newRow("4 lazy") << 4 << QByteArray("a<SCRIPT>1</script>b<script>2</SCRIPT>c") << QByteArray("abc");
-    QTest::newRow("4 stops at a line end") << 4 << QByteArray("<script>\n</script><script>x</script>")
-                                           << QByteArray("<script>\n</script>");
+    QTest::newRow("4 stops at a line end")
+        << 4 << QByteArray("<script>\n</script><script>x</script>") << QByteArray("<script>\n</script>");
     QTest::newRow("4 no closing tag") << 4 << QByteArray("a<script>b") << QByteArray("a<script>b");
-    QTest::newRow("4 upper-case opening, no end") << 4 << QByteArray("a<SCRIPT>b</scrip") << QByteArray("a<SCRIPT>b</scrip");
-    QTest::newRow("4 stops at a lone CR") << 4 << QByteArray("<script>\r</script>") << QByteArray("<script>\r</script>");
+    QTest::newRow("4 upper-case opening, no end")
+        << 4 << QByteArray("a<SCRIPT>b</scrip") << QByteArray("a<SCRIPT>b</scrip");
+    QTest::newRow("4 stops at a lone CR")
+        << 4 << QByteArray("<script>\r</script>") << QByteArray("<script>\r</script>");
     QTest::newRow("4 nested opening") << 4 << QByteArray("<script<script>x</script>y") << QByteArray("y");
-    QTest::newRow("5 cell and block ends") << 5 << QByteArray("a</td>b</TH>c</p>d</h3>e</h7>f</tdx>")
-                                          << QByteArray("a\tb\tc\td\te</h7>f</tdx>");
+    QTest::newRow("5 cell and block ends")
+        << 5 << QByteArray("a</td>b</TH>c</p>d</h3>e</h7>f</tdx>") << QByteArray("a\tb\tc\td\te</h7>f</tdx>");
     QTest::newRow("5 five paragraphs") << 5 << QByteArray("a</p></p></p></p></p>b") << QByteArray("a\t\t\t\t\tb");
     QTest::newRow("6 tags") << 6 << QByteArray("<DT><A HREF=\"u\" ADD_DATE=\"1\">T</A>") << QByteArray("T");
     QTest::newRow("6 across lines") << 6 << QByteArray("x<y\nz>w") << QByteArray("xw");
@@ -96,8 +98,8 @@ void TestDeleteTags::eachPass_data()
     QTest::newRow("6 running text") << 6 << QByteArray("1 < 2 > 0") << QByteArray("1  0");
     QTest::newRow("7 listed entities") << 7 << QByteArray("A &amp; B &LT;b&gt; &quot;&apos;&copy;&nbsp;")
                                        << QByteArray("A  B b ");
-    QTest::newRow("7 numeric and others") << 7 << QByteArray("&#169;&#x41;&eacute;&#;&#12")
-                                          << QByteArray("&#x41;&eacute;&#;&#12");
+    QTest::newRow("7 numeric and others")
+        << 7 << QByteArray("&#169;&#x41;&eacute;&#;&#12") << QByteArray("&#x41;&eacute;&#;&#12");
     QTest::newRow("7 entity at the end") << 7 << QByteArray("x&NBSP;") << QByteArray("x");
     QTest::newRow("7 cut short at the end") << 7 << QByteArray("x&amp") << QByteArray("x&amp");
     QTest::newRow("7 number cut short at the end") << 7 << QByteArray("x&#12") << QByteArray("x&#12");
@@ -113,8 +115,7 @@ void TestDeleteTags::eachPass_data()
                                     << QByteArray("  a\r b\r  c\n  d   e");
 }
 
-void TestDeleteTags::eachPass()
-{
+void TestDeleteTags::eachPass() {
     QFETCH(int, pass);
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, expected);
@@ -124,10 +125,10 @@ void TestDeleteTags::eachPass()
     QCOMPARE(referencePass(pass, input), expected);
 }
 
-void TestDeleteTags::passesMatchTheirExpressionsOnRandomText()
-{
+void TestDeleteTags::passesMatchTheirExpressionsOnRandomText() {
     // Line ends of every kind, tags in both cases and cut short, entities
     // whole and partial, bytes beyond ASCII (invalid UTF-8 too).
+    // clang-format off
     static const char* const kPieces[] = {
         "<", ">", "\r", "\n", "\r\n", "\r\r", "\n\n", "\t", " ", "  ", "   ", "a", "B", "s", "h", "/", "&",
         "#", "1", "9", ";", "x", "\xC3\xA9", "\xFF", "\x80", "<br>", "<BR>", "<Br>", "<br", "br>", "<br/>",
@@ -156,10 +157,10 @@ void TestDeleteTags::passesMatchTheirExpressionsOnRandomText()
             QFAIL(qPrintable(QStringLiteral("all passes on %1: %2, expected %3")
                                  .arg(shownBytes(text), shownBytes(chained), shownBytes(chainedReference))));
     }
+    // clang-format on
 }
 
-void TestDeleteTags::wholeCommandOnBookmarks()
-{
+void TestDeleteTags::wholeCommandOnBookmarks() {
     const QByteArray bookmarks =
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
@@ -182,9 +183,10 @@ void TestDeleteTags::wholeCommandOnBookmarks()
     // vanish (the CR LF blank line too), so entries run together with their
     // indentation; runs of blanks at line starts become two; LF LF stays as
     // one break; five </p> give three; <br/> gives none.
-    const QByteArray expected = "BookmarksBookmarks\r"
-                                "  Tools  Docs\r"
-                                "  Caf\xC3\xA9 b        Second    onetwo\r\r\rthree\rfour";
+    const QByteArray expected =
+        "BookmarksBookmarks\r"
+        "  Tools  Docs\r"
+        "  Caf\xC3\xA9 b        Second    onetwo\r\r\rthree\rfour";
     QCOMPARE(*result.bytes, expected);
     // The same eleven passes through the engine give the same text.
     QByteArray reference = bookmarks;
@@ -193,14 +195,12 @@ void TestDeleteTags::wholeCommandOnBookmarks()
     QCOMPARE(*result.bytes, reference);
 }
 
-void TestDeleteTags::emptyAndPlainText()
-{
+void TestDeleteTags::emptyAndPlainText() {
     QCOMPARE(*Module1::deltg_cmd({}).bytes, QByteArray());
     QCOMPARE(*Module1::deltg_cmd("first\r\nsecond\n\nthird\tend").bytes, QByteArray("firstsecond\rthirdend"));
 }
 
-void TestDeleteTags::unchangedTextIsNotCopied()
-{
+void TestDeleteTags::unchangedTextIsNotCopied() {
     const QByteArray plain = "nothing to do";
     for (int pass = 1; pass <= kDeleteTagsPasses; ++pass) {
         QByteArray text = plain;

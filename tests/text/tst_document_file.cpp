@@ -21,8 +21,7 @@ private slots:
     void timeStampOfNow();
 };
 
-void TestDocumentFile::writesAndReadsBytesUnchanged()
-{
+void TestDocumentFile::writesAndReadsBytesUnchanged() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Bookmarks_1");
     // UTF-16 with CR-only line ends and invalid bytes: no conversion at all.
@@ -35,8 +34,7 @@ void TestDocumentFile::writesAndReadsBytesUnchanged()
     QCOMPARE(readDocument(path).value(), QByteArray());
 }
 
-void TestDocumentFile::failedWriteLeavesTheFileIntact()
-{
+void TestDocumentFile::failedWriteLeavesTheFileIntact() {
     if (geteuid() == 0)
         QSKIP("root writes into read-only folders");
     QTemporaryDir dir;
@@ -50,8 +48,7 @@ void TestDocumentFile::failedWriteLeavesTheFileIntact()
     QCOMPARE(readDocument(path).value(), QByteArray("original"));
 }
 
-void TestDocumentFile::unreadableFileIsAnError()
-{
+void TestDocumentFile::unreadableFileIsAnError() {
     QTemporaryDir dir;
     QString error;
     QVERIFY(!readDocument(dir.filePath("missing.html"), &error));
@@ -61,28 +58,35 @@ void TestDocumentFile::unreadableFileIsAnError()
     QVERIFY(!writeDocument(dir.path(), "x"));
 }
 
-void TestDocumentFile::timeStamp_data()
-{
+void TestDocumentFile::timeStamp_data() {
     QTest::addColumn<QString>("longDate");
     QTest::addColumn<QString>("longTime");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("colons") << "Tuesday, March 5, 2024" << "3:27:05 PM" << "Tuesday, March 5, 2024 3-27-05 PM";
-    QTest::newRow("colon in the date") << "Q1: 2024" << "15:27" << "Q1- 2024 15-27";
-    QTest::newRow("slashes") << "2024/03/05" << "15:27:05" << "2024-03-05 15-27-05";
-    QTest::newRow("nothing to replace") << "5. M\u00e4rz 2024" << "15.27 Uhr" << "5. M\u00e4rz 2024 15.27 Uhr";
-    QTest::newRow("blanks kept") << " date " << " time " << " date   time ";
+    QTest::newRow("colons") << "Tuesday, March 5, 2024"
+                            << "3:27:05 PM"
+                            << "Tuesday, March 5, 2024 3-27-05 PM";
+    QTest::newRow("colon in the date") << "Q1: 2024"
+                                       << "15:27"
+                                       << "Q1- 2024 15-27";
+    QTest::newRow("slashes") << "2024/03/05"
+                             << "15:27:05"
+                             << "2024-03-05 15-27-05";
+    QTest::newRow("nothing to replace") << "5. M\u00e4rz 2024"
+                                        << "15.27 Uhr"
+                                        << "5. M\u00e4rz 2024 15.27 Uhr";
+    QTest::newRow("blanks kept") << " date "
+                                 << " time "
+                                 << " date   time ";
 }
 
-void TestDocumentFile::timeStamp()
-{
+void TestDocumentFile::timeStamp() {
     QFETCH(QString, longDate);
     QFETCH(QString, longTime);
     QFETCH(QString, expected);
     QCOMPARE(stampFromTexts(longDate, longTime), expected);
 }
 
-void TestDocumentFile::timeStampOfNow()
-{
+void TestDocumentFile::timeStampOfNow() {
     const QDateTime moment(QDate(2024, 3, 5), QTime(15, 27, 5), Qt::UTC);
     const QString stamp = Module1::tm_stamp(moment, QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(stamp, QStringLiteral("Dienstag, 5. M\u00e4rz 2024 15-27-05 UTC"));

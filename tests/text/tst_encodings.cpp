@@ -1,9 +1,9 @@
 // The encodings list: every row's name and converter, conversions both ways,
 // and labelling that never touches the bytes.
 
+#include "app/core/encode_syurui.h"
 #include "app/core/module1.h"
 #include "text/encodings.h"
-#include "app/core/encode_syurui.h"
 
 #include <QTest>
 
@@ -26,14 +26,13 @@ private slots:
     void unmarkedUtf16And32AreBigEndian();
 };
 
-void TestEncodings::everyRow_data()
-{
+void TestEncodings::everyRow_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
     QTest::addColumn<Converter>("converter");
-    QTest::addColumn<QString>("sample");       // one character beyond ASCII, or empty
+    QTest::addColumn<QString>("sample");          // one character beyond ASCII, or empty
     QTest::addColumn<QByteArray>("sampleBytes");  // its bytes in the row, when known
-    QTest::addColumn<bool>("hasLetters");       // the row can write ASCII letters
+    QTest::addColumn<bool>("hasLetters");         // the row can write ASCII letters
 
     const auto icu = Converter::Icu, table = Converter::Table, utf8 = Converter::Utf8;
     struct Case {
@@ -45,6 +44,7 @@ void TestEncodings::everyRow_data()
         bool letters = true;
     };
     const Case fallback{0, "", utf8, "é", "\xC3\xA9"};
+    // clang-format off
     const Case cases[] = {
         {1, "ASCII", icu, "", ""},
         {2, "DOSArabic", icu, "ع", "\xE3"},
@@ -144,14 +144,14 @@ void TestEncodings::everyRow_data()
         {96, "WindowsLatin5", icu, "ş", "\xFE"},
         {97, "WindowsVietnamese", icu, "đ", "\xF0"},
     };
+    // clang-format on
     static_assert(std::size(cases) == kEncodingRows);
     for (const Case& c : cases)
         QTest::addRow("%d %s", c.row, c.name) << c.row << QString::fromLatin1(c.name) << c.converter
                                               << QString::fromUtf8(c.sample) << c.bytes << c.letters;
 }
 
-void TestEncodings::everyRow()
-{
+void TestEncodings::everyRow() {
     QFETCH(int, row);
     QFETCH(QString, name);
     QFETCH(Converter, converter);
@@ -179,8 +179,7 @@ void TestEncodings::everyRow()
     QCOMPARE(QString::fromUtf8(toDisplay(bytes, row).utf8), text);
 }
 
-void TestEncodings::labellingKeepsBytes_data()
-{
+void TestEncodings::labellingKeepsBytes_data() {
     QTest::addColumn<qint64>("stored");
     QTest::addColumn<int>("row");
     for (int row = 1; row <= kEncodingRows; ++row)
@@ -189,8 +188,7 @@ void TestEncodings::labellingKeepsBytes_data()
         QTest::addRow("outside %lld", outside) << outside << kSystemDefaultRow;
 }
 
-void TestEncodings::labellingKeepsBytes()
-{
+void TestEncodings::labellingKeepsBytes() {
     QFETCH(qint64, stored);
     QFETCH(int, row);
     // Invalid in every multi-byte row: a lone lead byte, a stray continuation
@@ -219,8 +217,7 @@ struct RunOf {
 };
 using RunsOf = std::vector<RunOf>;
 
-DisplayMap mapOf(const RunsOf& runs)
-{
+DisplayMap mapOf(const RunsOf& runs) {
     DisplayMap map;
     for (const RunOf& run : runs)
         map.append(run.shownWidth, run.sourceWidth, run.count);
@@ -228,8 +225,7 @@ DisplayMap mapOf(const RunsOf& runs)
 }
 
 // Every character boundary of a map, (shown, source), from its runs.
-std::vector<std::pair<std::int64_t, std::int64_t>> boundariesOf(const DisplayMap& map)
-{
+std::vector<std::pair<std::int64_t, std::int64_t>> boundariesOf(const DisplayMap& map) {
     std::vector<std::pair<std::int64_t, std::int64_t>> boundaries;
     const auto& runs = map.runs();
     for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
@@ -243,64 +239,101 @@ std::vector<std::pair<std::int64_t, std::int64_t>> boundariesOf(const DisplayMap
 }  // namespace
 
 namespace text {
-char* toString(const DisplayMap& map)
-{
+char* toString(const DisplayMap& map) {
     QByteArray out;
     for (const DisplayMap::Run& run : map.runs())
-        out += QByteArray::number(run.shown) + ':' + QByteArray::number(run.source) + ' '
-               + QByteArray::number(run.shownWidth) + '/' + QByteArray::number(run.sourceWidth) + ", ";
+        out += QByteArray::number(run.shown) + ':' + QByteArray::number(run.source) + ' ' +
+               QByteArray::number(run.shownWidth) + '/' + QByteArray::number(run.sourceWidth) + ", ";
     return qstrdup(out.constData());
 }
 }  // namespace text
 
 Q_DECLARE_METATYPE(RunsOf)
 
-void TestEncodings::displayMapsEveryCharacterToItsBytes_data()
-{
+void TestEncodings::displayMapsEveryCharacterToItsBytes_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<RunsOf>("runs");
 
     QTest::newRow("Latin-1, runs switching width")
-        << 23 << QByteArray("ab\xE9\xE9" "c\xFC") << QStringLiteral("abééc\u00FC")
-        << RunsOf{{2, 1, 1}, {2, 2, 1}, {1, 1, 1}, {1, 2, 1}};
-    QTest::newRow("ASCII invalid byte") << 1 << QByteArray("a\xFF" "b") << QStringLiteral("a\uFFFDb")
-                                        << RunsOf{{1, 1, 1}, {1, 3, 1}, {1, 1, 1}};
+        << 23
+        << QByteArray(
+               "ab\xE9\xE9"
+               "c\xFC")
+        << QStringLiteral("abééc\u00FC") << RunsOf{{2, 1, 1}, {2, 2, 1}, {1, 1, 1}, {1, 2, 1}};
+    QTest::newRow("ASCII invalid byte") << 1
+                                        << QByteArray(
+                                               "a\xFF"
+                                               "b")
+                                        << QStringLiteral("a\uFFFDb") << RunsOf{{1, 1, 1}, {1, 3, 1}, {1, 1, 1}};
     QTest::newRow("empty") << 23 << QByteArray() << QString() << RunsOf{};
-    QTest::newRow("UTF16 odd length") << 80 << QByteArray("\x00" "A\x00", 3) << QStringLiteral("A\uFFFD")
-                                      << RunsOf{{1, 1, 2}, {1, 3, 1}};
-    QTest::newRow("UTF16 big-endian mark") << 80 << QByteArray("\xFE\xFF\x00" "A", 4) << QStringLiteral("\uFEFF" "A")
+    QTest::newRow("UTF16 odd length") << 80
+                                      << QByteArray(
+                                             "\x00"
+                                             "A\x00",
+                                             3)
+                                      << QStringLiteral("A\uFFFD") << RunsOf{{1, 1, 2}, {1, 3, 1}};
+    QTest::newRow("UTF16 big-endian mark") << 80
+                                           << QByteArray(
+                                                  "\xFE\xFF\x00"
+                                                  "A",
+                                                  4)
+                                           << QStringLiteral(
+                                                  "\uFEFF"
+                                                  "A")
                                            << RunsOf{{1, 3, 2}, {1, 1, 2}};
-    QTest::newRow("UTF16 little-endian mark") << 80 << QByteArray("\xFF\xFE" "A\x00", 4)
-                                              << QStringLiteral("\uFEFF" "A") << RunsOf{{1, 3, 2}, {1, 1, 2}};
-    QTest::newRow("UTF16 surrogate pair") << 81 << QByteArray("\xD8\x3D\xDE\x00\x00" "a", 6)
+    QTest::newRow("UTF16 little-endian mark") << 80
+                                              << QByteArray(
+                                                     "\xFF\xFE"
+                                                     "A\x00",
+                                                     4)
+                                              << QStringLiteral(
+                                                     "\uFEFF"
+                                                     "A")
+                                              << RunsOf{{1, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF16 surrogate pair") << 81
+                                          << QByteArray(
+                                                 "\xD8\x3D\xDE\x00\x00"
+                                                 "a",
+                                                 6)
                                           << QStringLiteral("\U0001F600a") << RunsOf{{1, 4, 4}, {1, 1, 2}};
-    QTest::newRow("UTF16 lone surrogate") << 81 << QByteArray("\xD8\x3D\x00" "a", 4) << QStringLiteral("\uFFFDa")
-                                          << RunsOf{{1, 3, 2}, {1, 1, 2}};
-    QTest::newRow("UTF32 mark, cut at the end")
-        << 83 << QByteArray("\xFF\xFE\x00\x00" "A\x00\x00\x00" "B\x00", 10) << QStringLiteral("\uFEFF" "A\uFFFD")
-        << RunsOf{{1, 3, 4}, {1, 1, 4}, {1, 3, 2}};
+    QTest::newRow("UTF16 lone surrogate") << 81
+                                          << QByteArray(
+                                                 "\xD8\x3D\x00"
+                                                 "a",
+                                                 4)
+                                          << QStringLiteral("\uFFFDa") << RunsOf{{1, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF32 mark, cut at the end") << 83
+                                                << QByteArray(
+                                                       "\xFF\xFE\x00\x00"
+                                                       "A\x00\x00\x00"
+                                                       "B\x00",
+                                                       10)
+                                                << QStringLiteral(
+                                                       "\uFEFF"
+                                                       "A\uFFFD")
+                                                << RunsOf{{1, 3, 4}, {1, 1, 4}, {1, 3, 2}};
     QTest::newRow("Shift-JIS") << 77 << QByteArray("x\x82\xA0\x82\xA2y") << QStringLiteral("xあいy")
                                << RunsOf{{1, 1, 1}, {2, 3, 2}, {1, 1, 1}};
-    QTest::newRow("Shift-JIS cut at the end") << 77 << QByteArray("x\x82") << QStringLiteral("x\uFFFD")
-                                              << RunsOf{{1, 1, 1}, {1, 3, 1}};
-    QTest::newRow("Johab lone lead byte") << 93 << QByteArray("\x88\x61\x88") << QStringLiteral("가\uFFFD")
-                                          << RunsOf{{1, 3, 2}, {1, 3, 1}};
-    QTest::newRow("Mac table: DEL is DEL") << 45 << QByteArray("a\x7F") << QStringLiteral("a\x7F")
-                                           << RunsOf{{2, 1, 1}};
-    QTest::newRow("Mac double-byte table, ASCII") << 44 << QByteArray("a") << QStringLiteral("a")
-                                                  << RunsOf{{1, 1, 1}};
+    QTest::newRow("Shift-JIS cut at the end")
+        << 77 << QByteArray("x\x82") << QStringLiteral("x\uFFFD") << RunsOf{{1, 1, 1}, {1, 3, 1}};
+    QTest::newRow("Johab lone lead byte")
+        << 93 << QByteArray("\x88\x61\x88") << QStringLiteral("가\uFFFD") << RunsOf{{1, 3, 2}, {1, 3, 1}};
+    QTest::newRow("Mac table: DEL is DEL") << 45 << QByteArray("a\x7F") << QStringLiteral("a\x7F") << RunsOf{{2, 1, 1}};
+    QTest::newRow("Mac double-byte table, ASCII") << 44 << QByteArray("a") << QStringLiteral("a") << RunsOf{{1, 1, 1}};
     // A code read as two code points: the boundary between them is one of
     // the map's, and the bytes belong to the last.
     QTest::newRow("Mac table, one code read as two characters")
         << 56 << QByteArray("a\x81") << QStringLiteral("a\u05F2\u05B7") << RunsOf{{1, 1, 1}, {1, 2, 0}, {1, 2, 1}};
-    QTest::newRow("UTF-8 row: the identity") << 86 << QByteArray("\xC3\xA9" "a") << QStringLiteral("éa")
-                                             << RunsOf{{3, 1, 1}};
+    QTest::newRow("UTF-8 row: the identity") << 86
+                                             << QByteArray(
+                                                    "\xC3\xA9"
+                                                    "a")
+                                             << QStringLiteral("éa") << RunsOf{{3, 1, 1}};
 }
 
-void TestEncodings::displayMapsEveryCharacterToItsBytes()
-{
+void TestEncodings::displayMapsEveryCharacterToItsBytes() {
     QFETCH(int, row);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
@@ -326,8 +359,7 @@ void TestEncodings::displayMapsEveryCharacterToItsBytes()
 // Characters cut by the converter's chunks (64 KiB of source) keep their
 // bytes: a long run of two-byte characters after one byte, an invalid byte
 // and a surrogate pair at the edge.
-void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data()
-{
+void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<RunsOf>("runs");
@@ -344,13 +376,15 @@ void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data()
     QByteArray pairAtEdge = QByteArray(kChunk - 2, '\0');
     for (int i = 0; i < (kChunk - 2) / 2; ++i)
         pairAtEdge[2 * i + 1] = 'a';
-    pairAtEdge += QByteArray("\xD8\x3D\xDE\x00\x00" "b", 6);
+    pairAtEdge += QByteArray(
+        "\xD8\x3D\xDE\x00\x00"
+        "b",
+        6);
     QTest::newRow("UTF16, surrogate pair at the edge")
         << 81 << pairAtEdge << RunsOf{{(kChunk - 2) / 2, 1, 2}, {1, 4, 4}, {1, 1, 2}};
 }
 
-void TestEncodings::displayAcrossChunksKeepsEveryCharacter()
-{
+void TestEncodings::displayAcrossChunksKeepsEveryCharacter() {
     QFETCH(int, row);
     QFETCH(QByteArray, bytes);
     QFETCH(RunsOf, runs);
@@ -359,8 +393,7 @@ void TestEncodings::displayAcrossChunksKeepsEveryCharacter()
     QCOMPARE(display.utf8, decode(bytes, row).toUtf8());
 }
 
-void TestEncodings::utf8DisplayIsTheBytesThemselves()
-{
+void TestEncodings::utf8DisplayIsTheBytesThemselves() {
     QByteArray big(20 * 1024 * 1024, 'a');
     big[5] = '\xFF';  // invalid UTF-8 stays as it is
     for (int row : {78, 79, 86, 38}) {
@@ -372,27 +405,42 @@ void TestEncodings::utf8DisplayIsTheBytesThemselves()
 
 // Edits of the map as a text area makes them: inserting and removing at
 // run edges, inside runs and at both ends gives the map of the edited text.
-void TestEncodings::mapEditsMatchTheEditedText_data()
-{
+void TestEncodings::mapEditsMatchTheEditedText_data() {
     QTest::addColumn<QByteArray>("bytes");    // Latin-1
     QTest::addColumn<qint64>("at");           // a shown offset
     QTest::addColumn<qint64>("removeShown");  // then removes this many shown bytes there
     QTest::addColumn<QByteArray>("insert");   // Latin-1, inserted there
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray text("ab\xE9\xE9" "cd\xFC");  // shown: a b é é c d ü
-    QTest::newRow("insert at the start") << text << 0LL << 0LL << QByteArray("\xE9") << QByteArray("\xE9" "ab\xE9\xE9" "cd\xFC");
-    QTest::newRow("insert inside a run") << text << 1LL << 0LL << QByteArray("x\xE8") << QByteArray("ax\xE8" "b\xE9\xE9" "cd\xFC");
-    QTest::newRow("insert that joins runs") << text << 4LL << 0LL << QByteArray("\xE9") << QByteArray("ab\xE9\xE9\xE9" "cd\xFC");
-    QTest::newRow("insert at the end") << text << 10LL << 0LL << QByteArray("z") << QByteArray("ab\xE9\xE9" "cd\xFCz");
+    const QByteArray text(
+        "ab\xE9\xE9"
+        "cd\xFC");  // shown: a b é é c d ü
+    QTest::newRow("insert at the start") << text << 0LL << 0LL << QByteArray("\xE9")
+                                         << QByteArray(
+                                                "\xE9"
+                                                "ab\xE9\xE9"
+                                                "cd\xFC");
+    QTest::newRow("insert inside a run") << text << 1LL << 0LL << QByteArray("x\xE8")
+                                         << QByteArray(
+                                                "ax\xE8"
+                                                "b\xE9\xE9"
+                                                "cd\xFC");
+    QTest::newRow("insert that joins runs") << text << 4LL << 0LL << QByteArray("\xE9")
+                                            << QByteArray(
+                                                   "ab\xE9\xE9\xE9"
+                                                   "cd\xFC");
+    QTest::newRow("insert at the end") << text << 10LL << 0LL << QByteArray("z")
+                                       << QByteArray(
+                                              "ab\xE9\xE9"
+                                              "cd\xFCz");
     QTest::newRow("remove across runs") << text << 1LL << 6LL << QByteArray() << QByteArray("ad\xFC");
     QTest::newRow("remove a run, its neighbours join") << text << 2LL << 4LL << QByteArray() << QByteArray("abcd\xFC");
     QTest::newRow("remove everything") << text << 0LL << 10LL << QByteArray() << QByteArray();
-    QTest::newRow("replace inside a wide run") << text << 4LL << 2LL << QByteArray("xy") << QByteArray("ab\xE9xycd\xFC");
+    QTest::newRow("replace inside a wide run")
+        << text << 4LL << 2LL << QByteArray("xy") << QByteArray("ab\xE9xycd\xFC");
     QTest::newRow("insert into empty") << QByteArray() << 0LL << 0LL << QByteArray("\xE9x") << QByteArray("\xE9x");
 }
 
-void TestEncodings::mapEditsMatchTheEditedText()
-{
+void TestEncodings::mapEditsMatchTheEditedText() {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, at);
     QFETCH(qint64, removeShown);
@@ -411,14 +459,34 @@ void TestEncodings::mapEditsMatchTheEditedText()
     QCOMPARE(map, toDisplay(expected, kLatin1).map);
 }
 
-void TestEncodings::unmarkedUtf16And32AreBigEndian()
-{
-    QCOMPARE(decode(QByteArray("\x00" "A", 2), 80), QStringLiteral("A"));
-    QCOMPARE(decode(QByteArray("\xFF\xFE" "A\x00", 4), 80), QStringLiteral("\uFEFF" "A"));
-    QCOMPARE(decode(QByteArray("\x00\x00\x00" "A", 4), 83), QStringLiteral("A"));
-    QCOMPARE(decode(QByteArray("\xFF\xFE\x00\x00" "A\x00\x00\x00", 8), 83), QStringLiteral("\uFEFF" "A"));
+void TestEncodings::unmarkedUtf16And32AreBigEndian() {
+    QCOMPARE(decode(QByteArray("\x00"
+                               "A",
+                               2),
+                    80),
+             QStringLiteral("A"));
+    QCOMPARE(decode(QByteArray("\xFF\xFE"
+                               "A\x00",
+                               4),
+                    80),
+             QStringLiteral("\uFEFF"
+                            "A"));
+    QCOMPARE(decode(QByteArray("\x00\x00\x00"
+                               "A",
+                               4),
+                    83),
+             QStringLiteral("A"));
+    QCOMPARE(decode(QByteArray("\xFF\xFE\x00\x00"
+                               "A\x00\x00\x00",
+                               8),
+                    83),
+             QStringLiteral("\uFEFF"
+                            "A"));
     // A marked big-endian text comes back byte for byte.
-    const QByteArray marked("\xFE\xFF\x00" "A", 4);
+    const QByteArray marked(
+        "\xFE\xFF\x00"
+        "A",
+        4);
     QCOMPARE(encode(decode(marked, 80), 80), marked);
 }
 

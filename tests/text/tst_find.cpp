@@ -18,8 +18,7 @@ private slots:
     void searchTextDropsLineBreaksAndEtx();
 };
 
-void TestFind::findAll_data()
-{
+void TestFind::findAll_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("needle");
     QTest::addColumn<Occurrences>("expected");
@@ -32,8 +31,7 @@ void TestFind::findAll_data()
     QTest::newRow("empty search finds nothing") << QByteArray("abc") << QByteArray() << Occurrences{};
 }
 
-void TestFind::findAll()
-{
+void TestFind::findAll() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, needle);
     QFETCH(Occurrences, expected);
@@ -43,8 +41,7 @@ void TestFind::findAll()
     QCOMPARE(found, expected);
 }
 
-void TestFind::findNextSteps_data()
-{
+void TestFind::findNextSteps_data() {
     // Each step: hit, selection start, selection length, stored position.
     using Steps = QList<QList<qint64>>;
     QTest::addColumn<QByteArray>("text");
@@ -56,14 +53,13 @@ void TestFind::findNextSteps_data()
     QTest::newRow("no overlap") << QByteArray("aaaa") << QByteArray("aa") << 0LL
                                 << Steps{{1, 0, 2, 3}, {1, 2, 2, 5}, {0, 4, 0, 0}};
     QTest::newRow("UTF-8") << QByteArray("\xC3\xA9-ab") << QByteArray("ab") << 0LL << Steps{{1, 3, 2, 6}};
-    QTest::newRow("stored beyond a shorter text") << QByteArray("ab") << QByteArray("ab") << 40LL
-                                                  << Steps{{0, 2, 0, 0}, {1, 0, 2, 3}};
-    QTest::newRow("empty search finds nothing") << QByteArray("ab") << QByteArray() << 0LL
-                                                << Steps{{0, 0, 0, 0}, {0, 0, 0, 0}};
+    QTest::newRow("stored beyond a shorter text")
+        << QByteArray("ab") << QByteArray("ab") << 40LL << Steps{{0, 2, 0, 0}, {1, 0, 2, 3}};
+    QTest::newRow("empty search finds nothing")
+        << QByteArray("ab") << QByteArray() << 0LL << Steps{{0, 0, 0, 0}, {0, 0, 0, 0}};
 }
 
-void TestFind::findNextSteps()
-{
+void TestFind::findNextSteps() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, needle);
     QFETCH(qint64, start);
@@ -75,10 +71,11 @@ void TestFind::findNextSteps()
     }
 }
 
-void TestFind::searchTextDropsLineBreaksAndEtx()
-{
+void TestFind::searchTextDropsLineBreaksAndEtx() {
     QCOMPARE(searchText("ab\r\nc"), QByteArray("abc"));
-    QCOMPARE(searchText("a\x03" "b \t"), QByteArray("ab \t"));
+    QCOMPARE(searchText("a\x03"
+                        "b \t"),
+             QByteArray("ab \t"));
     QCOMPARE(searchText("\r\x03\n"), QByteArray());
 }
 

@@ -17,8 +17,7 @@ private slots:
     void runawayPatternEndsInAnError();
 };
 
-void TestReplace::replaces_data()
-{
+void TestReplace::replaces_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("search");
@@ -30,41 +29,78 @@ void TestReplace::replaces_data()
 
     const int utf8 = 86, latin1 = 23;
     // Options.
-    QTest::newRow("first match only") << utf8 << QByteArray("a1 a2 a3") << "a\\d" << "x" << false << false << false << QByteArray("x a2 a3");
-    QTest::newRow("all matches") << utf8 << QByteArray("a1 a2 a3") << "a\\d" << "x" << true << false << false << QByteArray("x x x");
-    QTest::newRow("no match") << utf8 << QByteArray("abc") << "z" << "x" << true << false << false << QByteArray("abc");
-    QTest::newRow("empty replacement") << utf8 << QByteArray("a-b-c") << "-" << "" << true << false << false << QByteArray("abc");
-    QTest::newRow("case-insensitive") << utf8 << QByteArray("Ab aB") << "ab" << "x" << true << false << false << QByteArray("x x");
-    QTest::newRow("case-sensitive") << utf8 << QByteArray("Ab ab") << "ab" << "x" << true << true << false << QByteArray("Ab x");
-    QTest::newRow("dot stops at CR and LF") << utf8 << QByteArray("a\r\nb a\rb a\nb axb") << "a.b" << "_" << true << false << false << QByteArray("a\r\nb a\rb a\nb _");
-    QTest::newRow("dot-all crosses lines") << utf8 << QByteArray("a\rb a\nb") << "a.b" << "_" << true << false << true << QByteArray("_ _");
-    QTest::newRow("^ after CR, LF, CR LF") << utf8 << QByteArray("a\rb\nc\r\nd") << "^" << ">" << true << false << false << QByteArray(">a\r>b\n>c\r\n>d");
-    QTest::newRow("empty matches step past CR LF") << utf8 << QByteArray("ab\r\n") << "x*" << "-" << true << false << false << QByteArray("-a-b-\r\n-");
-    QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!" << "F" << true << false << false << QByteArray("caF");
-    QTest::newRow("UTF-8 invalid bytes kept") << utf8 << QByteArray("a\xFF" "b a") << "a" << "x" << true << false << false << QByteArray("x\xFF" "b x");
-    QTest::newRow("byte row: one byte each") << latin1 << QByteArray("caf\xE9!") << "f.!" << "F" << true << false << false << QByteArray("caF");
-    QTest::newRow("byte row: pattern in its encoding") << latin1 << QByteArray("caf\xE9") << "é" << "e" << true << true << false << QByteArray("cafe");
+    QTest::newRow("first match only") << utf8 << QByteArray("a1 a2 a3") << "a\\d"
+                                      << "x" << false << false << false << QByteArray("x a2 a3");
+    QTest::newRow("all matches") << utf8 << QByteArray("a1 a2 a3") << "a\\d"
+                                 << "x" << true << false << false << QByteArray("x x x");
+    QTest::newRow("no match") << utf8 << QByteArray("abc") << "z"
+                              << "x" << true << false << false << QByteArray("abc");
+    QTest::newRow("empty replacement") << utf8 << QByteArray("a-b-c") << "-"
+                                       << "" << true << false << false << QByteArray("abc");
+    QTest::newRow("case-insensitive") << utf8 << QByteArray("Ab aB") << "ab"
+                                      << "x" << true << false << false << QByteArray("x x");
+    QTest::newRow("case-sensitive") << utf8 << QByteArray("Ab ab") << "ab"
+                                    << "x" << true << true << false << QByteArray("Ab x");
+    QTest::newRow("dot stops at CR and LF") << utf8 << QByteArray("a\r\nb a\rb a\nb axb") << "a.b"
+                                            << "_" << true << false << false << QByteArray("a\r\nb a\rb a\nb _");
+    QTest::newRow("dot-all crosses lines") << utf8 << QByteArray("a\rb a\nb") << "a.b"
+                                           << "_" << true << false << true << QByteArray("_ _");
+    QTest::newRow("^ after CR, LF, CR LF") << utf8 << QByteArray("a\rb\nc\r\nd") << "^"
+                                           << ">" << true << false << false << QByteArray(">a\r>b\n>c\r\n>d");
+    QTest::newRow("empty matches step past CR LF") << utf8 << QByteArray("ab\r\n") << "x*"
+                                                   << "-" << true << false << false << QByteArray("-a-b-\r\n-");
+    QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!"
+                                     << "F" << true << false << false << QByteArray("caF");
+    QTest::newRow("UTF-8 invalid bytes kept") << utf8
+                                              << QByteArray(
+                                                     "a\xFF"
+                                                     "b a")
+                                              << "a"
+                                              << "x" << true << false << false
+                                              << QByteArray(
+                                                     "x\xFF"
+                                                     "b x");
+    QTest::newRow("byte row: one byte each") << latin1 << QByteArray("caf\xE9!") << "f.!"
+                                             << "F" << true << false << false << QByteArray("caF");
+    QTest::newRow("byte row: pattern in its encoding") << latin1 << QByteArray("caf\xE9") << "é"
+                                                       << "e" << true << true << false << QByteArray("cafe");
     // The replacement dialect.
-    QTest::newRow("$N") << utf8 << QByteArray("ab") << "(a)(b)" << "$2$1" << true << false << false << QByteArray("ba");
-    QTest::newRow("${N}") << utf8 << QByteArray("ab") << "(a)(b)" << "${1}0" << true << false << false << QByteArray("a0");
-    QTest::newRow("\\N") << utf8 << QByteArray("ab") << "(a)(b)" << "\\2\\1" << true << false << false << QByteArray("ba");
-    QTest::newRow("$0 whole match") << utf8 << QByteArray("ab") << "b" << "[$0]" << true << false << false << QByteArray("a[b]");
-    QTest::newRow("unset group") << utf8 << QByteArray("ab") << "(x)?b" << "<$1>" << true << false << false << QByteArray("a<>");
-    QTest::newRow("group beyond the pattern") << utf8 << QByteArray("ab") << "b" << "<$7>" << true << false << false << QByteArray("a<>");
-    QTest::newRow("\\xHH and one digit") << utf8 << QByteArray("a") << "a" << "\\x20\\x41\\x9" << true << false << false << QByteArray(" A\t");
-    QTest::newRow("\\x{H..} UTF-8") << utf8 << QByteArray("a") << "a" << "\\x{e9}\\x{1F600}" << true << false << false << QByteArray("\xC3\xA9\xF0\x9F\x98\x80");
-    QTest::newRow("\\xHH byte row") << latin1 << QByteArray("a") << "a" << "\\xE9" << true << false << false << QByteArray("\xE9");
-    QTest::newRow("\\x{H..} too large for a byte") << latin1 << QByteArray("a") << "a" << "\\x{100}" << true << false << false << QByteArray("\\x{100}");
-    QTest::newRow("\\t \\n \\r \\\\ \\$") << utf8 << QByteArray("a") << "a" << "\\t\\n\\r\\\\\\$1" << true << false << false << QByteArray("\t\n\r\\$1");
-    QTest::newRow("other $ and backslash literal") << utf8 << QByteArray("a") << "a" << "$x ${y} ${1 \\q \\x \\" << true << false << false << QByteArray("$x ${y} ${1 \\q \\x \\");
+    QTest::newRow("$N") << utf8 << QByteArray("ab") << "(a)(b)"
+                        << "$2$1" << true << false << false << QByteArray("ba");
+    QTest::newRow("${N}") << utf8 << QByteArray("ab") << "(a)(b)"
+                          << "${1}0" << true << false << false << QByteArray("a0");
+    QTest::newRow("\\N") << utf8 << QByteArray("ab") << "(a)(b)"
+                         << "\\2\\1" << true << false << false << QByteArray("ba");
+    QTest::newRow("$0 whole match") << utf8 << QByteArray("ab") << "b"
+                                    << "[$0]" << true << false << false << QByteArray("a[b]");
+    QTest::newRow("unset group") << utf8 << QByteArray("ab") << "(x)?b"
+                                 << "<$1>" << true << false << false << QByteArray("a<>");
+    QTest::newRow("group beyond the pattern") << utf8 << QByteArray("ab") << "b"
+                                              << "<$7>" << true << false << false << QByteArray("a<>");
+    QTest::newRow("\\xHH and one digit") << utf8 << QByteArray("a") << "a"
+                                         << "\\x20\\x41\\x9" << true << false << false << QByteArray(" A\t");
+    QTest::newRow("\\x{H..} UTF-8") << utf8 << QByteArray("a") << "a"
+                                    << "\\x{e9}\\x{1F600}" << true << false << false
+                                    << QByteArray("\xC3\xA9\xF0\x9F\x98\x80");
+    QTest::newRow("\\xHH byte row") << latin1 << QByteArray("a") << "a"
+                                    << "\\xE9" << true << false << false << QByteArray("\xE9");
+    QTest::newRow("\\x{H..} too large for a byte") << latin1 << QByteArray("a") << "a"
+                                                   << "\\x{100}" << true << false << false << QByteArray("\\x{100}");
+    QTest::newRow("\\t \\n \\r \\\\ \\$") << utf8 << QByteArray("a") << "a"
+                                          << "\\t\\n\\r\\\\\\$1" << true << false << false << QByteArray("\t\n\r\\$1");
+    QTest::newRow("other $ and backslash literal")
+        << utf8 << QByteArray("a") << "a"
+        << "$x ${y} ${1 \\q \\x \\" << true << false << false << QByteArray("$x ${y} ${1 \\q \\x \\");
     // Over 2 MiB with a result three times as long: the room reserved for a
     // result the size of the text is outgrown several times on the way.
-    QTest::newRow("result far longer than the text") << utf8 << QByteArray("ab").repeated(1 << 20) << "(a)(b)" << "$2$1\\2\\1${2}${1}" << true << false << false << QByteArray("bababa").repeated(1 << 20);
-    QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+" << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
+    QTest::newRow("result far longer than the text")
+        << utf8 << QByteArray("ab").repeated(1 << 20) << "(a)(b)"
+        << "$2$1\\2\\1${2}${1}" << true << false << false << QByteArray("bababa").repeated(1 << 20);
+    QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+"
+                                               << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
 }
 
-void TestReplace::replaces()
-{
+void TestReplace::replaces() {
     QFETCH(int, row);
     QFETCH(QByteArray, text);
     QFETCH(QString, search);
@@ -78,8 +114,7 @@ void TestReplace::replaces()
     QCOMPARE(*result.bytes, expected);
 }
 
-void TestReplace::refusesAndLeavesTheTextAlone_data()
-{
+void TestReplace::refusesAndLeavesTheTextAlone_data() {
     QTest::addColumn<QString>("search");
     QTest::newRow("empty") << QString();
     QTest::newRow("unbalanced parenthesis") << "(ab";
@@ -87,16 +122,14 @@ void TestReplace::refusesAndLeavesTheTextAlone_data()
     QTest::newRow("nothing to repeat") << "*a";
 }
 
-void TestReplace::refusesAndLeavesTheTextAlone()
-{
+void TestReplace::refusesAndLeavesTheTextAlone() {
     QFETCH(QString, search);
     const auto result = Module1::rep_cmd({"abc", 86}, search, "x", {true, false, false});
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
 }
 
-void TestReplace::runawayPatternEndsInAnError()
-{
+void TestReplace::runawayPatternEndsInAnError() {
     QElapsedTimer clock;
     clock.start();
     const QByteArray text = QByteArray(40, 'a') + "!";

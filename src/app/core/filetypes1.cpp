@@ -16,6 +16,7 @@ struct TypeRow {
 };
 
 // In registration order.
+// clang-format off
 constexpr TypeRow kTypes[] = {
     {"text/plain",
      ".json;.php;.phtml;.fbx;.cxx;.hxx;.kt;.ipr;.groovy;.vbs;.css;.js;.inf;.py;.ini;.bat;.obj;"
@@ -37,6 +38,7 @@ constexpr TypeRow kTypes[] = {
     {"image/pict", ".pict;.pic;.pct", "PICT", "ttxt", "", "com.apple.pict"},
     {"image/x-targa", ".targa;.tga", "TPIC", "ogle", "", kNone},
 };
+// clang-format on
 
 QList<std::shared_ptr<const FileType>>& registered() {
     static QList<std::shared_ptr<const FileType>> types;

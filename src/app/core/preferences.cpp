@@ -24,15 +24,16 @@ constexpr Integer kNoLimit = std::numeric_limits<Integer>::min();
 // "1" or "0", the text as its bytes.
 struct Item {
     std::variant<bool*, Integer*, QByteArray*> property;
-    Integer firstRun = 0;          // the first-run value of a number or the switch
-    bool fromHalfScreen = false;   // ...counted from sc_wdd
-    Integer below = kNoLimit;      // a loaded number below this
-    Integer raisedTo = 0;          // becomes this
+    Integer firstRun = 0;         // the first-run value of a number or the switch
+    bool fromHalfScreen = false;  // ...counted from sc_wdd
+    Integer below = kNoLimit;     // a loaded number below this
+    Integer raisedTo = 0;         // becomes this
 };
 
 const QByteArray kFirstRunFont = QByteArrayLiteral("System");
 
 // The items in file order.
+// clang-format off
 const Item kItems[] = {
     {.property = &c_lg},
     {.property = &tplo1, .firstRun = 180},
@@ -52,6 +53,7 @@ const Item kItems[] = {
     {.property = &hgtw1, .firstRun = 576, .below = 450, .raisedTo = 450},
     {.property = &zlsz, .firstRun = 20000, .below = 1, .raisedTo = 20000},
 };
+// clang-format on
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -91,8 +93,7 @@ QByteArray storedForm(const Item& item) {
 }
 
 QString preferencesFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/VelorinPrefs");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/VelorinPrefs");
 }
 
 }  // namespace

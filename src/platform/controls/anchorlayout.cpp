@@ -28,8 +28,8 @@ void AnchorLayout::add(QWidget* control, QWidget* container, const QRect& design
     // bar changes its height, and is resized with the panel.
     QWidget* watched = host == container ? host : host->parentWidget();
     watched->installEventFilter(this);
-    items_.push_back({control, container, watched, design.translated(-containerDesign.topLeft()),
-                      containerDesign.size(), locks});
+    items_.push_back(
+        {control, container, watched, design.translated(-containerDesign.topLeft()), containerDesign.size(), locks});
     place(items_.back());
 }
 
@@ -49,8 +49,8 @@ void AnchorLayout::place(const Item& item) const {
     const QSize now = item.container->size();
     const auto [x, w] = anchor(item.design.x(), item.design.width(), item.containerDesignSize.width(), now.width(),
                                item.locks & Left, item.locks & Right);
-    const auto [y, h] = anchor(item.design.y(), item.design.height(), item.containerDesignSize.height(),
-                               now.height(), item.locks & Top, item.locks & Bottom);
+    const auto [y, h] = anchor(item.design.y(), item.design.height(), item.containerDesignSize.height(), now.height(),
+                               item.locks & Top, item.locks & Bottom);
     QPoint origin;  // of the control's Qt parent, in container coordinates
     if (item.watched != item.container)
         origin = item.watched->mapTo(item.container, QPoint());

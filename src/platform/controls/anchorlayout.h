@@ -26,8 +26,7 @@ public:
     // Places control (a child of container, or of one of container's tab
     // pages) now and on every later resize. design: the control's rectangle
     // in window coordinates; containerDesign: the container's.
-    void add(QWidget* control, QWidget* container, const QRect& design, const QRect& containerDesign,
-             unsigned locks);
+    void add(QWidget* control, QWidget* container, const QRect& design, const QRect& containerDesign, unsigned locks);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

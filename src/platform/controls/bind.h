@@ -51,9 +51,8 @@ void onGotFocus(W* window, Control* control, void (W::*handler)(Control*)) {
 // DropObject: files or text dropped on the control.
 template <class W, class Control>
 void onDropObject(W* window, Control* control, void (W::*handler)(Control*, const QMimeData&)) {
-    onDrop(control, whileOpen(window, [window, control, handler](const QMimeData& obj) {
-               (window->*handler)(control, obj);
-           }));
+    onDrop(control,
+           whileOpen(window, [window, control, handler](const QMimeData& obj) { (window->*handler)(control, obj); }));
 }
 
 }  // namespace platform

@@ -53,12 +53,12 @@ struct DesignRow {
     bool visible = true;
     bool enabled = true;
     int tabIndex = 0;
-    bool acceptFocus = true;       // false: a click or Tab never gives it the focus
+    bool acceptFocus = true;         // false: a click or Tab never gives it the focus
     QPixmap (*picture)() = nullptr;  // icon of a button, backdrop of a canvas
-    int listIndex = 0;             // chosen row of a list
-    int maximum = 0;               // progress bar; 0 = activity without measure
-    int period = 0;                // timer, milliseconds
-    bool cancel = false;           // push button pressed by Escape
+    int listIndex = 0;               // chosen row of a list
+    int maximum = 0;                 // progress bar; 0 = activity without measure
+    int period = 0;                  // timer, milliseconds
+    bool cancel = false;             // push button pressed by Escape
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/controls/fonts.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 

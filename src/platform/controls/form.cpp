@@ -112,7 +112,7 @@ void Form::create(std::span<const DesignRow> rows) {
         if (!widget)
             continue;
         widget->setAccessibleName(showsCaption(row.kind) && *row.caption ? QString::fromUtf8(row.caption)
-                                                                          : QLatin1String(row.name));
+                                                                         : QLatin1String(row.name));
         if (hasFont(row.kind)) {
             setTextFont(widget, QString::fromUtf8(row.font));
             setTextSize(widget, row.size);

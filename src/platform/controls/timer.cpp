@@ -18,7 +18,8 @@ void Timer::setMode(int mode) {
     if (QThread::currentThread() == thread())
         applyMode(mode);
     else  // the timer lives on the user-interface thread; a mode set there since wins
-        QMetaObject::invokeMethod(this, [this] { applyMode(mode_); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { applyMode(mode_); }, Qt::QueuedConnection);
 }
 
 void Timer::applyMode(int mode) {

@@ -18,8 +18,7 @@ std::optional<QByteArray> BinaryStream::ReadPString() {
 bool BinaryStream::WritePString(const QByteArray& text) {
     if (text.size() > 255)
         return false;
-    return device_.putChar(static_cast<char>(text.size())) &&
-           device_.write(text) == text.size();
+    return device_.putChar(static_cast<char>(text.size())) && device_.write(text) == text.size();
 }
 
 }  // namespace platform

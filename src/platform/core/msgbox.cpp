@@ -20,8 +20,6 @@ void MsgBox(const QString& text) {
         qWarning("%s", qUtf8Printable(text));
 }
 
-MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) {
-    return std::exchange(currentHandler(), std::move(handler));
-}
+MsgBoxHandler setMsgBoxHandler(MsgBoxHandler handler) { return std::exchange(currentHandler(), std::move(handler)); }
 
 }  // namespace platform

@@ -50,8 +50,7 @@ double Val(QByteArrayView text) {
     if (p != end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
     // from_chars would also take "inf" and "nan"; only digits start a number.
-    const bool startsNumber =
-        p != end && (isDigit(*p) || (*p == '.' && p + 1 != end && isDigit(p[1])));
+    const bool startsNumber = p != end && (isDigit(*p) || (*p == '.' && p + 1 != end && isDigit(p[1])));
     if (!startsNumber)
         return 0.0;
     double value = 0.0;

@@ -35,8 +35,7 @@ void TestErrorLog::append_data() {
         QTest::addRow("%s: entry ends with CR", where)
             << open << qint64(20000) << QByteArray() << QByteArrayList{"abc"} << QByteArray("abc\r");
         QTest::addRow("%s: entries in call order", where)
-            << open << qint64(20000) << QByteArray("old\r") << QByteArrayList{"x", "y"}
-            << QByteArray("old\rx\ry\r");
+            << open << qint64(20000) << QByteArray("old\r") << QByteArrayList{"x", "y"} << QByteArray("old\rx\ry\r");
         QTest::addRow("%s: exactly the limit stays", where)
             << open << qint64(8) << QByteArray() << QByteArrayList{"abc", "def"} << QByteArray("abc\rdef\r");
         QTest::addRow("%s: one byte past the limit empties all", where)
@@ -48,7 +47,8 @@ void TestErrorLog::append_data() {
         QTest::addRow("%s: limit 0 empties at once", where)
             << open << qint64(0) << QByteArray() << QByteArrayList{"a"} << QByteArray();
         QTest::addRow("%s: sizes count bytes", where)
-            << open << qint64(5) << QByteArray() << QByteArrayList{"\xc3\xa9\xc3\xa9"} << QByteArray("\xc3\xa9\xc3\xa9\r");
+            << open << qint64(5) << QByteArray() << QByteArrayList{"\xc3\xa9\xc3\xa9"}
+            << QByteArray("\xc3\xa9\xc3\xa9\r");
     }
 }
 

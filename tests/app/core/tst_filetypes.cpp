@@ -34,8 +34,8 @@ void TestFileTypes::registration() {
         if (!type->UTI)
             withoutUti.append(type->Name);
     }
-    QCOMPARE(withoutUti, (QStringList{"conf", "folder", "bmrk", "????", "text/richtext", "image/x-tiff",
-                                      "image/x-targa"}));
+    QCOMPARE(withoutUti,
+             (QStringList{"conf", "folder", "bmrk", "????", "text/richtext", "image/x-tiff", "image/x-targa"}));
     QCOMPARE(FileTypes1::Pdf()->MacType, QStringLiteral("PDF "));
     QCOMPARE(FileTypes1::ImageJpeg2000()->MacType, QStringLiteral("jp2 "));
 
@@ -48,11 +48,10 @@ void TestFileTypes::accessorsAreTheListedObjects() {
     FileTypes1::_Initialize();
     const auto& types = FileTypes1::pAllFileTypes();
     const std::shared_ptr<const FileType> accessors[] = {
-        FileTypes1::Text(), FileTypes1::conf(), FileTypes1::Folder(), FileTypes1::Bmrk(),
-        FileTypes1::UntitledType(), FileTypes1::Pdf(), FileTypes1::Jpeg(), FileTypes1::Png(),
-        FileTypes1::TextHtml(), FileTypes1::TextRichtext(), FileTypes1::ImageXBmp(),
-        FileTypes1::ImageXTiff(), FileTypes1::ImageGif(), FileTypes1::ImageJpeg2000(),
-        FileTypes1::ImagePict(), FileTypes1::ImageXTarga()};
+        FileTypes1::Text(),         FileTypes1::conf(),          FileTypes1::Folder(),    FileTypes1::Bmrk(),
+        FileTypes1::UntitledType(), FileTypes1::Pdf(),           FileTypes1::Jpeg(),      FileTypes1::Png(),
+        FileTypes1::TextHtml(),     FileTypes1::TextRichtext(),  FileTypes1::ImageXBmp(), FileTypes1::ImageXTiff(),
+        FileTypes1::ImageGif(),     FileTypes1::ImageJpeg2000(), FileTypes1::ImagePict(), FileTypes1::ImageXTarga()};
     for (int i = 0; i < 16; ++i)
         QCOMPARE(accessors[i].get(), types.at(i).get());
 }

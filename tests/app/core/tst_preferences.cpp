@@ -1,8 +1,8 @@
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
 #include "app/core/preferences.h"
-#include "platform/msgbox_capture.h"
 #include "app/prefs_fixture.h"
+#include "platform/msgbox_capture.h"
 
 #include <QDir>
 #include <QTest>
@@ -40,8 +40,7 @@ void TestPreferences::firstRunWritesDefaults() {
     MsgBoxCapture boxes;
     Module1::load_pref();
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(Module1::preferencesFile(),
-             config_->path() + QStringLiteral("/VelorinPrefs/Velorin_Preferences.txt"));
+    QCOMPARE(Module1::preferencesFile(), config_->path() + QStringLiteral("/VelorinPrefs/Velorin_Preferences.txt"));
 
     const QByteArray expected = QByteArray::fromHex(
         "01 30 03 31 38 30 03 36 37 30 03 35 34 31 03 32 37 30 03 31 32 30 03 36 36 30"
@@ -141,8 +140,8 @@ void TestPreferences::loadRules() {
 void TestPreferences::unreadFileEndGetsFirstRunValues_data() {
     QTest::addColumn<int>("cut");       // bytes kept of the file
     QTest::addColumn<int>("complete");  // items wholly inside them
-    const QList<QByteArray> items = {"1", "11", "12", "400", "200", "21", "22", "520", "190",
-                                     "Consolas", "5", "12", "31", "32", "600", "500", "7000"};
+    const QList<QByteArray> items = {"1",        "11", "12", "400", "200", "21",  "22",  "520", "190",
+                                     "Consolas", "5",  "12", "31",  "32",  "600", "500", "7000"};
     int end = 0;
     QList<int> ends;
     for (const QByteArray& item : items)
@@ -159,8 +158,8 @@ void TestPreferences::unreadFileEndGetsFirstRunValues_data() {
 void TestPreferences::unreadFileEndGetsFirstRunValues() {
     QFETCH(int, cut);
     QFETCH(int, complete);
-    const QList<QByteArray> items = {"1", "11", "12", "400", "200", "21", "22", "520", "190",
-                                     "Consolas", "5", "12", "31", "32", "600", "500", "7000"};
+    const QList<QByteArray> items = {"1",        "11", "12", "400", "200", "21",  "22",  "520", "190",
+                                     "Consolas", "5",  "12", "31",  "32",  "600", "500", "7000"};
     QVERIFY(writeFile(fileOf(items).left(cut)));
 
     MsgBoxCapture boxes;

@@ -5,8 +5,8 @@
 #include "text/encodings.h"
 
 #include <QAccessible>
-#include <QSignalSpy>
 #include <QByteArrayList>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -76,10 +76,14 @@ void TestTextArea::keepsBytes() {
 void TestTextArea::relabelKeepsBytes_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("UTF-8 to Latin-1") << "UTF8" << "ISOLatin1";
-    QTest::newRow("Latin-1 to UTF-8") << "ISOLatin1" << "UTF8";
-    QTest::newRow("UTF-8 to ASCII") << "UTF8" << "ASCII";
-    QTest::newRow("Shift-JIS to system default") << "ShiftJIS" << "SystemDefault";
+    QTest::newRow("UTF-8 to Latin-1") << "UTF8"
+                                      << "ISOLatin1";
+    QTest::newRow("Latin-1 to UTF-8") << "ISOLatin1"
+                                      << "UTF8";
+    QTest::newRow("UTF-8 to ASCII") << "UTF8"
+                                    << "ASCII";
+    QTest::newRow("Shift-JIS to system default") << "ShiftJIS"
+                                                 << "SystemDefault";
 }
 
 void TestTextArea::relabelKeepsBytes() {
@@ -98,18 +102,30 @@ void TestTextArea::relabelKeepsBytes() {
 void TestTextArea::editsChangeOnlyWhatTheyTouch_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("typed");      // UTF-8, inserted after the shown prefix
+    QTest::addColumn<QByteArray>("typed");        // UTF-8, inserted after the shown prefix
     QTest::addColumn<QByteArray>("shownBefore");  // the shown text before the insertion point
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("UTF-8 keeps the invalid byte")
-        << "UTF8" << QByteArray("\xFF" "ab\r\n") << QByteArray("\xC3\xBC") << QByteArray("\xFF" "a")
-        << QByteArray("\xFF" "a\xC3\xBC" "b\r\n");
+    QTest::newRow("UTF-8 keeps the invalid byte") << "UTF8"
+                                                  << QByteArray(
+                                                         "\xFF"
+                                                         "ab\r\n")
+                                                  << QByteArray("\xC3\xBC")
+                                                  << QByteArray(
+                                                         "\xFF"
+                                                         "a")
+                                                  << QByteArray(
+                                                         "\xFF"
+                                                         "a\xC3\xBC"
+                                                         "b\r\n");
     QTest::newRow("Latin-1 encodes the typed character")
         << "ISOLatin1" << QByteArray("caf\xE9\r\nx") << QByteArray("\xC3\xBC") << QByteArray("caf\xC3\xA9\r\n")
         << QByteArray("caf\xE9\r\n\xFCx");
     QTest::newRow("ASCII keeps the invalid byte before the edit")
-        << "ASCII" << QByteArray("a\xFF" "b") << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD")
-        << QByteArray("a\xFFZb");
+        << "ASCII"
+        << QByteArray(
+               "a\xFF"
+               "b")
+        << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD") << QByteArray("a\xFFZb");
     QTest::newRow("Shift-JIS inserts a two-byte character")
         << "ShiftJIS" << QByteArray("\x82\xA0|") << QByteArray("\xE3\x81\x84") << QByteArray("\xE3\x81\x82")
         << QByteArray("\x82\xA0\x82\xA2|");
@@ -139,16 +155,27 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("typed");  // UTF-8 the label can encode
     const QByteArrayList plain = {"x", "yz", "\r\n"};
-    QTest::newRow("Latin-1, runs between accents")
-        << "ISOLatin1" << QByteArray("ab\xE9\xE9" "cdef\xFC" "gh\r\nij") << plain + QByteArrayList{"\xC3\xA9"};
+    QTest::newRow("Latin-1, runs between accents") << "ISOLatin1"
+                                                   << QByteArray(
+                                                          "ab\xE9\xE9"
+                                                          "cdef\xFC"
+                                                          "gh\r\nij")
+                                                   << plain + QByteArrayList{"\xC3\xA9"};
     QTest::newRow("ASCII, invalid bytes") << "ASCII" << QByteArray("abc\xFE\r\ndef\xFF") << plain;
-    QTest::newRow("Shift-JIS, mixed")
-        << "ShiftJIS" << QByteArray("ab\x82\xA0" "cd\x82\xA2\r\nef") << plain + QByteArrayList{"\xE3\x81\x82"};
+    QTest::newRow("Shift-JIS, mixed") << "ShiftJIS"
+                                      << QByteArray(
+                                             "ab\x82\xA0"
+                                             "cd\x82\xA2\r\nef")
+                                      << plain + QByteArrayList{"\xE3\x81\x82"};
     QTest::newRow("Latin-1, empty") << "ISOLatin1" << QByteArray() << plain + QByteArrayList{"\xC3\xA9"};
     QTest::newRow("Latin-1 over UTF-8, runs of two-byte characters")
         << "ISOLatin1" << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\nna\xC3\xAFve") << plain + QByteArrayList{"\xC3\xBC"};
-    QTest::newRow("UTF16LE, surrogate pairs")
-        << "UTF16LE" << QByteArray("a\0=\xD8\0\xDE" "b\0\r\0\n\0c\0", 14) << plain + QByteArrayList{"\xF0\x9F\x98\x80"};
+    QTest::newRow("UTF16LE, surrogate pairs") << "UTF16LE"
+                                              << QByteArray(
+                                                     "a\0=\xD8\0\xDE"
+                                                     "b\0\r\0\n\0c\0",
+                                                     14)
+                                              << plain + QByteArrayList{"\xF0\x9F\x98\x80"};
 }
 
 void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
@@ -164,8 +191,8 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
         return std::pair(text::toDisplay(area.bytes(), row).utf8, area.text().toUtf8());
     };
     const auto characterAfter = [&](qint64 at, long characters) {
-        return qint64(area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(at),
-                                         characters));
+        return qint64(
+            area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(at), characters));
     };
     const auto shownLength = [&] { return qint64(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
 
@@ -199,9 +226,19 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
 void TestTextArea::keysKeepBytesAndShownInStep_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Latin-1") << "ISOLatin1" << QByteArray("ab\xE9\xE9" "cd\r\nef\xFC");
-    QTest::newRow("Shift-JIS") << "ShiftJIS" << QByteArray("ab\x82\xA0" "cd\r\n\x82\xA2" "ef");
-    QTest::newRow("UTF-8, invalid byte") << "UTF8" << QByteArray("ab\xC3\xA9" "cd\xFF\r\nef");
+    QTest::newRow("Latin-1") << "ISOLatin1"
+                             << QByteArray(
+                                    "ab\xE9\xE9"
+                                    "cd\r\nef\xFC");
+    QTest::newRow("Shift-JIS") << "ShiftJIS"
+                               << QByteArray(
+                                      "ab\x82\xA0"
+                                      "cd\r\n\x82\xA2"
+                                      "ef");
+    QTest::newRow("UTF-8, invalid byte") << "UTF8"
+                                         << QByteArray(
+                                                "ab\xC3\xA9"
+                                                "cd\xFF\r\nef");
 }
 
 void TestTextArea::keysKeepBytesAndShownInStep() {
@@ -219,12 +256,24 @@ void TestTextArea::keysKeepBytesAndShownInStep() {
                            at(toCharacter));
     };
     const std::function<void()> keys[] = {
-        [&] { select(2, 2); QTest::keyClicks(&area, "x"); },
-        [&] { select(1, 4); QTest::keyClicks(&area, "y"); },  // replaces a selection across an accent
+        [&] {
+            select(2, 2);
+            QTest::keyClicks(&area, "x");
+        },
+        [&] {
+            select(1, 4);
+            QTest::keyClicks(&area, "y");
+        },  // replaces a selection across an accent
         [&] { QTest::keyClick(&area, Qt::Key_Return); },
         [&] { QTest::keyClick(&area, Qt::Key_Backspace); },
-        [&] { select(0, 0); QTest::keyClick(&area, Qt::Key_Delete); },
-        [&] { select(3, 3); QTest::keyClicks(&area, "z"); },
+        [&] {
+            select(0, 0);
+            QTest::keyClick(&area, Qt::Key_Delete);
+        },
+        [&] {
+            select(3, 3);
+            QTest::keyClicks(&area, "z");
+        },
         [&] { QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier); },  // undo
     };
     int expected = 0;
@@ -250,7 +299,8 @@ void TestTextArea::positionsFollowEdits() {
     QCOMPARE(area.byteOffset(2), 2);  // inside the first é: the boundary after it
     QCOMPARE(area.byteOffset(4), 3);
     typeAt(area, 0, "\xE2\x82\xAC");  // € has no Latin-1 byte: one substitute byte for three shown
-    QCOMPARE(area.bytes(), QByteArray("\x1A" "a\xE9\xE9z"));
+    QCOMPARE(area.bytes(), QByteArray("\x1A"
+                                      "a\xE9\xE9z"));
     QCOMPARE(area.shownPosition(3), 6);
     QCOMPARE(area.byteOffset(6), 3);
     QCOMPARE(area.shownPosition(5), area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));

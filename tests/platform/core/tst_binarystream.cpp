@@ -36,7 +36,9 @@ void TestBinaryStream::readsEndEarly_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addRow("empty") << QByteArray();
     QTest::addRow("length byte only") << QByteArray("\x03");
-    QTest::addRow("fewer bytes than announced") << QByteArray("\x05" "abc");
+    QTest::addRow("fewer bytes than announced") << QByteArray(
+        "\x05"
+        "abc");
 }
 
 void TestBinaryStream::readsEndEarly() {
