@@ -12,10 +12,10 @@ namespace {
 // standard library, so a seed gives the same file with every compiler.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
 
     std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        std::uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         return z ^ (z >> 31);
@@ -31,7 +31,7 @@ public:
     }
 
 private:
-    std::uint64_t state_;
+    std::uint64_t m_state;
 };
 
 // Title and description words: plain ASCII, accented Latin, Cyrillic, Greek,
@@ -66,16 +66,16 @@ constexpr int kMaxDepth = 7;
 class Writer {
 public:
     Writer(std::ostream& out, const BookmarkOptions& options)
-        : out_(out), eol_(options.crlf ? "\r\n" : "\n"), random_(options.seed) {}
+        : m_out(out), m_eol(options.crlf ? "\r\n" : "\n"), m_random(options.seed) {}
 
     std::int64_t run(std::int64_t size) {
         header();
-        while (written_ + static_cast<std::int64_t>(buffer_.size()) < size)
+        while (m_written + static_cast<std::int64_t>(m_buffer.size()) < size)
             step();
-        while (depth_ > 0)
+        while (m_depth > 0)
             closeFolder();
         flush();
-        return written_;
+        return m_written;
     }
 
 private:
@@ -89,15 +89,15 @@ private:
         line("<H1>Bookmarks</H1>");
         line("");
         line("<DL><p>");
-        depth_ = 1;
+        m_depth = 1;
     }
 
     // One item at the current depth, drawn with fixed weights.
     void step() {
-        const auto roll = random_.inRange(0, 99);
-        if (roll < 6 && depth_ < kMaxDepth)
+        const auto roll = m_random.inRange(0, 99);
+        if (roll < 6 && m_depth < kMaxDepth)
             openFolder();
-        else if (roll < 11 && depth_ > 1)
+        else if (roll < 11 && m_depth > 1)
             closeFolder();
         else if (roll < 12)
             script();
@@ -110,51 +110,51 @@ private:
     void openFolder() {
         indent();
         const auto added = date();
-        buffer_ += "<DT><H3 ADD_DATE=\"";
+        m_buffer += "<DT><H3 ADD_DATE=\"";
         number(added);
-        buffer_ += "\" LAST_MODIFIED=\"";
-        number(std::min<std::int64_t>(added + random_.inRange(0, 99'999'999), 1'999'999'999));
-        buffer_ += '"';
-        if (depth_ == 1 && random_.percent(10))
-            buffer_ += " PERSONAL_TOOLBAR_FOLDER=\"true\"";
-        buffer_ += '>';
+        m_buffer += "\" LAST_MODIFIED=\"";
+        number(std::min<std::int64_t>(added + m_random.inRange(0, 99'999'999), 1'999'999'999));
+        m_buffer += '"';
+        if (m_depth == 1 && m_random.percent(10))
+            m_buffer += " PERSONAL_TOOLBAR_FOLDER=\"true\"";
+        m_buffer += '>';
         title();
-        buffer_ += "</H3>";
+        m_buffer += "</H3>";
         endLine();
         line("<DL><p>");
-        ++depth_;
+        ++m_depth;
     }
 
     void closeFolder() {
-        --depth_;
+        --m_depth;
         line("</DL><p>");
     }
 
     void entry() {
         indent();
-        buffer_ += "<DT><A HREF=\"https://";
-        buffer_ += random_.pick(kHosts);
-        for (auto parts = random_.inRange(1, 4); parts > 0; --parts) {
-            buffer_ += '/';
-            buffer_ += random_.pick(kPathParts);
+        m_buffer += "<DT><A HREF=\"https://";
+        m_buffer += m_random.pick(kHosts);
+        for (auto parts = m_random.inRange(1, 4); parts > 0; --parts) {
+            m_buffer += '/';
+            m_buffer += m_random.pick(kPathParts);
         }
-        buffer_ += "?id=";
-        number(random_.inRange(1, 9'999'999));
-        buffer_ += "&amp;ref=bookmarks\" ADD_DATE=\"";
+        m_buffer += "?id=";
+        number(m_random.inRange(1, 9'999'999));
+        m_buffer += "&amp;ref=bookmarks\" ADD_DATE=\"";
         const auto added = date();
         number(added);
-        buffer_ += "\" LAST_MODIFIED=\"";
-        number(std::min<std::int64_t>(added + random_.inRange(0, 99'999'999), 1'999'999'999));
-        buffer_ += '"';
-        if (random_.percent(60))
+        m_buffer += "\" LAST_MODIFIED=\"";
+        number(std::min<std::int64_t>(added + m_random.inRange(0, 99'999'999), 1'999'999'999));
+        m_buffer += '"';
+        if (m_random.percent(60))
             icon();
-        if (random_.percent(15))
-            buffer_ += " TAGS=\"read later,work\"";
-        buffer_ += '>';
+        if (m_random.percent(15))
+            m_buffer += " TAGS=\"read later,work\"";
+        m_buffer += '>';
         title();
-        buffer_ += "</A>";
+        m_buffer += "</A>";
         endLine();
-        if (random_.percent(35))
+        if (m_random.percent(35))
             description();
     }
 
@@ -162,62 +162,62 @@ private:
     // TAB, and now and then continued over a second line.
     void description() {
         indent();
-        buffer_ += "<DD>";
-        words(random_.inRange(3, 12));
-        if (random_.percent(30)) {
-            buffer_ += "<br/><br/>";
-            words(random_.inRange(2, 6));
+        m_buffer += "<DD>";
+        words(m_random.inRange(3, 12));
+        if (m_random.percent(30)) {
+            m_buffer += "<br/><br/>";
+            words(m_random.inRange(2, 6));
         }
-        if (random_.percent(20))
-            buffer_ += "</p></p></p></p></p>";
-        if (random_.percent(10)) {
-            buffer_ += '\t';
+        if (m_random.percent(20))
+            m_buffer += "</p></p></p></p></p>";
+        if (m_random.percent(10)) {
+            m_buffer += '\t';
             words(2);
         }
         endLine();
-        if (random_.percent(20)) {
-            buffer_ += "    ";
-            words(random_.inRange(2, 8));
-            buffer_ += "<br>";
+        if (m_random.percent(20)) {
+            m_buffer += "    ";
+            words(m_random.inRange(2, 8));
+            m_buffer += "<br>";
             endLine();
         }
     }
 
     void icon() {
-        buffer_ += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
+        m_buffer += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
         // 2 to 16 groups of 100 characters: favicons run from a few hundred
         // bytes to a few kilobytes.
-        for (auto groups = random_.inRange(2, 16); groups > 0; --groups) {
+        for (auto groups = m_random.inRange(2, 16); groups > 0; --groups) {
             for (int i = 0; i < 10; ++i) {
-                auto bits = random_.next();
+                auto bits = m_random.next();
                 for (int j = 0; j < 10; ++j, bits >>= 6)
-                    buffer_ += kBase64[bits & 63];
+                    m_buffer += kBase64[bits & 63];
             }
         }
-        buffer_ += "AAAAAElFTkSuQmCC\"";
+        m_buffer += "AAAAAElFTkSuQmCC\"";
     }
 
     // Several script lines between the tags, which Delete All Tags must take
     // out whole; the lines hold "<", ">" and tags inside strings.
     void script() {
         indent();
-        buffer_ += random_.percent(50) ? "<script type=\"text/javascript\">" : "<SCRIPT>";
+        m_buffer += m_random.percent(50) ? "<script type=\"text/javascript\">" : "<SCRIPT>";
         endLine();
-        for (auto lines = random_.inRange(2, 5); lines > 0; --lines) {
+        for (auto lines = m_random.inRange(2, 5); lines > 0; --lines) {
             indent();
-            buffer_ += "  ";
-            buffer_ += random_.pick(kScriptLines);
+            m_buffer += "  ";
+            m_buffer += m_random.pick(kScriptLines);
             endLine();
         }
         indent();
-        buffer_ += "</script>";
+        m_buffer += "</script>";
         endLine();
     }
 
     // An empty line, or two lines of blanks only: what the last passes of
     // Delete All Tags tidy up.
     void blankLines() {
-        if (random_.percent(50)) {
+        if (m_random.percent(50)) {
             endLine();
             return;
         }
@@ -225,49 +225,49 @@ private:
         line("      ");
     }
 
-    void title() { words(random_.inRange(1, 5)); }
+    void title() { words(m_random.inRange(1, 5)); }
 
     void words(std::int64_t count) {
         for (std::int64_t i = 0; i < count; ++i) {
             if (i > 0)
-                buffer_ += ' ';
-            buffer_ += random_.pick(kWords);
+                m_buffer += ' ';
+            m_buffer += m_random.pick(kWords);
         }
     }
 
     // Unix times with ten digits, from 2001 to 2023.
-    std::int64_t date() { return random_.inRange(1'000'000'000, 1'700'000'000); }
+    std::int64_t date() { return m_random.inRange(1'000'000'000, 1'700'000'000); }
 
-    void number(std::int64_t value) { buffer_ += std::to_string(value); }
+    void number(std::int64_t value) { m_buffer += std::to_string(value); }
 
-    void indent() { buffer_.append(static_cast<std::size_t>(4 * depth_), ' '); }
+    void indent() { m_buffer.append(static_cast<std::size_t>(4 * m_depth), ' '); }
 
     void line(std::string_view text) {
         indent();
-        buffer_ += text;
+        m_buffer += text;
         endLine();
     }
 
     void endLine() {
-        buffer_ += eol_;
-        if (buffer_.size() >= kFlushSize)
+        m_buffer += m_eol;
+        if (m_buffer.size() >= kFlushSize)
             flush();
     }
 
     void flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        written_ += static_cast<std::int64_t>(buffer_.size());
-        buffer_.clear();
+        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_written += static_cast<std::int64_t>(m_buffer.size());
+        m_buffer.clear();
     }
 
     static constexpr std::size_t kFlushSize = 1 << 20;
 
-    std::ostream& out_;
-    std::string_view eol_;
-    Random random_;
-    std::string buffer_;
-    std::int64_t written_ = 0;
-    int depth_ = 0;
+    std::ostream& m_out;
+    std::string_view m_eol;
+    Random m_random;
+    std::string m_buffer;
+    std::int64_t m_written = 0;
+    int m_depth = 0;
 };
 
 }  // namespace

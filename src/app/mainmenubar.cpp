@@ -122,8 +122,8 @@ void MainMenuBar::build() {
         const QString caption = QString::fromLatin1(row.caption);
         QAction* action = nullptr;
         if (parents.contains(name)) {
-            menus_.push_back(std::make_unique<QMenu>(caption));
-            QMenu* menu = menus_.back().get();
+            m_menus.push_back(std::make_unique<QMenu>(caption));
+            QMenu* menu = m_menus.back().get();
             connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
             action = menu->menuAction();
         } else {
@@ -143,19 +143,19 @@ void MainMenuBar::build() {
 
         const QString parent = QString::fromLatin1(row.parent);
         if (parent.isEmpty())
-            topMenus_.append(action);
+            m_topMenus.append(action);
         else
-            items_.value(parent)->menu()->addAction(action);
-        items_.insert(name, action);
-        names_.append(name);
+            m_items.value(parent)->menu()->addAction(action);
+        m_items.insert(name, action);
+        m_names.append(name);
     }
 }
 
-void MainMenuBar::installOn(QMainWindow* window) { window->menuBar()->addActions(topMenus_); }
+void MainMenuBar::installOn(QMainWindow* window) { window->menuBar()->addActions(m_topMenus); }
 
-QAction* MainMenuBar::item(const QString& name) const { return items_.value(name); }
+QAction* MainMenuBar::item(const QString& name) const { return m_items.value(name); }
 
-void MainMenuBar::setApplication(platform::MenuTarget* application) { application_ = application; }
+void MainMenuBar::setApplication(platform::MenuTarget* application) { m_application = application; }
 
 bool MainMenuBar::send(const QString& itemName) {
     const QAction* action = item(itemName);
@@ -167,7 +167,7 @@ bool MainMenuBar::send(const QString& itemName) {
     if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow());
         front && !front->isClosing() && front->handleMenu(itemName, index))
         return true;
-    if (application_ && application_->handleMenu(itemName, index))
+    if (m_application && m_application->handleMenu(itemName, index))
         return true;
     if (action->menuRole() == QAction::QuitRole) {
         QCoreApplication::quit();
@@ -179,6 +179,6 @@ bool MainMenuBar::send(const QString& itemName) {
 void MainMenuBar::enableMenuItems() {
     if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()))
         front->Event_EnableMenuItems();
-    if (application_)
-        application_->Event_EnableMenuItems();
+    if (m_application)
+        m_application->Event_EnableMenuItems();
 }

@@ -36,7 +36,7 @@ public:
     QAction* item(const QString& name) const;
 
     // Item names in building order, separators and menus included.
-    const QStringList& itemNames() const { return names_; }
+    const QStringList& itemNames() const { return m_names; }
 
     // Where commands go that the front window leaves unhandled.
     void setApplication(platform::MenuTarget* application);
@@ -54,9 +54,9 @@ private:
     MainMenuBar();
     void build();
 
-    QHash<QString, QAction*> items_;
-    QStringList names_;
-    std::vector<std::unique_ptr<QMenu>> menus_;  // top menus and the Font Size submenu
-    QList<QAction*> topMenus_;
-    platform::MenuTarget* application_ = nullptr;
+    QHash<QString, QAction*> m_items;
+    QStringList m_names;
+    std::vector<std::unique_ptr<QMenu>> m_menus;  // top menus and the Font Size submenu
+    QList<QAction*> m_topMenus;
+    platform::MenuTarget* m_application = nullptr;
 };

@@ -26,16 +26,16 @@ void lgwdw::Event_Open() {
     placeBounds(int(tplo1), int(lflo1), int(wdlo1), int(hglo1), 180, int(sc_wdd - 290));
     // A zero bound is no window: the next opening uses the defaults.
     replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1, {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});
-    networkText_ = std::exchange(Log_hozN, {});
-    systemText_ = std::exchange(Log_hozE, {});
+    m_networkText = std::exchange(Log_hozN, {});
+    m_systemText = std::exchange(Log_hozE, {});
     setSystemLogPage(this);
     newc = false;
 }
 
 void lgwdw::Event_Close() {
     using namespace Module1;
-    Log_hozN = std::exchange(networkText_, {});
-    Log_hozE = std::exchange(systemText_, {});
+    Log_hozN = std::exchange(m_networkText, {});
+    Log_hozE = std::exchange(m_systemText, {});
     setSystemLogPage(nullptr);
     storeBounds(*this, tplo1, lflo1, wdlo1, hglo1);
     newc = true;

@@ -21,12 +21,12 @@ private:
     void Layout();
 
     // The System page as the error log writes to it.
-    QByteArray text() const override { return systemText_; }
-    void append(const QByteArray& entry) override { systemText_ += entry; }
-    void clear() override { systemText_.clear(); }
+    QByteArray text() const override { return m_systemText; }
+    void append(const QByteArray& entry) override { m_systemText += entry; }
+    void clear() override { m_systemText.clear(); }
 
     // The Network and System texts, taken over from Module1 while the window
     // is open, so that no entry is lost.
-    QByteArray networkText_;
-    QByteArray systemText_;
+    QByteArray m_networkText;
+    QByteArray m_systemText;
 };

@@ -86,13 +86,13 @@ void closealertwdw::Layout() {
 }
 
 void closealertwdw::CreateControls() {
-    form_ = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
+    m_form = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
     _CreateControls0();
 }
 
 void closealertwdw::_CreateControls0() {
-    form_->create(kControls);
-    const platform::Form& f = *form_;
+    m_form->create(kControls);
+    const platform::Form& f = *m_form;
     StaticText1 = f.get<QLabel>("StaticText1");
     PushButton1 = f.get<QPushButton>("PushButton1");
     PushButton2 = f.get<QPushButton>("PushButton2");
@@ -154,7 +154,7 @@ void closealertwdw::answer(qint64 value, const char* failureText) {
             if (!main)
                 throw std::runtime_error("no main window to answer");
             main->rrssll = value;
-            answered_ = true;
+            m_answered = true;
         }
         close();
     });
@@ -168,7 +168,7 @@ void closealertwdw::Canvas1_Paint(platform::Canvas* canvas, QPainter& g) {
 // Leaving the prompt without "Quit" or "Cancel" keeps the main window open.
 void closealertwdw::Event_Close() {
     platform::guarded("Err. (closealert_close).", [this] {
-        if (Module1::clowd_n == 5 && !answered_) {
+        if (Module1::clowd_n == 5 && !m_answered) {
             if (Window1* main = Window1::existing())
                 main->rrssll = 1;
         }

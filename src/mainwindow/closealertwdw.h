@@ -53,6 +53,6 @@ private:
     // Writes the answer into the main window in state 5, then closes.
     void answer(qint64 rrssll, const char* failureText);
 
-    std::unique_ptr<platform::Form> form_;
-    bool answered_ = false;
+    std::unique_ptr<platform::Form> m_form;
+    bool m_answered = false;
 };

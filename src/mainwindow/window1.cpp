@@ -33,7 +33,7 @@ void Window1::Layout() {
 }
 
 void Window1::CreateControls() {
-    form_ = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
+    m_form = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
     _CreateControls0();
     _CreateControls1();
 }

@@ -225,5 +225,5 @@ private:
     void BevelButton8_Open(QToolButton* button);
     void TextField4_Open(QLineEdit* field);
 
-    std::unique_ptr<platform::Form> form_;
+    std::unique_ptr<platform::Form> m_form;
 };

@@ -24,8 +24,8 @@
 #include <QToolButton>
 
 void Window1::_CreateControls0() {
-    form_->create(window1::kControls0);
-    const platform::Form& f = *form_;
+    m_form->create(window1::kControls0);
+    const platform::Form& f = *m_form;
     Canvas1 = f.get<platform::Canvas>("Canvas1");
     Canvas3 = f.get<platform::Canvas>("Canvas3");
     TabPanel1 = f.get<QTabWidget>("TabPanel1");
@@ -84,8 +84,8 @@ void Window1::_CreateControls0() {
 }
 
 void Window1::_CreateControls1() {
-    form_->create(window1::kControls1);
-    const platform::Form& f = *form_;
+    m_form->create(window1::kControls1);
+    const platform::Form& f = *m_form;
     Canvas4 = f.get<platform::Canvas>("Canvas4");
     BevelButton13 = f.get<QToolButton>("BevelButton13");
     BevelButton14 = f.get<QToolButton>("BevelButton14");

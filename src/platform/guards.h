@@ -30,50 +30,50 @@ inline void hideActivity(QProgressBar* bar) {
 // A busy flag (Module1::rrn, Module1::rrnHTML, ...) held for the scope.
 class Hold {
 public:
-    explicit Hold(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Hold() { flag_ = false; }
+    explicit Hold(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Hold() { m_flag = false; }
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
 private:
-    bool& flag_;
+    bool& m_flag;
 };
 
 // An indicator shown, and painted at once, for the scope. One that was shown
 // already belongs to a task still running and stays shown.
 class ShowWhile {
 public:
-    explicit ShowWhile(QWidget* indicator) : indicator_(indicator), wasShown_(!indicator->isHidden()) {
+    explicit ShowWhile(QWidget* indicator) : m_indicator(indicator), m_wasShown(!indicator->isHidden()) {
         indicator->show();
         indicator->repaint();
     }
     ~ShowWhile() {
-        if (indicator_ && !wasShown_)
-            indicator_->hide();
+        if (m_indicator && !m_wasShown)
+            m_indicator->hide();
     }
     ShowWhile(const ShowWhile&) = delete;
     ShowWhile& operator=(const ShowWhile&) = delete;
 
 private:
-    QPointer<QWidget> indicator_;
-    bool wasShown_;
+    QPointer<QWidget> m_indicator;
+    bool m_wasShown;
 };
 
 // The progress bar turning without measure for the scope, then left full
 // and hidden (unless a running task showed it).
 class ShowProgress {
 public:
-    explicit ShowProgress(QProgressBar* bar) : bar_(bar), wasShown_(!bar->isHidden()) { showActivity(bar); }
+    explicit ShowProgress(QProgressBar* bar) : m_bar(bar), m_wasShown(!bar->isHidden()) { showActivity(bar); }
     ~ShowProgress() {
-        if (bar_ && !wasShown_)
-            hideActivity(bar_);
+        if (m_bar && !m_wasShown)
+            hideActivity(m_bar);
     }
     ShowProgress(const ShowProgress&) = delete;
     ShowProgress& operator=(const ShowProgress&) = delete;
 
 private:
-    QPointer<QProgressBar> bar_;
-    bool wasShown_;
+    QPointer<QProgressBar> m_bar;
+    bool m_wasShown;
 };
 
 // Runs a handler's body; any failure shows failureText in a message box.

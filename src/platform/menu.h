@@ -41,11 +41,11 @@ public:
         std::function<bool(Owner&, int)> call;
     };
 
-    MenuHandlers(std::initializer_list<Row> rows) : rows_(rows) {}
+    MenuHandlers(std::initializer_list<Row> rows) : m_rows(rows) {}
 
     // Runs the handler bound to the item; false when none is.
     bool dispatch(Owner& owner, const QString& itemName, int itemIndex) const {
-        for (const Row& row : rows_) {
+        for (const Row& row : m_rows) {
             if (row.name == itemName)
                 return row.call(owner, itemIndex);
         }
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    std::vector<Row> rows_;
+    std::vector<Row> m_rows;
 };
 
 }  // namespace platform

@@ -28,7 +28,7 @@ public:
     // Any thread finds the open window; only the user-interface thread
     // builds one (elsewhere: ThreadAccessError, and no window).
     static W* instance() {
-        if (!open_) {
+        if (!m_open) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 throw ThreadAccessError();
             new W;  // registers itself below; deleted when it closes
@@ -36,19 +36,19 @@ public:
         return existing();
     }
 
-    static W* existing() { return static_cast<W*>(open_.data()); }
+    static W* existing() { return static_cast<W*>(m_open.data()); }
 
 protected:
     SingleWindow() {
-        open_ = this;
+        m_open = this;
         connect(this, &Window::closed, this, [this] {
-            if (open_ == this)
-                open_ = nullptr;
+            if (m_open == this)
+                m_open = nullptr;
         });
     }
 
 private:
-    static inline QPointer<Window> open_;
+    static inline QPointer<Window> m_open;
 };
 
 }  // namespace platform

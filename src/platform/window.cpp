@@ -51,7 +51,7 @@ void Window::showModal() {
     QEventLoop loop;
     connect(this, &Window::closed, &loop, &QEventLoop::quit);
     show();
-    if (self && !closing_)
+    if (self && !m_closing)
         loop.exec();
 }
 
@@ -62,7 +62,7 @@ void Window::open(bool visibleByDesign) {
 }
 
 void Window::closeEvent(QCloseEvent* event) {
-    if (closing_) {
+    if (m_closing) {
         event->accept();
         return;
     }
@@ -70,7 +70,7 @@ void Window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closing_ = true;
+    m_closing = true;
     Event_Close();
     event->accept();
     emit closed();

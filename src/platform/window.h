@@ -47,7 +47,7 @@ public:
     // Shows the window and runs a local event loop until it is closed.
     void showModal();
 
-    bool isClosing() const { return closing_; }
+    bool isClosing() const { return m_closing; }
 
 signals:
     void closed();
@@ -69,7 +69,7 @@ protected:
     int menuHeight() const;
 
 private:
-    bool closing_ = false;
+    bool m_closing = false;
 };
 
 // True when the rectangle overlaps at least one screen.

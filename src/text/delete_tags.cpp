@@ -16,64 +16,64 @@ using Pass = void (*)(QByteArray&);
 // unchanged text stays shared.
 class Compactor {
 public:
-    explicit Compactor(QByteArray& text) : text_(text) {}
+    explicit Compactor(QByteArray& text) : m_text(text) {}
     ~Compactor() {
-        if (!data_)
+        if (!m_data)
             return;
-        const qsizetype rest = text_.size() - read_;
-        std::memmove(data_ + write_, data_ + read_, size_t(rest));
-        text_.truncate(write_ + rest);
+        const qsizetype rest = m_text.size() - m_read;
+        std::memmove(m_data + m_write, m_data + m_read, size_t(rest));
+        m_text.truncate(m_write + rest);
     }
 
     // Replaces text[start, end) by `with`; start lies at or after the last end.
     void replace(qsizetype start, qsizetype end, QByteArrayView with) {
-        if (!data_) {
-            data_ = text_.data();
-            write_ = read_ = start;
+        if (!m_data) {
+            m_data = m_text.data();
+            m_write = m_read = start;
         }
-        std::memmove(data_ + write_, data_ + read_, size_t(start - read_));
-        write_ += start - read_;
-        std::memcpy(data_ + write_, with.data(), size_t(with.size()));
-        write_ += with.size();
-        read_ = end;
+        std::memmove(m_data + m_write, m_data + m_read, size_t(start - m_read));
+        m_write += start - m_read;
+        std::memcpy(m_data + m_write, with.data(), size_t(with.size()));
+        m_write += with.size();
+        m_read = end;
     }
 
 private:
-    QByteArray& text_;
-    char* data_ = nullptr;
-    qsizetype write_ = 0;
-    qsizetype read_ = 0;
+    QByteArray& m_text;
+    char* m_data = nullptr;
+    qsizetype m_write = 0;
+    qsizetype m_read = 0;
 };
 
 // The next place of one byte at or after a position, found with one memchr
 // per occurrence however often it is asked; text.size() when there is none.
 class ByteFinder {
 public:
-    ByteFinder(const QByteArray& text, char byte) : text_(text), byte_(byte) {}
+    ByteFinder(const QByteArray& text, char byte) : m_text(text), m_byte(byte) {}
 
     qsizetype from(qsizetype at) {
-        if (next_ < at) {
+        if (m_next < at) {
             const void* hit =
-                at < text_.size() ? std::memchr(text_.constData() + at, byte_, size_t(text_.size() - at)) : nullptr;
-            next_ = hit ? static_cast<const char*>(hit) - text_.constData() : text_.size();
+                at < m_text.size() ? std::memchr(m_text.constData() + at, m_byte, size_t(m_text.size() - at)) : nullptr;
+            m_next = hit ? static_cast<const char*>(hit) - m_text.constData() : m_text.size();
         }
-        return next_;
+        return m_next;
     }
 
 private:
-    const QByteArray& text_;
-    char byte_;
-    qsizetype next_ = -1;
+    const QByteArray& m_text;
+    char m_byte;
+    qsizetype m_next = -1;
 };
 
 // Where "^" holds after a position: after the next CR or LF.
 class LineStarts {
 public:
-    explicit LineStarts(const QByteArray& text) : cr_(text, '\r'), lf_(text, '\n') {}
-    qsizetype after(qsizetype at) { return std::min(cr_.from(at), lf_.from(at)) + 1; }
+    explicit LineStarts(const QByteArray& text) : m_cr(text, '\r'), m_lf(text, '\n') {}
+    qsizetype after(qsizetype at) { return std::min(m_cr.from(at), m_lf.from(at)) + 1; }
 
 private:
-    ByteFinder cr_, lf_;
+    ByteFinder m_cr, m_lf;
 };
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }

@@ -29,10 +29,10 @@ DisplayMap DisplayMap::identity(std::int64_t length) {
 void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     if (count <= 0)
         return;
-    Run& end = runs_.back();
+    Run& end = m_runs.back();
     const Run next{end.shown + shownWidth * count, end.source + sourceWidth * count, 0, 0};
-    if (runs_.size() > 1) {
-        const Run& last = runs_[runs_.size() - 2];
+    if (m_runs.size() > 1) {
+        const Run& last = m_runs[m_runs.size() - 2];
         if (last.shownWidth == shownWidth && last.sourceWidth == sourceWidth) {
             end = next;
             return;
@@ -40,12 +40,12 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     }
     end.shownWidth = shownWidth;
     end.sourceWidth = sourceWidth;
-    runs_.push_back(next);
+    m_runs.push_back(next);
 }
 
 std::int64_t DisplayMap::sourceAt(std::int64_t shown) const {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
-    const auto run = runHolding(runs_, shown);
+    const auto run = runHolding(m_runs, shown);
     if (run->shown == shown)
         return run->source;
     return run->source + boundariesBefore(shown, run->shown, run->shownWidth) * run->sourceWidth;
@@ -55,9 +55,9 @@ std::int64_t DisplayMap::shownAt(std::int64_t source) const {
     source = std::clamp<std::int64_t>(source, 0, sourceLength());
     // The first run that starts at or after the offset; a boundary before it
     // can only be inside the run before, whose bytes then reach the offset.
-    const auto after = std::lower_bound(runs_.begin(), runs_.end(), source,
+    const auto after = std::lower_bound(m_runs.begin(), m_runs.end(), source,
                                         [](const Run& r, std::int64_t offset) { return r.source < offset; });
-    if (after->source == source || after == runs_.begin())
+    if (after->source == source || after == m_runs.begin())
         return after->shown;
     const Run& run = *std::prev(after);
     return run.shown + boundariesBefore(source, run.source, run.sourceWidth) * run.shownWidth;
@@ -68,7 +68,7 @@ std::int64_t DisplayMap::shownAt(std::int64_t source) const {
 // the boundary after it.
 DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown) {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
-    const auto run = runHolding(runs_, shown);
+    const auto run = runHolding(m_runs, shown);
     if (run->shown == shown)
         return run;
     const std::int64_t k = boundariesBefore(shown, run->shown, run->shownWidth);
@@ -76,11 +76,11 @@ DisplayMap::Runs::iterator DisplayMap::splitAt(std::int64_t shown) {
                    run->sourceWidth};
     if (rest.shown == std::next(run)->shown)
         return std::next(run);
-    return runs_.insert(std::next(run), rest);
+    return m_runs.insert(std::next(run), rest);
 }
 
 void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t source) {
-    for (auto run = from; run != runs_.end(); ++run) {
+    for (auto run = from; run != m_runs.end(); ++run) {
         run->shown += shown;
         run->source += source;
     }
@@ -88,11 +88,11 @@ void DisplayMap::shift(Runs::iterator from, std::int64_t shown, std::int64_t sou
 
 // Drops a run that only continues the one before it.
 void DisplayMap::joinAt(Runs::iterator run) {
-    if (run == runs_.begin() || run == runs_.end())
+    if (run == m_runs.begin() || run == m_runs.end())
         return;
     const Run& before = *std::prev(run);
     if (before.shownWidth == run->shownWidth && before.sourceWidth == run->sourceWidth)
-        runs_.erase(run);
+        m_runs.erase(run);
 }
 
 std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece) {
@@ -100,27 +100,27 @@ std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece) {
     const Run start = *at;
     shift(at, piece.shownLength(), piece.sourceLength());
     // The piece's runs without its end entry, moved to where it goes.
-    const qsizetype first = at - runs_.begin();
-    const qsizetype count = piece.runs_.size() - 1;
-    runs_.insert(first, count, start);
-    std::transform(piece.runs_.begin(), std::prev(piece.runs_.end()), runs_.begin() + first, [&](Run run) {
+    const qsizetype first = at - m_runs.begin();
+    const qsizetype count = piece.m_runs.size() - 1;
+    m_runs.insert(first, count, start);
+    std::transform(piece.m_runs.begin(), std::prev(piece.m_runs.end()), m_runs.begin() + first, [&](Run run) {
         run.shown += start.shown;
         run.source += start.source;
         return run;
     });
-    joinAt(runs_.begin() + first + count);
-    joinAt(runs_.begin() + first);
+    joinAt(m_runs.begin() + first + count);
+    joinAt(m_runs.begin() + first);
     return start.source;
 }
 
 std::pair<std::int64_t, std::int64_t> DisplayMap::remove(std::int64_t shown, std::int64_t length) {
-    const auto firstIndex = splitAt(shown) - runs_.begin();
+    const auto firstIndex = splitAt(shown) - m_runs.begin();
     const auto end = splitAt(shown + length);
-    const auto first = runs_.begin() + firstIndex;
+    const auto first = m_runs.begin() + firstIndex;
     const std::int64_t from = first->source;
     const std::int64_t removedShown = end->shown - first->shown;
     const std::int64_t removed = end->source - from;
-    const auto next = runs_.erase(first, end);
+    const auto next = m_runs.erase(first, end);
     shift(next, -removedShown, -removed);
     joinAt(next);
     return {from, removed};

@@ -43,8 +43,8 @@ public:
     // Appends count characters of these widths; shownWidth is at least 1.
     void append(int shownWidth, int sourceWidth, std::int64_t count = 1);
 
-    std::int64_t shownLength() const { return runs_.back().shown; }
-    std::int64_t sourceLength() const { return runs_.back().source; }
+    std::int64_t shownLength() const { return m_runs.back().shown; }
+    std::int64_t sourceLength() const { return m_runs.back().source; }
 
     // The first character boundary at or after an offset of one side, as an
     // offset of the other side.
@@ -60,7 +60,7 @@ public:
 
     // Ascending in both offsets; the last entry is the end of both texts and
     // holds no characters (its widths are 0).
-    const QList<Run>& runs() const { return runs_; }
+    const QList<Run>& runs() const { return m_runs; }
 
     friend bool operator==(const DisplayMap&, const DisplayMap&) = default;
 
@@ -72,7 +72,7 @@ private:
     void shift(Runs::iterator from, std::int64_t shown, std::int64_t source);
     void joinAt(Runs::iterator run);
 
-    Runs runs_{Run{0, 0, 0, 0}};
+    Runs m_runs{Run{0, 0, 0, 0}};
 };
 
 }  // namespace text

@@ -273,26 +273,26 @@ class DisplayWriter {
 public:
     explicit DisplayWriter(qsizetype sourceSize) {
         // Most text the rows read is ASCII; the buffer grows where it is not.
-        utf8_.reserve(sourceSize + sourceSize / 8 + kPiece);
+        m_utf8.reserve(sourceSize + sourceSize / 8 + kPiece);
     }
 
     void character(char32_t cp, std::int64_t sourceOffset) {
-        const std::int64_t shown = written_ + used_;
-        if (started_)
+        const std::int64_t shown = m_written + m_used;
+        if (m_started)
             close(shown, sourceOffset);
-        started_ = true;  // the first character also takes any bytes before it
-        characterShown_ = shown;
-        used_ += putUtf8(piece_ + used_, cp);
-        if (used_ >= kPiece)
+        m_started = true;  // the first character also takes any bytes before it
+        m_characterShown = shown;
+        m_used += putUtf8(m_piece + m_used, cp);
+        if (m_used >= kPiece)
             flush();
     }
 
     DisplayText finish(std::int64_t sourceSize) && {
-        if (started_)
-            close(written_ + used_, sourceSize);
+        if (m_started)
+            close(m_written + m_used, sourceSize);
         flush();
-        map_.append(runShownWidth_, runSourceWidth_, runCount_);
-        return {std::move(utf8_).take(), std::move(map_)};
+        m_map.append(m_runShownWidth, m_runSourceWidth, m_runCount);
+        return {std::move(m_utf8).take(), std::move(m_map)};
     }
 
 private:
@@ -300,37 +300,37 @@ private:
 
     // Ends the character begun last where the next one begins.
     void close(std::int64_t shown, std::int64_t source) {
-        source = std::max(source, characterSource_);  // offsets never go back
-        const int shownWidth = int(shown - characterShown_);
-        const int sourceWidth = int(source - characterSource_);
-        characterSource_ = source;
-        if (shownWidth == runShownWidth_ && sourceWidth == runSourceWidth_) {
-            ++runCount_;
+        source = std::max(source, m_characterSource);  // offsets never go back
+        const int shownWidth = int(shown - m_characterShown);
+        const int sourceWidth = int(source - m_characterSource);
+        m_characterSource = source;
+        if (shownWidth == m_runShownWidth && sourceWidth == m_runSourceWidth) {
+            ++m_runCount;
             return;
         }
-        map_.append(runShownWidth_, runSourceWidth_, runCount_);
-        runShownWidth_ = shownWidth;
-        runSourceWidth_ = sourceWidth;
-        runCount_ = 1;
+        m_map.append(m_runShownWidth, m_runSourceWidth, m_runCount);
+        m_runShownWidth = shownWidth;
+        m_runSourceWidth = sourceWidth;
+        m_runCount = 1;
     }
 
     void flush() {
-        utf8_.append(QByteArrayView(piece_, used_));
-        written_ += used_;
-        used_ = 0;
+        m_utf8.append(QByteArrayView(m_piece, m_used));
+        m_written += m_used;
+        m_used = 0;
     }
 
-    ResultBuffer utf8_;
-    char piece_[kPiece + 4];
-    int used_ = 0;
-    std::int64_t written_ = 0;
-    DisplayMap map_;
-    bool started_ = false;
-    std::int64_t characterShown_ = 0;
-    std::int64_t characterSource_ = 0;
-    int runShownWidth_ = 0;
-    int runSourceWidth_ = 0;
-    std::int64_t runCount_ = 0;
+    ResultBuffer m_utf8;
+    char m_piece[kPiece + 4];
+    int m_used = 0;
+    std::int64_t m_written = 0;
+    DisplayMap m_map;
+    bool m_started = false;
+    std::int64_t m_characterShown = 0;
+    std::int64_t m_characterSource = 0;
+    int m_runShownWidth = 0;
+    int m_runSourceWidth = 0;
+    std::int64_t m_runCount = 0;
 };
 
 }  // namespace

@@ -13,40 +13,40 @@ constexpr char32_t kNone = 0xFFFFFFFF;
 constexpr char32_t kReplacement[] = U"\uFFFD";
 }  // namespace
 
-LegacyCodec::LegacyCodec(const LegacyTableData& data) : single_(256, kNone), lead_(256, false) {
+LegacyCodec::LegacyCodec(const LegacyTableData& data) : m_single(256, kNone), m_lead(256, false) {
     auto add = [this](int code, char32_t cp) {
         if (code < 256) {
-            single_[code] = cp;
+            m_single[code] = cp;
         } else {
-            if (double_.empty())
-                double_.assign(65536, kNone);
-            double_[code] = cp;
-            lead_[code >> 8] = true;
+            if (m_double.empty())
+                m_double.assign(65536, kNone);
+            m_double[code] = cp;
+            m_lead[code >> 8] = true;
         }
-        codes_.try_emplace(cp, code);
+        m_codes.try_emplace(cp, code);
     };
     for (const LegacyRun& run : data.runs)
         for (int i = 0; i < run.count; ++i)
             add(run.code + i, run.codePoint + char32_t(i));
     for (const LegacySequence& seq : data.sequences) {
-        sequences_.emplace(seq.code, seq.characters);
+        m_sequences.emplace(seq.code, seq.characters);
         if (seq.code >= 256)
-            lead_[seq.code >> 8] = true;
+            m_lead[seq.code >> 8] = true;
     }
 }
 
 LegacyCodec::Decoded LegacyCodec::decodeAt(QByteArrayView bytes, qsizetype at) const {
     const auto b = static_cast<unsigned char>(bytes[at]);
-    if (lead_[b] && at + 1 < bytes.size()) {
+    if (m_lead[b] && at + 1 < bytes.size()) {
         const int code = b << 8 | static_cast<unsigned char>(bytes[at + 1]);
-        if (!double_.empty() && double_[code] != kNone)
-            return {{&double_[code], 1}, 2};
-        if (auto it = sequences_.find(code); it != sequences_.end())
+        if (!m_double.empty() && m_double[code] != kNone)
+            return {{&m_double[code], 1}, 2};
+        if (auto it = m_sequences.find(code); it != m_sequences.end())
             return {it->second, 2};
     }
-    if (single_[b] != kNone)
-        return {{&single_[b], 1}, 1};
-    if (auto it = sequences_.find(b); it != sequences_.end())
+    if (m_single[b] != kNone)
+        return {{&m_single[b], 1}, 1};
+    if (auto it = m_sequences.find(b); it != m_sequences.end())
         return {it->second, 1};
     return {{kReplacement, 1}, 1};
 }
@@ -55,8 +55,8 @@ QByteArray LegacyCodec::encode(QStringView text) const {
     QByteArray out;
     out.reserve(text.size());
     for (char32_t cp : text.toUcs4()) {
-        auto it = codes_.find(cp);
-        const int code = it == codes_.end() ? '?' : it->second;
+        auto it = m_codes.find(cp);
+        const int code = it == m_codes.end() ? '?' : it->second;
         if (code >= 256)
             out.append(char(code >> 8));
         out.append(char(code & 0xFF));

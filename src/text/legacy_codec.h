@@ -48,11 +48,11 @@ public:
     QByteArray encode(QStringView text) const;
 
 private:
-    std::vector<char32_t> single_;  // by byte; 0xFFFFFFFF: none
-    std::vector<char32_t> double_;  // by code, empty for single-byte tables
-    std::vector<bool> lead_;        // bytes that start a two-byte code
-    std::unordered_map<int, std::u32string> sequences_;
-    std::unordered_map<char32_t, int> codes_;  // first code of each character
+    std::vector<char32_t> m_single;  // by byte; 0xFFFFFFFF: none
+    std::vector<char32_t> m_double;  // by code, empty for single-byte tables
+    std::vector<bool> m_lead;        // bytes that start a two-byte code
+    std::unordered_map<int, std::u32string> m_sequences;
+    std::unordered_map<char32_t, int> m_codes;  // first code of each character
 };
 
 // The generated table of that name; nullptr when there is none.

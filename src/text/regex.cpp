@@ -53,13 +53,13 @@ public:
                     group(text, i + 2);
                     i = j + 1;
                 } else {
-                    literal_.append(c);
+                    m_literal.append(c);
                     ++i;
                 }
             } else if (c == '\\' && i + 1 < n) {
                 i = escape(text, i + 1, utf8);
             } else {
-                literal_.append(c);
+                m_literal.append(c);
                 ++i;
             }
         }
@@ -67,7 +67,7 @@ public:
     }
 
     void appendTo(ResultBuffer& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const {
-        for (const Piece& piece : pieces_) {
+        for (const Piece& piece : m_pieces) {
             if (piece.group < 0) {
                 out.append(piece.literal);
             } else if (piece.group < pairs && ovector[2 * piece.group] != PCRE2_UNSET) {
@@ -84,8 +84,8 @@ private:
     };
 
     void flush() {
-        if (!literal_.isEmpty())
-            pieces_.push_back({std::exchange(literal_, {}), -1});
+        if (!m_literal.isEmpty())
+            m_pieces.push_back({std::exchange(m_literal, {}), -1});
     }
 
     // Reads the digits at text[i...] as a group number; returns the index after them.
@@ -94,7 +94,7 @@ private:
         for (; i < text.size() && isDigit(text[i]); ++i)
             number = std::min(number * 10 + (text[i] - '0'), 1 << 16);
         flush();
-        pieces_.push_back({{}, number});
+        m_pieces.push_back({{}, number});
         return i;
     }
 
@@ -103,17 +103,17 @@ private:
         const char c = text[i];
         switch (c) {
         case 't':
-            literal_.append('\t');
+            m_literal.append('\t');
             return i + 1;
         case 'n':
-            literal_.append('\n');
+            m_literal.append('\n');
             return i + 1;
         case 'r':
-            literal_.append('\r');
+            m_literal.append('\r');
             return i + 1;
         case '\\':
         case '$':
-            literal_.append(c);
+            m_literal.append(c);
             return i + 1;
         case 'x':
             if (const qsizetype end = hexEscape(text, i + 1, utf8); end > 0)
@@ -123,7 +123,7 @@ private:
             if (isDigit(c))
                 return group(text, i);
         }
-        literal_.append('\\');  // stands for itself; its next byte is read as usual
+        m_literal.append('\\');  // stands for itself; its next byte is read as usual
         return i;
     }
 
@@ -149,17 +149,17 @@ private:
         if (!utf8) {
             if (value > 0xFF)
                 return 0;
-            literal_.append(char(value));
+            m_literal.append(char(value));
         } else {
             if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
                 return 0;
-            literal_.append(QString::fromUcs4(&value, 1).toUtf8());
+            m_literal.append(QString::fromUcs4(&value, 1).toUtf8());
         }
         return end;
     }
 
-    std::vector<Piece> pieces_;
-    QByteArray literal_;
+    std::vector<Piece> m_pieces;
+    QByteArray m_literal;
 };
 
 }  // namespace
@@ -177,7 +177,7 @@ struct Regex::Engine {
 };
 
 Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
-    : engine_(std::make_unique<Engine>()), options_(options), utf8_(utf8) {
+    : m_engine(std::make_unique<Engine>()), m_options(options), m_utf8(utf8) {
     pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
     uint32_t flags = PCRE2_MULTILINE;
@@ -189,18 +189,18 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    engine_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, &error,
-                                  &errorOffset, compileContext);
+    m_engine->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, &error,
+                                   &errorOffset, compileContext);
     pcre2_compile_context_free(compileContext);
-    if (!engine_->code)
+    if (!m_engine->code)
         fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
     // Without JIT (not available on every machine) the interpreter runs.
-    const bool jit = pcre2_jit_compile(engine_->code, PCRE2_JIT_COMPLETE) == 0;
-    engine_->context = pcre2_match_context_create(nullptr);
-    pcre2_set_heap_limit(engine_->context, kHeapLimitKiB);
+    const bool jit = pcre2_jit_compile(m_engine->code, PCRE2_JIT_COMPLETE) == 0;
+    m_engine->context = pcre2_match_context_create(nullptr);
+    pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
     if (jit) {
-        engine_->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-        pcre2_jit_stack_assign(engine_->context, nullptr, engine_->jitStack);
+        m_engine->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+        pcre2_jit_stack_assign(m_engine->context, nullptr, m_engine->jitStack);
     }
 }
 
@@ -209,9 +209,9 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
 QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText) const {
-    const Replacement replacement(replacementText, utf8_);
+    const Replacement replacement(replacementText, m_utf8);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
-        pcre2_match_data_create_from_pattern(engine_->code, nullptr), pcre2_match_data_free);
+        pcre2_match_data_create_from_pattern(m_engine->code, nullptr), pcre2_match_data_free);
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
@@ -222,7 +222,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
     bool matched = false;
     while (at <= length) {
-        const int rc = pcre2_match(engine_->code, data, length, at, retryFlags, matchData.get(), engine_->context);
+        const int rc = pcre2_match(m_engine->code, data, length, at, retryFlags, matchData.get(), m_engine->context);
         if (rc == PCRE2_ERROR_NOMATCH) {
             if (!retryFlags)
                 break;
@@ -231,7 +231,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
             ++at;
             if (at < length && data[at - 1] == '\r' && data[at] == '\n')
                 ++at;
-            else if (utf8_)
+            else if (m_utf8)
                 while (at < length && (data[at] & 0xC0) == 0x80)
                     ++at;
             continue;
@@ -247,7 +247,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
         out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
         replacement.appendTo(out, subject.constData(), ovector, rc);
         copied = ovector[1];
-        if (!options_.replaceAllMatches)
+        if (!m_options.replaceAllMatches)
             break;
         retryFlags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         at = ovector[1];

@@ -43,9 +43,9 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> engine_;
-    RegexOptions options_;
-    bool utf8_;
+    std::unique_ptr<Engine> m_engine;
+    RegexOptions m_options;
+    bool m_utf8;
 };
 
 }  // namespace text

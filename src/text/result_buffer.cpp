@@ -39,12 +39,12 @@ void adviseHugePages(const QByteArray&) {}
 }  // namespace
 
 void ResultBuffer::reserve(qsizetype bytes) {
-    bytes_.reserve(bytes);
-    adviseHugePages(bytes_);
+    m_bytes.reserve(bytes);
+    adviseHugePages(m_bytes);
 }
 
 void ResultBuffer::grow(qsizetype more) {
-    reserve(std::max(bytes_.size() + more, bytes_.capacity() + bytes_.capacity() / 2));
+    reserve(std::max(m_bytes.size() + more, m_bytes.capacity() + m_bytes.capacity() / 2));
 }
 
 }  // namespace text

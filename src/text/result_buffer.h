@@ -20,17 +20,17 @@ public:
     void reserve(qsizetype bytes);
 
     void append(QByteArrayView bytes) {
-        if (bytes.size() > bytes_.capacity() - bytes_.size())
+        if (bytes.size() > m_bytes.capacity() - m_bytes.size())
             grow(bytes.size());
-        bytes_.append(bytes);
+        m_bytes.append(bytes);
     }
 
-    QByteArray take() && { return std::move(bytes_); }
+    QByteArray take() && { return std::move(m_bytes); }
 
 private:
     void grow(qsizetype more);
 
-    QByteArray bytes_;
+    QByteArray m_bytes;
 };
 
 }  // namespace text

@@ -51,8 +51,8 @@ public:
 private:
     void Event_Run(std::stop_token stop);
 
-    QByteArray text_;
-    text::DateField field_;
-    Handback handback_;
-    std::jthread thread_;  // last: starts once everything above is set
+    QByteArray m_text;
+    text::DateField m_field;
+    Handback m_handback;
+    std::jthread m_thread;  // last: starts once everything above is set
 };

@@ -49,20 +49,20 @@ private slots:
     void helpPages();
 
 private:
-    std::unique_ptr<QTemporaryDir> config_;
-    std::unique_ptr<MsgBoxCapture> boxes_;
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<MsgBoxCapture> m_boxes;
 };
 
 void TestApp::init() {
     clearModule1();
-    config_ = freshConfigFolder();
-    boxes_ = std::make_unique<MsgBoxCapture>();
+    m_config = freshConfigFolder();
+    m_boxes = std::make_unique<MsgBoxCapture>();
     platform::setMainScreenSizeOverride(QSize(1920, 1080));
 }
 
 void TestApp::cleanup() {
-    QVERIFY(boxes_->texts.isEmpty());
-    boxes_.reset();
+    QVERIFY(m_boxes->texts.isEmpty());
+    m_boxes.reset();
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

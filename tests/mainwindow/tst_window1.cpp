@@ -144,7 +144,7 @@ private slots:
 
 private:
     void setContentSize(QSize size);
-    QPointer<Window1> window_;
+    QPointer<Window1> m_window;
 };
 
 void TestWindow1::initTestCase() {
@@ -156,19 +156,19 @@ void TestWindow1::initTestCase() {
     Module1::lfw1 = 100;
     Module1::wdhw1 = kDesign.width();
     Module1::hgtw1 = kDesign.height();
-    window_ = Window1::instance();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    m_window = Window1::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestWindow1::cleanupTestCase() {
-    if (window_)
-        window_->close();
-    QTRY_VERIFY(!window_);
+    if (m_window)
+        m_window->close();
+    QTRY_VERIFY(!m_window);
 }
 
 void TestWindow1::setContentSize(QSize size) {
-    QWidget* content = window_->centralWidget();
-    window_->resize(window_->size() + size - content->size());
+    QWidget* content = m_window->centralWidget();
+    m_window->resize(m_window->size() + size - content->size());
     QTRY_COMPARE(content->size(), size);
 }
 
@@ -188,7 +188,7 @@ void TestWindow1::controls() {
     QFETCH(int, index);
     const Expected& e = kControls[index];
     setContentSize(kDesign + delta);
-    QWidget* content = window_->centralWidget();
+    QWidget* content = m_window->centralWidget();
     auto* w = content->findChild<QWidget*>(QLatin1String(e.name));
     QVERIFY(w);
     QCOMPARE(w->metaObject()->className(), e.kind);
@@ -252,7 +252,7 @@ void TestWindow1::colours() {
     QFETCH(QString, name);
     QFETCH(int, role);
     QFETCH(QColor, colour);
-    auto* w = window_->centralWidget()->findChild<QWidget*>(name);
+    auto* w = m_window->centralWidget()->findChild<QWidget*>(name);
     QVERIFY(w);
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
@@ -275,7 +275,7 @@ void TestWindow1::tabOrder_data() {
 // those that take no focus (the canvases, labels, window buttons, Connect).
 void TestWindow1::tabOrder() {
     QFETCH(QStringList, order);
-    QWidget* content = window_->centralWidget();
+    QWidget* content = m_window->centralWidget();
     auto* first = content->findChild<QWidget*>(order.first());
     QVERIFY(first);
     QStringList visited;
@@ -292,26 +292,26 @@ void TestWindow1::tabOrder() {
 }
 
 void TestWindow1::singleInstance() {
-    QCOMPARE(Window1::instance(), window_.data());
-    QCOMPARE(window_->centralWidget()->findChildren<QObject*>(QStringLiteral("Canvas1")).size(), 1);
-    QCOMPARE(window_->windowTitle(), QStringLiteral("Velorin"));
-    QCOMPARE(window_->centralWidget()->minimumSize(), QSize(538, 450));
-    QCOMPARE(window_->Timer1->period(), 100);
-    QCOMPARE(window_->Timer1->mode(), 0);
+    QCOMPARE(Window1::instance(), m_window.data());
+    QCOMPARE(m_window->centralWidget()->findChildren<QObject*>(QStringLiteral("Canvas1")).size(), 1);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Velorin"));
+    QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(538, 450));
+    QCOMPARE(m_window->Timer1->period(), 100);
+    QCOMPARE(m_window->Timer1->mode(), 0);
 }
 
 void TestWindow1::startValues() {
-    QCOMPARE(window_->TabPanel1->tabText(0), QStringLiteral("Edit Bookmarks"));
-    QCOMPARE(window_->TabPanel1->tabText(1), QStringLiteral("HTML Viewer"));
-    QCOMPARE(window_->TabPanel2->tabText(1), QStringLiteral("Replace All"));
-    QCOMPARE(window_->PopupMenu1->count(), 1);
-    QCOMPARE(window_->PopupMenu1->currentText(), QStringLiteral(" Delete All Tags"));
-    QCOMPARE(window_->ComboBox1->currentText(), QStringLiteral("Native"));
-    QCOMPARE(window_->ComboBox2->count(), 98);
-    QCOMPARE(window_->ComboBox2->itemText(0), QStringLiteral("--- TEXT Encodings ---"));
-    QCOMPARE(window_->ComboBox2->currentText(), QStringLiteral("SystemDefault"));
-    QCOMPARE(window_->ProgressBar1->maximum(), 0);
-    QVERIFY(!window_->CheckBox4->isChecked());
+    QCOMPARE(m_window->TabPanel1->tabText(0), QStringLiteral("Edit Bookmarks"));
+    QCOMPARE(m_window->TabPanel1->tabText(1), QStringLiteral("HTML Viewer"));
+    QCOMPARE(m_window->TabPanel2->tabText(1), QStringLiteral("Replace All"));
+    QCOMPARE(m_window->PopupMenu1->count(), 1);
+    QCOMPARE(m_window->PopupMenu1->currentText(), QStringLiteral(" Delete All Tags"));
+    QCOMPARE(m_window->ComboBox1->currentText(), QStringLiteral("Native"));
+    QCOMPARE(m_window->ComboBox2->count(), 98);
+    QCOMPARE(m_window->ComboBox2->itemText(0), QStringLiteral("--- TEXT Encodings ---"));
+    QCOMPARE(m_window->ComboBox2->currentText(), QStringLiteral("SystemDefault"));
+    QCOMPARE(m_window->ProgressBar1->maximum(), 0);
+    QVERIFY(!m_window->CheckBox4->isChecked());
 }
 
 void TestWindow1::byteCount_data() {
@@ -326,30 +326,30 @@ void TestWindow1::byteCount_data() {
 void TestWindow1::byteCount() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    window_->TextArea1->setBytes(bytes, 78);
-    QCOMPARE(window_->TextField1->text(), shown);
+    m_window->TextArea1->setBytes(bytes, 78);
+    QCOMPARE(m_window->TextField1->text(), shown);
     // Typing counts too.
-    window_->TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
-    QCOMPARE(window_->TextField1->text(), QString::number(bytes.size() + 3));
+    m_window->TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
+    QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size() + 3));
 }
 
 void TestWindow1::textAreaKeepsBytes() {
     const QByteArray bytes("CR\rLF\nCRLF\r\ninvalid \xFF byte");
-    window_->TextArea1->setBytes(bytes, 78);
-    QCOMPARE(window_->TextArea1->bytes(), bytes);
-    window_->TextArea1->setLabel(23);
-    QCOMPARE(window_->TextArea1->bytes(), bytes);
-    QCOMPARE(window_->TextField1->text(), QString::number(bytes.size()));
+    m_window->TextArea1->setBytes(bytes, 78);
+    QCOMPARE(m_window->TextArea1->bytes(), bytes);
+    m_window->TextArea1->setLabel(23);
+    QCOMPARE(m_window->TextArea1->bytes(), bytes);
+    QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size()));
 }
 
 // Another thread finds the open window, but never builds one.
 void TestWindow1::builtOnTheUserInterfaceThreadOnly() {
     Window1* found = nullptr;
     std::thread([&found] { found = Window1::instance(); }).join();
-    QCOMPARE(found, window_.data());
+    QCOMPARE(found, m_window.data());
 
-    window_->close();
-    QTRY_VERIFY(!window_);
+    m_window->close();
+    QTRY_VERIFY(!m_window);
     bool refused = false;
     std::thread([&refused] {
         try {

@@ -109,32 +109,32 @@ namespace {
 class StepRecorder : public QObject {
 public:
     explicit StepRecorder(const Window1& w)
-        : names_{{w.TextArea1, "TextArea1"},
-                 {w.Rectangle3, "Rectangle3"},
-                 {w.Canvas2, "Canvas2"},
-                 {w.Label7, "Label7"},
-                 {w.ProgressWheel1, "ProgressWheel1"},
-                 {w.ProgressBar1, "ProgressBar1"},
-                 {w.BevelButton4, "BevelButton4"},
-                 {w.BevelButton2, "BevelButton2"},
-                 {w.PushButton4, "PushButton4"},
-                 {w.PushButton3, "PushButton3"},
-                 {w.BevelButton9, "BevelButton9"},
-                 {w.PushButton2, "PushButton2"},
-                 {w.PushButton5, "PushButton5"},
-                 {w.PushButton6, "PushButton6"}} {
-        for (QObject* control : names_.keys())
+        : m_names{{w.TextArea1, "TextArea1"},
+                  {w.Rectangle3, "Rectangle3"},
+                  {w.Canvas2, "Canvas2"},
+                  {w.Label7, "Label7"},
+                  {w.ProgressWheel1, "ProgressWheel1"},
+                  {w.ProgressBar1, "ProgressBar1"},
+                  {w.BevelButton4, "BevelButton4"},
+                  {w.BevelButton2, "BevelButton2"},
+                  {w.PushButton4, "PushButton4"},
+                  {w.PushButton3, "PushButton3"},
+                  {w.BevelButton9, "BevelButton9"},
+                  {w.PushButton2, "PushButton2"},
+                  {w.PushButton5, "PushButton5"},
+                  {w.PushButton6, "PushButton6"}} {
+        for (QObject* control : m_names.keys())
             control->installEventFilter(this);
     }
     ~StepRecorder() override {
-        for (QObject* control : names_.keys())
+        for (QObject* control : m_names.keys())
             control->removeEventFilter(this);
     }
     QStringList steps;
 
 protected:
     bool eventFilter(QObject* control, QEvent* event) override {
-        const QString name = names_.value(control);
+        const QString name = m_names.value(control);
         switch (event->type()) {
         case QEvent::ShowToParent:
             steps << name + " show";
@@ -152,7 +152,7 @@ protected:
     }
 
 private:
-    QHash<QObject*, QString> names_;
+    QHash<QObject*, QString> m_names;
 };
 
 }  // namespace

@@ -34,13 +34,13 @@ inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
 // were shown.
 class Dialogs {
 public:
-    explicit Dialogs(QString reply) : answer_(std::move(reply)) {
-        previous_ = text::setDocumentDialogs({
+    explicit Dialogs(QString reply) : m_answer(std::move(reply)) {
+        m_previous = text::setDocumentDialogs({
             [this](QWidget*, const QString&) { return answer(); },
             [this](QWidget*, const QString&, const QString&) { return answer(); },
         });
     }
-    ~Dialogs() { text::setDocumentDialogs(previous_); }
+    ~Dialogs() { text::setDocumentDialogs(m_previous); }
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
 
@@ -49,11 +49,11 @@ public:
 private:
     QString answer() {
         ++shown;
-        return answer_;
+        return m_answer;
     }
 
-    QString answer_;
-    text::DocumentDialogs previous_;
+    QString m_answer;
+    text::DocumentDialogs m_previous;
 };
 
 }  // namespace driver

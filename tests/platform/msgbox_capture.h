@@ -8,13 +8,13 @@
 
 class MsgBoxCapture {
 public:
-    MsgBoxCapture() : previous_(platform::setMsgBoxHandler([this](const QString& text) { texts.append(text); })) {}
-    ~MsgBoxCapture() { platform::setMsgBoxHandler(previous_); }
+    MsgBoxCapture() : m_previous(platform::setMsgBoxHandler([this](const QString& text) { texts.append(text); })) {}
+    ~MsgBoxCapture() { platform::setMsgBoxHandler(m_previous); }
     MsgBoxCapture(const MsgBoxCapture&) = delete;
     MsgBoxCapture& operator=(const MsgBoxCapture&) = delete;
 
     QStringList texts;
 
 private:
-    platform::MsgBoxHandler previous_;
+    platform::MsgBoxHandler m_previous;
 };

@@ -14,19 +14,19 @@ private slots:
 
 private:
     void writePicture(const QString& name, QColor colour);
-    QTemporaryDir folder_;
+    QTemporaryDir m_folder;
 };
 
 void TestPictures::initTestCase() {
-    QVERIFY(folder_.isValid());
-    qputenv("VELORIN_RESOURCES", QFile::encodeName(folder_.path()));
-    QCOMPARE(platform::resourcesFolder(), folder_.path());
+    QVERIFY(m_folder.isValid());
+    qputenv("VELORIN_RESOURCES", QFile::encodeName(m_folder.path()));
+    QCOMPARE(platform::resourcesFolder(), m_folder.path());
 }
 
 void TestPictures::writePicture(const QString& name, QColor colour) {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(colour);
-    QVERIFY(image.save(folder_.filePath(name + QStringLiteral(".png")), "PNG"));
+    QVERIFY(image.save(m_folder.filePath(name + QStringLiteral(".png")), "PNG"));
 }
 
 void TestPictures::missingFileIsTriedAgainThenKept() {
@@ -39,7 +39,7 @@ void TestPictures::missingFileIsTriedAgainThenKept() {
     QVERIFY(!first.isNull());
 
     // Kept for the run: the file is not read again.
-    QVERIFY(QFile::remove(folder_.filePath(name + QStringLiteral(".png"))));
+    QVERIFY(QFile::remove(m_folder.filePath(name + QStringLiteral(".png"))));
     const QPixmap second = platform::picture(name);
     QCOMPARE(second.cacheKey(), first.cacheKey());
 }

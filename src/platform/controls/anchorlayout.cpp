@@ -28,14 +28,14 @@ void AnchorLayout::add(QWidget* control, QWidget* container, const QRect& design
     // bar changes its height, and is resized with the panel.
     QWidget* watched = host == container ? host : host->parentWidget();
     watched->installEventFilter(this);
-    items_.push_back(
+    m_items.push_back(
         {control, container, watched, design.translated(-containerDesign.topLeft()), containerDesign.size(), locks});
-    place(items_.back());
+    place(m_items.back());
 }
 
 bool AnchorLayout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-        for (const Item& item : items_) {
+        for (const Item& item : m_items) {
             if (item.watched == watched)
                 place(item);
         }

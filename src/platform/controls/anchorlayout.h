@@ -42,7 +42,7 @@ private:
     };
     void place(const Item& item) const;
 
-    std::vector<Item> items_;
+    std::vector<Item> m_items;
 };
 
 }  // namespace platform

@@ -7,14 +7,14 @@ namespace platform {
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {}
 
 void Canvas::setBackdrop(const QPixmap& picture) {
-    backdrop_ = picture;
+    m_backdrop = picture;
     update();
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
     QPainter g(this);
-    if (!backdrop_.isNull())
-        g.drawPixmap(0, 0, backdrop_);
+    if (!m_backdrop.isNull())
+        g.drawPixmap(0, 0, m_backdrop);
     emit Paint(g);
 }
 

@@ -13,7 +13,7 @@ class Canvas : public QWidget {
 public:
     explicit Canvas(QWidget* parent = nullptr);
 
-    QPixmap backdrop() const { return backdrop_; }
+    QPixmap backdrop() const { return m_backdrop; }
     void setBackdrop(const QPixmap& picture);
 
 signals:
@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap backdrop_;
+    QPixmap m_backdrop;
 };
 
 }  // namespace platform

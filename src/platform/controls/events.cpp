@@ -11,25 +11,25 @@ namespace {
 
 class FocusWatch : public QObject {
 public:
-    FocusWatch(QWidget* control, std::function<void()> handler) : QObject(control), handler_(std::move(handler)) {
+    FocusWatch(QWidget* control, std::function<void()> handler) : QObject(control), m_handler(std::move(handler)) {
         control->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
-            handler_();
+            m_handler();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> handler_;
+    std::function<void()> m_handler;
 };
 
 class DropWatch : public QObject {
 public:
     DropWatch(QWidget* control, std::function<void(const QMimeData&)> handler)
-        : QObject(control), control_(control), handler_(std::move(handler)) {
+        : QObject(control), m_control(control), m_handler(std::move(handler)) {
         // A scroll area takes its drops on its viewport.
         auto* area = qobject_cast<QAbstractScrollArea*>(control);
         QWidget* target = area ? area->viewport() : control;
@@ -53,18 +53,18 @@ protected:
         }
         drop->acceptProposedAction();
         if (type == QEvent::Drop)
-            handler_(*data);
+            m_handler(*data);
         return true;
     }
 
 private:
     bool ownDrag(const QDropEvent* drop) const {
         auto* source = qobject_cast<QWidget*>(drop->source());
-        return source && (source == control_ || control_->isAncestorOf(source));
+        return source && (source == m_control || m_control->isAncestorOf(source));
     }
 
-    QWidget* control_;
-    std::function<void(const QMimeData&)> handler_;
+    QWidget* m_control;
+    std::function<void(const QMimeData&)> m_handler;
 };
 
 }  // namespace

@@ -91,22 +91,22 @@ QToolButton* iconButton(const DesignRow& row, QWidget* parent) {
 }  // namespace
 
 Form::Form(QWidget* content, QSize designSize)
-    : content_(content), contentDesign_(QPoint(), designSize), layout_(new AnchorLayout(content)) {}
+    : m_content(content), m_contentDesign(QPoint(), designSize), m_layout(new AnchorLayout(content)) {}
 
 void Form::create(std::span<const DesignRow> rows) {
     for (const DesignRow& row : rows) {
-        QWidget* container = content_;
-        QRect containerDesign = contentDesign_;
-        QWidget* host = content_;
+        QWidget* container = m_content;
+        QRect containerDesign = m_contentDesign;
+        QWidget* host = m_content;
         if (*row.parent) {
             container = get<QWidget>(row.parent);
-            containerDesign = designRects_.value(QLatin1String(row.parent));
+            containerDesign = m_designRects.value(QLatin1String(row.parent));
             auto* panel = qobject_cast<QTabWidget*>(container);
             host = panel ? panel->widget(row.page - 1) : container;
         }
         QObject* control = make(row, host);
         control->setObjectName(QLatin1String(row.name));
-        controls_.insert(QLatin1String(row.name), control);
+        m_controls.insert(QLatin1String(row.name), control);
 
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget)
@@ -122,13 +122,13 @@ void Form::create(std::span<const DesignRow> rows) {
         if (!row.acceptFocus)
             widget->setFocusPolicy(Qt::NoFocus);
         if (widget->focusPolicy() != Qt::NoFocus)
-            tabStops_.push_back({widget, row.tabIndex});
+            m_tabStops.push_back({widget, row.tabIndex});
         widget->setEnabled(row.enabled);
         if (!row.visible)
             widget->hide();
         const QRect design(row.left, row.top, row.width, row.height);
-        designRects_.insert(QLatin1String(row.name), design);
-        layout_->add(widget, container, design, containerDesign, row.locks);
+        m_designRects.insert(QLatin1String(row.name), design);
+        m_layout->add(widget, container, design, containerDesign, row.locks);
     }
     setTabOrder();
 }
@@ -201,7 +201,7 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::ProgressWheel:
         return new ProgressWheel(parent);
     case Kind::Timer: {
-        auto* timer = new Timer(content_);
+        auto* timer = new Timer(m_content);
         timer->setPeriod(row.period);
         return timer;
     }
@@ -212,7 +212,7 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
 // The Tab key visits the controls of one parent in their design order, also
 // where one parent's controls come from several tables.
 void Form::setTabOrder() const {
-    std::vector<TabStop> stops = tabStops_;
+    std::vector<TabStop> stops = m_tabStops;
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
     QHash<QWidget*, QWidget*> previous;  // by parent

@@ -33,12 +33,12 @@ public:
     // none of that kind: a table and its window disagree.
     template <class T>
     T* get(const char* name) const {
-        if (T* control = qobject_cast<T*>(controls_.value(QLatin1String(name))))
+        if (T* control = qobject_cast<T*>(m_controls.value(QLatin1String(name))))
             return control;
         throw std::logic_error(std::string("no control of the expected kind: ") + name);
     }
 
-    QWidget* content() const { return content_; }
+    QWidget* content() const { return m_content; }
 
 private:
     QObject* make(const DesignRow& row, QWidget* parent) const;
@@ -49,12 +49,12 @@ private:
         int tabIndex;
     };
 
-    QWidget* content_;
-    QRect contentDesign_;
-    QHash<QString, QObject*> controls_;
-    QHash<QString, QRect> designRects_;  // of the containers, in window coordinates
-    std::vector<TabStop> tabStops_;      // of every control created, in creation order
-    AnchorLayout* layout_;
+    QWidget* m_content;
+    QRect m_contentDesign;
+    QHash<QString, QObject*> m_controls;
+    QHash<QString, QRect> m_designRects;  // of the containers, in window coordinates
+    std::vector<TabStop> m_tabStops;      // of every control created, in creation order
+    AnchorLayout* m_layout;
 };
 
 }  // namespace platform

@@ -11,15 +11,15 @@ class HtmlViewer : public QWebEngineView {
 public:
     explicit HtmlViewer(QWidget* parent = nullptr);
 
-    int renderer() const { return renderer_; }
-    void setRenderer(int renderer) { renderer_ = renderer; }
+    int renderer() const { return m_renderer; }
+    void setRenderer(int renderer) { m_renderer = renderer; }
 
 signals:
     // A page finished loading; url is the page's address.
     void DocumentComplete(const QString& url);
 
 private:
-    int renderer_ = 0;
+    int m_renderer = 0;
 };
 
 }  // namespace platform

@@ -5,9 +5,9 @@
 namespace platform {
 
 ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent) {
-    turn_.setInterval(80);
-    connect(&turn_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % kSpokes;
+    m_turn.setInterval(80);
+    connect(&m_turn, &QTimer::timeout, this, [this] {
+        m_step = (m_step + 1) % kSpokes;
         update();
     });
 }
@@ -19,15 +19,15 @@ void ProgressWheel::paintEvent(QPaintEvent*) {
     g.translate(width() / 2.0, height() / 2.0);
     QColor spoke = palette().color(QPalette::WindowText);
     for (int i = 0; i < kSpokes; ++i) {
-        // The spoke at step_ is darkest; those behind it fade out.
-        spoke.setAlphaF(1.0 - ((i - step_ + kSpokes) % kSpokes) / qreal(kSpokes));
+        // The spoke at m_step is darkest; those behind it fade out.
+        spoke.setAlphaF(1.0 - ((i - m_step + kSpokes) % kSpokes) / qreal(kSpokes));
         g.setPen(QPen(spoke, qMax(1.5, radius / 5), Qt::SolidLine, Qt::RoundCap));
         g.drawLine(QPointF(0, -radius * 0.45), QPointF(0, -radius * 0.9));
         g.rotate(-360.0 / kSpokes);
     }
 }
 
-void ProgressWheel::showEvent(QShowEvent*) { turn_.start(); }
-void ProgressWheel::hideEvent(QHideEvent*) { turn_.stop(); }
+void ProgressWheel::showEvent(QShowEvent*) { m_turn.start(); }
+void ProgressWheel::hideEvent(QHideEvent*) { m_turn.stop(); }
 
 }  // namespace platform

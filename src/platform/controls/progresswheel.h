@@ -18,8 +18,8 @@ protected:
 
 private:
     static constexpr int kSpokes = 12;
-    QTimer turn_;
-    int step_ = 0;
+    QTimer m_turn;
+    int m_step = 0;
 };
 
 }  // namespace platform

@@ -69,7 +69,7 @@ void TextArea::accessibilityActiveChanged(bool) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
 }
 
-bool TextArea::shownAsSource() const { return text::isUtf8Row(row_); }
+bool TextArea::shownAsSource() const { return text::isUtf8Row(m_row); }
 
 QByteArray TextArea::shown() const {
     auto* self = const_cast<TextArea*>(this);
@@ -78,22 +78,22 @@ QByteArray TextArea::shown() const {
     return QByteArray(data, length);
 }
 
-QByteArray TextArea::bytes() const { return shownAsSource() ? shown() : source_; }
+QByteArray TextArea::bytes() const { return shownAsSource() ? shown() : m_source; }
 
 qint64 TextArea::byteLength() const {
-    return shownAsSource() ? const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH) : source_.size();
+    return shownAsSource() ? const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH) : m_source.size();
 }
 
 void TextArea::setBytes(const QByteArray& bytes, int row) {
-    row_ = row;
+    m_row = row;
     if (shownAsSource()) {
-        source_.clear();
-        map_ = {};
+        m_source.clear();
+        m_map = {};
         display(bytes, true);
     } else {
-        source_ = bytes;
+        m_source = bytes;
         text::DisplayText shownText = text::toDisplay(bytes, row);
-        map_ = std::move(shownText.map);
+        m_map = std::move(shownText.map);
         display(shownText.utf8, true);
     }
     emit TextChange();
@@ -101,7 +101,7 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
 
 void TextArea::appendBytes(const QByteArray& bytes) {
     if (!shownAsSource()) {
-        setBytes(source_ + bytes, row_);
+        setBytes(m_source + bytes, m_row);
         return;
     }
     display(bytes, false);
@@ -111,11 +111,11 @@ void TextArea::appendBytes(const QByteArray& bytes) {
 void TextArea::setLabel(int row) { setBytes(bytes(), row); }
 
 qint64 TextArea::shownPosition(qint64 byteOffset) const {
-    return shownAsSource() ? byteOffset : map_.shownAt(byteOffset);
+    return shownAsSource() ? byteOffset : m_map.shownAt(byteOffset);
 }
 
 qint64 TextArea::byteOffset(qint64 shownPosition) const {
-    return shownAsSource() ? shownPosition : map_.sourceAt(shownPosition);
+    return shownAsSource() ? shownPosition : m_map.sourceAt(shownPosition);
 }
 
 void TextArea::display(const QByteArray& utf8, bool replace) {
@@ -124,18 +124,18 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
     // while idle.
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
-    loading_ = true;
+    m_loading = true;
     if (replace)
         SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
     if (replace)
         SendScintilla(SCI_EMPTYUNDOBUFFER);
-    loading_ = false;
+    m_loading = false;
     setWrapMode(wrap);
 }
 
 void TextArea::onModified(int position, int type, const char* text, int length) {
-    if (loading_)
+    if (m_loading)
         return;
     if (type & SC_MOD_INSERTTEXT) {
         followInsert(position, QByteArray(text, length));
@@ -143,34 +143,34 @@ void TextArea::onModified(int position, int type, const char* text, int length) 
     } else if (type & SC_MOD_DELETETEXT) {
         followDelete(position, length);
         emit TextChange();
-    } else if (key_ && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+    } else if (m_key && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
         // These notices carry no text: an insertion is read from the buffer
         // once it is made, which is by the next notice or the key's end.
         followKeyInsert();
         if (type & SC_MOD_BEFOREINSERT)
-            key_->insert = {position, length};
+            m_key->insert = {position, length};
         else
             followDelete(position, length);
-        key_->changed = true;
+        m_key->changed = true;
     }
 }
 
 void TextArea::followInsert(qint64 position, const QByteArray& shownText) {
     if (shownAsSource())
         return;
-    const Piece piece = encodePiece(shownText, row_);
-    source_.insert(map_.insert(position, piece.map), piece.source);
+    const Piece piece = encodePiece(shownText, m_row);
+    m_source.insert(m_map.insert(position, piece.map), piece.source);
 }
 
 void TextArea::followDelete(qint64 position, qint64 length) {
     if (shownAsSource())
         return;
-    const auto [from, removed] = map_.remove(position, length);
-    source_.remove(from, removed);
+    const auto [from, removed] = m_map.remove(position, length);
+    m_source.remove(from, removed);
 }
 
 void TextArea::followKeyInsert() {
-    const auto [position, length] = std::exchange(key_->insert, {});
+    const auto [position, length] = std::exchange(m_key->insert, {});
     if (length == 0 || shownAsSource())
         return;
     const auto* inserted = reinterpret_cast<const char*>(
@@ -181,7 +181,7 @@ void TextArea::followKeyInsert() {
 void TextArea::keyPressEvent(QKeyEvent* event) {
     // With assistive technology listening, QScintilla needs every notice; a
     // key handled within another one's handling is followed by that one.
-    if (QAccessible::isActive() || key_) {
+    if (QAccessible::isActive() || m_key) {
         QsciScintilla::keyPressEvent(event);
         return;
     }
@@ -190,11 +190,11 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
     const long mask = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~afterChange));
-    key_.emplace();
+    m_key.emplace();
     QsciScintilla::keyPressEvent(event);
     followKeyInsert();
-    const bool changed = key_->changed;
-    key_.reset();
+    const bool changed = m_key->changed;
+    m_key.reset();
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
     if (changed)
         emit TextChange();

@@ -44,7 +44,7 @@ public:
 
     QByteArray bytes() const;
     qint64 byteLength() const;
-    int label() const { return row_; }
+    int label() const { return m_row; }
 
     // Replaces the document by bytes labelled with an encodings row.
     void setBytes(const QByteArray& bytes, int row);
@@ -78,18 +78,18 @@ private:
     void followDelete(qint64 position, qint64 length);
     void followKeyInsert();
 
-    int row_ = text::kSystemDefaultRow;
+    int m_row = text::kSystemDefaultRow;
     // Only for labels that are not UTF-8.
-    QByteArray source_;
-    text::DisplayMap map_;
-    bool loading_ = false;  // the program itself is replacing the shown text
+    QByteArray m_source;
+    text::DisplayMap m_map;
+    bool m_loading = false;  // the program itself is replacing the shown text
     // While a key is handled: whether it changed the text, and its insertion
     // (shown position, length) not yet followed.
     struct KeyEdits {
         bool changed = false;
         std::pair<qint64, qint64> insert;
     };
-    std::optional<KeyEdits> key_;
+    std::optional<KeyEdits> m_key;
 };
 
 }  // namespace platform

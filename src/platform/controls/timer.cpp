@@ -4,31 +4,31 @@
 
 namespace platform {
 
-Timer::Timer(QObject* parent) : QObject(parent), timer_(this) {
-    timer_.setTimerType(Qt::PreciseTimer);  // never sooner than Period
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (timer_.isSingleShot())
-            mode_ = 0;
+Timer::Timer(QObject* parent) : QObject(parent), m_timer(this) {
+    m_timer.setTimerType(Qt::PreciseTimer);  // never sooner than Period
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_timer.isSingleShot())
+            m_mode = 0;
         emit Action();
     });
 }
 
 void Timer::setMode(int mode) {
-    mode_ = mode;
+    m_mode = mode;
     if (QThread::currentThread() == thread())
         applyMode(mode);
     else  // the timer lives on the user-interface thread; a mode set there since wins
         QMetaObject::invokeMethod(
-            this, [this] { applyMode(mode_); }, Qt::QueuedConnection);
+            this, [this] { applyMode(m_mode); }, Qt::QueuedConnection);
 }
 
 void Timer::applyMode(int mode) {
     if (mode == 0) {
-        timer_.stop();
+        m_timer.stop();
         return;
     }
-    timer_.setSingleShot(mode == 1);
-    timer_.start();
+    m_timer.setSingleShot(mode == 1);
+    m_timer.start();
 }
 
 }  // namespace platform

@@ -15,10 +15,10 @@ class Timer : public QObject {
 public:
     explicit Timer(QObject* parent = nullptr);
 
-    int period() const { return timer_.interval(); }
-    void setPeriod(int milliseconds) { timer_.setInterval(milliseconds); }
+    int period() const { return m_timer.interval(); }
+    void setPeriod(int milliseconds) { m_timer.setInterval(milliseconds); }
 
-    int mode() const { return mode_; }
+    int mode() const { return m_mode; }
     void setMode(int mode);
 
 signals:
@@ -27,8 +27,8 @@ signals:
 private:
     void applyMode(int mode);
 
-    QTimer timer_;
-    std::atomic<int> mode_ = 0;
+    QTimer m_timer;
+    std::atomic<int> m_mode = 0;
 };
 
 }  // namespace platform

@@ -6,10 +6,10 @@ namespace platform {
 
 std::optional<QByteArray> BinaryStream::ReadPString() {
     char length = 0;
-    if (!device_.getChar(&length))
+    if (!m_device.getChar(&length))
         return std::nullopt;
     const qint64 size = static_cast<unsigned char>(length);
-    QByteArray text = device_.read(size);
+    QByteArray text = m_device.read(size);
     if (text.size() != size)
         return std::nullopt;
     return text;
@@ -18,7 +18,7 @@ std::optional<QByteArray> BinaryStream::ReadPString() {
 bool BinaryStream::WritePString(const QByteArray& text) {
     if (text.size() > 255)
         return false;
-    return device_.putChar(static_cast<char>(text.size())) && device_.write(text) == text.size();
+    return m_device.putChar(static_cast<char>(text.size())) && m_device.write(text) == text.size();
 }
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 
 class BinaryStream {
 public:
-    explicit BinaryStream(QIODevice& device) : device_(device) {}
+    explicit BinaryStream(QIODevice& device) : m_device(device) {}
 
     // The next string, or nothing when the stream ends before the length
     // byte or before the bytes the length announces.
@@ -23,7 +23,7 @@ public:
     bool WritePString(const QByteArray& text);
 
 private:
-    QIODevice& device_;
+    QIODevice& m_device;
 };
 
 }  // namespace platform

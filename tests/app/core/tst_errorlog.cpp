@@ -8,10 +8,10 @@ namespace {
 // A System page as the open log window holds it.
 class FakePage : public Module1::SystemLogPage {
 public:
-    QByteArray text() const override { return text_; }
-    void append(const QByteArray& entry) override { text_ += entry; }
-    void clear() override { text_.clear(); }
-    QByteArray text_;
+    QByteArray text() const override { return m_text; }
+    void append(const QByteArray& entry) override { m_text += entry; }
+    void clear() override { m_text.clear(); }
+    QByteArray m_text;
 };
 }  // namespace
 
@@ -64,8 +64,8 @@ void TestErrorLog::append() {
     Module1::newc = !windowOpen;
     FakePage page;
     const QByteArray untouched = "kept while the other store is in use";
-    (windowOpen ? page.text_ : Module1::Log_hozE) = before;
-    (windowOpen ? Module1::Log_hozE : page.text_) = untouched;
+    (windowOpen ? page.m_text : Module1::Log_hozE) = before;
+    (windowOpen ? Module1::Log_hozE : page.m_text) = untouched;
     Module1::setSystemLogPage(windowOpen ? &page : nullptr);
 
     MsgBoxCapture boxes;
@@ -73,8 +73,8 @@ void TestErrorLog::append() {
         Module1::log_errw(message);
 
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(windowOpen ? page.text_ : Module1::Log_hozE, after);
-    QCOMPARE(windowOpen ? Module1::Log_hozE : page.text_, untouched);
+    QCOMPARE(windowOpen ? page.m_text : Module1::Log_hozE, after);
+    QCOMPARE(windowOpen ? Module1::Log_hozE : page.m_text, untouched);
     Module1::setSystemLogPage(nullptr);
 }
 

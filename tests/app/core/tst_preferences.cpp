@@ -26,21 +26,21 @@ private slots:
     void failedWriteKeepsOldFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<QTemporaryDir> m_config;
 };
 
 void TestPreferences::init() {
     clearModule1();
     Module1::sc_wdd = 960;
     Module1::log_kaig = "\r";
-    config_ = freshConfigFolder();
+    m_config = freshConfigFolder();
 }
 
 void TestPreferences::firstRunWritesDefaults() {
     MsgBoxCapture boxes;
     Module1::load_pref();
     QVERIFY(boxes.texts.isEmpty());
-    QCOMPARE(Module1::preferencesFile(), config_->path() + QStringLiteral("/VelorinPrefs/Velorin_Preferences.txt"));
+    QCOMPARE(Module1::preferencesFile(), m_config->path() + QStringLiteral("/VelorinPrefs/Velorin_Preferences.txt"));
 
     const QByteArray expected = QByteArray::fromHex(
         "01 30 03 31 38 30 03 36 37 30 03 35 34 31 03 32 37 30 03 31 32 30 03 36 36 30"
@@ -191,7 +191,7 @@ void TestPreferences::folderThatCannotBeMade() {
     QFETCH(bool, logging);
     QFETCH(QByteArray, logged);
     // A plain file where the configuration folder should be.
-    QFile blocker(config_->filePath(QStringLiteral("blocked")));
+    QFile blocker(m_config->filePath(QStringLiteral("blocked")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
