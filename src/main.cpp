@@ -3,6 +3,7 @@
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/core/msgbox.h"
+#include "windows.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::setMsgBoxHandler(platform::ShowMessageDialog);
 
+    registerWindows();
     FileTypes1::_Initialize();
     App app;
     app.Event_Open();     // the main window relies on what it sets

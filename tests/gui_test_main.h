@@ -1,7 +1,9 @@
 #pragma once
-// main() of a test that opens windows with web views: Qt WebEngine wants
-// shared OpenGL contexts before the application object exists, as the
-// program sets them.
+// main() of a test that opens windows: Qt WebEngine wants shared OpenGL
+// contexts before the application object exists, and the shell learns the
+// window classes before any window opens, as in the program.
+
+#include "windows.h"
 
 #include <QApplication>
 #include <QTest>
@@ -10,6 +12,7 @@
     int main(int argc, char** argv) {                               \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); \
         QApplication app(argc, argv);                               \
+        registerWindows();                                          \
         TestClass test;                                             \
         return QTest::qExec(&test, argc, argv);                     \
     }

@@ -2,12 +2,11 @@
 // The about dialog. A new one is made each time it is asked for while none
 // is open; it shows itself and is deleted when closed.
 
-#include "platform/window.h"
+#include "platform/singlewindow.h"
 
-class about_dialog : public platform::Window {
+class about_dialog : public platform::SingleWindow<about_dialog> {
     Q_OBJECT
 public:
-    about_dialog();
     ~about_dialog() override;
 
 protected:
@@ -15,5 +14,7 @@ protected:
     void Event_Close() override;
 
 private:
+    friend class platform::SingleWindow<about_dialog>;
+    about_dialog();
     void Layout();
 };

@@ -1,15 +1,11 @@
 #include "app/app.h"
 
-#include "about/about_dialog.h"
 #include "app/core/module1.h"
 #include "app/core/preferences.h"
 #include "app/mainmenubar.h"
 #include "app/window_bounds.h"
-#include "log/lgwdw.h"
-#include "mainwindow/window1.h"
+#include "app/windows.h"
 #include "platform/screen.h"
-#include "prefs/prefwdw.h"
-#include "viewer/windowbrwsr.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,12 +58,14 @@ void App::Event_Open() {
 
 void App::Event_Close() {
     using namespace Module1;
-    if (!neww)
-        storeBounds(*Window1::instance(), tpw1, lfw1, wdhw1, hgtw1);
-    if (!newc)
-        storeBounds(*lgwdw::instance(), tplo1, lflo1, wdlo1, hglo1);
-    if (!brwserOPN)
-        storeBounds(*WindowBRWSR::instance(), tpBRW1, lfBRW1, wdBRW1, hgBRW1);
+    using app::WindowKind;
+    // A flag that says open with no window behind it stores nothing.
+    if (const platform::Window* w = neww ? nullptr : app::existing(WindowKind::Main))
+        storeBounds(*w, tpw1, lfw1, wdhw1, hgtw1);
+    if (const platform::Window* w = newc ? nullptr : app::existing(WindowKind::Log))
+        storeBounds(*w, tplo1, lflo1, wdlo1, hglo1);
+    if (const platform::Window* w = brwserOPN ? nullptr : app::existing(WindowKind::Viewer))
+        storeBounds(*w, tpBRW1, lfBRW1, wdBRW1, hgBRW1);
     save_pref();
 }
 
@@ -93,19 +91,19 @@ bool App::handleMenu(const QString& itemName, int itemIndex) {
 
 bool App::_about_menu_Action() {
     if (Module1::newabut) {
-        new about_dialog;  // shows itself; deleted when closed
+        app::instance(app::WindowKind::About);  // shows itself; deleted when closed
         Module1::newabut = false;
     }
     return true;
 }
 
 bool App::_FilePreferences_Action() {
-    prefwdw::instance()->Show();
+    app::instance(app::WindowKind::Preferences)->Show();
     return true;
 }
 
 bool App::_WindowMainWindow_Action(int) {
-    Window1::instance()->Show();
+    app::instance(app::WindowKind::Main)->Show();
     Module1::neww = false;
     return true;
 }
@@ -116,7 +114,7 @@ bool App::_HelpSite_Action() {
 }
 
 bool App::_WindowLog_Action(int) {
-    lgwdw::instance()->Show();
+    app::instance(app::WindowKind::Log)->Show();
     Module1::newc = false;
     return true;
 }
@@ -132,7 +130,7 @@ bool App::_HelpManualMenu_Action(int) {
 }
 
 bool App::_WindowHTMLView_Action(int) {
-    WindowBRWSR::instance()->Show();
+    app::instance(app::WindowKind::Viewer)->Show();
     Module1::brwserOPN = false;
     return true;
 }

@@ -5,6 +5,7 @@
 // each is a typed member named after the control. Each control event runs the
 // handler named after the control and the event (TextArea1_TextChange).
 
+#include "app/windows.h"
 #include "platform/singlewindow.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ class TextArea;
 class Timer;
 }  // namespace platform
 
-class Window1 : public platform::SingleWindow<Window1> {
+class Window1 : public platform::SingleWindow<Window1>, public app::MainWindowPort {
     Q_OBJECT
 public:
     ~Window1() override;
@@ -39,6 +40,9 @@ public:
     // The close prompt's answer: 0 lets the close go on ("Quit"), 1 keeps
     // the window open ("Cancel").
     qint64 rrssll = 0;
+
+    // Another window's choice of an encodings row (the preferences' "Apply").
+    void selectEncodingRow(int row) override;
 
     // Menu commands of the shared menu bar while this window is in front.
     bool handleMenu(const QString& itemName, int itemIndex) override;

@@ -66,6 +66,9 @@ void Window1::ComboBox2_Change(QComboBox* box) {
     });
 }
 
+// The box's row is the encodings row: row 0 is its heading.
+void Window1::selectEncodingRow(int row) { ComboBox2->setCurrentIndex(row); }
+
 // Emptying the list is no choice either.
 void Window1::ComboBox2_Close(QComboBox* box) {
     const QSignalBlocker quiet(box);

@@ -5,19 +5,18 @@
 #include "platform/guards.h"
 
 #include "app/core/module1.h"
-#include "prefs/prefwdw.h"
-#include "viewer/windowbrwsr.h"
+#include "app/windows.h"
 
 // Opens the HTML viewer window unless it is open already.
 void Window1::BevelButton6_Action(QToolButton*) {
     platform::guarded("Err. (w1opnBRWSwindow_btn).", [] {
         if (!Module1::brwserOPN)
             return;
-        WindowBRWSR::instance()->Show();
+        app::instance(app::WindowKind::Viewer)->Show();
         Module1::brwserOPN = false;
     });
 }
 
 void Window1::BevelButton7_Action(QToolButton*) {
-    platform::guarded("Err. (w1opnpref_btn).", [] { prefwdw::instance()->Show(); });
+    platform::guarded("Err. (w1opnpref_btn).", [] { app::instance(app::WindowKind::Preferences)->Show(); });
 }

@@ -1,0 +1,37 @@
+#include "app/windows.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+std::array<WindowClass, 5>& classes() {
+    static std::array<WindowClass, 5> handedOver;
+    return handedOver;
+}
+
+const WindowClass& classOf(WindowKind kind) {
+    const WindowClass& windowClass = classes().at(static_cast<std::size_t>(kind));
+    if (!windowClass.instance)
+        throw std::logic_error("no window class handed over for this kind");
+    return windowClass;
+}
+
+}  // namespace
+
+void setWindowClass(WindowKind kind, WindowClass windowClass) {
+    classes().at(static_cast<std::size_t>(kind)) = windowClass;
+}
+
+platform::Window* instance(WindowKind kind) { return classOf(kind).instance(); }
+
+platform::Window* existing(WindowKind kind) {
+    const WindowClass& windowClass = classes().at(static_cast<std::size_t>(kind));
+    return windowClass.existing ? windowClass.existing() : nullptr;
+}
+
+MainWindowPort* mainWindowPort() { return dynamic_cast<MainWindowPort*>(existing(WindowKind::Main)); }
+
+}  // namespace app
