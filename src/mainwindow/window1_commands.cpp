@@ -94,7 +94,7 @@ void Window1::PushButton5_Action(QPushButton*) {
             return;
         platform::Hold busy(Module1::rrn);
         platform::ShowWhile wheel(ProgressWheel1);
-        Module1::savehtmls();
+        Module1::savehtmls(*this);
     });
 }
 

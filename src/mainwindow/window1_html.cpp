@@ -5,10 +5,11 @@
 #include "mainwindow/window1.h"
 #include "platform/guards.h"
 
+#include "app/core/filetypes1.h"
 #include "app/core/module1.h"
-#include "mainwindow/document_dialogs.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
+#include "platform/filedialogs.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ void Window1::HTMLview_DocumentComplete(platform::HtmlViewer* view, const QStrin
 // "Open HTML File"
 void Window1::BevelButton13_Action(QToolButton*) {
     platform::guarded("Err. (w1HTML_openbtn).", [this] {
-        const QString path = text::documentDialogs().open(this, text::documentFilter());
+        const QString path = platform::askOpenFile(this, FileTypes1::documentFilter());
         if (path.isEmpty())
             return;
         load(*this, QUrl::fromLocalFile(path));

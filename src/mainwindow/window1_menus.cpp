@@ -86,7 +86,7 @@ bool Window1::_FileOpen_Action() {
     return platform::guarded("Err. open file (menu).", [this] {
         platform::Hold busy(Module1::rrn);
         platform::ShowWhile wheel(ProgressWheel1);
-        Module1::openhtmls();
+        Module1::openhtmls(*this);
     });
 }
 
@@ -96,7 +96,7 @@ bool Window1::_FileSave_Action() {
     return platform::guarded("Err. save file (menu).", [this] {
         platform::Hold busy(Module1::rrn);
         platform::ShowWhile wheel(ProgressWheel1);
-        Module1::savehtmls();
+        Module1::savehtmls(*this);
     });
 }
 

@@ -5,9 +5,11 @@
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
 #include "mainwindow/document_dialogs.h"
+#include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -20,13 +22,14 @@ private slots:
     void open();
     void save_data();
     void save();
+    void dialogsStartInLastFolder();
 
 private:
     // Answers the next dialog with `answer` ("" cancels), noting what it offered.
     void answerDialogs(const QString& answer);
     Window1* w = nullptr;
     QTemporaryDir dir;
-    QString offeredFilter, proposedName;
+    QString offeredFilter, offeredFolder, proposedName;
 };
 
 void TestDocumentDialogs::initTestCase() {
@@ -35,19 +38,21 @@ void TestDocumentDialogs::initTestCase() {
 }
 
 void TestDocumentDialogs::cleanupTestCase() {
-    text::setDocumentDialogs({});
+    platform::setFileDialogs({});
     w->close();
 }
 
 void TestDocumentDialogs::answerDialogs(const QString& answer) {
-    text::setDocumentDialogs({
-        [this, answer](QWidget*, const QString& filter) {
+    platform::setFileDialogs({
+        [this, answer](QWidget*, const QString& folder, const QString& filter) {
+            offeredFolder = folder;
             offeredFilter = filter;
             return answer;
         },
-        [this, answer](QWidget*, const QString& filter, const QString& proposed) {
+        [this, answer](QWidget*, const QString& proposed, const QString& filter) {
             offeredFilter = filter;
-            proposedName = proposed;
+            offeredFolder = QFileInfo(proposed).absolutePath();
+            proposedName = QFileInfo(proposed).fileName();
             return answer;
         },
     });
@@ -86,14 +91,16 @@ void TestDocumentDialogs::open() {
     answerDialogs(path);
     MsgBoxCapture capture;
 
-    Module1::openhtmls();
+    Module1::openhtmls(*w);
 
     QCOMPARE(capture.texts, boxes);
     QCOMPARE(w->TextArea1->bytes(), expected);
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(w->Label1->text(), boxes.isEmpty() && !path.isEmpty() ? QDir::toNativeSeparators(path) : "");
-    QVERIFY(offeredFilter.endsWith("All files (*)"));
-    QVERIFY(offeredFilter.count(";;") >= 1);  // the text types come first
+    // The filter chosen at once shows bookmark exports and text files.
+    const QString first = offeredFilter.section(";;", 0, 0);
+    QVERIFY2(first.contains("*.html") && first.contains("*.htm ") && first.contains("*.txt"), qPrintable(first));
+    QVERIFY(offeredFilter.endsWith(";;All files (*)"));
 }
 
 void TestDocumentDialogs::save_data() {
@@ -125,7 +132,7 @@ void TestDocumentDialogs::save() {
     answerDialogs(path);
     MsgBoxCapture capture;
 
-    Module1::savehtmls();
+    Module1::savehtmls(*w);
 
     QCOMPARE(capture.texts, boxes);
     QCOMPARE(w->Label2->text(), status);
@@ -135,6 +142,32 @@ void TestDocumentDialogs::save() {
     QCOMPARE(saved.exists(), boxes.isEmpty() && !path.isEmpty());
     if (saved.open(QIODevice::ReadOnly))
         QCOMPARE(saved.readAll(), text);
+}
+
+// Each dialog starts where the last one in this run ended, whether it
+// opened or saved; a cancel moves nothing.
+void TestDocumentDialogs::dialogsStartInLastFolder() {
+    QTemporaryDir other;
+    QFile exported(other.filePath("export.html"));
+    QVERIFY(exported.open(QIODevice::WriteOnly) && exported.write("<DL>") == 4);
+    exported.close();
+    w->TextArea1->setBytes("x", 78);
+    MsgBoxCapture capture;
+
+    answerDialogs(exported.fileName());
+    Module1::openhtmls(*w);
+    answerDialogs(QString());
+    Module1::savehtmls(*w);
+    QCOMPARE(offeredFolder, QFileInfo(other.path()).absoluteFilePath());
+    Module1::openhtmls(*w);
+    QCOMPARE(offeredFolder, QFileInfo(other.path()).absoluteFilePath());
+
+    answerDialogs(dir.filePath("saved_here"));
+    Module1::savehtmls(*w);
+    answerDialogs(QString());
+    Module1::openhtmls(*w);
+    QCOMPARE(offeredFolder, QFileInfo(dir.path()).absoluteFilePath());
+    QVERIFY(capture.texts.isEmpty());
 }
 
 VELORIN_GUI_TEST_MAIN(TestDocumentDialogs)

@@ -8,6 +8,7 @@
 #include "mainwindow/document_dialogs.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
+#include "platform/filedialogs.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -35,12 +36,12 @@ inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
 class Dialogs {
 public:
     explicit Dialogs(QString reply) : m_answer(std::move(reply)) {
-        m_previous = text::setDocumentDialogs({
-            [this](QWidget*, const QString&) { return answer(); },
+        m_previous = platform::setFileDialogs({
+            [this](QWidget*, const QString&, const QString&) { return answer(); },
             [this](QWidget*, const QString&, const QString&) { return answer(); },
         });
     }
-    ~Dialogs() { text::setDocumentDialogs(m_previous); }
+    ~Dialogs() { platform::setFileDialogs(m_previous); }
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
 
@@ -53,7 +54,7 @@ private:
     }
 
     QString m_answer;
-    text::DocumentDialogs m_previous;
+    platform::FileDialogs m_previous;
 };
 
 }  // namespace driver

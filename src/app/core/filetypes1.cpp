@@ -86,17 +86,38 @@ std::shared_ptr<const FileType> ImageJpeg2000() { return at(13); }
 std::shared_ptr<const FileType> ImagePict() { return at(14); }
 std::shared_ptr<const FileType> ImageXTarga() { return at(15); }
 
+namespace {
+
+// "*.htm *.html" for ".htm;.html".
+QString patternsOf(const FileType& type) {
+    QStringList patterns = type.Extensions.split(u';');
+    for (QString& pattern : patterns)
+        pattern.prepend(u'*');
+    return patterns.join(u' ');
+}
+
+bool isOfType(const FileType& type, const QString& typeText) {
+    return (type.Name == typeText || type.MacType == typeText) && !type.Extensions.isEmpty();
+}
+
+}  // namespace
+
 QStringList nameFilters(const QString& typeText) {
     QStringList filters;
     for (const auto& type : registered()) {
-        if ((type->Name != typeText && type->MacType != typeText) || type->Extensions.isEmpty())
-            continue;
-        QStringList patterns = type->Extensions.split(u';');
-        for (QString& pattern : patterns)
-            pattern.prepend(u'*');
-        filters.append(QStringLiteral("%1 (%2)").arg(type->Name, patterns.join(u' ')));
+        if (isOfType(*type, typeText))
+            filters.append(QStringLiteral("%1 (%2)").arg(type->Name, patternsOf(*type)));
     }
     return filters;
+}
+
+QString documentFilter() {
+    QStringList patterns;
+    for (const auto& type : registered()) {
+        if (isOfType(*type, QStringLiteral("TEXT")))
+            patterns.append(patternsOf(*type));
+    }
+    return QStringLiteral("Text and HTML files (%1);;All files (*)").arg(patterns.join(u' '));
 }
 
 }  // namespace FileTypes1

@@ -52,4 +52,9 @@ std::shared_ptr<const FileType> ImageXTarga();
 // in registration order.
 QStringList nameFilters(const QString& typeText);
 
+// The open and save dialogs' filter for documents: first, and chosen at
+// once, every "TEXT" type together (plain text and HTML), then all files (a
+// saved "Bookmarks_..." has no extension and must open again).
+QString documentFilter();
+
 }  // namespace FileTypes1
