@@ -1,8 +1,8 @@
 #include "app/app.h"
 #include "app/core/filetypes1.h"
-#include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/core/msgbox.h"
+#include "platform/window.h"
 #include "windows.h"
 
 #include <QApplication>
@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     Window1::instance();  // the default window
     const int exitCode = application.exec();
     app.Event_Close();
-    // A date rewrite still running when the program quits ends here, while
-    // the application object it reports to still exists.
-    Module1::trdID.reset();
+    // Windows still open go now, while the application object exists: the
+    // main window stops and joins a date rewrite still running.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        delete qobject_cast<platform::Window*>(widget);
     return exitCode;
 }

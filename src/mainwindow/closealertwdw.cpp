@@ -65,7 +65,7 @@ void setCaption(QPushButton* button, const char* caption) {
 
 }  // namespace
 
-closealertwdw::closealertwdw() {
+closealertwdw::closealertwdw(Window1& asking) : m_asking(asking) {
     Layout();
     CreateControls();
     PushButton1_Open(PushButton1);
@@ -105,7 +105,8 @@ void closealertwdw::_CreateControls0() {
     platform::onAction(this, PushButton1, &closealertwdw::PushButton1_Action);
     platform::onAction(this, PushButton2, &closealertwdw::PushButton2_Action);
     platform::onAction(this, PushButton3, &closealertwdw::PushButton3_Action);
-    connect(Canvas1, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas1_Paint(Canvas1, g); });
+    connect(Canvas1, &platform::Canvas::Paint, this,
+            platform::whileOpen(this, "Canvas1_Paint", [this](QPainter& g) { Canvas1_Paint(Canvas1, g); }));
 }
 
 // Places the dialog by the main screen and words it for the prompt state.
@@ -150,10 +151,7 @@ void closealertwdw::PushButton3_Action(QPushButton*) {
 void closealertwdw::answer(qint64 value, const char* failureText) {
     platform::guarded(failureText, [&] {
         if (Module1::clowd_n == 5) {
-            Window1* main = Window1::existing();
-            if (!main)
-                throw std::runtime_error("no main window to answer");
-            main->rrssll = value;
+            m_asking.rrssll = value;
             m_answered = true;
         }
         close();
@@ -168,9 +166,7 @@ void closealertwdw::Canvas1_Paint(platform::Canvas* canvas, QPainter& g) {
 // Leaving the prompt without "Quit" or "Cancel" keeps the main window open.
 void closealertwdw::Event_Close() {
     platform::guarded("Err. (closealert_close).", [this] {
-        if (Module1::clowd_n == 5 && !m_answered) {
-            if (Window1* main = Window1::existing())
-                main->rrssll = 1;
-        }
+        if (Module1::clowd_n == 5 && !m_answered)
+            m_asking.rrssll = 1;
     });
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QLabel;
+class Window1;
 class QPainter;
 class QPushButton;
 
@@ -25,8 +26,9 @@ class Form;
 class closealertwdw : public platform::Window {
     Q_OBJECT
 public:
-    // Builds and places the dialog; show it with showModal().
-    closealertwdw();
+    // Builds and places the dialog that asks on behalf of the main window
+    // `asking`; show it with showModal().
+    explicit closealertwdw(Window1& asking);
     ~closealertwdw() override;
 
     QLabel* StaticText1 = nullptr;        // the message
@@ -53,6 +55,7 @@ private:
     // Writes the answer into the main window in state 5, then closes.
     void answer(qint64 rrssll, const char* failureText);
 
+    Window1& m_asking;
     std::unique_ptr<platform::Form> m_form;
     bool m_answered = false;
 };

@@ -4,7 +4,7 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/working_state.h"
 #include "platform/controls/textarea.h"
-#include "platform/core/msgbox.h"
+#include "platform/guards.h"
 #include "text/encodings.h"
 
 #include <QLineEdit>
@@ -13,7 +13,7 @@
 
 #include <array>
 
-namespace text {
+namespace window1 {
 
 namespace {
 
@@ -26,18 +26,18 @@ long send(const platform::TextArea& area, unsigned int message, std::int64_t w =
 
 }  // namespace
 
-void selectBytes(platform::TextArea& area, Occurrence range) {
+void selectBytes(platform::TextArea& area, text::Occurrence range) {
     send(area, QsciScintillaBase::SCI_SETSEL, area.shownPosition(range.offset),
          area.shownPosition(range.offset + range.length));
 }
 
-Occurrence selectedBytes(const platform::TextArea& area) {
+text::Occurrence selectedBytes(const platform::TextArea& area) {
     const std::int64_t start = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONSTART));
     const std::int64_t end = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONEND));
     return {start, end - start};
 }
 
-void colourBytes(platform::TextArea& area, Occurrence range, const QColor& colour) {
+void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor& colour) {
     const std::int64_t from = area.shownPosition(range.offset);
     const std::int64_t length = area.shownPosition(range.offset + range.length) - from;
     send(area, QsciScintillaBase::SCI_SETINDICATORCURRENT, kColourIndicator);
@@ -58,7 +58,7 @@ QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
     return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
 }
 
-}  // namespace text
+}  // namespace window1
 
 namespace {
 
@@ -71,9 +71,8 @@ QByteArray searchBytes(const Window1& w) {
 
 namespace Module1 {
 
-void fndal() {
-    try {
-        Window1& w = *Window1::instance();
+void fndal(Window1& w) {
+    platform::guarded("Err. repall (modl1).", [&] {
         // "Search", "ichi reset", "Reset", "SearchAll": they stay disabled.
         const std::array<QToolButton*, 4> testButtons{w.BevelButton12, w.BevelButton11, w.BevelButton10,
                                                       w.BevelButton8};
@@ -81,40 +80,30 @@ void fndal() {
             button->setEnabled(false);
         w.TextArea1->setFocus();
         // A failure must not leave the window in the light working state.
-        const auto leave = qScopeGuard([] {
-            try {
-                hyo_edt_on();
-            } catch (...) {
-            }
-        });
-        hyo_edt_off();
+        const auto leave = qScopeGuard([&w] { platform::guarded("Err. repall (modl1).", [&w] { hyo_edt_on(w); }); });
+        hyo_edt_off(w);
         const QByteArray needle = searchBytes(w);
         const QByteArray haystack = w.TextArea1->bytes();
         const std::vector<text::Occurrence> found = text::findAll(haystack, needle);
         for (const text::Occurrence& occurrence : found)
-            text::colourBytes(*w.TextArea1, occurrence, Qt::red);
-        text::selectBytes(*w.TextArea1, {haystack.size(), 0});
+            window1::colourBytes(*w.TextArea1, occurrence, Qt::red);
+        window1::selectBytes(*w.TextArea1, {haystack.size(), 0});
         w.Label2->setText(QStringLiteral("find (%1) items.").arg(found.size()));
-        hyo_edt_on();
+        hyo_edt_on(w);
         for (QToolButton* button : testButtons)
             button->repaint();
-    } catch (...) {
-        platform::MsgBox(QStringLiteral("Err. repall (modl1)."));
-    }
+    });
 }
 
-void fndbx(std::int64_t start) {
-    try {
-        Window1& w = *Window1::instance();
+void fndbx(Window1& w, std::int64_t start) {
+    platform::guarded("Err. rep (modl1).", [&] {
         w.TextArea1->setFocus();
         const QByteArray needle = searchBytes(w);
         const QByteArray haystack = w.TextArea1->bytes();
         const text::FindNext next = text::findNext(haystack, needle, start);
-        text::selectBytes(*w.TextArea1, {next.selStart, next.selLength});
+        window1::selectBytes(*w.TextArea1, {next.selStart, next.selLength});
         tochuu = next.tochuu;
-    } catch (...) {
-        platform::MsgBox(QStringLiteral("Err. rep (modl1)."));
-    }
+    });
 }
 
 }  // namespace Module1

@@ -8,33 +8,35 @@
 
 #include <cstdint>
 
+class Window1;
+
 namespace platform {
 class TextArea;
 }
 
-namespace text {
+namespace window1 {
 
 // Selects length bytes from offset (length 0: the caret stands there).
-void selectBytes(platform::TextArea& area, Occurrence range);
-Occurrence selectedBytes(const platform::TextArea& area);
+void selectBytes(platform::TextArea& area, text::Occurrence range);
+text::Occurrence selectedBytes(const platform::TextArea& area);
 
 // Colours a byte range: black is the text's own colour, any other colour a
 // mark laid over it.
-void colourBytes(platform::TextArea& area, Occurrence range, const QColor& colour);
+void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor& colour);
 QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset);
 
-}  // namespace text
+}  // namespace window1
 
 namespace Module1 {
 
-// Find all: colours every occurrence of the test row's search text red and
-// writes "find (N) items." to the status line, inside the light working
-// state, which it always leaves. Reports its own failure.
-void fndal();
+// Find all in the main text of w: colours every occurrence of the test row's
+// search text red and writes "find (N) items." to the status line, inside
+// the light working state, which it always leaves. Reports its own failure.
+void fndal(Window1& w);
 
 // Find next from the 1-based byte position start: selects the occurrence and
 // stores the position after it in Module1::tochuu, or on a miss leaves the
 // caret where the search began and stores 0. Reports its own failure.
-void fndbx(std::int64_t start);
+void fndbx(Window1& w, std::int64_t start);
 
 }  // namespace Module1

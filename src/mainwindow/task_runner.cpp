@@ -6,6 +6,7 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
+#include "platform/guards.h"
 #include "text/delete_tags.h"
 #include "text/replace.h"
 
@@ -16,6 +17,8 @@
 #include <QScopeGuard>
 
 namespace {
+
+using window1::TextOperation;
 
 text::TextResult replaceAll(const Window1& w) {
     const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
@@ -28,57 +31,50 @@ text::TextResult deleteAllTags(const Window1& w) {
 }
 
 struct Operation {
-    Module1::Integer mode;
+    TextOperation operation;
     text::TextResult (*run)(const Window1&);
     const char* completed;
 };
 
+// clang-format off
 const Operation kOperations[] = {
-    {3, replaceAll, "Status : (Replace All) Completed"},
-    {4, deleteAllTags, "Status : (Delete All Tags) Completed"},
+    {TextOperation::Replace, replaceAll, "Status : (Replace All) Completed"},
+    {TextOperation::DeleteAllTags, deleteAllTags, "Status : (Delete All Tags) Completed"},
 };
+// clang-format on
 
-const Operation* operationFor(Module1::Integer mode) {
-    for (const Operation& operation : kOperations)
-        if (operation.mode == mode)
-            return &operation;
-    return nullptr;
+const Operation& operationFor(TextOperation operation) {
+    for (const Operation& candidate : kOperations)
+        if (candidate.operation == operation)
+            return candidate;
+    throw std::logic_error("no such text operation");
 }
 
 }  // namespace
 
 namespace Module1 {
 
-void rep_editTAG() {
-    try {
+void rep_editTAG(Window1& w, TextOperation operation) {
+    platform::guarded("Err. repedtTAG (modl1).", [&] {
         // However the task ends, the window goes back to editing.
-        const auto leave = qScopeGuard([] {
-            try {
-                if (Window1* w = Window1::existing())
-                    text::leaveWorkingState(*w, [] { rewritemode = 0; });
-            } catch (...) {
-                platform::MsgBox(QStringLiteral("Err. repedtTAG (modl1)."));
-            }
+        const auto leave = qScopeGuard([&w] {
+            platform::guarded("Err. repedtTAG (modl1).",
+                              [&w] { window1::leaveWorkingState(w, [] { rewritemode = 0; }); });
         });
-        mae_shori2();
-        const Window1& w = *Window1::instance();
+        const Operation& chosen = operationFor(operation);
+        mae_shori2(w);
         // The operation blocks the event loop: the overlay is drawn first.
         w.Rectangle3->repaint();
         w.Canvas2->repaint();
         w.Label7->repaint();
-        const Operation* operation = operationFor(rewritemode);
-        if (!operation)
-            return;
-        text::TextResult result = operation->run(w);
+        text::TextResult result = chosen.run(w);
         if (!result) {
             platform::MsgBox(result.error);
             return;
         }
         w.TextArea1->setBytes(*result.bytes, w.TextArea1->label());
-        w.Label2->setText(QString::fromLatin1(operation->completed));
-    } catch (...) {
-        platform::MsgBox(QStringLiteral("Err. repedtTAG (modl1)."));
-    }
+        w.Label2->setText(QString::fromLatin1(chosen.completed));
+    });
 }
 
 }  // namespace Module1

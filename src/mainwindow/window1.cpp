@@ -1,6 +1,7 @@
 #include "mainwindow/window1.h"
 
 #include "app/mainmenubar.h"
+#include "mainwindow/date_rewrite_task.h"
 #include "platform/controls/form.h"
 
 namespace {
@@ -12,7 +13,8 @@ constexpr QSize kMaximumSize(32000, 32000);
 
 }  // namespace
 
-Window1::Window1() {
+Window1::Window1()
+    : m_rewrite(std::make_unique<window1::DateRewriteTask>([this](const QString& error) { rewriteFinished(error); })) {
     Layout();
     CreateControls();
     OpenControls();

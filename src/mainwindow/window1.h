@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "text/date_rewrite.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -22,6 +24,10 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+
+namespace window1 {
+class DateRewriteTask;
+}
 
 namespace platform {
 class Canvas;
@@ -229,5 +235,13 @@ private:
     void BevelButton8_Open(QToolButton* button);
     void TextField4_Open(QLineEdit* field);
 
+    // The date rewrite: started by the two Rewrite buttons, stopped by Stop,
+    // handed back by the timer, cancelled by closing.
+    void startRewrite(QToolButton* pressed, text::DateField field);
+    void rewriteFinished(const QString& error);
+    void stopRewrite();
+    void cancelRewrite();
+
     std::unique_ptr<platform::Form> m_form;
+    std::unique_ptr<window1::DateRewriteTask> m_rewrite;
 };

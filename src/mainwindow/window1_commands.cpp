@@ -24,11 +24,13 @@ namespace {
 // task runner.
 struct TextTask {
     const char* processing;  // shown while it runs
-    Module1::Integer kind;   // Module1::rewritemode
+    window1::TextOperation operation;
     const char* failure;
 };
-constexpr TextTask kReplace{"Status : (Replace All) Processing now.....", 3, "Err. (w1replace_btn)."};
-constexpr TextTask kDeleteTags{"Status : (Delete All Tags) Processing now.....", 4, "Err. (w1deltag_btn)."};
+constexpr TextTask kReplace{"Status : (Replace All) Processing now.....", window1::TextOperation::Replace,
+                            "Err. (w1replace_btn)."};
+constexpr TextTask kDeleteTags{"Status : (Delete All Tags) Processing now.....", window1::TextOperation::DeleteAllTags,
+                               "Err. (w1deltag_btn)."};
 
 void runTextTask(Window1& w, const TextTask& task) {
     platform::guarded(task.failure, [&] {
@@ -36,8 +38,8 @@ void runTextTask(Window1& w, const TextTask& task) {
             return;
         w.Label2->setText(QString::fromLatin1(task.processing));
         w.Label2->repaint();
-        Module1::rewritemode = task.kind;
-        Module1::rep_editTAG();
+        Module1::rewritemode = Module1::Integer(task.operation);
+        Module1::rep_editTAG(w, task.operation);
     });
 }
 

@@ -57,8 +57,10 @@ void Window1::_CreateControls0() {
     BevelButton1 = f.get<QToolButton>("BevelButton1");
     Label10 = f.get<QLabel>("Label10");
 
-    connect(Canvas1, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas1_Paint(Canvas1, g); });
-    connect(Canvas3, &platform::Canvas::Paint, this, [this](QPainter& g) { Canvas3_Paint(Canvas3, g); });
+    connect(Canvas1, &platform::Canvas::Paint, this,
+            platform::whileOpen(this, "Canvas1_Paint", [this](QPainter& g) { Canvas1_Paint(Canvas1, g); }));
+    connect(Canvas3, &platform::Canvas::Paint, this,
+            platform::whileOpen(this, "Canvas3_Paint", [this](QPainter& g) { Canvas3_Paint(Canvas3, g); }));
     platform::onAction(this, PushButton4, &Window1::PushButton4_Action);
     platform::onAction(this, PushButton3, &Window1::PushButton3_Action);
     platform::onGotFocus(this, TextField2, &Window1::TextField2_GotFocus);
@@ -67,17 +69,19 @@ void Window1::_CreateControls0() {
     platform::onChange(this, PopupMenu1, &Window1::PopupMenu1_Change);
     platform::onAction(this, BevelButton4, &Window1::BevelButton4_Action);
     connect(TextArea1, &platform::TextArea::TextChange, this,
-            platform::whileOpen(this, [this] { TextArea1_TextChange(TextArea1); }));
+            platform::whileOpen(this, "TextArea1_TextChange", [this] { TextArea1_TextChange(TextArea1); }));
     platform::onGotFocus(this, TextArea1, &Window1::TextArea1_GotFocus);
     platform::onDropObject(this, TextArea1, &Window1::TextArea1_DropObject);
     platform::onGotFocus(this, Label1, &Window1::Label1_GotFocus);
     connect(this, &Window::closed, this, [this] { HTMLview_Close(HTMLview); });
-    connect(HTMLview, &platform::HtmlViewer::loadFinished, this, platform::whileOpen(this, [this](bool ok) {
+    connect(HTMLview, &platform::HtmlViewer::loadFinished, this,
+            platform::whileOpen(this, "HTMLview_Error", [this](bool ok) {
                 if (!ok)
                     HTMLview_Error(HTMLview, 0, QString());
             }));
     connect(HTMLview, &platform::HtmlViewer::DocumentComplete, this,
-            platform::whileOpen(this, [this](const QString& url) { HTMLview_DocumentComplete(HTMLview, url); }));
+            platform::whileOpen(this, "HTMLview_DocumentComplete",
+                                [this](const QString& url) { HTMLview_DocumentComplete(HTMLview, url); }));
     platform::onAction(this, BevelButton9, &Window1::BevelButton9_Action);
     platform::onAction(this, BevelButton3, &Window1::BevelButton3_Action);
     platform::onAction(this, BevelButton1, &Window1::BevelButton1_Action);
@@ -125,7 +129,8 @@ void Window1::_CreateControls1() {
     platform::onAction(this, BevelButton19, &Window1::BevelButton19_Action);
     platform::onAction(this, PushButton2, &Window1::PushButton2_Action);
     platform::onAction(this, PushButton5, &Window1::PushButton5_Action);
-    connect(Timer1, &platform::Timer::Action, this, platform::whileOpen(this, [this] { Timer1_Action(Timer1); }));
+    connect(Timer1, &platform::Timer::Action, this,
+            platform::whileOpen(this, "Timer1_Action", [this] { Timer1_Action(Timer1); }));
     platform::onAction(this, BevelButton6, &Window1::BevelButton6_Action);
     platform::onAction(this, BevelButton7, &Window1::BevelButton7_Action);
     platform::onAction(this, PushButton6, &Window1::PushButton6_Action);

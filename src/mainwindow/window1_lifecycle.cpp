@@ -10,7 +10,6 @@
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/guards.h"
-#include "text/thread1.h"
 
 #include <QLineEdit>
 
@@ -45,20 +44,18 @@ bool Window1::Event_CancelClose() {
         return false;
     }
     Module1::clowd_n = 5;
-    (new closealertwdw)->showModal();  // deletes itself once closed
+    (new closealertwdw(*this))->showModal();  // deletes itself once closed
     const bool keepOpen = rrssll != 0;
     Module1::clowd_n = 0;
     return keepOpen;
 }
 
 void Window1::Event_Close() {
+    // A date rewrite still running ends with the window: its worker is
+    // stopped and joined, and its result never reaches a later main window.
+    cancelRewrite();
     if (Module1::rrn) {
-        // The user chose to quit during a task. A date rewrite still running
-        // is cancelled, so its result never reaches a later main window.
-        if (Module1::trdID) {
-            Module1::trdID->stop();
-            Module1::trdID.reset();
-        }
+        // The user chose to quit during a task.
         Module1::rrn = false;
         Module1::rrnHTML = false;
     } else {

@@ -6,7 +6,6 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "platform/core/msgbox.h"
 #include "platform/guards.h"
 
 #include <QCheckBox>
@@ -51,8 +50,7 @@ void hideOverlay(const Window1& w) {
     w.Rectangle3->setVisible(false);
 }
 
-void enterWorkingState(bool putPicture) {
-    const Window1& w = *Window1::instance();
+void enterWorkingState(const Window1& w, bool putPicture) {
     if (w.CheckBox4->isChecked()) {
         // The backup outlives the task: nothing restores the clipboard.
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -73,7 +71,7 @@ void enterWorkingState(bool putPicture) {
 
 }  // namespace
 
-namespace text {
+namespace window1 {
 
 void leaveWorkingState(Window1& w, void (*resetTaskState)()) {
     hideOverlay(w);
@@ -95,29 +93,26 @@ void leaveWorkingState(Window1& w, void (*resetTaskState)()) {
     w.BevelButton2->setEnabled(true);
 }
 
-}  // namespace text
+}  // namespace window1
 
 namespace Module1 {
 
-void mae_shori() { enterWorkingState(true); }
+void mae_shori(Window1& w) { enterWorkingState(w, true); }
 
-void mae_shori2() { enterWorkingState(false); }
+void mae_shori2(Window1& w) { enterWorkingState(w, false); }
 
-void ato_shori() {
-    try {
-        text::leaveWorkingState(*Window1::instance(), [] {
-            trdID.reset();  // joins the worker, which has ended or been told to stop
+void ato_shori(Window1& w) {
+    platform::guarded("Err. atos (modl1).", [&] {
+        window1::leaveWorkingState(w, [] {
+            trdID = nullptr;
             rewritemode = 0;
             kakikae_suu = 0;
         });
-    } catch (...) {
-        platform::MsgBox(QStringLiteral("Err. atos (modl1)."));
-    }
+    });
 }
 
-void hyo_edt_off() {
+void hyo_edt_off(Window1& w) {
     const QPixmap picture = Pictures::wctnew();  // before any control changes
-    const Window1& w = *Window1::instance();
     setActionButtonsEnabled(w, false);
     w.Rectangle3->setVisible(true);
     w.TextArea1->setVisible(false);
@@ -130,8 +125,7 @@ void hyo_edt_off() {
     w.ProgressWheel1->repaint();
 }
 
-void hyo_edt_on() {
-    const Window1& w = *Window1::instance();
+void hyo_edt_on(Window1& w) {
     if (!w.TextArea1->isHidden())  // its own Visible, whichever tab is in front
         return;
     setActionButtonsEnabled(w, true);

@@ -76,6 +76,10 @@ private:
     bool m_wasShown;
 };
 
+// Shows a failure that no handler of the program caught, in a box that names
+// where it happened: "Err. (TextArea1_TextChange).".
+inline void reportUnexpected(const QString& where) { platform::MsgBox(QStringLiteral("Err. (%1).").arg(where)); }
+
 // Runs a handler's body; any failure shows failureText in a message box.
 // True when the body ran to its end.
 template <class Body>

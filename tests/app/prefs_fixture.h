@@ -61,7 +61,7 @@ inline void clearModule1() {
     Log_hozE.clear(), Log_hozN.clear(), log_kaig.clear();
     newabut = false, newc = false, neww = false, relfgo = false, rewritemode = 0;
     rrn = false, rrnHTML = false, sc_wdd = 0, threadidd = 0, tmp_copy_okurlk.clear(), tochuu = 0;
-    tpBRW1 = 0, tplo1 = 0, tpw1 = 0, trdID.reset(), u_edtp = 0, userstop = false;
+    tpBRW1 = 0, tplo1 = 0, tpw1 = 0, trdID = nullptr, u_edtp = 0, userstop = false;
     wdBRW1 = 0, wdhw1 = 0, wdlo1 = 0, zlsz = 0;
 }
 

@@ -31,7 +31,7 @@ inline void resetTaskState() {
     Module1::userstop = false;
     Module1::kakikae_suu = 0;
     Module1::tmp_copy_okurlk.clear();
-    Module1::trdID.reset();
+    Module1::trdID = nullptr;
     Module1::tochuu = 0;
 }
 

@@ -13,9 +13,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+
+#include <QScopeGuard>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
 
 class TestCloseAlert : public QObject {
     Q_OBJECT
@@ -60,7 +66,7 @@ void TestCloseAlert::placement() {
     QFETCH(int, left);
     platform::setMainScreenSizeOverride(screen);
     Module1::clowd_n = 5;
-    closealertwdw dialog;
+    closealertwdw dialog(*driver::openMainWindow());
     QCOMPARE(dialog.Top(), top);
     QCOMPARE(dialog.Left(), left);
     QCOMPARE(dialog.Width(), 351);
@@ -105,7 +111,7 @@ void TestCloseAlert::wording() {
     QFETCH(bool, middle);
     QFETCH(bool, rightIsDefault);
     Module1::clowd_n = state;
-    closealertwdw dialog;
+    closealertwdw dialog(*driver::openMainWindow());
     QCOMPARE(dialog.StaticText1->text(), message);
     QCOMPARE(dialog.PushButton1->text(), right);
     QCOMPARE(dialog.PushButton1->accessibleName(), right);
@@ -192,22 +198,38 @@ void TestCloseAlert::closePrompt() {
     QCOMPARE(Module1::rrn, false);
 }
 
-// "Quit" during a date rewrite cancels it: its result never arrives.
+// "Quit" during a date rewrite cancels it: the worker is stopped and joined
+// with the window, and nothing of it reaches the next main window.
 void TestCloseAlert::quitCancelsRewrite() {
-    Window1* w = driver::openMainWindow();
-    QByteArray text;
-    for (int i = 0; i < 200000; ++i)
-        text += "<A ADD_DATE=\"1234567890\">x</A>\n";
-    std::atomic<bool> handedBack = false;
-    Module1::rrn = true;
-    Module1::trdID = std::make_shared<Thread1>(text, text::DateField::AddDate,
-                                               [&handedBack](Thread1::Result) { handedBack = true; });
+    static std::atomic<bool> scanEnded = false;
+    scanEnded = false;
+    const Thread1::Scan untilStopped = [](QByteArray, text::DateField, std::stop_token stop,
+                                          std::mt19937_64&) -> std::optional<text::DateRewrite> {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        scanEnded = true;
+        return text::DateRewrite{"rewritten", 1};  // too late: the window is gone
+    };
+    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, untilStopped)] { Thread1::scan = scan; });
+    QPointer<Window1> w = driver::openMainWindow();
+    w->TextArea1->setBytes("<A ADD_DATE=\"1234567890\">x</A>", 78);
+    w->PushButton4->click();
+    QVERIFY(Module1::rrn);
+    QVERIFY(Module1::trdID);
+
     const auto [closed, asked] = closeAnswering(w, [](closealertwdw* d) { d->PushButton1->click(); });
     QVERIFY(asked);
     QVERIFY(closed);
+    QVERIFY(scanEnded);  // joined before the close returned
     QVERIFY(!Module1::trdID);
-    QTest::qWait(50);
-    QVERIFY(!handedBack);
+    QVERIFY(!Module1::rrn);
+
+    w = driver::openMainWindow();
+    QTest::qWait(200);
+    QCOMPARE(w->TextArea1->bytes(), QByteArray());
+    QCOMPARE(w->Label2->text(), QString("Status : "));
+    QVERIFY(!w->TextArea1->isHidden());
+    QVERIFY(!Module1::rrn);
 }
 
 VELORIN_GUI_TEST_MAIN(TestCloseAlert)

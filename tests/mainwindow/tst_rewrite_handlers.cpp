@@ -3,11 +3,15 @@
 
 #include "gui_test_main.h"
 #include "main_window_fixture.h"
+#include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -53,6 +57,8 @@ private slots:
     void refused();
     void stopWithoutRewrite();
     void closeDuringRun();
+    void pasteWhileResultWaits();
+    void eventsWhileClosing();
     void workerFails_data();
     void workerFails();
     void startFails_data();
@@ -139,10 +145,15 @@ void TestRewriteHandlers::stop() {
     w->TextArea1->setBytes(text, 78);
     MsgBoxCapture capture;
 
+    // The timer's hand-back is held back until Stop has been pressed.
+    w->Timer1->blockSignals(afterHandBack);
     button(kind)->click();
-    if (afterHandBack)
-        QTRY_VERIFY(!Module1::tmp_copy_okurlk.isEmpty());
+    if (afterHandBack) {
+        QTRY_COMPARE(Module1::kakikae_suu, 1);  // the worker's outcome waits in the window
+        QVERIFY(Module1::rrn);                  // and the window stays busy until it is in
+    }
     w->PushButton6->click();
+    w->Timer1->blockSignals(false);
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
     QVERIFY(!Module1::rrn);
     QCOMPARE(Module1::kakikae_suu, -1);
@@ -212,6 +223,47 @@ void TestRewriteHandlers::closeDuringRun() {
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
     QCOMPARE(Module1::rewritemode, 0);
+}
+
+// Until the worker's result is in the main text the window stays busy: a
+// paste in between is refused rather than overwritten by the result.
+void TestRewriteHandlers::pasteWhileResultWaits() {
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">";
+    w->TextArea1->setBytes(text, 78);
+    QGuiApplication::clipboard()->setText("PASTED");
+    w->Timer1->blockSignals(true);  // the hand-back waits until the paste was tried
+    w->PushButton4->click();
+    QTRY_COMPARE(Module1::kakikae_suu, 1);
+
+    w->BevelButton1->click();
+    QCOMPARE(w->TextArea1->bytes(), text);
+    w->Timer1->blockSignals(false);
+    w->Timer1->setMode(1);
+    QTRY_COMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (1)");
+    QCOMPARE(masked(w->TextArea1->bytes(), "ADD_DATE"), QByteArray("<A ADD_DATE=\"#\">"));
+    QVERIFY(!Module1::rrn);
+}
+
+// Commands that reach the main window while it closes do nothing: none of
+// them may start a task or build a second main window.
+void TestRewriteHandlers::eventsWhileClosing() {
+    w->TextArea1->setBytes("<A ADD_DATE=\"1000000000\">", 78);
+    MsgBoxCapture capture;
+    QPointer<Window1> old = w;
+    connect(w, &platform::Window::closed, w, [this] {
+        w->PushButton4->click();
+        w->PushButton6->click();
+        w->BevelButton4->click();
+        w->BevelButton9->click();
+    });
+    w->close();
+    QTRY_VERIFY(!old);
+    QVERIFY(!Window1::existing());
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QVERIFY(capture.texts.isEmpty());
+    w = fixture::openMainWindow();
+    QCOMPARE(windowState(*w), fixture::kEditing);
 }
 
 void TestRewriteHandlers::workerFails_data() {

@@ -45,8 +45,9 @@ void TestWorkingState::init() {
 
 void TestWorkingState::cleanupTestCase() { w->close(); }
 
-using Procedure = void (*)();
+using Procedure = void (*)(Window1&);
 Q_DECLARE_METATYPE(Procedure)
+Q_DECLARE_METATYPE(window1::TextOperation)
 
 void TestWorkingState::enterAndLeave_data() {
     QTest::addColumn<Procedure>("enter");
@@ -78,14 +79,14 @@ void TestWorkingState::enterAndLeave() {
     w->PushButton6->setEnabled(true);
     const bool light = enter == &Module1::hyo_edt_off;
 
-    enter();
+    enter(*w);
     QCOMPARE(windowState(*w), entered);
     QCOMPARE(w->Label2->text(), light ? "Status : Processing" : "");
     QVERIFY(w->PushButton6->isEnabled());
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 
-    enter();  // twice in a row, then one leave, is back to editing
-    leave();
+    enter(*w);  // twice in a row, then one leave, is back to editing
+    leave(*w);
     QCOMPARE(windowState(*w), fixture::kEditing);
     QCOMPARE(w->Label7->text(), "");
     QCOMPARE(!w->Canvas2->backdrop().isNull(), picture);
@@ -97,7 +98,7 @@ void TestWorkingState::enterAndLeave() {
 
 void TestWorkingState::lightLeaveOnlyFromHiddenText() {
     w->BevelButton4->setEnabled(false);
-    Module1::hyo_edt_on();
+    Module1::hyo_edt_on(*w);
     QVERIFY(!w->BevelButton4->isEnabled());
     w->BevelButton4->setEnabled(true);
 }
@@ -172,16 +173,16 @@ void TestWorkingState::stepsInOrder_data() {
     };
     // Canvas2 lies in the frame Rectangle3, which is designed disabled, so
     // its own enabled state never shows and is not among the steps.
-    const Procedure editing = [] { Module1::ato_shori(); };
+    const Procedure editing = [](Window1& w) { Module1::ato_shori(w); };
     QTest::newRow("enter for a task") << editing << &Module1::mae_shori2
                                       << QStringList{"ProgressWheel1 show", "ProgressBar1 show", "TextArea1 hide",
                                                      "TextArea1 disable",   "Rectangle3 show",   "Canvas2 show",
                                                      "Label7 show"} +
                                              each(buttons, "disable");
     QTest::newRow("leave after a rewrite")
-        << Procedure([] {
-               Module1::mae_shori();
-               Window1::instance()->PushButton6->setEnabled(true);
+        << Procedure([](Window1& w) {
+               Module1::mae_shori(w);
+               w.PushButton6->setEnabled(true);
            })
         << &Module1::ato_shori
         << QStringList{"Label7 hide",    "Canvas2 hide",      "Rectangle3 hide",    "TextArea1 enable",
@@ -202,16 +203,17 @@ void TestWorkingState::stepsInOrder() {
     QFETCH(Procedure, before);
     QFETCH(Procedure, procedure);
     QFETCH(QStringList, steps);
-    before();
+    before(*w);
     StepRecorder recorder(*w);
-    procedure();
+    procedure(*w);
     QCOMPARE(recorder.steps.join(", "), steps.join(", "));
-    Module1::ato_shori();  // back to editing for the next row
+    Module1::ato_shori(*w);  // back to editing for the next row
     w->Canvas2->setBackdrop(QPixmap(1, 1));
 }
 
 void TestWorkingState::runner_data() {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<window1::TextOperation>("operation");
+    QTest::addColumn<int>("mode");  // the task kind the handler left behind
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("searchFor");
     QTest::addColumn<QString>("replaceWith");
@@ -221,24 +223,28 @@ void TestWorkingState::runner_data() {
     QTest::addColumn<QStringList>("boxes");
 
     const QByteArray page = "<DT><A HREF=\"x\">Site &amp; more</A>\r\n<DT><A HREF=\"y\">Two</A>";
-    QTest::newRow("delete all tags") << 4 << page << ""
+    using enum window1::TextOperation;
+    QTest::newRow("delete all tags") << DeleteAllTags << 4 << page << ""
                                      << "" << false << QByteArray("Site  moreTwo")
                                      << "Status : (Delete All Tags) Completed" << QStringList();
-    QTest::newRow("replace first") << 3 << QByteArray("a-a-a") << "a"
+    QTest::newRow("replace first") << Replace << 3 << QByteArray("a-a-a") << "a"
                                    << "b" << false << QByteArray("b-a-a") << "Status : (Replace All) Completed"
                                    << QStringList();
-    QTest::newRow("replace all, group") << 3 << QByteArray("a1-a2") << "a(\\d)"
+    QTest::newRow("replace all, group") << Replace << 3 << QByteArray("a1-a2") << "a(\\d)"
                                         << "<$1>" << true << QByteArray("<1>-<2>") << "Status : (Replace All) Completed"
                                         << QStringList();
-    QTest::newRow("refused pattern") << 3 << QByteArray("a(b") << "("
+    QTest::newRow("refused pattern") << Replace << 3 << QByteArray("a(b") << "("
                                      << "x" << true << QByteArray("a(b") << "" << QStringList{"Err. repcmd (mod1)."};
-    QTest::newRow("empty search") << 3 << QByteArray("abc") << ""
+    QTest::newRow("empty search") << Replace << 3 << QByteArray("abc") << ""
                                   << "x" << true << QByteArray("abc") << "" << QStringList{"Err. repcmd (mod1)."};
-    QTest::newRow("no task kind") << 0 << QByteArray("abc") << "b"
-                                  << "x" << true << QByteArray("abc") << "" << QStringList();
+    // The operation is the one asked for, whatever task kind is recorded.
+    QTest::newRow("kind recorded elsewhere")
+        << Replace << 4 << QByteArray("abc") << "b"
+        << "x" << true << QByteArray("axc") << "Status : (Replace All) Completed" << QStringList();
 }
 
 void TestWorkingState::runner() {
+    QFETCH(window1::TextOperation, operation);
     QFETCH(int, mode);
     QFETCH(QByteArray, text);
     QFETCH(QString, searchFor);
@@ -258,7 +264,7 @@ void TestWorkingState::runner() {
     Module1::rewritemode = mode;
     MsgBoxCapture capture;
 
-    Module1::rep_editTAG();
+    Module1::rep_editTAG(*w, operation);
 
     QCOMPARE(capture.texts, boxes);
     QCOMPARE(w->TextArea1->bytes(), expected);

@@ -1,12 +1,18 @@
 #pragma once
 // Binds control events to a window's handlers, each of which receives the
-// control it answers (Window1::BevelButton4_Action(button)). An event that
-// reaches a window that is closing runs nothing: its controls are on their
-// way out, and a handler must not act on them or on what they stood for.
+// control it answers (Window1::BevelButton4_Action(button)).
+//
+// An event that reaches a window that is closing runs nothing: its controls
+// are on their way out, and a handler must not act on them or on what they
+// stood for. And no failure goes on into Qt: a handler catches its own with
+// its "Err." box (platform::guarded); one that still escapes is shown in a
+// box that names the handler.
 
 #include "platform/controls/events.h"
+#include "platform/guards.h"
 
 #include <QObject>
+#include <QString>
 
 #include <utility>
 
@@ -14,13 +20,25 @@ class QMimeData;
 
 namespace platform {
 
+// Runs a bound handler of window unless the window is closing. where names
+// the handler for a failure nothing else caught ("TextArea1_TextChange").
+template <class W, class Body>
+void runHandler(W* window, const QString& where, Body&& body) {
+    if (window->isClosing())
+        return;
+    try {
+        body();
+    } catch (...) {
+        reportUnexpected(where);
+    }
+}
+
 // Wraps a handler so that it runs only while window is open; the handler
 // takes the arguments of the signal it is connected to.
 template <class W, class Handler>
-auto whileOpen(W* window, Handler handler) {
-    return [window, handler = std::move(handler)](auto&&... args) {
-        if (!window->isClosing())
-            handler(std::forward<decltype(args)>(args)...);
+auto whileOpen(W* window, const char* where, Handler handler) {
+    return [window, where, handler = std::move(handler)](auto&&... args) {
+        runHandler(window, QLatin1String(where), [&] { handler(std::forward<decltype(args)>(args)...); });
     };
 }
 
@@ -28,8 +46,7 @@ auto whileOpen(W* window, Handler handler) {
 template <class W, class Button>
 void onAction(W* window, Button* button, void (W::*handler)(Button*)) {
     QObject::connect(button, &Button::clicked, window, [window, button, handler] {
-        if (!window->isClosing())
-            (window->*handler)(button);
+        runHandler(window, button->objectName() + QLatin1String("_Action"), [&] { (window->*handler)(button); });
     });
 }
 
@@ -37,22 +54,25 @@ void onAction(W* window, Button* button, void (W::*handler)(Button*)) {
 template <class W, class List>
 void onChange(W* window, List* list, void (W::*handler)(List*)) {
     QObject::connect(list, &List::currentIndexChanged, window, [window, list, handler] {
-        if (!window->isClosing())
-            (window->*handler)(list);
+        runHandler(window, list->objectName() + QLatin1String("_Change"), [&] { (window->*handler)(list); });
     });
 }
 
 // GotFocus: the control takes the keyboard focus.
 template <class W, class Control>
 void onGotFocus(W* window, Control* control, void (W::*handler)(Control*)) {
-    onFocusIn(control, whileOpen(window, [window, control, handler] { (window->*handler)(control); }));
+    onFocusIn(control, [window, control, handler] {
+        runHandler(window, control->objectName() + QLatin1String("_GotFocus"), [&] { (window->*handler)(control); });
+    });
 }
 
 // DropObject: files or text dropped on the control.
 template <class W, class Control>
 void onDropObject(W* window, Control* control, void (W::*handler)(Control*, const QMimeData&)) {
-    onDrop(control,
-           whileOpen(window, [window, control, handler](const QMimeData& obj) { (window->*handler)(control, obj); }));
+    onDrop(control, [window, control, handler](const QMimeData& obj) {
+        runHandler(window, control->objectName() + QLatin1String("_DropObject"),
+                   [&] { (window->*handler)(control, obj); });
+    });
 }
 
 }  // namespace platform
