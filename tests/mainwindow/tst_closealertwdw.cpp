@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -34,6 +35,8 @@ private slots:
     void closePrompt_data();
     void closePrompt();
     void quitCancelsRewrite();
+    void escapeCloses_data();
+    void escapeCloses();
 
 private:
     // Closes the main window while the dialog's answer is given by answer;
@@ -230,6 +233,48 @@ void TestCloseAlert::quitCancelsRewrite() {
     QCOMPARE(w->Label2->text(), QString("Status : "));
     QVERIFY(!w->TextArea1->isHidden());
     QVERIFY(!Module1::rrn);
+}
+
+void TestCloseAlert::escapeCloses_data() {
+    QTest::addColumn<QString>("focus");  // the control holding the keyboard focus
+    QTest::addColumn<bool>("busy");
+    for (const char* name : {"TextArea1", "TextField2", "TextField5", "ComboBox2", "CheckBox4", "PushButton5"})
+        QTest::addRow("%s", name) << QString::fromLatin1(name) << false;
+    QTest::newRow("TextArea1, task running") << "TextArea1" << true;
+}
+
+// Escape presses "Close" wherever the focus is in the main window; while a
+// task runs, "Close" asks first.
+void TestCloseAlert::escapeCloses() {
+    QFETCH(QString, focus);
+    QFETCH(bool, busy);
+    QPointer<Window1> w = driver::openMainWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* control = w->findChild<QWidget*>(focus);
+    QVERIFY(control);
+    if (focus == "TextField5")
+        w->TabPanel1->setCurrentIndex(1);  // the address field is on the HTML tab
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    Module1::rrn = busy;
+
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<closealertwdw*>(top);
+            if (dialog && dialog->isVisible() && !dialog->isClosing()) {
+                asked = true;
+                dialog->PushButton1->click();  // "Quit"
+            }
+        }
+    });
+    poll.start();
+    QTest::keyClick(control, Qt::Key_Escape);
+    QTRY_VERIFY(!w);
+    QCOMPARE(asked, busy);
 }
 
 VELORIN_GUI_TEST_MAIN(TestCloseAlert)

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 
 #include <utility>
 
@@ -198,6 +199,19 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
     if (changed)
         emit TextChange();
+}
+
+bool TextArea::event(QEvent* event) {
+    // Scintilla claims every plain key before shortcuts see it, Escape
+    // included; Escape belongs to the window (its cancel button).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QsciScintilla::event(event);
 }
 
 void TextArea::changeEvent(QEvent* event) {
