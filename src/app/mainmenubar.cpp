@@ -133,7 +133,13 @@ void MainMenuBar::build() {
             action = new QAction(separator ? QString() : caption, this);
             action->setSeparator(separator);
             action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
-            connect(action, &QAction::triggered, this, [this, name] { send(name); });
+            connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
+                // Qt toggles a checkable item by itself; the marks are the
+                // windows' to set, through their commands.
+                if (action->isCheckable())
+                    action->setChecked(!checked);
+                send(name);
+            });
         }
         action->setObjectName(name);
         action->setMenuRole(roleOf(row.kind));

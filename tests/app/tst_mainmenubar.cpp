@@ -68,6 +68,7 @@ private slots:
     void counts();
     void oneBarForAllWindows();
     void frontWindowFirstThenApplication();
+    void sizeMarksChangeOnlyByCommands();
 
 private:
     QList<Entry> installedTree();
@@ -164,7 +165,10 @@ void TestMainMenuBar::counts() {
 }
 
 void TestMainMenuBar::oneBarForAllWindows() {
-    QCOMPARE(MainMenuBar::instance(), MainMenuBar::instance());
+    {
+        QMainWindow gone;  // a window that goes takes no item with it
+        MainMenuBar::instance()->installOn(&gone);
+    }
     QMainWindow first, second;
     MainMenuBar::instance()->installOn(&first);
     MainMenuBar::instance()->installOn(&second);
@@ -201,6 +205,24 @@ void TestMainMenuBar::frontWindowFirstThenApplication() {
     bar->enableMenuItems();
     QCOMPARE(application.enableEvents, 1);
     bar->setApplication(nullptr);
+}
+
+// Choosing a size item that nobody handles leaves the marks as they were:
+// only a window's size command moves the one check mark.
+void TestMainMenuBar::sizeMarksChangeOnlyByCommands() {
+    MainMenuBar* bar = MainMenuBar::instance();
+    const QStringList sizes{"fsize9", "fsize10", "fsize11", "fsize12", "fsize14", "fsize18"};
+    for (const QString& name : sizes) {
+        bar->item(name)->setCheckable(true);
+        bar->item(name)->setChecked(name == "fsize12");
+    }
+    bar->item(QStringLiteral("fsize18"))->trigger();
+    bar->item(QStringLiteral("fsize12"))->trigger();
+    QStringList checked;
+    for (const QString& name : sizes)
+        if (bar->item(name)->isChecked())
+            checked << name;
+    QCOMPARE(checked, QStringList{"fsize12"});
 }
 
 QTEST_MAIN(TestMainMenuBar)
