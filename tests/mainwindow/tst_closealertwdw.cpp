@@ -2,7 +2,7 @@
 // the main window while a task runs, answered each way.
 
 #include "gui_test_main.h"
-#include "window1_driver.h"
+#include "window1_fixture.h"
 
 #include "mainwindow/closealertwdw.h"
 #include "platform/screen.h"
@@ -39,9 +39,11 @@ private slots:
     void escapeCloses();
 
 private:
-    // Closes the main window while the dialog's answer is given by answer;
-    // returns whether the window closed and whether a dialog was shown.
-    std::pair<bool, bool> closeAnswering(Window1* w, std::function<void(closealertwdw*)> answer);
+    // Closes the main window (by closeBy, else as the window manager does)
+    // while the dialog's answer is given by answer; returns whether the
+    // window closed and whether a dialog was shown.
+    std::pair<bool, bool> closeAnswering(Window1* w, std::function<void(closealertwdw*)> answer,
+                                         std::function<void()> closeBy = {});
 };
 
 void TestCloseAlert::cleanup() {
@@ -69,7 +71,7 @@ void TestCloseAlert::placement() {
     QFETCH(int, left);
     platform::setMainScreenSizeOverride(screen);
     Module1::clowd_n = 5;
-    closealertwdw dialog(*driver::openMainWindow());
+    closealertwdw dialog(*fixture::openMainWindow());
     QCOMPARE(dialog.Top(), top);
     QCOMPARE(dialog.Left(), left);
     QCOMPARE(dialog.Width(), 351);
@@ -114,7 +116,7 @@ void TestCloseAlert::wording() {
     QFETCH(bool, middle);
     QFETCH(bool, rightIsDefault);
     Module1::clowd_n = state;
-    closealertwdw dialog(*driver::openMainWindow());
+    closealertwdw dialog(*fixture::openMainWindow());
     QCOMPARE(dialog.StaticText1->text(), message);
     QCOMPARE(dialog.PushButton1->text(), right);
     QCOMPARE(dialog.PushButton1->accessibleName(), right);
@@ -129,7 +131,9 @@ void TestCloseAlert::wording() {
     }
 }
 
-std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<void(closealertwdw*)> answer) {
+std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<void(closealertwdw*)> answer,
+                                                     std::function<void()> closeBy) {
+    QPointer<Window1> window = w;
     bool asked = false;
     QTimer poll;
     poll.setInterval(10);
@@ -147,10 +151,15 @@ std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<v
         }
     });
     poll.start();
-    const bool closed = w->close();
+    if (closeBy) {
+        closeBy();
+        QTest::qWaitFor([&] { return !window; });  // a button pressed by a key acts a moment later
+    } else {
+        w->close();
+    }
     poll.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return {closed, asked};
+    return {!window, asked};
 }
 
 void TestCloseAlert::closePrompt_data() {
@@ -171,7 +180,7 @@ void TestCloseAlert::closePrompt() {
     QFETCH(bool, closes);
     QFETCH(qint64, rrssll);
 
-    QPointer<Window1> w = driver::openMainWindow();
+    QPointer<Window1> w = fixture::openMainWindow();
     Module1::rrn = busy;
     const auto [closed, asked] = closeAnswering(w, [answer](closealertwdw* dialog) {
         if (answer == "Quit")
@@ -214,7 +223,7 @@ void TestCloseAlert::quitCancelsRewrite() {
         return text::DateRewrite{"rewritten", 1};  // too late: the window is gone
     };
     const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, untilStopped)] { Thread1::scan = scan; });
-    QPointer<Window1> w = driver::openMainWindow();
+    QPointer<Window1> w = fixture::openMainWindow();
     w->TextArea1->setBytes("<A ADD_DATE=\"1234567890\">x</A>", 78);
     w->PushButton4->click();
     QVERIFY(Module1::rrn);
@@ -227,7 +236,7 @@ void TestCloseAlert::quitCancelsRewrite() {
     QVERIFY(!Module1::trdID);
     QVERIFY(!Module1::rrn);
 
-    w = driver::openMainWindow();
+    w = fixture::openMainWindow();
     QTest::qWait(200);
     QCOMPARE(w->TextArea1->bytes(), QByteArray());
     QCOMPARE(w->Label2->text(), QString("Status : "));
@@ -248,7 +257,7 @@ void TestCloseAlert::escapeCloses_data() {
 void TestCloseAlert::escapeCloses() {
     QFETCH(QString, focus);
     QFETCH(bool, busy);
-    QPointer<Window1> w = driver::openMainWindow();
+    QPointer<Window1> w = fixture::openMainWindow();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     auto* control = w->findChild<QWidget*>(focus);
@@ -259,21 +268,10 @@ void TestCloseAlert::escapeCloses() {
     QTRY_VERIFY(control->hasFocus());
     Module1::rrn = busy;
 
-    bool asked = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<closealertwdw*>(top);
-            if (dialog && dialog->isVisible() && !dialog->isClosing()) {
-                asked = true;
-                dialog->PushButton1->click();  // "Quit"
-            }
-        }
-    });
-    poll.start();
-    QTest::keyClick(control, Qt::Key_Escape);
-    QTRY_VERIFY(!w);
+    const auto [closed, asked] = closeAnswering(
+        w, [](closealertwdw* dialog) { dialog->PushButton1->click(); },  // "Quit"
+        [control] { QTest::keyClick(control, Qt::Key_Escape); });
+    QVERIFY(closed);
     QCOMPARE(asked, busy);
 }
 

@@ -3,10 +3,10 @@
 
 #include "app/core/filetypes1.h"
 #include "gui_test_main.h"
-#include "main_window_fixture.h"
 #include "mainwindow/document_dialogs.h"
 #include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
+#include "window1_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>

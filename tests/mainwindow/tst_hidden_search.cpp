@@ -2,9 +2,9 @@
 // byte over the main text.
 
 #include "gui_test_main.h"
-#include "main_window_fixture.h"
 #include "mainwindow/search.h"
 #include "platform/msgbox_capture.h"
+#include "window1_fixture.h"
 
 #include <QLineEdit>
 

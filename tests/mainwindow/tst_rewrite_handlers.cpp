@@ -2,11 +2,11 @@
 // Stop, refusals and a close while the worker runs.
 
 #include "gui_test_main.h"
-#include "main_window_fixture.h"
 #include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
+#include "window1_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // rule, the text sizes of the Font menu, and the Edit commands.
 
 #include "gui_test_main.h"
-#include "window1_driver.h"
+#include "window1_fixture.h"
 
 #include "app/mainmenubar.h"
 #include "platform/controls/fonts.h"
@@ -44,12 +44,12 @@ private:
 
 void TestWindow1Commands::initTestCase() {
     QVERIFY(dir.isValid());
-    w = driver::openMainWindow();
+    w = fixture::openMainWindow();
 }
 
 void TestWindow1Commands::init() {
     if (!Window1::existing())
-        w = driver::openMainWindow();
+        w = fixture::openMainWindow();
     QGuiApplication::clipboard()->clear();
 }
 
@@ -129,14 +129,14 @@ void TestWindow1Commands::buttons() {
     QFETCH(QString, status);
     QFETCH(QString, clipboardAfter);
 
-    driver::prepare(w, text, busy);
+    fixture::prepare(w, text, busy);
     w->TextField2->setText("Caf.");
     w->TextField3->setText("Bar");
     w->CheckBox1->setChecked(true);
     if (!clipboard.isEmpty())
         QGuiApplication::clipboard()->setText(clipboard);
     const QString target = dialog.isEmpty() ? QString() : dir.filePath(dialog);
-    driver::Dialogs dialogs(target);
+    fixture::Dialogs dialogs(target);
     MsgBoxCapture boxes;
 
     auto* pressed = w->findChild<QAbstractButton*>(button);
@@ -165,7 +165,7 @@ void TestWindow1Commands::buttons() {
 }
 
 void TestWindow1Commands::pasteKeepsSelectionAndCountsBytes() {
-    driver::prepare(w, "abc");
+    fixture::prepare(w, "abc");
     w->TextArea1->setSelection(0, 0, 0, 2);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9"));
     w->BevelButton1->click();
@@ -215,8 +215,8 @@ void TestWindow1Commands::fileMenu() {
     file.write("file\r\n");
     file.close();
 
-    driver::prepare(w, text, busy);
-    driver::Dialogs dialog(answer ? path : QString());
+    fixture::prepare(w, text, busy);
+    fixture::Dialogs dialog(answer ? path : QString());
     MsgBoxCapture boxes;
     QVERIFY(w->handleMenu(item, 0));
     QCOMPARE(dialog.shown, dialogs);
@@ -252,7 +252,7 @@ void TestWindow1Commands::fontSizes_data() {
 void TestWindow1Commands::fontSizes() {
     QFETCH(QString, item);
     QFETCH(int, size);
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     Module1::rrn = true;  // the size commands run during a task too
     QVERIFY(w->handleMenu(item, 0));
     QCOMPARE(platform::textSize(w->TextArea1), qreal(size));
@@ -262,7 +262,7 @@ void TestWindow1Commands::fontSizes() {
 }
 
 void TestWindow1Commands::fontSizeKeepsHiddenTextHidden() {
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     w->TextArea1->hide();  // as the working state hides it
     QVERIFY(w->handleMenu("fsize14", 0));
     QVERIFY(w->TextArea1->isHidden());
@@ -292,7 +292,7 @@ void TestWindow1Commands::sizeMarkOnOpen() {
     Module1::rrn = false;
     QVERIFY(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    w = driver::openMainWindow();
+    w = fixture::openMainWindow();
     Module1::fn_dfsz = choice;
     QVERIFY(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -305,7 +305,7 @@ void TestWindow1Commands::sizeMarkOnOpen() {
 // Edit commands act on the focused text control; nothing writes the main
 // text while a task runs on it.
 void TestWindow1Commands::editCommandsOnFocusedControl() {
-    driver::prepare(w, "main text");
+    fixture::prepare(w, "main text");
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
 

@@ -1,7 +1,7 @@
 // Files and text dropped on the main text area, with real drop events.
 
 #include "gui_test_main.h"
-#include "window1_driver.h"
+#include "window1_fixture.h"
 
 #include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
@@ -43,7 +43,7 @@ void TestWindow1Drop::initTestCase() {
     write("two.txt", "second");
     write("empty.txt", "");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
-    w = driver::openMainWindow();
+    w = fixture::openMainWindow();
 }
 
 bool TestWindow1Drop::drop(QMimeData* data) {
@@ -123,7 +123,7 @@ void TestWindow1Drop::drops() {
     QFETCH(QStringList, boxes);
     QFETCH(QByteArray, log);
 
-    driver::prepare(w, "main text", busy);
+    fixture::prepare(w, "main text", busy);
     Module1::c_lg = logging;
     Module1::zlsz = 20000;
     Module1::log_kaig = "\r";

@@ -2,7 +2,7 @@
 // empty and on a non-empty text, and a choice refused during a task.
 
 #include "gui_test_main.h"
-#include "window1_driver.h"
+#include "window1_fixture.h"
 
 #include "platform/controls/progresswheel.h"
 #include "platform/msgbox_capture.h"
@@ -21,7 +21,7 @@ private slots:
 };
 
 void TestWindow1Encodings::rows() {
-    Window1* w = driver::openMainWindow();
+    Window1* w = fixture::openMainWindow();
     QComboBox* box = w->ComboBox2;
     QCOMPARE(box->count(), 98);
     QCOMPARE(box->itemText(0), QString("--- TEXT Encodings ---"));
@@ -109,13 +109,13 @@ void TestWindow1Encodings::choice() {
     QFETCH(QString, status);
     QFETCH(QByteArray, log);
 
-    Window1* w = driver::openMainWindow();
+    Window1* w = fixture::openMainWindow();
     {
         const QSignalBlocker quiet(w->ComboBox2);
         w->ComboBox2->setCurrentIndex(94);
     }
     Module1::encode_numbr = 94;
-    driver::prepare(w, text, busy);
+    fixture::prepare(w, text, busy);
     Module1::c_lg = logging;
     Module1::newc = true;
     Module1::zlsz = 20000;

@@ -2,7 +2,7 @@
 // files only.
 
 #include "gui_test_main.h"
-#include "window1_driver.h"
+#include "window1_fixture.h"
 
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
@@ -41,7 +41,7 @@ void TestWindow1Html::initTestCase() {
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html><body>page</body></html>");
     }
-    w = driver::openMainWindow();
+    w = fixture::openMainWindow();
     w->TabPanel1->setCurrentIndex(1);
 }
 
@@ -62,7 +62,7 @@ void TestWindow1Html::blankPageAppliesRenderer_data() {
 void TestWindow1Html::blankPageAppliesRenderer() {
     QFETCH(int, row);
     QFETCH(int, renderer);
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     w->ComboBox1->setCurrentIndex(row);
     QSignalSpy complete(w->HTMLview, &platform::HtmlViewer::DocumentComplete);
     w->BevelButton14->click();
@@ -86,13 +86,13 @@ void TestWindow1Html::openHtmlFile_data() {
 void TestWindow1Html::openHtmlFile() {
     QFETCH(QString, chosen);
     QFETCH(QString, status);
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     w->BevelButton14->click();  // a known page and renderer 0 to start from
     QSignalSpy complete(w->HTMLview, &platform::HtmlViewer::DocumentComplete);
     QVERIFY(complete.wait(10000));
     w->Label2->setText("Status : before");
     w->ComboBox1->setCurrentIndex(1);
-    driver::Dialogs dialog(chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    fixture::Dialogs dialog(chosen.isEmpty() ? QString() : dir.filePath(chosen));
     MsgBoxCapture boxes;
 
     w->BevelButton13->click();
@@ -128,7 +128,7 @@ void TestWindow1Html::connect() {
     QFETCH(bool, connecting);
     QFETCH(QString, status);
     QFETCH(bool, loads);
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     Module1::rrnHTML = connecting;
     w->TextField5->setText(address);
     QSignalSpy started(w->HTMLview, &QWebEngineView::loadStarted);
@@ -143,7 +143,7 @@ void TestWindow1Html::connect() {
 // Back and Forward follow the history once each page is complete, and do
 // nothing while a task runs on the main text.
 void TestWindow1Html::historyFollowsCompletedPages() {
-    driver::prepare(w, "text");
+    fixture::prepare(w, "text");
     QSignalSpy complete(w->HTMLview, &platform::HtmlViewer::DocumentComplete);
     for (const char* name : {"a.html", "b.html"}) {
         w->TextField5->setText(QUrl::fromLocalFile(dir.filePath(name)).toString());

@@ -3,10 +3,10 @@
 // pair of find all.
 
 #include "gui_test_main.h"
-#include "main_window_fixture.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
 #include "platform/msgbox_capture.h"
+#include "window1_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -90,7 +90,12 @@ void TestDocumentFile::timeStampOfNow() {
     const QDateTime moment(QDate(2024, 3, 5), QTime(15, 27, 5), Qt::UTC);
     const QString stamp = Module1::tm_stamp(moment, QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(stamp, QStringLiteral("Dienstag, 5. M\u00e4rz 2024 15-27-05 UTC"));
-    QCOMPARE(Module1::tm_stamp(moment, QLocale(QLocale::German, QLocale::Germany)), stamp);
+    // Whatever the locale writes, the stamp of now can name a file here.
+    for (const QLocale& locale : {QLocale::system(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::Japanese, QLocale::Japan)}) {
+        const QString now = Module1::tm_stamp(QDateTime::currentDateTime(), locale);
+        QVERIFY2(!now.isEmpty() && !now.contains(u':') && !now.contains(u'/'), qPrintable(now));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDocumentFile)

@@ -1,17 +1,20 @@
 #pragma once
-// The live main window for tests of the procedures that drive it, and a
+// The live main window in tests: opened with the application's start
+// values, put into a known state, its document dialogs answered, and a
 // one-line description of the state its controls show.
 
 #include "app/core/module1.h"
-#include "main_window_start.h"
+#include "mainwindow/document_dialogs.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
+#include "platform/filedialogs.h"
 
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
@@ -19,10 +22,26 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 
 namespace fixture {
 
-using testsupport::openMainWindow;
+// Opens the main window with the start values that App's Open event gives
+// it in the program.
+inline Window1* openMainWindow() {
+    Module1::encode_numbr = 78;
+    Module1::fn_defs = "System";
+    Module1::fn_dfsz = 3;
+    Module1::tpw1 = 100;
+    Module1::lfw1 = 100;
+    Module1::wdhw1 = 538;
+    Module1::hgtw1 = 576;
+    Module1::sc_wdd = 400;
+    Window1* w = Window1::instance();
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("main window not exposed");
+    return w;
+}
 
 // Back to idle between test rows.
 inline void resetTaskState() {
@@ -34,6 +53,44 @@ inline void resetTaskState() {
     Module1::trdID = nullptr;
     Module1::tochuu = 0;
 }
+
+// Idle, with the given main text (UTF-8) and a status line to tell changes by.
+inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
+    Module1::rrn = false;
+    Module1::rrnHTML = false;
+    Module1::c_lg = false;
+    Module1::tochuu = 7;
+    w->TextArea1->setBytes(text, 86);
+    w->Label1->setText(QStringLiteral("/before/path"));
+    w->Label2->setText(QStringLiteral("Status : before"));
+    Module1::rrn = busy;
+}
+
+// Answers the open and save dialogs for its lifetime; counts how often they
+// were shown.
+class Dialogs {
+public:
+    explicit Dialogs(QString reply) : m_answer(std::move(reply)) {
+        m_previous = platform::setFileDialogs({
+            [this](QWidget*, const QString&, const QString&) { return answer(); },
+            [this](QWidget*, const QString&, const QString&) { return answer(); },
+        });
+    }
+    ~Dialogs() { platform::setFileDialogs(m_previous); }
+    Dialogs(const Dialogs&) = delete;
+    Dialogs& operator=(const Dialogs&) = delete;
+
+    int shown = 0;
+
+private:
+    QString answer() {
+        ++shown;
+        return m_answer;
+    }
+
+    QString m_answer;
+    platform::FileDialogs m_previous;
+};
 
 inline QString shown(const QWidget* w) { return w->isHidden() ? "hidden" : "shown"; }
 inline QString enabled(const QWidget* w) { return w->isEnabled() ? "enabled" : "disabled"; }
