@@ -34,7 +34,7 @@ struct Expected {
     QRect design;         // window coordinates at the design size
     const char* follows;  // x: moves right as the window widens, w: widens; y, h likewise downwards
     bool visible, enabled;
-    const char* caption;  // accessible name
+    const char* caption;  // accessible name: the caption, or what the control is
     const char* font;     // "" = no text
     int size;             // 0 = the default size
     bool bold;
@@ -43,62 +43,62 @@ struct Expected {
 // Each control as designed, one row per control.
 // clang-format off
 const Expected kControls[] = {
-    {"Canvas1", "platform::Canvas", "", 0, {0, 9, 417, 20}, "", true, true, "Canvas1", "", 0, false},
-    {"Canvas3", "platform::Canvas", "", 0, {6, 12, 16, 14}, "", true, true, "Canvas3", "", 0, false},
-    {"TabPanel1", "QTabWidget", "", 0, {-1, 38, 542, 445}, "wh", true, true, "TabPanel1", "Helvetica", 11, true},
-    {"Rectangle3", "QFrame", "TabPanel1", 1, {4, 133, 530, 170}, "wh", false, false, "Rectangle3", "", 0, false},
-    {"Canvas2", "platform::Canvas", "Rectangle3", 1, {14, 142, 20, 20}, "", false, true, "Canvas2", "", 0, false},
-    {"Label7", "QLabel", "Rectangle3", 1, {39, 142, 197, 20}, "", false, true, "Label7", "Consolas", 12, false},
-    {"TabPanel2", "QTabWidget", "TabPanel1", 1, {4, 310, 531, 164}, "wy", true, true, "TabPanel2", "Helvetica", 11, true},
+    {"Canvas1", "platform::Canvas", "", 0, {0, 9, 417, 20}, "", true, true, "Size header", "", 0, false},
+    {"Canvas3", "platform::Canvas", "", 0, {6, 12, 16, 14}, "", true, true, "Size icon", "", 0, false},
+    {"TabPanel1", "QTabWidget", "", 0, {-1, 38, 542, 445}, "wh", true, true, "Main pages", "Helvetica", 11, true},
+    {"Rectangle3", "QFrame", "TabPanel1", 1, {4, 133, 530, 170}, "wh", false, false, "Working overlay", "", 0, false},
+    {"Canvas2", "platform::Canvas", "Rectangle3", 1, {14, 142, 20, 20}, "", false, true, "Working icon", "", 0, false},
+    {"Label7", "QLabel", "Rectangle3", 1, {39, 142, 197, 20}, "", false, true, "Working", "Consolas", 12, false},
+    {"TabPanel2", "QTabWidget", "TabPanel1", 1, {4, 310, 531, 164}, "wy", true, true, "Operations", "Helvetica", 11, true},
     {"GroupBox1", "QGroupBox", "TabPanel2", 1, {18, 338, 499, 56}, "wy", true, true, "Rewrite", "Helvetica", 11, true},
     {"PushButton4", "QToolButton", "GroupBox1", 1, {118, 357, 179, 24}, "xy", true, true, "Rewrite ADD_DATE", "Helvetica", 12, false},
     {"PushButton3", "QToolButton", "GroupBox1", 1, {325, 357, 179, 24}, "xy", true, true, "Rewrite LAST_MODIFIED", "Helvetica", 12, false},
     {"Label5", "QLabel", "TabPanel2", 2, {16, 347, 93, 20}, "y", true, true, "Search for", "Helvetica", 11, false},
     {"Label6", "QLabel", "TabPanel2", 2, {16, 379, 93, 20}, "y", true, true, "Replace with", "Helvetica", 11, false},
-    {"TextField2", "QLineEdit", "TabPanel2", 2, {112, 345, 406, 22}, "wy", true, true, "TextField2", "Consolas", 12, false},
-    {"TextField3", "QLineEdit", "TabPanel2", 2, {112, 377, 406, 22}, "wy", true, true, "TextField3", "Consolas", 12, false},
+    {"TextField2", "QLineEdit", "TabPanel2", 2, {112, 345, 406, 22}, "wy", true, true, "Search for", "Consolas", 12, false},
+    {"TextField3", "QLineEdit", "TabPanel2", 2, {112, 377, 406, 22}, "wy", true, true, "Replace with", "Consolas", 12, false},
     {"CheckBox1", "QCheckBox", "TabPanel2", 2, {34, 409, 111, 20}, "y", true, true, "Replace All", "Helvetica", 11, false},
     {"CheckBox2", "QCheckBox", "TabPanel2", 2, {190, 409, 130, 20}, "y", true, true, "Case Sensitive", "Helvetica", 11, false},
     {"CheckBox3", "QCheckBox", "TabPanel2", 2, {356, 409, 146, 20}, "y", true, true, "\".\" match CR/LF", "Helvetica", 11, false},
     {"BevelButton2", "QToolButton", "TabPanel2", 2, {325, 438, 179, 24}, "xy", true, true, "Replace", "Helvetica", 12, false},
     {"GroupBox2", "QGroupBox", "TabPanel2", 1, {18, 400, 499, 58}, "wy", true, true, "Delete Tags", "Helvetica", 11, true},
-    {"PopupMenu1", "QComboBox", "GroupBox2", 1, {34, 421, 170, 20}, "y", true, true, "PopupMenu1", "Consolas", 12, false},
+    {"PopupMenu1", "QComboBox", "GroupBox2", 1, {34, 421, 170, 20}, "y", true, true, "Delete Tags mode", "Consolas", 12, false},
     {"BevelButton4", "QToolButton", "GroupBox2", 1, {325, 421, 179, 24}, "xy", true, true, "Apply", "Helvetica", 12, false},
-    {"TextArea1", "platform::TextArea", "TabPanel1", 1, {4, 133, 530, 170}, "wh", true, true, "TextArea1", "Consolas", 12, false},
-    {"Label1", "QLineEdit", "TabPanel1", 1, {4, 64, 530, 39}, "w", true, true, "Label1", "Consolas", 11, false},
-    {"HTMLview", "platform::HtmlViewer", "TabPanel1", 2, {1, 94, 536, 348}, "wh", true, true, "HTMLview", "", 0, false},
-    {"ComboBox1", "QComboBox", "TabPanel1", 2, {68, 450, 80, 22}, "y", true, true, "ComboBox1", "Consolas", 12, false},
+    {"TextArea1", "platform::TextArea", "TabPanel1", 1, {4, 133, 530, 170}, "wh", true, true, "Main text", "Consolas", 12, false},
+    {"Label1", "QLineEdit", "TabPanel1", 1, {4, 64, 530, 39}, "w", true, true, "Imported file path", "Consolas", 11, false},
+    {"HTMLview", "platform::HtmlViewer", "TabPanel1", 2, {1, 94, 536, 348}, "wh", true, true, "HTML preview", "", 0, false},
+    {"ComboBox1", "QComboBox", "TabPanel1", 2, {68, 450, 80, 22}, "y", true, true, "Renderer", "Consolas", 12, false},
     {"Label8", "QLabel", "TabPanel1", 2, {5, 451, 61, 20}, "y", true, true, "Renderer", "Helvetica", 11, true},
     {"BevelButton9", "QToolButton", "TabPanel1", 1, {467, 107, 68, 22}, "x", true, true, "Clear", "Helvetica", 12, false},
     {"BevelButton3", "QToolButton", "TabPanel1", 1, {319, 107, 68, 22}, "x", true, true, "Copy", "Helvetica", 12, false},
     {"BevelButton1", "QToolButton", "TabPanel1", 1, {393, 107, 68, 22}, "x", true, true, "paste", "Helvetica", 12, false},
     {"Label10", "QLabel", "TabPanel1", 1, {33, 109, 62, 20}, "", true, true, "Source", "Helvetica", 11, true},
-    {"Canvas4", "platform::Canvas", "TabPanel1", 1, {8, 111, 16, 14}, "", true, true, "Canvas4", "", 0, false},
+    {"Canvas4", "platform::Canvas", "TabPanel1", 1, {8, 111, 16, 14}, "", true, true, "Source icon", "", 0, false},
     {"BevelButton13", "QToolButton", "TabPanel1", 2, {404, 449, 126, 24}, "xy", true, true, "Open HTML File", "Helvetica", 12, false},
     {"BevelButton14", "QToolButton", "TabPanel1", 2, {270, 449, 126, 24}, "xy", true, true, "BLANK PAGE", "Helvetica", 12, false},
-    {"BevelButton15", "QToolButton", "TabPanel1", 2, {167, 449, 24, 24}, "y", true, true, "BevelButton15", "Consolas", 0, false},
-    {"BevelButton16", "QToolButton", "TabPanel1", 2, {197, 449, 24, 24}, "y", true, true, "BevelButton16", "Consolas", 0, false},
-    {"BevelButton17", "QToolButton", "TabPanel1", 2, {5, 64, 24, 24}, "", true, true, "BevelButton17", "Consolas", 0, false},
-    {"BevelButton18", "QToolButton", "TabPanel1", 2, {32, 64, 24, 24}, "", true, true, "BevelButton18", "Consolas", 0, false},
-    {"ComboBox2", "QComboBox", "TabPanel1", 1, {101, 107, 210, 20}, "", true, true, "ComboBox2", "Consolas", 12, false},
-    {"BevelButton19", "QToolButton", "TabPanel1", 2, {499, 61, 38, 29}, "x", true, true, "BevelButton19", "Consolas", 0, false},
-    {"TextField5", "QLineEdit", "TabPanel1", 2, {61, 66, 436, 20}, "w", true, true, "TextField5", "Consolas", 11, false},
+    {"BevelButton15", "QToolButton", "TabPanel1", 2, {167, 449, 24, 24}, "y", true, true, "Zoom out", "Consolas", 0, false},
+    {"BevelButton16", "QToolButton", "TabPanel1", 2, {197, 449, 24, 24}, "y", true, true, "Zoom in", "Consolas", 0, false},
+    {"BevelButton17", "QToolButton", "TabPanel1", 2, {5, 64, 24, 24}, "", true, true, "Back", "Consolas", 0, false},
+    {"BevelButton18", "QToolButton", "TabPanel1", 2, {32, 64, 24, 24}, "", true, true, "Forward", "Consolas", 0, false},
+    {"ComboBox2", "QComboBox", "TabPanel1", 1, {101, 107, 210, 20}, "", true, true, "Text encoding", "Consolas", 12, false},
+    {"BevelButton19", "QToolButton", "TabPanel1", 2, {499, 61, 38, 29}, "x", true, true, "Connect", "Consolas", 0, false},
+    {"TextField5", "QLineEdit", "TabPanel1", 2, {61, 66, 436, 20}, "w", true, true, "Address", "Consolas", 11, false},
     {"PushButton2", "QPushButton", "", 0, {333, 523, 90, 24}, "xy", true, true, "Close", "Helvetica", 11, true},
-    {"TextField1", "QLineEdit", "", 0, {60, 10, 101, 18}, "", true, false, "TextField1", "Consolas", 11, false},
+    {"TextField1", "QLineEdit", "", 0, {60, 10, 101, 18}, "", true, false, "Size in bytes", "Consolas", 11, false},
     {"PushButton5", "QPushButton", "", 0, {438, 523, 90, 24}, "xy", true, true, "Save", "Helvetica", 11, true},
-    {"ProgressBar1", "QProgressBar", "", 0, {1, 485, 70, 16}, "y", false, true, "ProgressBar1", "", 0, false},
+    {"ProgressBar1", "QProgressBar", "", 0, {1, 485, 70, 16}, "y", false, true, "Progress", "", 0, false},
     {"CheckBox4", "QCheckBox", "", 0, {8, 508, 224, 20}, "y", true, true, "(source) Backup to Clipboard", "Helvetica", 11, false},
-    {"ProgressWheel1", "platform::ProgressWheel", "", 0, {427, 12, 16, 16}, "x", false, true, "ProgressWheel1", "", 0, false},
-    {"BevelButton6", "QToolButton", "", 0, {448, 3, 40, 33}, "x", true, true, "BevelButton6", "Consolas", 0, false},
-    {"BevelButton7", "QToolButton", "", 0, {493, 3, 40, 33}, "x", true, true, "BevelButton7", "Consolas", 0, false},
-    {"Label2", "QLineEdit", "", 0, {-2, 556, 542, 22}, "wy", true, true, "Label2", "Consolas", 11, false},
+    {"ProgressWheel1", "platform::ProgressWheel", "", 0, {427, 12, 16, 16}, "x", false, true, "Busy", "", 0, false},
+    {"BevelButton6", "QToolButton", "", 0, {448, 3, 40, 33}, "x", true, true, "HTML Viewer", "Consolas", 0, false},
+    {"BevelButton7", "QToolButton", "", 0, {493, 3, 40, 33}, "x", true, true, "Preferences", "Consolas", 0, false},
+    {"Label2", "QLineEdit", "", 0, {-2, 556, 542, 22}, "wy", true, true, "Status", "Consolas", 11, false},
     {"PushButton6", "QToolButton", "", 0, {451, 487, 76, 22}, "xy", true, true, "Stop", "Helvetica", 12, false},
     {"BevelButton5", "QToolButton", "", 0, {315, 487, 126, 24}, "xy", false, false, "Rendering", "Consolas", 0, false},
     {"BevelButton10", "QToolButton", "", 0, {5, 530, 40, 22}, "y", false, false, "Reset", "Consolas", 0, false},
     {"BevelButton11", "QToolButton", "", 0, {47, 530, 60, 22}, "y", false, false, "ichi reset", "Consolas", 0, false},
     {"BevelButton12", "QToolButton", "", 0, {108, 530, 50, 22}, "y", false, false, "Search", "Consolas", 0, false},
     {"BevelButton8", "QToolButton", "", 0, {159, 530, 60, 22}, "y", false, false, "SearchAll", "Consolas", 0, false},
-    {"TextField4", "QLineEdit", "", 0, {224, 530, 55, 22}, "y", false, false, "TextField4", "Consolas", 0, false},
+    {"TextField4", "QLineEdit", "", 0, {224, 530, 55, 22}, "y", false, false, "Search text", "Consolas", 0, false},
 };
 // clang-format on
 
@@ -207,6 +207,8 @@ void TestWindow1::controls() {
     QCOMPARE(!w->isHidden(), e.visible);
     QCOMPARE(!w->testAttribute(Qt::WA_ForceDisabled), e.enabled);  // its own state, not its parent's
     QCOMPARE(w->accessibleName(), QString::fromUtf8(e.caption));
+    // A screen reader hears what the control is, never its internal name.
+    QVERIFY(!w->accessibleName().isEmpty() && w->accessibleName() != w->objectName());
     QCOMPARE(platform::textFont(w), QString::fromUtf8(e.font));
     if (*e.font) {
         QCOMPARE(platform::textSize(w), qreal(e.size));
