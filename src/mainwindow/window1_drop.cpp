@@ -26,12 +26,18 @@ void log(const QString& entry) {
 }
 
 // An item that is no readable file: a folder, a file gone, a web address.
-// name is empty when the drop carries nothing with a name.
 void reportUnknown(Window1& w, const QString& name) {
     platform::MsgBox(QStringLiteral("Err.  (opendoc/w1text) Unknown file types."));
     const QString named = name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name);
     log(QStringLiteral("Err.  (opendoc/w1textdrop) Unknown file types.") + named);
     w.Label2->setText(QStringLiteral("Status : (Drop Files) Unknown file types. ") + named);
+}
+
+// The drop's refusal while another task runs, logged as logEntry.
+void reportBusy(Window1& w, const char* logEntry) {
+    platform::MsgBox(QStringLiteral("Err.  (opendoc/app)  another task is running now."));
+    w.Label2->setText(QStringLiteral("Status : (Drop Files) another task is running now. "));
+    log(QString::fromLatin1(logEntry));
 }
 
 // Each file read replaces the main text, so the last one read remains.
@@ -70,9 +76,7 @@ void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& ob
     platform::guarded("Err. main window (drop).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
         if (Module1::rrn) {
-            platform::MsgBox(QStringLiteral("Err.  (opendoc/app)  another task is running now."));
-            Label2->setText(QStringLiteral("Status : (Drop Files) another task is running now. "));
-            log(QStringLiteral("Err001.  (opendoc/w1text)  Another Task is running now."));
+            reportBusy(*this, "Err001.  (opendoc/w1text)  Another Task is running now.");
             return;
         }
         platform::Hold busy(Module1::rrn);
@@ -85,8 +89,8 @@ void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& ob
             dropFiles(*this, area, items);
         else if (text)
             dropText(*this, area, obj.text());
-        else
-            reportUnknown(*this, QString());
+        else  // neither files nor text: told as the refusal is
+            reportBusy(*this, "Err000.  (opendoc/w1text)  Another Task is running now.");
         area->repaint();
     });
 }

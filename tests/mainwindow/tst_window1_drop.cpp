@@ -97,8 +97,9 @@ void TestWindow1Drop::drops_data() {
         << QStringList{"/proc/self/mem"} << "" << false << false << main << ""
         << "Status : " << QStringList{"Err. main window (drop)."} << QByteArray();
     QTest::newRow("neither file nor text") << QStringList{} << "" << false << true << main << ""
-                                           << "Status : (Drop Files) Unknown file types. " << QStringList{unknown}
-                                           << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.\r");
+                                           << "Status : (Drop Files) another task is running now. "
+                                           << QStringList{"Err.  (opendoc/app)  another task is running now."}
+                                           << QByteArray("Err000.  (opendoc/w1text)  Another Task is running now.\r");
     QTest::newRow("text replaces") << QStringList{} << "dropped \xC3\xA9" << false << false
                                    << QByteArray("dropped \xC3\xA9") << ""
                                    << "Status : (Drop Files)  TEXT import completed" << QStringList{} << QByteArray();
