@@ -1,5 +1,7 @@
 #include "app/mainmenubar.h"
 
+#include "app/windows.h"
+
 #include "platform/window.h"
 
 #include <QAction>
@@ -176,7 +178,7 @@ bool MainMenuBar::send(const QString& itemName) {
     if (m_application && m_application->handleMenu(itemName, index))
         return true;
     if (action->menuRole() == QAction::QuitRole) {
-        QCoreApplication::quit();
+        app::quitProgram();
         return true;
     }
     return false;

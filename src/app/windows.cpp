@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include <QApplication>
+
 #include <array>
 #include <stdexcept>
 
@@ -30,6 +32,18 @@ platform::Window* instance(WindowKind kind) { return classOf(kind).instance(); }
 platform::Window* existing(WindowKind kind) {
     const WindowClass& windowClass = classes().at(static_cast<std::size_t>(kind));
     return windowClass.existing ? windowClass.existing() : nullptr;
+}
+
+bool quitProgram() {
+    if (platform::Window* main = existing(WindowKind::Main); main && !main->close())
+        return false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<platform::Window*>(widget);
+        if (window && window->isVisible() && !window->isClosing() && !window->close())
+            return false;
+    }
+    QCoreApplication::quit();
+    return true;
 }
 
 MainWindowPort* mainWindowPort() { return dynamic_cast<MainWindowPort*>(existing(WindowKind::Main)); }

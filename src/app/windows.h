@@ -29,6 +29,11 @@ platform::Window* instance(WindowKind kind);
 // The open window of that kind, or nullptr.
 platform::Window* existing(WindowKind kind);
 
+// File > "Quit": closes the main window first (which asks while a task
+// runs), then every other window, and quits. A window that stays open
+// keeps the program running; false then.
+bool quitProgram();
+
 // The WindowClass of a single-instance window class.
 template <class W>
 WindowClass windowClassOf() {

@@ -2,9 +2,11 @@
 #include "app/app.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "app/prefs_fixture.h"
 #include "gui_test_main.h"
 #include "log/lgwdw.h"
+#include "mainwindow/closealertwdw.h"
 #include "mainwindow/window1.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
@@ -12,7 +14,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace prefs_fixture;
@@ -47,6 +52,8 @@ private slots:
     void aboutOnlyOnce();
     void windowMenuReopensClosedWindow();
     void helpPages();
+    void quitClosesEveryWindow_data();
+    void quitClosesEveryWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -341,6 +348,48 @@ void TestApp::helpPages() {
         QVERIFY(app.handleMenu(QString::fromLatin1(item), 1));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(browser.opened, (QStringList{App::ManualPage, App::SupportPage, App::HomePage}));
+}
+
+void TestApp::quitClosesEveryWindow_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("answer");  // to the main window's close prompt
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("idle") << false << "" << true;
+    QTest::newRow("task running, Quit") << true << "Quit" << true;
+    QTest::newRow("task running, Cancel") << true << "Cancel" << false;
+}
+
+// File > "Quit", whichever window is in front: the main window is asked
+// first (it prompts while a task runs), then every window closes.
+void TestApp::quitClosesEveryWindow() {
+    QFETCH(bool, busy);
+    QFETCH(QString, answer);
+    QFETCH(bool, quits);
+    App app;
+    app.Event_Open();
+    QPointer<Window1> main = Window1::instance();
+    QPointer<WindowBRWSR> viewer = WindowBRWSR::instance();
+    QPointer<lgwdw> log = lgwdw::instance();
+    log->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(log));
+    Module1::rrn = busy;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<closealertwdw*>(top);
+            if (dialog && dialog->isVisible() && !dialog->isClosing())
+                (answer == "Quit" ? dialog->PushButton1 : dialog->PushButton2)->click();
+        }
+    });
+    poll.start();
+
+    QVERIFY(MainMenuBar::instance()->send(QStringLiteral("FileQuit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!main, quits);
+    QCOMPARE(!viewer, quits);
+    QCOMPARE(!log, quits);
+    Module1::rrn = false;
 }
 
 VELORIN_GUI_TEST_MAIN(TestApp)
