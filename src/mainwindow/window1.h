@@ -1,9 +1,11 @@
 #pragma once
 // The main window: the editor of the main text.
 //
-// Its 57 controls are built from the design tables of window1_controls.cpp;
-// each is a typed member named after the control. Each control event runs the
-// handler named after the control and the event (TextArea1_TextChange).
+// Its 57 controls are rows of the design tables in window1_tables.cpp, built
+// by window1_controls.cpp; each is a typed member named after the control.
+// Each control event runs the handler named after the control and the event
+// (TextArea1_TextChange). The procedures that drive the window (the working
+// state, the task runner, search, open and save) take it as a parameter.
 
 #include "app/windows.h"
 #include "platform/singlewindow.h"

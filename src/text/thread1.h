@@ -30,15 +30,16 @@ public:
     static inline Scan scan = &text::rewriteDates;
     static inline Start start = [](Body body) { return std::jthread(std::move(body)); };
 
-    // Starts the scan of `text` for the kind Module1::rewritemode names
-    // (1 LAST_MODIFIED, 2 ADD_DATE). When the scan ends, or fails, handback
-    // runs once on the application object's thread (the user-interface
-    // thread) through a queued call, unless stop() came first. Needs a
-    // QCoreApplication. Throws std::system_error when no thread can start.
+    // Starts the scan of `text` for the values of `field`. When the scan
+    // ends, or fails, handback runs once on the application object's thread
+    // (the user-interface thread) through a queued call, unless stop() came
+    // first. Needs a QCoreApplication. Throws std::system_error when no
+    // thread can start.
     Thread1(QByteArray text, text::DateField field, Handback handback);
 
-    // Stops and joins: destroying the worker (resetting Module1::trdID) is
-    // how it is joined before the next start and before the program ends.
+    // Stops and joins: destroying the worker is how its owner (the main
+    // window's rewrite task) ends it before the next start and when the
+    // window closes.
     ~Thread1();
 
     Thread1(const Thread1&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/controls/textarea.h"
 
+#include "platform/guards.h"
+
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
@@ -136,8 +138,31 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
 }
 
 void TextArea::onModified(int position, int type, const char* text, int length) {
-    if (m_loading)
+    if (m_loading || m_editFailed)
         return;
+    try {
+        followModification(position, type, text, length);
+    } catch (...) {
+        editNotFollowed();
+    }
+}
+
+void TextArea::editNotFollowed() {
+    // Nothing may go on into Scintilla, which is in the middle of the edit.
+    // Once it is done, the area shows its bytes again, so that what is
+    // shown is what would be saved, and the failure is told.
+    m_editFailed = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editFailed = false;
+            reportUnexpected(objectName() + QLatin1String("_TextChange"));
+            setBytes(bytes(), m_row);
+        },
+        Qt::QueuedConnection);
+}
+
+void TextArea::followModification(int position, int type, const char* text, int length) {
     if (type & SC_MOD_INSERTTEXT) {
         followInsert(position, QByteArray(text, length));
         emit TextChange();
@@ -193,7 +218,12 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask & ~afterChange));
     m_key.emplace();
     QsciScintilla::keyPressEvent(event);
-    followKeyInsert();
+    try {
+        if (!m_editFailed)
+            followKeyInsert();
+    } catch (...) {
+        editNotFollowed();
+    }
     const bool changed = m_key->changed;
     m_key.reset();
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));

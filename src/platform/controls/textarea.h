@@ -74,6 +74,11 @@ private:
     // Shows UTF-8 in place of the shown text, or after it.
     void display(const QByteArray& utf8, bool replace);
     void onModified(int position, int type, const char* text, int length);
+    void followModification(int position, int type, const char* text, int length);
+    // An edit the source bytes could not follow (out of memory, a converter
+    // failure): the area goes back to showing its bytes, once Scintilla is
+    // done with the edit, and the failure is told.
+    void editNotFollowed();
     // Make the source bytes and the map follow an edit of the shown text.
     void followInsert(qint64 position, const QByteArray& shownText);
     void followDelete(qint64 position, qint64 length);
@@ -83,7 +88,8 @@ private:
     // Only for labels that are not UTF-8.
     QByteArray m_source;
     text::DisplayMap m_map;
-    bool m_loading = false;  // the program itself is replacing the shown text
+    bool m_loading = false;     // the program itself is replacing the shown text
+    bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
     // While a key is handled: whether it changed the text, and its insertion
     // (shown position, length) not yet followed.
     struct KeyEdits {
