@@ -1,6 +1,7 @@
 #include "app/mainmenubar.h"
 
 #include "app/windows.h"
+#include "platform/guards.h"
 
 #include "platform/window.h"
 
@@ -166,6 +167,17 @@ QAction* MainMenuBar::item(const QString& name) const { return m_items.value(nam
 void MainMenuBar::setApplication(platform::MenuTarget* application) { m_application = application; }
 
 bool MainMenuBar::send(const QString& itemName) {
+    // A command's handler reports its own failures; one that still escapes
+    // is told here rather than passed into Qt.
+    try {
+        return dispatch(itemName);
+    } catch (...) {
+        platform::reportUnexpected(QStringLiteral("_%1_Action").arg(itemName));
+        return true;
+    }
+}
+
+bool MainMenuBar::dispatch(const QString& itemName) {
     const QAction* action = item(itemName);
     if (!action)
         return false;
@@ -185,8 +197,12 @@ bool MainMenuBar::send(const QString& itemName) {
 }
 
 void MainMenuBar::enableMenuItems() {
-    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()))
-        front->Event_EnableMenuItems();
-    if (m_application)
-        m_application->Event_EnableMenuItems();
+    try {
+        if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()); front && !front->isClosing())
+            front->Event_EnableMenuItems();
+        if (m_application)
+            m_application->Event_EnableMenuItems();
+    } catch (...) {
+        platform::reportUnexpected(QStringLiteral("Event_EnableMenuItems"));
+    }
 }

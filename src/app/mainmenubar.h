@@ -53,6 +53,7 @@ public:
 private:
     MainMenuBar();
     void build();
+    bool dispatch(const QString& itemName);
 
     QHash<QString, QAction*> m_items;
     QStringList m_names;
