@@ -44,8 +44,10 @@ benches=("after:$build/bench/velorin_window_bench")
 if [[ -n $before ]]; then
     # Today's tree with src/ as it was at REV.
     old=$build-before
+    rm -rf "$old/tree"
     mkdir -p "$old/tree"
-    rsync -a --delete --exclude '/build*' --exclude '/.git' "$root/" "$old/tree/"
+    git -C "$root" archive HEAD | tar -x -C "$old/tree"
+    cp -r "$root/bench/." "$old/tree/bench/"
     rm -rf "$old/tree/src"
     git -C "$root" archive "$before" src | tar -x -C "$old/tree"
     configure "$old/tree" "$old/build"
