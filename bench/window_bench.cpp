@@ -70,8 +70,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,15 +300,17 @@ private:
 };
 
 // The steps on one export, in the order a user might take them.
-void runExport(Bench& b, const QString& file, const QString& label, const QStringList& only,
-               const QString& scratch) {
+void runExport(Bench& b, const QString& file, const QString& label, const QStringList& only, const QString& scratch) {
     Window1* w = b.w();
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + file.toStdString());
-    const QByteArray original = in.readAll();
-    in.close();
-    const qint64 n = original.size();
+    // The export is read afresh for each step that needs it and not kept,
+    // so that the window's memory alone is measured.
+    const auto read = [&file] {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + file.toStdString());
+        return in.readAll();
+    };
+    const qint64 n = QFileInfo(file).size();
     std::printf("# %s: %s, %.1f MiB\n", qPrintable(label), qPrintable(QFileInfo(file).fileName()), double(n) / kMiB);
     const auto wanted = [&](const char* step) { return only.isEmpty() || only.contains(QLatin1String(step)); };
     const auto named = [&](const char* step) { return QStringLiteral("%1 %2").arg(label, QLatin1String(step)); };
@@ -318,30 +320,34 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
 
     if (wanted("open")) {
         b.setText({});
-        b.measure(named("open"), n, [w] { w->handleMenu(QStringLiteral("FileOpen"), 0); },
-                  [&] { return b.statusStarts("Status : (Open File) Completed."); });
+        b.measure(
+            named("open"), n, [w] { w->handleMenu(QStringLiteral("FileOpen"), 0); },
+            [&] { return b.statusStarts("Status : (Open File) Completed."); });
     }
     if (wanted("paste")) {
         // The second half pasted after the first.
         const qint64 half = n / 2;
-        b.setText(original.left(half));
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(original.mid(half)));
-        b.measure(named("paste"), n, [w] { w->BevelButton1->click(); },
-                  [&] { return b.statusStarts("Status : (Paste) Completed."); });
+        b.setText(read().left(half));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(read().mid(half)));
+        b.measure(
+            named("paste"), n, [w] { w->BevelButton1->click(); },
+            [&] { return b.statusStarts("Status : (Paste) Completed."); });
         QGuiApplication::clipboard()->clear();
     }
     if (wanted("delete-all-tags")) {
-        b.setText(original);
-        b.measure(named("delete-all-tags"), n, [w] { w->BevelButton4->click(); },
-                  [&] { return b.statusStarts("Status : (Delete All Tags) Completed"); });
+        b.setText(read());
+        b.measure(
+            named("delete-all-tags"), n, [w] { w->BevelButton4->click(); },
+            [&] { return b.statusStarts("Status : (Delete All Tags) Completed"); });
     }
     if (wanted("replace-groups")) {
-        b.setText(original);
+        b.setText(read());
         w->TextField2->setText(QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re"));
         w->TextField3->setText(QStringLiteral(R"re($1="${2}000")re"));
         w->CheckBox1->setChecked(true);
-        b.measure(named("replace-groups"), n, [w] { w->BevelButton2->click(); },
-                  [&] { return b.statusStarts("Status : (Replace All) Completed"); });
+        b.measure(
+            named("replace-groups"), n, [w] { w->BevelButton2->click(); },
+            [&] { return b.statusStarts("Status : (Replace All) Completed"); });
     }
     const struct {
         const char* step;
@@ -354,49 +360,63 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
     for (const auto& rewrite : rewrites) {
         if (!wanted(rewrite.step))
             continue;
-        b.setText(original);
+        b.setText(read());
         QToolButton* button = w->*rewrite.button;
-        b.measure(named(rewrite.step), n, [button] { button->click(); },
-                  [&] { return b.statusStarts(rewrite.completed); });
+        b.measure(
+            named(rewrite.step), n, [button] { button->click(); }, [&] { return b.statusStarts(rewrite.completed); });
     }
     if (wanted("relabel")) {
-        b.setText(original);
-        b.measure(named("relabel-latin1"), n, [w] { w->ComboBox2->setCurrentIndex(kConvertingRow); },
-                  [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
+        b.setText(read());
+        b.measure(
+            named("relabel-latin1"), n, [w] { w->ComboBox2->setCurrentIndex(kConvertingRow); },
+            [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
         w->Label2->setText(QStringLiteral("Status : "));
-        b.measure(named("relabel-back"), n, [w] { w->ComboBox2->setCurrentIndex(kSystemDefaultRow); },
-                  [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
+        b.measure(
+            named("relabel-back"), n, [w] { w->ComboBox2->setCurrentIndex(kSystemDefaultRow); },
+            [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
     }
     if (wanted("save")) {
-        b.setText(original);
-        b.measure(named("save"), n, [w] { w->PushButton5->click(); },
-                  [&] { return b.statusStarts("Status : (Save File) Completed."); }, w->Label2);
+        b.setText(read());
+        b.measure(
+            named("save"), n, [w] { w->PushButton5->click(); },
+            [&] { return b.statusStarts("Status : (Save File) Completed."); }, w->Label2);
         QFile::remove(scratch + "/saved.html");
     }
     if (wanted("typing")) {
-        b.setText(original);
+        b.setText(read());
+        // The caret gets there as a user takes it: Ctrl+Home, a click after
+        // scrolling (the caret put there), Ctrl+End.
+        auto* area = w->TextArea1;
         const struct {
             const char* where;
-            double at;
-        } places[] = {{"start", 0}, {"middle", 0.5}, {"end", 1}};
+            std::function<void()> go;
+        } places[] = {
+            {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
+            {"middle",
+             [area] {
+                 const auto middle = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+                 area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+             }},
+            {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
+        };
         const struct {
             const char* name;
             Qt::Key key;
         } keys[] = {{"letter", Qt::Key_X}, {"Return", Qt::Key_Return}, {"BackSpace", Qt::Key_Backspace}};
+        area->setFocus();
         for (const auto& place : places) {
-            auto* area = w->TextArea1;
-            const auto length = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-            area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(length * place.at));
-            area->setFocus();
-            b.waitIdle();
+            b.measure(QStringLiteral("%1 caret to %2").arg(label, QLatin1String(place.where)), n, place.go,
+                      [] { return true; });
             for (const auto& key : keys) {
-                b.measure(QStringLiteral("%1 %2 at %3").arg(label, QLatin1String(key.name), QLatin1String(place.where)),
-                          n, [area, &key] { QTest::keyClick(area, key.key); }, [] { return true; });
+                b.measure(
+                    QStringLiteral("%1 %2 at %3").arg(label, QLatin1String(key.name), QLatin1String(place.where)), n,
+                    [area, &key] { QTest::keyClick(area, key.key); }, [] { return true; });
             }
         }
     }
     if (wanted("bare-settext")) {
         b.setText({});
+        const QByteArray original = read();
         QsciScintilla bare;
         bare.resize(w->TextArea1->size());
         bare.show();
@@ -405,10 +425,9 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         b.waitIdle();
         b.measure(
             named("bare-settext"), n,
-            [&] {
-                bare.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, original.constData());
-            },
-            [] { return true; }, bare.viewport());
+            [&] { bare.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, original.constData()); }, [] { return true; },
+            bare.viewport());
+        b.waitIdle();
         b.measure(
             named("bare-wrapped"), n,
             [&] {
@@ -464,9 +483,9 @@ int listen() {
     }
     // Every object event is routed to this connection, as to a reader, and
     // dropped here.
-    QDBusMessage match = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"));
+    QDBusMessage match =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"));
     match << QStringLiteral("type='signal',interface='org.a11y.atspi.Event.Object'");
     a11y.call(match);
     std::fprintf(stderr, "listener: registered\n");
@@ -564,8 +583,7 @@ int main(int argc, char* argv[]) {
                 runExport(bench, ensureInput(inputs, size.toInt(), false), size + "MiB", steps, scratch.path());
             const QStringList flatSteps = steps.isEmpty() ? QStringList{"open", "paste", "typing"} : steps;
             for (const QString& size : parser.value(flat).split(',', Qt::SkipEmptyParts))
-                runExport(bench, ensureInput(inputs, size.toInt(), true), size + "MiB-flat", flatSteps,
-                          scratch.path());
+                runExport(bench, ensureInput(inputs, size.toInt(), true), size + "MiB-flat", flatSteps, scratch.path());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velorin_window_bench: %s\n", e.what());

@@ -15,14 +15,16 @@
 // per run of characters of equal widths (ASCII, most of a bookmark file, is
 // one such run), so it stays small and an edit stays quick in a large text.
 //
-// QScintilla's accessible text interface turns the caret position into a
-// character offset by counting from the start of the text on every caret move
-// and redraw, which in a large text costs tens of milliseconds a key. While no
-// assistive technology listens, the area is a plain accessible widget instead;
-// when that changes, its interface is rebuilt to suit. For the same reason a
-// key's edits are followed from Scintilla's notices before each change, and
-// TextChange comes once the key is handled: the notices after each change would
-// have QScintilla count those characters again.
+// Whole-text changes (setBytes, appendBytes, appendTyped) move the text into
+// Scintilla once, with Scintilla's modification notices held back:
+// QScintilla would otherwise copy the text and convert it to UTF-16 for its
+// accessibility notices on every change, whether anyone listens or not. A
+// user's edits (keys, input methods, the Edit commands, drops) are followed
+// from the notices Scintilla sends before each change for the same reason,
+// and TextChange comes once the edit is done. While assistive technology
+// listens, the area tells it of each change itself and answers its queries
+// through TextAreaAccessible, which finds offsets without counting from the
+// start of the text.
 
 #include "text/encodings.h"
 
@@ -43,6 +45,9 @@ public:
     ~TextArea() override;
 
     QByteArray bytes() const;
+    // The bytes without a copy: valid only until the document next changes,
+    // for a caller that reads them at once.
+    QByteArray bytesInPlace() const;
     qint64 byteLength() const;
     int label() const { return m_row; }
 
@@ -50,13 +55,33 @@ public:
     void setBytes(const QByteArray& bytes, int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
+    // Appends text as if typed (UTF-8): written in the label's encoding.
+    void appendTyped(const QByteArray& utf8);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
+    // Puts the caret at the end and keeps it in view while the lines there
+    // are wrapped.
+    void showEnd();
 
     // A byte offset of the document as a position of the shown text, and
     // back; an offset inside a character counts as the boundary after it.
     qint64 shownPosition(qint64 byteOffset) const;
     qint64 byteOffset(qint64 shownPosition) const;
+
+    // For assistive technology: a shown position as an offset in UTF-16 code
+    // units of the shown text, and back; the shown text between two positions.
+    qint64 accessibleOffset(qint64 shownPosition) const;
+    qint64 shownAtAccessibleOffset(qint64 offset) const;
+    QString shownText(qint64 from, qint64 to) const;
+    // Replaces shown text as a user's edit does.
+    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
+
+    // Edit commands, followed as a user's edits are.
+    void cut() override;
+    void paste() override;
+    void undo() override;
+    void redo() override;
+    void removeSelectedText() override;
 
 signals:
     // The document changed, by the user or by the program.
@@ -66,6 +91,9 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
@@ -83,6 +111,14 @@ private:
     void followInsert(qint64 position, const QByteArray& shownText);
     void followDelete(qint64 position, qint64 length);
     void followKeyInsert();
+    // Runs a user's edit with Scintilla's notices after each change held
+    // back; TextChange comes once, at the end, if the text changed.
+    template <typename Edit>
+    void userEdit(Edit&& edit);
+    void tellAccessibleInserted(qint64 position, qint64 length);
+    void tellAccessibleRemoving(qint64 position, qint64 length);
+    void tellAccessibleCaret();
+    bool characterIndexReady() const;
 
     int m_row = text::kSystemDefaultRow;
     // Only for labels that are not UTF-8.
@@ -90,13 +126,16 @@ private:
     text::DisplayMap m_map;
     bool m_loading = false;     // the program itself is replacing the shown text
     bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
-    // While a key is handled: whether it changed the text, and its insertion
-    // (shown position, length) not yet followed.
+    // While a user's edit is handled: whether it changed the text, and its
+    // insertion (shown position, length) not yet followed.
     struct KeyEdits {
         bool changed = false;
         std::pair<qint64, qint64> insert;
     };
     std::optional<KeyEdits> m_key;
+    int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
+    bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader
+    qint64 m_caretOffsetTold = -1;
 };
 
 }  // namespace platform
