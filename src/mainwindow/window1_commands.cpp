@@ -81,11 +81,8 @@ void Window1::BevelButton1_Action(QToolButton*) {
             return;
         // Inserted as typed text, so it shows as the same characters in
         // whatever encoding the main text is labelled with.
-        const QByteArray pasted = clipboard->text().toUtf8();
-        const auto end = TextArea1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(end),
-                                 pasted.constData());
-        TextArea1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        TextArea1->appendTyped(clipboard->text().toUtf8());
+        TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });
 }
