@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/prefs_fixture.h"
 #include "app/windows.h"
+#include "mainwindow/window1.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
 #include "prefs/prefwdw.h"
@@ -49,6 +50,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<App> m_app;
 };
+
+// The main window as the program opens it at start-up, at the first-run
+// bounds of the settings.
+inline Window1* openMainWindow() {
+    auto* w = static_cast<Window1*>(app::instance(app::WindowKind::Main));
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("main window not exposed");
+    return w;
+}
 
 // The window, as File > "Preferences" opens it.
 inline prefwdw* openPreferences() {

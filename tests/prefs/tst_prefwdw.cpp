@@ -3,7 +3,6 @@
 // one-window rule with both openers.
 
 #include "gui_test_main.h"
-#include "main_window_start.h"
 #include "prefwdw_fixture.h"
 
 #include "platform/controls/fonts.h"
@@ -140,7 +139,7 @@ void TestPrefwdw::controls() {
 // The renderer's two rows; the encodings list: a separator, then rows 1 to
 // 97 with the very names the main window lists at the same rows.
 void TestPrefwdw::lists() {
-    Window1* main = testsupport::openMainWindow();
+    Window1* main = openMainWindow();
     prefwdw* w = openPreferences();
     QCOMPARE(w->ComboBox1->count(), 2);
     QCOMPARE(w->ComboBox1->itemText(0), QStringLiteral("Native"));
@@ -242,8 +241,7 @@ void TestPrefwdw::openers_data() {
 void TestPrefwdw::openers() {
     QFETCH(bool, fromButton);
     QFETCH(bool, busy);
-    Window1* main = testsupport::openMainWindow();
-    Module1::sc_wdd = 960;
+    Window1* main = openMainWindow();
     Module1::rrn = busy;
     if (fromButton)
         QTest::mouseClick(main->BevelButton7, Qt::LeftButton);

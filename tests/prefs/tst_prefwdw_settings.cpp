@@ -3,7 +3,6 @@
 // at once or only for a later "Apply", and the ways out that store nothing.
 
 #include "gui_test_main.h"
-#include "main_window_start.h"
 #include "prefwdw_fixture.h"
 
 #include "platform/controls/textarea.h"
@@ -244,7 +243,7 @@ void TestPrefwdwSettings::applyHandsEncodingToMainWindow() {
     QFETCH(QByteArray, text);
     QFETCH(bool, busy);
     QFETCH(bool, logging);
-    Window1* main = mainOpen ? testsupport::openMainWindow() : nullptr;
+    Window1* main = mainOpen ? openMainWindow() : nullptr;
     if (main) {
         main->TextArea1->setBytes(text, 78);
         main->Label2->setText(QStringLiteral("Status : "));
@@ -295,7 +294,7 @@ void TestPrefwdwSettings::applyWhenTheFileCannotBeWritten() {
 // and the encoding it only shows, so "Cancel" drops them. Nothing is
 // written.
 void TestPrefwdwSettings::defaultThenCancel() {
-    Window1* main = testsupport::openMainWindow();
+    Window1* main = openMainWindow();
     main->setBounds(200, 300, 700, 600);
     Module1::c_lg = true;
     Module1::brwsmode = 1;
