@@ -11,8 +11,6 @@
 
 #include "platform/singlewindow.h"
 
-#include <QString>
-
 #include <memory>
 
 class QCheckBox;
@@ -43,11 +41,6 @@ public:
     QLabel* Label3 = nullptr;             // "Bytes"
     QComboBox* ComboBox2 = nullptr;       // a separator, then the encodings: row = encoding number
     QLabel* Label4 = nullptr;             // "Encodings"
-
-    // The log's size limit a Max Size text gives: the number it starts with,
-    // truncated toward zero, when that is above 0 and within the 64-bit
-    // range; 20000 for anything else.
-    static qint64 maxSizeOf(const QString& text);
 
 protected:
     void Event_Open() override;

@@ -26,12 +26,15 @@ constexpr int kDefaultLeft = 37;
 constexpr int kDefaultWidth = 538;
 constexpr int kDefaultHeight = 576;
 
-}  // namespace
-
-qint64 prefwdw::maxSizeOf(const QString& text) {
+// The log's size limit a Max Size text gives: the number it starts with,
+// whatever the locale, truncated toward zero, when that is above 0 and
+// within the 64-bit range; 20000 for anything else.
+qint64 maxSizeOf(const QString& text) {
     const std::optional<std::int64_t> size = platform::truncateInRange(platform::Val(text.toUtf8()));
     return size && *size > 0 ? *size : kDefaultMaxSize;
 }
+
+}  // namespace
 
 // Places the window by the middle of the main screen and shows the stored
 // settings. It stores nothing, so an encoding number outside the list
