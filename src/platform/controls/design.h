@@ -59,6 +59,7 @@ struct DesignRow {
     int maximum = 0;                 // progress bar; 0 = activity without measure
     int period = 0;                  // timer, milliseconds
     bool cancel = false;             // push button pressed by Escape
+    bool defaultButton = false;      // push button pressed by Return (and Enter)
     // What a control without a caption is, for screen readers and test
     // robots ("Zoom in", "Main text"); nullptr: its caption.
     const char* accessibleName = nullptr;

@@ -165,11 +165,19 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::PushButton: {
         auto* button = new QPushButton(QString::fromUtf8(row.caption), parent);
         button->setAutoDefault(false);
-        if (row.cancel) {
-            new QShortcut(QKeySequence(Qt::Key_Escape), button->window(), button, [button] {
+        // A window's keys press the button wherever the focus is in it.
+        const auto pressOn = [button](Qt::Key key) {
+            new QShortcut(QKeySequence(key), button->window(), button, [button] {
                 if (button->isEnabled())
                     button->animateClick();
             });
+        };
+        if (row.cancel)
+            pressOn(Qt::Key_Escape);
+        if (row.defaultButton) {
+            button->setDefault(true);
+            pressOn(Qt::Key_Return);
+            pressOn(Qt::Key_Enter);
         }
         return button;
     }
