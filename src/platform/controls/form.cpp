@@ -3,6 +3,7 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
@@ -204,6 +205,13 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         auto* timer = new Timer(m_content);
         timer->setPeriod(row.period);
         return timer;
+    }
+    case Kind::ListBox: {
+        auto* list = new ListBox(parent);
+        list->setDefaultRowHeight(row.rowHeight);
+        for (const QString& text : lines(row.caption))
+            list->addRow(text);
+        return list;
     }
     }
     throw std::logic_error("unknown control kind");
