@@ -61,6 +61,7 @@ struct DesignRow {
     int period = 0;                  // timer, milliseconds
     bool cancel = false;             // push button pressed by Escape
     int rowHeight = 0;               // list box; 0 = the toolkit's
+    int index = -1;                  // member of a control set (one name, several controls); -1 = none
 };
 
 }  // namespace platform

@@ -107,7 +107,7 @@ void Form::create(std::span<const DesignRow> rows) {
         }
         QObject* control = make(row, host);
         control->setObjectName(QLatin1String(row.name));
-        m_controls.insert(QLatin1String(row.name), control);
+        m_controls.insert(keyOf(row.name, row.index), control);
 
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget)
@@ -132,6 +132,11 @@ void Form::create(std::span<const DesignRow> rows) {
         m_layout->add(widget, container, design, containerDesign, row.locks);
     }
     setTabOrder();
+}
+
+// Members of a control set share their name; the index tells them apart.
+QString Form::keyOf(const char* name, int index) {
+    return index < 0 ? QString::fromLatin1(name) : QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
 QObject* Form::make(const DesignRow& row, QWidget* parent) const {
