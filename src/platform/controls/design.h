@@ -62,6 +62,7 @@ struct DesignRow {
     bool cancel = false;             // push button pressed by Escape
     int rowHeight = 0;               // list box; 0 = the toolkit's
     int index = -1;                  // member of a control set (one name, several controls); -1 = none
+    bool readOnly = false;           // text field or text area the user cannot change
 };
 
 }  // namespace platform

@@ -177,8 +177,11 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         }
         return button;
     }
-    case Kind::TextField:
-        return new QLineEdit(QString::fromUtf8(row.caption), parent);
+    case Kind::TextField: {
+        auto* field = new QLineEdit(QString::fromUtf8(row.caption), parent);
+        field->setReadOnly(row.readOnly);
+        return field;
+    }
     case Kind::CheckBox:
         return new QCheckBox(QString::fromUtf8(row.caption), parent);
     case Kind::PopupMenu:
@@ -193,8 +196,11 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         list->setCurrentIndex(list->count() ? row.listIndex : -1);
         return list;
     }
-    case Kind::TextArea:
-        return new TextArea(parent);
+    case Kind::TextArea: {
+        auto* area = new TextArea(parent);
+        area->setReadOnly(row.readOnly);
+        return area;
+    }
     case Kind::HTMLViewer:
         return new HtmlViewer(parent);
     case Kind::ProgressBar: {
