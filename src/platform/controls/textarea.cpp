@@ -128,11 +128,15 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
     m_loading = true;
+    // Read-only keeps the user from changing the text, not the program.
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
     if (replace)
         SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
     if (replace)
         SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     m_loading = false;
     setWrapMode(wrap);
 }

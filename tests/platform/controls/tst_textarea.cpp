@@ -47,6 +47,8 @@ private slots:
     void keysKeepBytesAndShownInStep();
     void positionsFollowEdits();
     void appendAndLength();
+    void readOnlyKeepsOnlyTheUserOut_data();
+    void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
     void accessibleTextWhileListenedTo();
 };
@@ -318,6 +320,30 @@ void TestTextArea::appendAndLength() {
     area.appendBytes("\xE8\r\n");
     QCOMPARE(area.bytes(), QByteArray("\xE9\xE8\r\n"));
     QCOMPARE(area.byteLength(), 4);
+}
+
+void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("UTF-8") << "UTF8";
+    QTest::newRow("Latin-1") << "ISOLatin1";
+}
+
+// A read-only area takes the program's text and appends, never the user's
+// keys, and stays read-only afterwards.
+void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
+    QFETCH(QString, label);
+    platform::TextArea area;
+    area.setReadOnly(true);
+    area.setBytes("one\r", rowNamed(label.toLatin1()));
+    area.appendBytes("two\r");
+    QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
+    area.show();
+    area.setFocus();
+    QTest::keyClicks(&area, "typed");
+    QTest::keyClick(&area, Qt::Key_Backspace);
+    QTest::keyClick(&area, Qt::Key_Return);
+    QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
+    QVERIFY(area.isReadOnly());
 }
 
 void TestTextArea::reportsEveryChange() {
