@@ -62,10 +62,8 @@ QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
 
 namespace {
 
-// The search field's text as bytes of the main text's encoding.
-QByteArray searchBytes(const Window1& w) {
-    return text::searchText(text::encode(w.TextField4->text(), w.TextArea1->label()));
-}
+// The search field's characters, found in the main text as its encoding reads it.
+QString searchFor(const Window1& w) { return text::searchText(w.TextField4->text()); }
 
 }  // namespace
 
@@ -88,9 +86,10 @@ void fndal() {
             }
         });
         hyo_edt_off();
-        const QByteArray needle = searchBytes(w);
+        const QString needle = searchFor(w);
         const QByteArray haystack = w.TextArea1->bytes();
-        const std::vector<text::Occurrence> found = text::findAll(haystack, needle);
+        const std::vector<text::Occurrence> found =
+            text::findAll(haystack, needle, text::encodingRow(w.TextArea1->label()));
         for (const text::Occurrence& occurrence : found)
             text::colourBytes(*w.TextArea1, occurrence, Qt::red);
         text::selectBytes(*w.TextArea1, {haystack.size(), 0});
@@ -107,9 +106,9 @@ void fndbx(std::int64_t start) {
     try {
         Window1& w = *Window1::instance();
         w.TextArea1->setFocus();
-        const QByteArray needle = searchBytes(w);
+        const QString needle = searchFor(w);
         const QByteArray haystack = w.TextArea1->bytes();
-        const text::FindNext next = text::findNext(haystack, needle, start);
+        const text::FindNext next = text::findNext(haystack, needle, start, text::encodingRow(w.TextArea1->label()));
         text::selectBytes(*w.TextArea1, {next.selStart, next.selLength});
         tochuu = next.tochuu;
     } catch (...) {

@@ -114,11 +114,12 @@ void startRewrite(Window1& w, QToolButton* pressed, const RewriteKind& kind) {
         // The worker scans its own copy of the text from now on; it reports
         // only through the event loop, so never before this handler ends.
         // Should a later step fail, destroying it stops and joins it.
-        auto worker =
-            std::make_shared<Thread1>(w.TextArea1->bytes(), kind.field,
-                                      [started = QPointer<Window1>(&w), field = kind.field](Thread1::Result result) {
-                                          handBack(started, field, std::move(result));
-                                      });
+        auto worker = std::make_shared<Thread1>(
+            w.TextArea1->bytes(), kind.field,
+            [started = QPointer<Window1>(&w), field = kind.field](Thread1::Result result) {
+                handBack(started, field, std::move(result));
+            },
+            text::encodingRow(w.TextArea1->label()));
         w.PushButton6->setEnabled(true);
         w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
         Module1::mae_shori();
