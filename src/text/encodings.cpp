@@ -144,16 +144,17 @@ void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
-// The ICU converter for these bytes of the row: "UTF16" and "UTF32" take
-// their byte order from a leading byte-order mark.
+// "UTF16" and "UTF32" take their byte order from a leading byte-order mark.
+bool markedLittleEndian(const EncodingRow& row, QByteArrayView bytes) {
+    if (!row.littleEndianByMark)
+        return false;
+    const bool utf32 = std::string_view(row.converterName).starts_with("UTF-32");
+    return bytes.startsWith(utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2));
+}
+
+// The ICU converter for these bytes of the row.
 IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes) {
-    const char* name = row.converterName;
-    if (row.littleEndianByMark) {
-        const bool utf32 = std::string_view(name).starts_with("UTF-32");
-        const QByteArrayView mark = utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2);
-        if (bytes.startsWith(mark))
-            name = row.littleEndianByMark;
-    }
+    const char* name = markedLittleEndian(row, bytes) ? row.littleEndianByMark : row.converterName;
     UErrorCode status = U_ZERO_ERROR;
     IcuConverter converter(ucnv_open(name, &status));
     if (U_FAILURE(status))
@@ -353,6 +354,15 @@ private:
 const EncodingRow& encodingRow(int row) { return kRows[normalizedRow(row) - 1]; }
 
 int normalizedRow(std::int64_t row) { return row >= 1 && row <= kEncodingRows ? int(row) : kSystemDefaultRow; }
+
+const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes) {
+    if (markedLittleEndian(row, bytes))
+        for (const EncodingRow& other : kRows)
+            if (other.converter == Icu && !other.littleEndianByMark &&
+                std::string_view(other.converterName) == row.littleEndianByMark)
+                return other;
+    return row;
+}
 
 bool isUtf8Row(int row) { return encodingRow(row).converter == Utf8; }
 

@@ -47,6 +47,11 @@ const EncodingRow& encodingRow(int row);
 // Any stored row brought into 1..97: every other value is the system default.
 int normalizedRow(std::int64_t row);
 
+// The row whose converter reads these bytes: for "UTF16" and "UTF32" the
+// row of the byte order their mark gives (unmarked: big-endian), for every
+// other row the row itself.
+const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes);
+
 // True when the row reads its bytes as UTF-8 (the system default, "UCS4" and
 // "UTF8"): such text is shown byte for byte.
 bool isUtf8Row(int row);
