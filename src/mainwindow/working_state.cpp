@@ -8,6 +8,7 @@
 #include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
+#include "text/encodings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -56,7 +57,7 @@ void enterWorkingState(bool putPicture) {
     if (w.CheckBox4->isChecked()) {
         // The backup outlives the task: nothing restores the clipboard.
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(w.TextArea1->text());
+            clipboard->setText(text::decode(w.TextArea1->bytes(), w.TextArea1->label()));
     }
     if (putPicture)
         w.Canvas2->setBackdrop(Pictures::wctnew());
