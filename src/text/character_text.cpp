@@ -3,6 +3,7 @@
 #include "text/result_buffer.h"
 
 #include <utility>
+#include <vector>
 
 namespace text {
 namespace {
@@ -39,6 +40,9 @@ public:
         m_newMap.append(m_lastPieceMap, 0, m_lastPieceMap.shownLength());
         return m_lastBytes;
     }
+
+    // Bytes already in the encoding; the caller maps them.
+    void append(QByteArrayView bytes) { m_out.append(bytes); }
 
     QByteArray takeBytes() { return std::move(m_out).take(); }
     DisplayMap takeMap() { return std::move(m_newMap); }
@@ -100,35 +104,92 @@ QByteArray CharacterText::carryStateful(const EditLog& log, const QByteArray& be
     const auto initialAt = [&](qsizetype shown) {
         return m_encoder.readsFromInitialState(m_bytes, m_map.sourceAt(shown), QByteArrayView(before).sliced(shown));
     };
-    Rebuild rebuild(m_bytes, m_map, m_encoder, std::move(m_room));
-    ResultBuffer expected;  // what the new bytes must read as
-    qsizetype at = 0;
+    const auto characters = [&](qsizetype from, qsizetype to) {
+        return QByteArrayView(before).sliced(from, to - from).toByteArray();
+    };
+    const auto backToInitial = [&](qsizetype at, qsizetype limit) {
+        while (at > limit && !initialAt(at))
+            at = previousCharacter(before, at);
+        return at;
+    };
+
+    // Each edit becomes a piece written anew: the edit and the characters
+    // around it back and on to where the text reads as from the initial
+    // state. Pieces with no untouched character between them are one.
+    struct Piece {
+        qsizetype start, end;
+        QByteArray characters;
+    };
+    std::vector<Piece> pieces;
     const auto& edits = log.edits();
     for (size_t i = 0; i < edits.size(); ++i) {
-        qsizetype start = edits[i].start;
-        while (start > at && !initialAt(start))
-            start = previousCharacter(before, start);
-        QByteArray piece = before.sliced(start, edits[i].start - start);
-        piece += log.with(edits[i]);
+        const qsizetype editStart = edits[i].start;
+        QByteArray tail = log.with(edits[i]).toByteArray();
         qsizetype end = edits[i].end;
-        for (;;) {
+        for (;;) {  // on to the initial state, through the next edits if need be
             const qsizetype limit = i + 1 < edits.size() ? edits[i + 1].start : length;
             const qsizetype from = end;
             while (end < limit && !initialAt(end))
                 end = nextCharacter(before, end);
-            piece += QByteArrayView(before).sliced(from, end - from);
+            tail += characters(from, end);
             if (end < limit || i + 1 == edits.size() || initialAt(end))
                 break;
-            piece += log.with(edits[++i]);  // the state runs on into the next edit
+            tail += log.with(edits[++i]);
             end = edits[i].end;
         }
-        rebuild.copy(at, start);
-        expected.append(QByteArrayView(before).sliced(at, start - at));
-        expected.append(toDisplay(rebuild.insert(piece).toByteArray(), m_row).utf8);
-        at = end;
+        const qsizetype spanStart = pieces.empty() ? 0 : pieces.back().end;
+        const qsizetype start = backToInitial(editStart, spanStart);
+        if (!pieces.empty() && start == spanStart) {
+            pieces.back().characters += characters(spanStart, editStart) + tail;
+            pieces.back().end = end;
+        } else {
+            pieces.push_back({start, end, characters(start, editStart) + tail});
+        }
+    }
+    // Some encodings refuse a shift right after a shift back: a piece that
+    // does not read right after the untouched bytes before it takes them in,
+    // back to the previous place of the initial state, or joins the piece
+    // before it.
+    std::vector<QByteArray> written(pieces.size());
+    for (size_t k = 0; k < pieces.size();) {
+        Piece& piece = pieces[k];
+        written[k] = m_encoder.encode(fromUtf8(piece.characters));
+        const qsizetype spanStart = k == 0 ? 0 : pieces[k - 1].end;
+        if (piece.start == spanStart || written[k].isEmpty()) {
+            ++k;
+            continue;
+        }
+        const qsizetype from = backToInitial(previousCharacter(before, piece.start), spanStart);
+        const std::int64_t source = m_map.sourceAt(from);
+        const QByteArray joined =
+            QByteArrayView(m_bytes).sliced(source, m_map.sourceAt(piece.start) - source).toByteArray() + written[k];
+        if (toDisplay(joined, m_row).utf8 == characters(from, piece.start) + toDisplay(written[k], m_row).utf8) {
+            ++k;
+            continue;
+        }
+        piece.characters.prepend(characters(from, piece.start));
+        piece.start = from;
+        if (k > 0 && from == spanStart) {
+            pieces[k - 1].characters += piece.characters;
+            pieces[k - 1].end = piece.end;
+            pieces.erase(pieces.begin() + qsizetype(k));
+            written.erase(written.begin() + qsizetype(k));
+            --k;
+        }
+    }
+
+    Rebuild rebuild(m_bytes, m_map, m_encoder, std::move(m_room));
+    ResultBuffer expected;  // what the new bytes must read as
+    qsizetype at = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        rebuild.copy(at, pieces[k].start);
+        expected.append(characters(at, pieces[k].start));
+        rebuild.append(written[k]);
+        expected.append(toDisplay(written[k], m_row).utf8);
+        at = pieces[k].end;
     }
     rebuild.copy(at, length);
-    expected.append(QByteArrayView(before).sliced(at, length - at));
+    expected.append(characters(at, length));
     m_room = std::exchange(m_bytes, rebuild.takeBytes());
     DisplayText shown = toDisplay(m_bytes, m_row);
     if (shown.utf8 != std::move(expected).take()) {

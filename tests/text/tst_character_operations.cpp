@@ -111,6 +111,8 @@ private slots:
     void examples();
     void findsCharactersAtTheirBytes_data();
     void findsCharactersAtTheirBytes();
+    void mixedTextsAgreeWithUtf8_data();
+    void mixedTextsAgreeWithUtf8();
     void stoppedRewriteGivesNothing();
 };
 
@@ -249,6 +251,45 @@ void TestCharacterOperations::findsCharactersAtTheirBytes() {
     QCOMPARE(miss.tochuu, 0);
     QCOMPARE(miss.selStart, tochuu - 1);
     QCOMPARE(findNext(bytes, sought, 0, *e.row).selStart, expected.front().offset);
+}
+
+// Texts of random pieces, so that edits fall at every kind of edge between
+// runs of characters of one width, against the same operations in UTF-8.
+void TestCharacterOperations::mixedTextsAgreeWithUtf8_data() {
+    QTest::addColumn<QString>("encoding");
+    for (const Encoding& encoding : kEncodings)
+        QTest::newRow(encoding.name) << encoding.name;
+}
+
+void TestCharacterOperations::mixedTextsAgreeWithUtf8() {
+    QFETCH(QString, encoding);
+    const Encoding& e = encodingNamed(encoding);
+    // In a stateful encoding an edit writes anew the characters that share
+    // its shift state, so there the invalid bytes stand between ASCII.
+    const QString invalid = e.row == &kIso2022Jp ? QStringLiteral("x\uE000x") : QString(QChar(kInvalid));
+    const QString pieces[] = {u"<p>"_qs, u"</p>"_qs, u"a"_qs,     u"Bc"_qs,   u" "_qs,
+                              u"\t"_qs,  u"\r\n"_qs, u"\r"_qs,    u"日本"_qs, u"ア"_qs,
+                              u"テ"_qs,  invalid,    u"&amp;"_qs, u"<br>"_qs, u"ADD_DATE=\"12\""_qs};
+    const Operation operations[] = {
+        [](const QByteArray& bytes, const EncodingRow& row) { return succeeded(Module1::deltg_cmd(bytes, row)); },
+        replacing(u"[a日]"_qs, u"<$0$0>"_qs, {true}),
+        replacing(u"p>.?"_qs, {}, {true, true, true}),
+        replacing(u"\\s+"_qs, u"_"_qs, {true}),
+        rewriting(DateField::AddDate),
+    };
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        QString characters;
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i)
+            characters += pieces[random() % std::size(pieces)];
+        for (const Operation& operation : operations) {
+            const QString expected = QString::fromUtf8(operation(characters.toUtf8(), encodingRow(kSystemDefaultRow)));
+            QCOMPARE(decode(operation(inEncoding(characters, e), *e.row), *e.row),
+                     decode(inEncoding(expected, e), *e.row));
+            QCOMPARE(operation(inEncoding(characters, e), *e.row), inEncoding(expected, e));
+        }
+    }
 }
 
 void TestCharacterOperations::stoppedRewriteGivesNothing() {
