@@ -208,8 +208,12 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
             Case c{file, file + QStringLiteral(".saved"), {}, {}, {}};
             if (operation.input != Input::None)
                 operations().front().run(c);  // "open"
-            if (operation.input == Input::Utf16)
+            if (operation.input == Input::Utf16) {
                 c.text = text::encode(QString::fromUtf8(c.text), kUtf16LeRow);
+                // The conversion's own buffers are gone: the peak counts from
+                // the UTF-16 text on.
+                std::ofstream("/proc/self/clear_refs") << "5";
+            }
             for (int i = 0; i < repeat; ++i) {
                 c.result = {};
                 if (operation.input == Input::None)
