@@ -88,6 +88,10 @@ Operation replacing(const QString& search, const QString& replacement, RegexOpti
     };
 }
 
+const Operation kDeleteTags = [](const QByteArray& bytes, const EncodingRow& row) {
+    return succeeded(Module1::deltg_cmd(bytes, row));
+};
+
 Operation rewriting(DateField field) {
     return [=](const QByteArray& bytes, const EncodingRow& row) {
         std::mt19937_64 generator(7);  // the same draws for every run
@@ -141,14 +145,11 @@ void TestCharacterOperations::whichRowsAreReadByteForByte() {
 void TestCharacterOperations::operationsWorkOnCharacters_data() {
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<Operation>("operation");
-    const Operation deleteTags = [](const QByteArray& bytes, const EncodingRow& row) {
-        return succeeded(Module1::deltg_cmd(bytes, row));
-    };
     const struct {
         const char* name;
         Operation operation;
     } operations[] = {
-        {"Delete All Tags", deleteTags},
+        {"Delete All Tags", kDeleteTags},
         {"Replace, groups and characters the row may lack",
          replacing(QStringLiteral("(日本|テスト)"), QStringLiteral("[$1é\\x{FEFF}]"), {true, false, false})},
         {"Replace, letters that are trail bytes", replacing(QStringLiteral("[aelx]"), QStringLiteral("_"), {true})},
@@ -182,13 +183,10 @@ void TestCharacterOperations::examples_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("expected");
-    const Operation deleteTags = [](const QByteArray& bytes, const EncodingRow& row) {
-        return succeeded(Module1::deltg_cmd(bytes, row));
-    };
-    QTest::newRow("tags off UTF-16LE") << "UTF16LE" << QByteArray("<\0p\0>\0H\0i\0<\0/\0p\0>\0", 18) << deleteTags
+    QTest::newRow("tags off UTF-16LE") << "UTF16LE" << QByteArray("<\0p\0>\0H\0i\0<\0/\0p\0>\0", 18) << kDeleteTags
                                        << QByteArray("H\0i\0\r\0", 6);
     QTest::newRow("tags off marked UTF-16, little-endian")
-        << "UTF16" << QByteArray("\xFF\xFE<\0b\0>\0H\0i\0", 12) << deleteTags << QByteArray("\xFF\xFEH\0i\0", 6);
+        << "UTF16" << QByteArray("\xFF\xFE<\0b\0>\0H\0i\0", 12) << kDeleteTags << QByteArray("\xFF\xFEH\0i\0", 6);
     QTest::newRow("replace in UTF-32BE") << "UTF32BE" << QByteArray("\0\0\0H\0\0\0i", 8)
                                          << replacing("hi", "Yo!", {true}) << QByteArray("\0\0\0Y\0\0\0o\0\0\0!", 12);
     QTest::newRow("Shift-JIS trail byte is no letter")
@@ -271,7 +269,7 @@ void TestCharacterOperations::mixedTextsAgreeWithUtf8() {
                               u"\t"_qs,  u"\r\n"_qs, u"\r"_qs,    u"日本"_qs, u"ア"_qs,
                               u"テ"_qs,  invalid,    u"&amp;"_qs, u"<br>"_qs, u"ADD_DATE=\"12\""_qs};
     const Operation operations[] = {
-        [](const QByteArray& bytes, const EncodingRow& row) { return succeeded(Module1::deltg_cmd(bytes, row)); },
+        kDeleteTags,
         replacing(u"[a日]"_qs, u"<$0$0>"_qs, {true}),
         replacing(u"p>.?"_qs, {}, {true, true, true}),
         replacing(u"\\s+"_qs, u"_"_qs, {true}),
