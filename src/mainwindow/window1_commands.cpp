@@ -9,6 +9,7 @@
 #include "mainwindow/task_runner.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
+#include "platform/core/mime_text.h"
 #include "text/encodings.h"
 
 #include <QClipboard>
@@ -79,12 +80,10 @@ void Window1::BevelButton1_Action(QToolButton*) {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
         if (Module1::rrn || !clipboard || !clipboard->hasText())
             return;
-        // Inserted as typed text, so it shows as the same characters in
-        // whatever encoding the main text is labelled with.
-        const QByteArray pasted = clipboard->text().toUtf8();
-        const auto end = TextArea1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(end),
-                                 pasted.constData());
+        // Inserted as typed text: written in the encoding the main text is
+        // labelled with, and shown as it reads there.
+        TextArea1->insertText(TextArea1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
+                              platform::mimeText(*clipboard));
         TextArea1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });

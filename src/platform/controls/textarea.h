@@ -8,6 +8,11 @@
 // exactly, line ends (CR, LF, CR LF) and bytes not valid in the label
 // included. Relabelling changes only what is shown.
 //
+// What the area shows is always what its bytes read as in the label: text
+// typed, put in by an input method, pasted or dropped is first written in
+// the label's encoding, and a character the label has no bytes for goes in
+// and shows as the substitute its bytes now hold.
+//
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
 // the source bytes beside the shown UTF-8 and the map between the two
@@ -30,6 +35,7 @@
 
 #include <QAccessible>
 #include <QByteArray>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -50,6 +56,9 @@ public:
     void setBytes(const QByteArray& bytes, int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
+    // Inserts characters at a shown position as typing does: written in the
+    // label's encoding, and shown as those bytes read.
+    void insertText(qint64 shownPosition, QStringView characters);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
 
@@ -66,11 +75,18 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    // Scintilla's own paste, drop, copy and drag: the characters come in as
+    // the label writes them and go out with a leading U+FEFF kept.
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
     bool shownAsSource() const;  // the shown buffer is the source bytes
     QByteArray shown() const;
+    // The UTF-8 the area shows for characters written in its label.
+    QByteArray shownFor(QStringView characters) const;
     // Shows UTF-8 in place of the shown text, or after it.
     void display(const QByteArray& utf8, bool replace);
     void onModified(int position, int type, const char* text, int length);
