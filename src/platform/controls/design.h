@@ -59,6 +59,10 @@ struct DesignRow {
     int maximum = 0;                 // progress bar; 0 = activity without measure
     int period = 0;                  // timer, milliseconds
     bool cancel = false;             // push button pressed by Escape
+    // What assistive technology announces where no caption says what the
+    // control does (an icon-only button, a field without a label); nullptr
+    // announces the caption, or else the control's name.
+    const char* accessibleName = nullptr;
 };
 
 }  // namespace platform

@@ -111,8 +111,9 @@ void Form::create(std::span<const DesignRow> rows) {
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget)
             continue;
-        widget->setAccessibleName(showsCaption(row.kind) && *row.caption ? QString::fromUtf8(row.caption)
-                                                                         : QLatin1String(row.name));
+        widget->setAccessibleName(row.accessibleName                       ? QString::fromUtf8(row.accessibleName)
+                                  : showsCaption(row.kind) && *row.caption ? QString::fromUtf8(row.caption)
+                                                                           : QLatin1String(row.name));
         if (hasFont(row.kind)) {
             setTextFont(widget, QString::fromUtf8(row.font));
             setTextSize(widget, row.size);
