@@ -1,6 +1,7 @@
 #include "platform/controls/htmlviewer.h"
 
 #include <QDir>
+#include <QWebEngineSettings>
 
 #include <algorithm>
 #include <iterator>
@@ -13,9 +14,42 @@ namespace {
 constexpr qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                 1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 
+// Where each navigation may go and what the page it brings may do.
+class GuardedPage : public QWebEnginePage {
+public:
+    explicit GuardedPage(QObject* parent) : QWebEnginePage(parent) {
+        QWebEngineSettings* s = settings();
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // Qt WebEngine also refuses a local page its own relative pictures
+        // and style sheets without this; with no scripts running in a local
+        // page, nothing there can read another file.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!isMainFrame)
+            return true;
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeLinkClicked ||
+                            type == NavigationTypeFormSubmitted || type == NavigationTypeBackForward ||
+                            type == NavigationTypeReload;
+        if (!byUser && m_fromLocalFile && !url.isLocalFile())
+            return false;
+        // Set before the page arrives, so it parses under the new rule.
+        m_fromLocalFile = url.isLocalFile();
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !m_fromLocalFile);
+        return true;
+    }
+
+private:
+    bool m_fromLocalFile = false;  // the page last let in comes from a local file
+};
+
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    setPage(new GuardedPage(this));
     connect(this, &QWebEngineView::loadFinished, this, [this] { emit DocumentComplete(url().toString()); });
 }
 

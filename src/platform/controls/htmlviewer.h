@@ -2,6 +2,15 @@
 // The embedded HTML viewer of both HTML views. Renderer is the engine the
 // program asks for (0 the system's own, 1 WebKit); both are served by Qt
 // WebEngine here.
+//
+// A page loaded from a local file is a document someone handed the user (a
+// bookmark export, a saved page), so it gets no more power than it needs to
+// be read: it runs no scripts and opens no windows, it cannot read the
+// user's other files, and it cannot take the view to another address by
+// itself (a refresh, a redirect) except to another local file. Its own
+// relative pictures and style sheets still show, and a link the user clicks
+// still loads. Each load decides this anew, so a page from the network, such
+// as an address the user typed, runs as in a browser.
 
 #include <QWebEngineView>
 
