@@ -76,6 +76,12 @@ void Window::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
+        Event_EnableMenuItems();
+}
+
 bool onSomeScreen(const QRect& rect) {
     const auto screens = QGuiApplication::screens();
     for (const QScreen* screen : screens) {

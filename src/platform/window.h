@@ -64,6 +64,9 @@ protected:
     void open(bool visibleByDesign = true);
 
     void closeEvent(QCloseEvent* event) override;
+    // Coming to the front, a window brings the menus' states up to date at
+    // once, so they never show what the window before it set.
+    void changeEvent(QEvent* event) override;
 
     // Height of the installed menu bar, which the bounds leave out.
     int menuHeight() const;
