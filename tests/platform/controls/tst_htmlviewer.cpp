@@ -8,9 +8,9 @@
 
 #include "platform/controls/events.h"
 #include "platform/controls/htmlviewer.h"
+#include "platform/drop_events.h"
 
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -281,13 +281,7 @@ void TestHtmlViewer::dropsGoToTheHandler() {
     QVERIFY(target);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped)});
-    const QPoint at(50, 50);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
+    QVERIFY(sendDrop(target, &data));
 
     QCOMPARE(m_dropped, QList<QByteArray>{QUrl::fromLocalFile(dropped).toEncoded()});
     QSignalSpy started(m_view, &QWebEngineView::loadStarted);
