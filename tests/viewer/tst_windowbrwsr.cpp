@@ -241,7 +241,8 @@ void TestWindowBRWSR::returnInTheAddressLoadsNothing() {
 }
 
 // With the viewer in front, "Open File..." and "Close Window" are on and the
-// Font menu off; the main window, back in front, switches Font on again.
+// Font menu off; the main window, back in front, also once the viewer has
+// closed, switches Font on again.
 // The viewer handles the File commands it has and leaves "Quit" to the
 // application.
 void TestWindowBRWSR::menuStates() {
@@ -270,6 +271,13 @@ void TestWindowBRWSR::menuStates() {
     m_window->Show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     QVERIFY(!menuItem("FontMenu")->isEnabled());
+
+    m_window->close();
+    QTRY_VERIFY(!m_window);
+    main->activateWindow();  // as the window manager does
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(menuItem("FontMenu")->isEnabled());
+    m_window = fixture::openViewer();
 }
 
 // Asking again finds the open viewer; File > "Close Window" closes it and
