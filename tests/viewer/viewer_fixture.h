@@ -67,10 +67,4 @@ private:
     QStringList m_steps;
 };
 
-// The load display at rest: both hidden, the bar full.
-inline bool atRest(const WindowBRWSR* w) {
-    return w->ProgressWheel1->isHidden() && w->ProgressBar1->isHidden() && w->ProgressBar1->maximum() == 100 &&
-           w->ProgressBar1->value() == 100;
-}
-
 }  // namespace fixture
