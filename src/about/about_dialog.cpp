@@ -39,7 +39,7 @@ using enum platform::Lock;
 // clang-format off
 const std::array<platform::DesignRow, 6> kControls = {{
     {.kind = Canvas, .name = "Canvas1", .left = 0, .top = 0, .width = 512, .height = 260,
-     .locks = Left | Top | Right | Bottom, .tabIndex = 0, .acceptFocus = false},
+     .locks = Left | Top | Right | Bottom, .tabIndex = 0, .acceptFocus = false, .accessibleName = "About Velorin"},
     {.kind = TextArea, .name = "EditField1", .parent = "Canvas1", .left = 212, .top = -1, .width = 301, .height = 205,
      .locks = Left | Top | Right | Bottom, .font = "Geneva", .size = 9, .backColor = 0xFFFFFF, .tabIndex = 0,
      .accessibleName = "About text"},

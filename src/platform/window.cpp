@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/guards.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -78,8 +80,16 @@ void Window::closeEvent(QCloseEvent* event) {
 
 void Window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing)
-        Event_Activate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing) {
+        // Coming to the front, a window brings the menus' states up to date
+        // at once, so they never show what the window before it set.
+        try {
+            Event_EnableMenuItems();
+            Event_Activate();
+        } catch (...) {
+            reportUnexpected(QStringLiteral("Event_Activate"));
+        }
+    }
 }
 
 bool onSomeScreen(const QRect& rect) {

@@ -41,7 +41,7 @@ struct Expected {
     const char* kind;            // class name
     const char* parent;          // "" = the window
     QRect design;                // window coordinates
-    const char* accessibleName;  // "" = none of its own: the background
+    const char* accessibleName;
     const char* font;            // after the Open handlers; "" = no text
     int size;
     bool bold;
@@ -49,7 +49,7 @@ struct Expected {
 
 // clang-format off
 const Expected kControls[] = {
-    {"Canvas1", "platform::Canvas", "", {0, 0, 512, 260}, "", "", 0, false},
+    {"Canvas1", "platform::Canvas", "", {0, 0, 512, 260}, "About Velorin", "", 0, false},
     {"EditField1", "platform::TextArea", "Canvas1", {212, -1, 301, 205}, "About text", "Helvetica", 10, false},
     {"BevelButton2", "QToolButton", "Canvas1", {11, 215, 114, 34}, "HomePage", "Helvetica", 11, true},
     {"BevelButton1", "QToolButton", "Canvas1", {406, 219, 90, 24}, "Close", "Helvetica", 11, true},

@@ -1,0 +1,100 @@
+// The viewer's side of the shared menu bar: File > "Open File..." and
+// "Close Window", the Font menu it switches off, and the Edit commands on
+// the focused control.
+
+#include "viewer/windowbrwsr.h"
+
+#include "app/mainmenubar.h"
+#include "platform/controls/htmlviewer.h"
+#include "platform/guards.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QAction* menuItem(const char* name) {
+    if (QAction* item = MainMenuBar::instance()->item(QLatin1String(name)))
+        return item;
+    throw std::logic_error(std::string("no menu item ") + name);
+}
+
+// An Edit command as a text field and as the shown page perform it; the
+// page performs neither Undo nor Clear.
+struct EditCommand {
+    const char* item;
+    void (*field)(QLineEdit&);
+    QWebEnginePage::WebAction page;
+};
+// clang-format off
+constexpr EditCommand kEditCommands[] = {
+    {"EditUndo", [](QLineEdit& f) { f.undo(); }, QWebEnginePage::NoWebAction},
+    {"EditCut", [](QLineEdit& f) { f.cut(); }, QWebEnginePage::Cut},
+    {"EditCopy", [](QLineEdit& f) { f.copy(); }, QWebEnginePage::Copy},
+    {"EditPaste", [](QLineEdit& f) { f.paste(); }, QWebEnginePage::Paste},
+    {"EditClear", [](QLineEdit& f) { if (f.hasSelectedText()) f.del(); }, QWebEnginePage::NoWebAction},
+    {"EditSelectAll", [](QLineEdit& f) { f.selectAll(); }, QWebEnginePage::SelectAll},
+};
+// clang-format on
+
+}  // namespace
+
+bool WindowBRWSR::handleMenu(const QString& itemName, int itemIndex) {
+    static const platform::MenuHandlers<WindowBRWSR> handlers{
+        {"FileOpen", &WindowBRWSR::_FileOpen_Action},
+        {"FileClose", &WindowBRWSR::_FileClose_Action},
+        {"FontMenu", &WindowBRWSR::_FontMenu_Action},
+    };
+    // File > "Quit" is not the viewer's: it goes on to the application,
+    // which quits as from any other window.
+    return handlers.dispatch(*this, itemName, itemIndex) || editFocused(itemName);
+}
+
+// The same states whatever the viewer shows or does; the main and log
+// windows switch the Font menu on again.
+void WindowBRWSR::Event_EnableMenuItems() {
+    platform::guarded("Err. MainWindow (menu).", [] {
+        menuItem("FileClose")->setEnabled(true);
+        menuItem("FileOpen")->setEnabled(true);
+        menuItem("FontMenu")->setEnabled(false);
+    });
+}
+
+bool WindowBRWSR::_FileOpen_Action() {
+    platform::guarded("Err. (BRWSHTML_openbtn).", [this] { openHtmlFile(); });
+    return true;
+}
+
+bool WindowBRWSR::_FileClose_Action() {
+    close();
+    return true;
+}
+
+// The Font menu's own item counts as handled.
+bool WindowBRWSR::_FontMenu_Action() { return true; }
+
+// Performs an Edit command on the focused text field, or on the page where
+// the page view has the focus and shows a page. False when the item is no
+// Edit command for it or nothing fitting has the focus.
+bool WindowBRWSR::editFocused(const QString& itemName) {
+    const auto command = std::find_if(std::begin(kEditCommands), std::end(kEditCommands),
+                                      [&](const EditCommand& c) { return itemName == QLatin1String(c.item); });
+    QWidget* focus = QApplication::focusWidget();
+    if (command == std::end(kEditCommands) || !focus || focus->window() != this)
+        return false;
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        command->field(*field);
+        return true;
+    }
+    if (focus != HTMLViewer1 && !HTMLViewer1->isAncestorOf(focus))
+        return false;
+    if (command->page == QWebEnginePage::NoWebAction || HTMLViewer1->url().isEmpty())
+        return false;
+    HTMLViewer1->page()->triggerAction(command->page);
+    return true;
+}
