@@ -4,6 +4,7 @@
 #include "log/lgwdw.h"
 
 #include "app/mainmenubar.h"
+#include "platform/controls/edit_commands.h"
 #include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
@@ -30,34 +31,20 @@ bool lgwdw::handleMenu(const QString& itemName, int itemIndex) {
 // control performs them when it has the focus: the fields take all five,
 // the read-only pages only Copy of their selection.
 bool lgwdw::editFocused(const QString& itemName) {
-    // clang-format off
-    static constexpr struct {
-        const char* item;
-        void (*field)(QLineEdit&);
-    } kCommands[] = {
-        {"EditUndo", [](QLineEdit& f) { f.undo(); }},
-        {"EditCut", [](QLineEdit& f) { f.cut(); }},
-        {"EditCopy", [](QLineEdit& f) { f.copy(); }},
-        {"EditPaste", [](QLineEdit& f) { f.paste(); }},
-        {"EditClear", [](QLineEdit& f) { if (f.hasSelectedText()) f.del(); }},
-    };
-    // clang-format on
+    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this)
+    // Select All is the window's own command.
+    if (!command || *command == platform::EditCommand::SelectAll || !focus || focus->window() != this)
         return false;
-    for (const auto& command : kCommands) {
-        if (itemName != QLatin1String(command.item))
-            continue;
-        if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-            command.field(*field);
+    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+        platform::perform(*command, *field);
+        return true;
+    }
+    for (int index : {0, 1}) {
+        if (focus == EditField1(index)) {
+            if (*command == platform::EditCommand::Copy)
+                platform::perform(*command, *EditField1(index));
             return true;
-        }
-        for (int index : {0, 1}) {
-            if (focus == EditField1(index)) {
-                if (itemName == QLatin1String("EditCopy"))
-                    EditField1(index)->copy();
-                return true;
-            }
         }
     }
     return false;

@@ -5,15 +5,14 @@
 #include "viewer/windowbrwsr.h"
 
 #include "app/mainmenubar.h"
+#include "platform/controls/edit_commands.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/guards.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QWebEnginePage>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -23,24 +22,6 @@ QAction* menuItem(const char* name) {
         return item;
     throw std::logic_error(std::string("no menu item ") + name);
 }
-
-// An Edit command as a text field and as the shown page perform it; the
-// page performs neither Undo nor Clear.
-struct EditCommand {
-    const char* item;
-    void (*field)(QLineEdit&);
-    QWebEnginePage::WebAction page;
-};
-// clang-format off
-constexpr EditCommand kEditCommands[] = {
-    {"EditUndo", [](QLineEdit& f) { f.undo(); }, QWebEnginePage::NoWebAction},
-    {"EditCut", [](QLineEdit& f) { f.cut(); }, QWebEnginePage::Cut},
-    {"EditCopy", [](QLineEdit& f) { f.copy(); }, QWebEnginePage::Copy},
-    {"EditPaste", [](QLineEdit& f) { f.paste(); }, QWebEnginePage::Paste},
-    {"EditClear", [](QLineEdit& f) { if (f.hasSelectedText()) f.del(); }, QWebEnginePage::NoWebAction},
-    {"EditSelectAll", [](QLineEdit& f) { f.selectAll(); }, QWebEnginePage::SelectAll},
-};
-// clang-format on
 
 }  // namespace
 
@@ -82,19 +63,15 @@ bool WindowBRWSR::_FontMenu_Action() { return true; }
 // the page view has the focus and shows a page. False when the item is no
 // Edit command for it or nothing fitting has the focus.
 bool WindowBRWSR::editFocused(const QString& itemName) {
-    const auto command = std::find_if(std::begin(kEditCommands), std::end(kEditCommands),
-                                      [&](const EditCommand& c) { return itemName == QLatin1String(c.item); });
+    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
     QWidget* focus = QApplication::focusWidget();
-    if (command == std::end(kEditCommands) || !focus || focus->window() != this)
+    if (!command || !focus || focus->window() != this)
         return false;
     if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-        command->field(*field);
+        platform::perform(*command, *field);
         return true;
     }
     if (focus != HTMLViewer1 && !HTMLViewer1->isAncestorOf(focus))
         return false;
-    if (command->page == QWebEnginePage::NoWebAction || HTMLViewer1->url().isEmpty())
-        return false;
-    HTMLViewer1->page()->triggerAction(command->page);
-    return true;
+    return !HTMLViewer1->url().isEmpty() && platform::perform(*command, *HTMLViewer1->page());
 }
