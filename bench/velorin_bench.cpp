@@ -47,6 +47,7 @@ namespace {
 constexpr double kMB = 1e6;            // sizes and throughput in decimal megabytes
 constexpr int kWindowsLatin1Row = 94;  // a row read through an ICU converter
 constexpr int kShiftJisRow = 77;       // a multi-byte ICU row: the UTF-8 titles read as mixed widths
+constexpr int kUtf16LeRow = 82;        // a row operations read as characters: no ASCII byte is its own
 
 // What one operation works on: the file it was generated into, its text (read
 // before the clock starts, except by "open"), a private copy of it for an
@@ -64,6 +65,7 @@ enum class Input {
     None,    // "open" reads the file itself
     Shared,  // the text, shared
     Owned,   // the text and a private copy to consume (std::move)
+    Utf16,   // the text written as UTF-16LE, and a private copy of that
 };
 
 struct Operation {
@@ -105,6 +107,12 @@ void rewrite(Case& c, text::DateField field) {
     c.result = std::move(rewritten->text);
 }
 
+// The operations on the text written as UTF-16LE, which they work on as
+// characters: decoded, edited, and the edits written back.
+void deleteTagsUtf16(Case& c) {
+    c.result = succeeded(Module1::deltg_cmd(std::move(c.owned), text::encodingRow(kUtf16LeRow)));
+}
+
 // The first row reads the file; the others get its text read before their
 // clock starts.
 const std::vector<Operation>& operations() {
@@ -131,6 +139,21 @@ const std::vector<Operation>& operations() {
          }},
         {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
         {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
+        {"delete-all-tags-utf16le", Input::Utf16, deleteTagsUtf16},
+        {"replace-all-utf16le", Input::Utf16,
+         [](Case& c) {
+             c.result = succeeded(Module1::rep_cmd(c.owned, text::encodingRow(kUtf16LeRow),
+                                                   QStringLiteral(R"(ADD_DATE="\d+")"),
+                                                   QStringLiteral(R"(ADD_DATE="0")"), {.replaceAllMatches = true}));
+         }},
+        {"rewrite-add-date-utf16le", Input::Utf16,
+         [](Case& c) {
+             auto rewritten = text::rewriteDates(std::move(c.owned), text::encodingRow(kUtf16LeRow),
+                                                 text::DateField::AddDate, {}, text::dateGenerator());
+             if (!rewritten)
+                 fail(QStringLiteral("the rewrite gave no result"));
+             c.result = std::move(rewritten->text);
+         }},
         {"save", Input::Shared,
          [](Case& c) {
              QString error;
@@ -185,11 +208,17 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
             Case c{file, file + QStringLiteral(".saved"), {}, {}, {}};
             if (operation.input != Input::None)
                 operations().front().run(c);  // "open"
+            if (operation.input == Input::Utf16) {
+                c.text = text::encode(QString::fromUtf8(c.text), kUtf16LeRow);
+                // The conversion's own buffers are gone: the peak counts from
+                // the UTF-16 text on.
+                std::ofstream("/proc/self/clear_refs") << "5";
+            }
             for (int i = 0; i < repeat; ++i) {
                 c.result = {};
                 if (operation.input == Input::None)
                     c.text = {};
-                if (operation.input == Input::Owned)
+                if (operation.input == Input::Owned || operation.input == Input::Utf16)
                     c.owned = QByteArray(c.text.constData(), c.text.size());  // a deep copy
                 const auto start = std::chrono::steady_clock::now();
                 operation.run(c);

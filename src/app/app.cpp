@@ -89,8 +89,11 @@ bool App::handleMenu(const QString& itemName, int itemIndex) {
     return handlers.dispatch(*this, itemName, itemIndex);
 }
 
+// One about dialog at a time. Whether one is open is asked of the dialog
+// itself, not of Module1::newabut, so a dialog whose Open or Close went
+// wrong can never keep the command from working for the rest of the run.
 bool App::_about_menu_Action() {
-    if (Module1::newabut) {
+    if (!app::existing(app::WindowKind::About)) {
         app::instance(app::WindowKind::About);  // shows itself; deleted when closed
         Module1::newabut = false;
     }

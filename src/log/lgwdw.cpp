@@ -1,13 +1,25 @@
 #include "log/lgwdw.h"
 
-#include "app/core/module1.h"
 #include "app/mainmenubar.h"
-#include "app/window_bounds.h"
+#include "platform/controls/form.h"
 
-#include <utility>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace {
+
+// The content area's design size, and the sizes it keeps within.
+constexpr QSize kDesignSize(541, 270);
+constexpr QSize kMinimumSize(370, 150);
+constexpr QSize kMaximumSize(3200, 3200);
+
+}  // namespace
 
 lgwdw::lgwdw() {
     Layout();
+    CreateControls();
+    OpenControls();
     open();
 }
 
@@ -16,27 +28,21 @@ lgwdw::~lgwdw() = default;
 void lgwdw::Layout() {
     MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("Log"));
-    resize(541, 270);
-    setMinimumSize(370, 150);
-    setMaximumSize(3200, 3200);
+    // The sizes are those of the content area, below the menu bar.
+    auto* content = new QWidget;
+    content->setMinimumSize(kMinimumSize);
+    content->setMaximumSize(kMaximumSize);
+    setCentralWidget(content);
+    resize(kDesignSize + QSize(0, menuHeight()));
 }
 
-void lgwdw::Event_Open() {
-    using namespace Module1;
-    placeBounds(int(tplo1), int(lflo1), int(wdlo1), int(hglo1), 180, int(sc_wdd - 290));
-    // A zero bound is no window: the next opening uses the defaults.
-    replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1, {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});
-    m_networkText = std::exchange(Log_hozN, {});
-    m_systemText = std::exchange(Log_hozE, {});
-    setSystemLogPage(this);
-    newc = false;
+void lgwdw::CreateControls() {
+    m_form = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
+    _CreateControls0();
 }
 
-void lgwdw::Event_Close() {
-    using namespace Module1;
-    Log_hozN = std::exchange(m_networkText, {});
-    Log_hozE = std::exchange(m_systemText, {});
-    setSystemLogPage(nullptr);
-    storeBounds(*this, tplo1, lflo1, wdlo1, hglo1);
-    newc = true;
+LogPage& lgwdw::page(Module1::Integer index) {
+    if (index != 0 && index != 1)
+        throw std::out_of_range("the log window has pages 0 and 1 only");
+    return *m_pages[index];
 }

@@ -9,13 +9,13 @@ DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finis
 
 DateRewriteTask::~DateRewriteTask() = default;  // the worker's destructor stops and joins it
 
-void DateRewriteTask::start(QByteArray text, text::DateField field) {
+void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding) {
     cancel();
     m_field = field;
     // The worker reports through the event loop only, so never before the
     // caller has finished starting it.
-    m_worker = std::make_unique<Thread1>(std::move(text), field,
-                                         [this](Thread1::Result result) { handBack(std::move(result)); });
+    m_worker = std::make_unique<Thread1>(
+        std::move(text), field, [this](Thread1::Result result) { handBack(std::move(result)); }, encoding);
 }
 
 void DateRewriteTask::stop() {

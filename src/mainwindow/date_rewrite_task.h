@@ -7,6 +7,7 @@
 // the main window cancels its rewrite, and only there.
 
 #include "text/date_rewrite.h"
+#include "text/encodings.h"
 #include "text/thread1.h"
 
 #include <QByteArray>
@@ -28,9 +29,9 @@ public:
     DateRewriteTask(const DateRewriteTask&) = delete;
     DateRewriteTask& operator=(const DateRewriteTask&) = delete;
 
-    // Starts a worker on the text. Throws std::system_error when no thread
-    // can start; nothing runs then.
-    void start(QByteArray text, text::DateField field);
+    // Starts a worker on the text, read in the encoding. Throws
+    // std::system_error when no thread can start; nothing runs then.
+    void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding);
 
     // Stop: the worker is told to end, and an outcome that came already is
     // dropped. Throws std::logic_error when no worker was started.

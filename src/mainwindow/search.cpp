@@ -62,10 +62,8 @@ QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
 
 namespace {
 
-// The search field's text as bytes of the main text's encoding.
-QByteArray searchBytes(const Window1& w) {
-    return text::searchText(text::encode(w.TextField4->text(), w.TextArea1->label()));
-}
+// The search field's characters, found in the main text as its encoding reads it.
+QString searchFor(const Window1& w) { return text::searchText(w.TextField4->text()); }
 
 }  // namespace
 
@@ -82,9 +80,10 @@ void fndal(Window1& w) {
         // A failure must not leave the window in the light working state.
         const auto leave = qScopeGuard([&w] { platform::guarded("Err. repall (modl1).", [&w] { hyo_edt_on(w); }); });
         hyo_edt_off(w);
-        const QByteArray needle = searchBytes(w);
+        const QString needle = searchFor(w);
         const QByteArray haystack = w.TextArea1->bytes();
-        const std::vector<text::Occurrence> found = text::findAll(haystack, needle);
+        const std::vector<text::Occurrence> found =
+            text::findAll(haystack, needle, text::encodingRow(w.TextArea1->label()));
         for (const text::Occurrence& occurrence : found)
             window1::colourBytes(*w.TextArea1, occurrence, Qt::red);
         window1::selectBytes(*w.TextArea1, {haystack.size(), 0});
@@ -98,9 +97,9 @@ void fndal(Window1& w) {
 void fndbx(Window1& w, std::int64_t start) {
     platform::guarded("Err. rep (modl1).", [&] {
         w.TextArea1->setFocus();
-        const QByteArray needle = searchBytes(w);
+        const QString needle = searchFor(w);
         const QByteArray haystack = w.TextArea1->bytes();
-        const text::FindNext next = text::findNext(haystack, needle, start);
+        const text::FindNext next = text::findNext(haystack, needle, start, text::encodingRow(w.TextArea1->label()));
         window1::selectBytes(*w.TextArea1, {next.selStart, next.selLength});
         tochuu = next.tochuu;
     });

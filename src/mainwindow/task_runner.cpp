@@ -27,7 +27,8 @@ text::TextResult replaceAll(const Window1& w) {
 }
 
 text::TextResult deleteAllTags(const Window1& w) {
-    return Module1::deltg_cmd(w.TextArea1->bytes());  // a fresh copy: the passes work in it
+    // A fresh copy: the passes work in it.
+    return Module1::deltg_cmd(w.TextArea1->bytes(), text::encodingRow(w.TextArea1->label()));
 }
 
 struct Operation {

@@ -9,6 +9,7 @@
 #include "mainwindow/task_runner.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
+#include "platform/core/mime_text.h"
 #include "text/encodings.h"
 
 #include <QClipboard>
@@ -79,9 +80,9 @@ void Window1::BevelButton1_Action(QToolButton*) {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
         if (Module1::rrn || !clipboard || !clipboard->hasText())
             return;
-        // Inserted as typed text, so it shows as the same characters in
-        // whatever encoding the main text is labelled with.
-        TextArea1->appendTyped(clipboard->text().toUtf8());
+        // Inserted as typed text: written in the encoding the main text is
+        // labelled with, and shown as it reads there.
+        TextArea1->appendText(platform::mimeText(*clipboard));
         TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });

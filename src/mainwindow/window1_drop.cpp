@@ -8,6 +8,7 @@
 #include "app/core/module1.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
+#include "platform/core/mime_text.h"
 #include "text/document_file.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& ob
         if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text))
             dropFiles(*this, area, items);
         else if (text)
-            dropText(*this, area, obj.text());
+            dropText(*this, area, platform::mimeText(obj));
         else  // neither files nor text: told as the refusal is
             reportBusy(*this, "Err000.  (opendoc/w1text)  Another Task is running now.");
         area->repaint();

@@ -17,13 +17,7 @@
 #include <QToolButton>
 #include <QWebEngineHistory>
 
-#include <algorithm>
-
 namespace {
-
-// The page zoom steps, smallest to largest.
-constexpr qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 
 // The renderer comes from the "Renderer" box right before each load.
 void load(Window1& w, const QUrl& url) {
@@ -69,21 +63,8 @@ void Window1::BevelButton14_Action(QToolButton*) {
 }
 
 // Zoom out and in, one step at a time.
-void Window1::BevelButton15_Action(QToolButton*) {
-    const qreal now = HTMLview->zoomFactor();
-    const auto smaller =
-        std::find_if(std::rbegin(kZoomSteps), std::rend(kZoomSteps), [now](qreal step) { return step < now - 0.001; });
-    if (smaller != std::rend(kZoomSteps))
-        HTMLview->setZoomFactor(*smaller);
-}
-
-void Window1::BevelButton16_Action(QToolButton*) {
-    const qreal now = HTMLview->zoomFactor();
-    const auto larger =
-        std::find_if(std::begin(kZoomSteps), std::end(kZoomSteps), [now](qreal step) { return step > now + 0.001; });
-    if (larger != std::end(kZoomSteps))
-        HTMLview->setZoomFactor(*larger);
-}
+void Window1::BevelButton15_Action(QToolButton*) { HTMLview->ZoomTextOut(); }
+void Window1::BevelButton16_Action(QToolButton*) { HTMLview->ZoomTextIn(); }
 
 void Window1::BevelButton17_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::back); }
 void Window1::BevelButton18_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::forward); }

@@ -7,6 +7,7 @@
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
 #include "mainwindow/document_dialogs.h"
+#include "platform/controls/edit_commands.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
@@ -15,9 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QWebEnginePage>
 
-#include <algorithm>
 
 namespace {
 
@@ -31,31 +30,6 @@ struct SizeItem {
 constexpr SizeItem kSizeItems[] = {
     {"fsize9", 9}, {"fsize10", 10}, {"fsize11", 11}, {"fsize12", 12}, {"fsize14", 14}, {"fsize18", 18},
 };
-
-// An Edit command as each kind of text control performs it.
-struct EditCommand {
-    const char* item;
-    bool writes;  // changes the text
-    void (*field)(QLineEdit&);
-    void (*area)(QsciScintilla&);
-    QWebEnginePage::WebAction page;
-};
-// clang-format off
-constexpr EditCommand kEditCommands[] = {
-    {"EditUndo", true, [](QLineEdit& f) { f.undo(); }, [](QsciScintilla& a) { a.undo(); }, QWebEnginePage::Undo},
-    {"EditCut", true, [](QLineEdit& f) { f.cut(); }, [](QsciScintilla& a) { a.cut(); }, QWebEnginePage::Cut},
-    {"EditCopy", false, [](QLineEdit& f) { f.copy(); }, [](QsciScintilla& a) { a.copy(); }, QWebEnginePage::Copy},
-    {"EditPaste", true, [](QLineEdit& f) { f.paste(); }, [](QsciScintilla& a) { a.paste(); }, QWebEnginePage::Paste},
-    {"EditClear", true,
-     [](QLineEdit& f) {
-         if (f.hasSelectedText())
-             f.del();
-     },
-     [](QsciScintilla& a) { a.removeSelectedText(); }, QWebEnginePage::NoWebAction},
-    {"EditSelectAll", false, [](QLineEdit& f) { f.selectAll(); }, [](QsciScintilla& a) { a.selectAll(); },
-     QWebEnginePage::SelectAll},
-};
-// clang-format on
 
 }  // namespace
 
@@ -158,23 +132,21 @@ void Window1::chg_f_size(int size) {
 // False when the item is no Edit command or no text control has the focus.
 // Nothing writes the main text while another task runs on it.
 bool Window1::editFocused(const QString& itemName) {
-    const auto command = std::find_if(std::begin(kEditCommands), std::end(kEditCommands),
-                                      [&](const EditCommand& c) { return itemName == QLatin1String(c.item); });
+    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
     QWidget* focus = QApplication::focusWidget();
-    if (command == std::end(kEditCommands) || !focus || focus->window() != this)
+    if (!command || !focus || focus->window() != this)
         return false;
     if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-        command->field(*field);
+        platform::perform(*command, *field);
         return true;
     }
     if (focus == TextArea1 || TextArea1->isAncestorOf(focus)) {
-        if (!(command->writes && Module1::rrn))
-            command->area(*TextArea1);
+        if (!(platform::changesText(*command) && Module1::rrn))
+            platform::perform(*command, *TextArea1);
         return true;
     }
     if (HTMLview->isAncestorOf(focus) || focus == HTMLview) {
-        if (command->page != QWebEnginePage::NoWebAction)
-            HTMLview->page()->triggerAction(command->page);
+        platform::perform(*command, *HTMLview->page());
         return true;
     }
     return false;

@@ -65,7 +65,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         pressed->setEnabled(false);
         Module1::rrn = true;
         try {
-            m_rewrite->start(TextArea1->bytes(), field);
+            m_rewrite->start(TextArea1->bytes(), field, text::encodingRow(TextArea1->label()));
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/guards.h"
+#include "text/encodings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -54,7 +55,7 @@ void enterWorkingState(const Window1& w, bool putPicture) {
     if (w.CheckBox4->isChecked()) {
         // The backup outlives the task: nothing restores the clipboard.
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(w.TextArea1->text());
+            clipboard->setText(text::decode(w.TextArea1->bytes(), w.TextArea1->label()));
     }
     if (putPicture)
         w.Canvas2->setBackdrop(Pictures::wctnew());

@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include "platform/guards.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -74,6 +76,20 @@ void Window::closeEvent(QCloseEvent* event) {
     Event_Close();
     event->accept();
     emit closed();
+}
+
+void Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_closing) {
+        // Coming to the front, a window brings the menus' states up to date
+        // at once, so they never show what the window before it set.
+        try {
+            Event_EnableMenuItems();
+            Event_Activate();
+        } catch (...) {
+            reportUnexpected(QStringLiteral("Event_Activate"));
+        }
+    }
 }
 
 bool onSomeScreen(const QRect& rect) {

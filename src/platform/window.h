@@ -5,6 +5,7 @@
 //  - The subclass constructor builds its layout and controls, then calls
 //    open(), which raises Event_Open and shows the window unless the design
 //    keeps it hidden.
+//  - Event_Activate runs each time the window becomes the active one.
 //  - Closing asks Event_CancelClose first (true keeps the window open), then
 //    raises Event_Close and deletes the window once control returns to the
 //    event loop.
@@ -58,12 +59,15 @@ protected:
     // Return true to keep the window open.
     virtual bool Event_CancelClose() { return false; }
     virtual void Event_Close() {}
+    // Raised each time the window becomes the active window.
+    virtual void Event_Activate() {}
 
     // Ends construction: raises Event_Open, then shows the window when
     // visibleByDesign is true.
     void open(bool visibleByDesign = true);
 
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // Height of the installed menu bar, which the bounds leave out.
     int menuHeight() const;

@@ -1,5 +1,6 @@
 #include "text/date_rewrite.h"
 
+#include "text/character_text.h"
 #include "text/result_buffer.h"
 
 #include <array>
@@ -49,7 +50,7 @@ qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name) {
 }  // namespace
 
 std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
-                                        std::mt19937_64& generator) {
+                                        std::mt19937_64& generator, EditLog* log) {
     const QByteArrayView name = fieldRow(field).name;
     std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
     // Values of ten digits are overwritten in place. From the first value of
@@ -71,6 +72,8 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
             char digits[24];
             const char* end = std::to_chars(std::begin(digits), std::end(digits), draw(generator)).ptr;
             const qsizetype length = end - digits;
+            if (log)
+                log->replace(open + 1, close, {digits, length});
             if (!rebuilding && close - open - 1 == length) {
                 std::memcpy(text.data() + open + 1, digits, size_t(length));
             } else {
@@ -91,6 +94,26 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
         return DateRewrite{std::move(text), count};
     out.append({in.constData() + copied, in.size() - copied});
     return DateRewrite{std::move(out).take(), count};
+}
+
+std::optional<DateRewrite> rewriteDates(QByteArray text, const EncodingRow& encoding, DateField field,
+                                        std::stop_token stop, std::mt19937_64& generator) {
+    if (isAsciiTransparent(encoding))
+        return rewriteDates(std::move(text), field, stop, generator);
+    CharacterText characters(std::move(text), encoding);
+    std::optional<std::int64_t> count;
+    characters.edit([&](QByteArray utf8, EditLog& log) {
+        auto rewritten = rewriteDates(std::move(utf8), field, stop, generator, &log);
+        if (!rewritten) {
+            log.clear();  // stopped: nothing is kept
+            return QByteArray();
+        }
+        count = rewritten->count;
+        return std::move(rewritten->text);
+    });
+    if (!count)
+        return std::nullopt;
+    return DateRewrite{std::move(characters).takeBytes(), *count};
 }
 
 std::mt19937_64& dateGenerator() {

@@ -2,6 +2,9 @@
 // The date rewrite's scan: every ADD_DATE or LAST_MODIFIED value of a text
 // gets a new random Unix time.
 
+#include "text/edit_log.h"
+#include "text/encodings.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,9 +34,16 @@ struct DateRewrite {
 // Anything else is left as it is and not counted. The stop request is
 // checked once per name found; the scan then ends without a result.
 // Ten-digit values are rewritten in place: hand over a text nobody else
-// holds (std::move) and typically no copy is made.
+// holds (std::move) and typically no copy is made. With a log, every value
+// replaced is logged.
 std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
-                                        std::mt19937_64& generator);
+                                        std::mt19937_64& generator, EditLog* log = nullptr);
+
+// The same over the text's characters in an encoding: the bytes as they are
+// in an ASCII-transparent one, its characters in any other
+// (text::CharacterText).
+std::optional<DateRewrite> rewriteDates(QByteArray text, const EncodingRow& encoding, DateField field,
+                                        std::stop_token stop, std::mt19937_64& generator);
 
 // The program's one generator of new values, seeded once from
 // std::random_device. Only one rewrite runs at a time.

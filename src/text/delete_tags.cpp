@@ -1,5 +1,7 @@
 #include "text/delete_tags.h"
 
+#include "text/character_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -8,15 +10,15 @@
 namespace text {
 namespace {
 
-using Pass = void (*)(QByteArray&);
+using Pass = void (*)(QByteArray&, EditLog*);
 
 // Rewrites a text in place, left to right: every replacement is no longer
 // than what it replaces, so the bytes written never overtake the bytes still
 // to be read. A shared text is detached at its first change only, so an
-// unchanged text stays shared.
+// unchanged text stays shared. With a log, every replacement is logged too.
 class Compactor {
 public:
-    explicit Compactor(QByteArray& text) : m_text(text) {}
+    Compactor(QByteArray& text, EditLog* log) : m_text(text), m_log(log) {}
     ~Compactor() {
         if (!m_data)
             return;
@@ -27,6 +29,8 @@ public:
 
     // Replaces text[start, end) by `with`; start lies at or after the last end.
     void replace(qsizetype start, qsizetype end, QByteArrayView with) {
+        if (m_log)
+            m_log->replace(start, end, with);
         if (!m_data) {
             m_data = m_text.data();
             m_write = m_read = start;
@@ -40,6 +44,7 @@ public:
 
 private:
     QByteArray& m_text;
+    EditLog* m_log;
     char* m_data = nullptr;
     qsizetype m_write = 0;
     qsizetype m_read = 0;
@@ -98,20 +103,20 @@ qsizetype findByte(QByteArrayView text, qsizetype from, char byte) {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Every occurrence of one byte replaced by `with` (at most one byte).
-void replaceByte(QByteArray& io, char byte, QByteArrayView with) {
+void replaceByte(QByteArray& io, char byte, QByteArrayView with, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     for (qsizetype at = findByte(text, 0, byte); at >= 0; at = findByte(text, at + 1, byte))
         out.replace(at, at + 1, with);
 }
 
-void removeTabs(QByteArray& io) { replaceByte(io, '\t', {}); }
+void removeTabs(QByteArray& io, EditLog* log) { replaceByte(io, '\t', {}, log); }
 
-void tabsToLineBreaks(QByteArray& io) { replaceByte(io, '\t', "\r"); }
+void tabsToLineBreaks(QByteArray& io, EditLog* log) { replaceByte(io, '\t', "\r", log); }
 
-void markBlankLinesAndBreaks(QByteArray& io) {
+void markBlankLinesAndBreaks(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     ByteFinder cr(text, '\r'), lf(text, '\n'), lt(text, '<');
     for (qsizetype at = 0; at < text.size();) {
         at = std::min({cr.from(at), lf.from(at), lt.from(at)});
@@ -129,19 +134,19 @@ void markBlankLinesAndBreaks(QByteArray& io) {
     }
 }
 
-void removeLineBreaks(QByteArray& io) {
+void removeLineBreaks(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     ByteFinder cr(text, '\r'), lf(text, '\n');
     for (qsizetype at = std::min(cr.from(0), lf.from(0)); at < text.size();
          at = std::min(cr.from(at + 1), lf.from(at + 1)))
         out.replace(at, at + 1, {});
 }
 
-void removeScripts(QByteArray& io) {
+void removeScripts(QByteArray& io, EditLog* log) {
     constexpr QByteArrayView open = "<script", close = "</script>";
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     // Both look-aheads only move forward, so each is one scan of the text.
     qsizetype closeAt = -2;  // -2: not searched yet, -1: none
     ByteFinder cr(text, '\r'), lf(text, '\n');
@@ -168,11 +173,11 @@ void removeScripts(QByteArray& io) {
     }
 }
 
-void markCellAndBlockEnds(QByteArray& io) {
+void markCellAndBlockEnds(QByteArray& io, EditLog* log) {
     static constexpr QByteArrayView kEnds[] = {"</th>", "</td>", "</p>",  "</h1>", "</h2>",
                                                "</h3>", "</h4>", "</h5>", "</h6>"};
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
         qsizetype length = 0;
         if (at + 1 < text.size() && text[at + 1] == '/')
@@ -187,9 +192,9 @@ void markCellAndBlockEnds(QByteArray& io) {
     }
 }
 
-void removeTags(QByteArray& io) {
+void removeTags(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
         const qsizetype close = findByte(text, at + 1, '>');
         if (close < 0)
@@ -199,10 +204,10 @@ void removeTags(QByteArray& io) {
     }
 }
 
-void removeCharacterReferences(QByteArray& io) {
+void removeCharacterReferences(QByteArray& io, EditLog* log) {
     static constexpr QByteArrayView kNamed[] = {"&apos;", "&quot;", "&copy;", "&nbsp;", "&lt;", "&gt;", "&amp;"};
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     for (qsizetype at = findByte(text, 0, '&'); at >= 0;) {
         qsizetype end = at;
         if (at + 1 < text.size() && text[at + 1] == '#') {
@@ -230,9 +235,9 @@ qsizetype blankLineEnd(const QByteArray& text, qsizetype at) {
     return i - at >= 2 && i < text.size() && text[i] == '\r' ? i : -1;
 }
 
-void joinBlankLinePairs(QByteArray& io) {
+void joinBlankLinePairs(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     LineStarts lines(text);
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype first = blankLineEnd(text, at);
@@ -246,9 +251,9 @@ void joinBlankLinePairs(QByteArray& io) {
     }
 }
 
-void halveLineBreakRuns(QByteArray& io) {
+void halveLineBreakRuns(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     for (qsizetype at = findByte(text, 0, '\r'); at >= 0;) {
         if (at + 1 < text.size() && text[at + 1] == '\r') {
             out.replace(at, at + 2, "\r");
@@ -259,9 +264,9 @@ void halveLineBreakRuns(QByteArray& io) {
     }
 }
 
-void shortenLeadingBlanks(QByteArray& io) {
+void shortenLeadingBlanks(QByteArray& io, EditLog* log) {
     const QByteArray& text = io;
-    Compactor out(io);
+    Compactor out(io, log);
     LineStarts lines(text);
     for (qsizetype at = 0; at < text.size(); at = lines.after(at)) {
         qsizetype end = at;
@@ -281,16 +286,28 @@ constexpr std::array<Pass, kDeleteTagsPasses> kPasses = {
 
 }  // namespace
 
-void deleteTagsPass(int pass, QByteArray& text) { kPasses.at(size_t(pass - 1))(text); }
+void deleteTagsPass(int pass, QByteArray& text, EditLog* log) { kPasses.at(size_t(pass - 1))(text, log); }
 
 }  // namespace text
 
-text::TextResult Module1::deltg_cmd(QByteArray text) {
+text::TextResult Module1::deltg_cmd(QByteArray text, const text::EncodingRow& encoding) {
+    const QString box = QStringLiteral("Err. mainwindow (delete_tags).");
     try {
+        if (text::isAsciiTransparent(encoding)) {
+            for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass)
+                text::deleteTagsPass(pass, text);
+            return {std::move(text), {}, {}};
+        }
+        text::CharacterText characters(std::move(text), encoding);
         for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass)
-            text::deleteTagsPass(pass, text);
-        return {std::move(text), {}, {}};
+            characters.edit([pass](QByteArray utf8, text::EditLog& log) {
+                text::deleteTagsPass(pass, utf8, &log);
+                return utf8;
+            });
+        return {std::move(characters).takeBytes(), {}, {}};
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, QStringLiteral("Err. mainwindow (delete_tags)."), QStringLiteral("not enough memory")};
+        return {std::nullopt, box, QStringLiteral("not enough memory")};
+    } catch (const std::exception& e) {  // a converter missing or refusing
+        return {std::nullopt, box, QString::fromLocal8Bit(e.what())};
     }
 }

@@ -15,6 +15,8 @@
 //   10 \xD\xD+?                         -> CR
 //   11 ^\x20\x20+                       -> two blanks
 
+#include "text/edit_log.h"
+#include "text/encodings.h"
 #include "text/text_result.h"
 
 #include <QByteArray>
@@ -25,17 +27,20 @@ constexpr int kDeleteTagsPasses = 11;
 
 // Pass 1..11 over the whole text, in place: no pass makes a text longer.
 // A text the pass leaves unchanged stays shared; a changed one is detached
-// once.
-void deleteTagsPass(int pass, QByteArray& text);
+// once. With a log, every replacement is logged.
+void deleteTagsPass(int pass, QByteArray& text, EditLog* log = nullptr);
 
 }  // namespace text
 
 namespace Module1 {
 
-// All eleven passes: the new text, or the error box
-// "Err. mainwindow (delete_tags)." with the main text to be left as it was.
-// The passes work in place on `text`: hand over a text nobody else holds
-// (std::move) and no copy is made; a shared one is copied once.
-text::TextResult deltg_cmd(QByteArray text);
+// All eleven passes over the text's characters in the encoding: the new
+// text, or the error box "Err. mainwindow (delete_tags)." with the main text
+// to be left as it was. On an ASCII-transparent encoding the passes work in
+// place on `text`: hand over a text nobody else holds (std::move) and no
+// copy is made; a shared one is copied once. Any other encoding is worked
+// on as characters (text::CharacterText).
+text::TextResult deltg_cmd(QByteArray text,
+                           const text::EncodingRow& encoding = text::encodingRow(text::kSystemDefaultRow));
 
 }  // namespace Module1

@@ -43,6 +43,17 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     m_runs.push_back(next);
 }
 
+void DisplayMap::append(const DisplayMap& from, std::int64_t shownFrom, std::int64_t shownTo) {
+    shownTo = std::min(shownTo, from.shownLength());
+    if (shownFrom >= shownTo)
+        return;
+    for (auto run = runHolding(from.m_runs, shownFrom); shownFrom < shownTo; ++run) {
+        const std::int64_t end = std::min(std::next(run)->shown, shownTo);
+        append(run->shownWidth, run->sourceWidth, (end - shownFrom) / run->shownWidth);
+        shownFrom = end;
+    }
+}
+
 std::int64_t DisplayMap::sourceAt(std::int64_t shown) const {
     shown = std::clamp<std::int64_t>(shown, 0, shownLength());
     const auto run = runHolding(m_runs, shown);

@@ -42,6 +42,9 @@ public:
 
     // Appends count characters of these widths; shownWidth is at least 1.
     void append(int shownWidth, int sourceWidth, std::int64_t count = 1);
+    // Appends the characters of another map between two of its shown
+    // character boundaries.
+    void append(const DisplayMap& from, std::int64_t shownFrom, std::int64_t shownTo);
 
     std::int64_t shownLength() const { return m_runs.back().shown; }
     std::int64_t sourceLength() const { return m_runs.back().source; }

@@ -34,7 +34,11 @@ std::optional<QByteArray> readDocument(const QString& path, QString* error) {
 
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // commit() does not see a failure of the last buffered write (a full
+    // disk, a file size limit) and would put a cut-off file in place: the
+    // flush is checked first, and a file not committed is discarded.
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
     if (!written && error)
         *error = file.errorString();
     return written;

@@ -3,13 +3,19 @@
 #include "text/legacy_codec.h"
 #include "text/result_buffer.h"
 
+#include <QStringDecoder>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -138,16 +144,17 @@ void substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, 
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
-// The ICU converter for these bytes of the row: "UTF16" and "UTF32" take
-// their byte order from a leading byte-order mark.
+// "UTF16" and "UTF32" take their byte order from a leading byte-order mark.
+bool markedLittleEndian(const EncodingRow& row, QByteArrayView bytes) {
+    if (!row.littleEndianByMark)
+        return false;
+    const bool utf32 = std::string_view(row.converterName).starts_with("UTF-32");
+    return bytes.startsWith(utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2));
+}
+
+// The ICU converter for these bytes of the row.
 IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes) {
-    const char* name = row.converterName;
-    if (row.littleEndianByMark) {
-        const bool utf32 = std::string_view(name).starts_with("UTF-32");
-        const QByteArrayView mark = utf32 ? QByteArrayView("\xFF\xFE\0\0", 4) : QByteArrayView("\xFF\xFE", 2);
-        if (bytes.startsWith(mark))
-            name = row.littleEndianByMark;
-    }
+    const char* name = markedLittleEndian(row, bytes) ? row.littleEndianByMark : row.converterName;
     UErrorCode status = U_ZERO_ERROR;
     IcuConverter converter(ucnv_open(name, &status));
     if (U_FAILURE(status))
@@ -230,6 +237,15 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
     } while (!last);
     if (high)
         visit(U'\uFFFD', highAt);
+}
+
+void appendUtf16As(std::u16string& out, char32_t cp) {
+    if (QChar::requiresSurrogates(cp)) {
+        out.push_back(QChar::highSurrogate(cp));
+        out.push_back(QChar::lowSurrogate(cp));
+    } else {
+        out.push_back(char16_t(cp));
+    }
 }
 
 void appendUtf16(QString& out, char32_t cp) {
@@ -339,47 +355,250 @@ const EncodingRow& encodingRow(int row) { return kRows[normalizedRow(row) - 1]; 
 
 int normalizedRow(std::int64_t row) { return row >= 1 && row <= kEncodingRows ? int(row) : kSystemDefaultRow; }
 
+const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes) {
+    if (markedLittleEndian(row, bytes))
+        for (const EncodingRow& other : kRows)
+            if (other.converter == Icu && !other.littleEndianByMark &&
+                std::string_view(other.converterName) == row.littleEndianByMark)
+                return other;
+    return row;
+}
+
 bool isUtf8Row(int row) { return encodingRow(row).converter == Utf8; }
 
-QString decode(const QByteArray& bytes, int row) {
-    const EncodingRow& entry = encodingRow(row);
+QString fromUtf8(QByteArrayView utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(utf8);
+}
+
+QString decode(const QByteArray& bytes, const EncodingRow& entry) {
     if (entry.converter == Utf8)
-        return QString::fromUtf8(bytes);
+        return fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
     readCharacters(bytes, entry, [&](char32_t cp, std::int64_t) { appendUtf16(text, cp); });
     return text;
 }
 
-QByteArray encode(QStringView text, int row) {
-    const EncodingRow& entry = encodingRow(row);
-    switch (entry.converter) {
-    case Utf8:
-        return text.toUtf8();
-    case Table:
-        return legacy::codec(entry.converterName)->encode(text);
-    case Icu:
-        break;
-    }
-    IcuConverter converter = openIcu(entry, {});
-    UErrorCode status = U_ZERO_ERROR;
-    const auto units = reinterpret_cast<const UChar*>(text.utf16());
-    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, units, int32_t(text.size()), &status);
-    QByteArray out(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    ucnv_fromUChars(converter.get(), out.data(), needed, units, int32_t(text.size()), &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        throw std::runtime_error(u_errorName(status));
-    return out;
-}
+QByteArray encode(QStringView text, const EncodingRow& entry) { return Encoder(entry, {}).encode(text); }
 
-DisplayText toDisplay(const QByteArray& bytes, int row) {
-    const EncodingRow& entry = encodingRow(row);
+DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& entry) {
     if (entry.converter == Utf8)
         return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied
     auto writer = std::make_unique<DisplayWriter>(bytes.size());
     readCharacters(bytes, entry, [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); });
     return std::move(*writer).finish(bytes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Which rows operations on ASCII can read byte for byte.
+
+namespace {
+
+// Converters that carry a state from one character to the next: shift or
+// escape sequences, or a byte-order mark read once.
+bool isStatefulType(UConverterType type) {
+    switch (type) {
+    case UCNV_ISO_2022:
+    case UCNV_HZ:
+    case UCNV_UTF7:
+    case UCNV_IMAP_MAILBOX:
+    case UCNV_SCSU:
+    case UCNV_BOCU1:
+    case UCNV_EBCDIC_STATEFUL:
+    case UCNV_UTF16:
+    case UCNV_UTF32:
+        return true;
+    default:
+        return type >= UCNV_LMBCS_1 && type <= UCNV_LMBCS_LAST;
+    }
+}
+
+// The code points one byte reads as, alone, with the text's end after it.
+std::u16string decodeByte(UConverter* converter, unsigned char byte) {
+    ucnv_resetToUnicode(converter);
+    UChar out[8];
+    UErrorCode status = U_ZERO_ERROR;
+    const char source = char(byte);
+    const int32_t n = ucnv_toUChars(converter, out, 8, &source, 1, &status);
+    return U_SUCCESS(status) ? std::u16string(reinterpret_cast<char16_t*>(out), size_t(std::min(n, 8))) : u"\uFFFD";
+}
+
+bool icuAsciiTransparent(const char* name) {
+    UErrorCode status = U_ZERO_ERROR;
+    IcuConverter converter(ucnv_open(name, &status));
+    if (U_FAILURE(status))
+        return false;
+    if (isStatefulType(ucnv_getType(converter.get())))
+        return false;
+    // Every byte below 0x80 reads alone as that character, and no other byte
+    // reads as one of them.
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    for (int byte = 0; byte < 0x100; ++byte) {
+        const std::u16string read = decodeByte(converter.get(), static_cast<unsigned char>(byte));
+        const bool ascii = read.size() == 1 && read[0] == byte;
+        const bool readsAsAscii = std::any_of(read.begin(), read.end(), [](char16_t u) { return u < 0x80; });
+        if (byte < 0x80 ? !ascii : readsAsAscii)
+            return false;
+    }
+    // No character of the mapping is written with a byte below 0x80 beside
+    // other bytes, nor any but an ASCII character with such a byte alone.
+    USet* set = uset_openEmpty();
+    status = U_ZERO_ERROR;
+    ucnv_getUnicodeSet(converter.get(), set, UCNV_ROUNDTRIP_SET, &status);
+    std::u16string characters;
+    for (int32_t i = 0; U_SUCCESS(status) && i < uset_getItemCount(set); ++i) {
+        UChar32 start = 0, end = 0;
+        if (uset_getItem(set, i, &start, &end, nullptr, 0, &status) == 0)
+            for (UChar32 cp = std::max(start, 0x80); cp <= end; ++cp)
+                appendUtf16As(characters, char32_t(cp));
+    }
+    uset_close(set);
+    if (U_FAILURE(status))
+        return false;
+    const auto size = qsizetype(characters.size());
+    std::vector<char> bytes(size_t(size) * size_t(ucnv_getMaxCharSize(converter.get())) + 16);
+    std::vector<int32_t> offsets(bytes.size());
+    char* target = bytes.data();
+    const UChar* source = reinterpret_cast<const UChar*>(characters.data());
+    ucnv_resetFromUnicode(converter.get());
+    ucnv_fromUnicode(converter.get(), &target, bytes.data() + bytes.size(), &source, source + size, offsets.data(),
+                     true, &status);
+    if (U_FAILURE(status))
+        return false;
+    for (qsizetype i = 0; i < target - bytes.data(); ++i)
+        if (static_cast<unsigned char>(bytes[size_t(i)]) < 0x80)
+            return false;  // beyond ASCII, written with a byte of ASCII
+    return true;
+}
+
+}  // namespace
+
+bool isAsciiTransparent(const EncodingRow& row) {
+    if (row.converter == Utf8)
+        return true;  // read byte for byte, at once: the common case costs nothing
+    static std::mutex mutex;
+    static std::map<std::string, bool, std::less<>> known;
+    const std::string key = std::to_string(int(row.converter)) + ':' + row.converterName;
+    std::scoped_lock lock(mutex);
+    if (auto it = known.find(key); it != known.end())
+        return it->second;
+    bool transparent = false;
+    if (row.converter == Table)
+        transparent = legacy::codec(row.converterName)->asciiTransparent();
+    else
+        transparent = icuAsciiTransparent(row.converterName);
+    known.emplace(key, transparent);
+    return transparent;
+}
+
+// ---------------------------------------------------------------------------
+// Writing pieces.
+
+struct Encoder::State {
+    const EncodingRow* row;
+    IcuConverter converter;  // Icu rows: writes the pieces
+    IcuConverter reader;     // stateful rows: reads from the initial state
+    const legacy::LegacyCodec* table = nullptr;
+    bool stateful = false;
+};
+
+Encoder::Encoder(const EncodingRow& row, QByteArrayView bytes) : m_state(std::make_unique<State>()) {
+    m_state->row = &row;
+    if (row.converter == Table) {
+        m_state->table = legacy::codec(row.converterName);
+    } else if (row.converter == Icu) {
+        m_state->converter = openIcu(row, bytes);
+        m_state->stateful = isStatefulType(ucnv_getType(m_state->converter.get()));
+        if (m_state->stateful)
+            m_state->reader = openIcu(row, bytes);
+    }
+}
+
+Encoder::~Encoder() = default;
+Encoder::Encoder(Encoder&&) noexcept = default;
+Encoder& Encoder::operator=(Encoder&&) noexcept = default;
+
+bool Encoder::stateful() const { return m_state->stateful; }
+
+QByteArray Encoder::encode(QStringView piece, DisplayMap* map) {
+    if (m_state->row->converter == Utf8) {
+        QByteArray out = piece.toUtf8();  // a U+FEFF is written like any character
+        if (map)
+            map->append(1, 1, out.size());
+        return out;
+    }
+    // Where each character's bytes end, counted per UTF-16 unit.
+    std::vector<int32_t> bytesOf(map ? size_t(piece.size()) + 1 : 0);
+    QByteArray out;
+    if (m_state->table) {
+        for (qsizetype i = 0; i < piece.size();) {
+            const qsizetype n = piece[i].isHighSurrogate() && i + 1 < piece.size() ? 2 : 1;
+            const QByteArray character = m_state->table->encode(piece.mid(i, n));
+            out += character;
+            if (map)
+                bytesOf[size_t(i)] = int32_t(character.size());
+            i += n;
+        }
+    } else {
+        UConverter* converter = m_state->converter.get();
+        const auto units = reinterpret_cast<const UChar*>(piece.utf16());
+        const auto size = int32_t(piece.size());
+        out.resize(UCNV_GET_MAX_BYTES_FOR_STRING(size, ucnv_getMaxCharSize(converter)) + 16);
+        std::vector<int32_t> offsets(map ? size_t(out.size()) : 0);
+        char* target = out.data();
+        const UChar* source = units;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter);
+        ucnv_fromUnicode(converter, &target, out.data() + out.size(), &source, units + size,
+                         map ? offsets.data() : nullptr, /*flush=*/true, &status);
+        if (U_FAILURE(status))
+            throw std::runtime_error(u_errorName(status));
+        out.truncate(target - out.data());
+        // A byte with no unit of its own (the shift back at the end) counts
+        // with the last character.
+        for (qsizetype i = 0; map && i < out.size(); ++i)
+            ++bytesOf[size_t(offsets[size_t(i)] >= 0 ? offsets[size_t(i)] : std::max(size - 1, 0))];
+    }
+    if (map) {
+        for (qsizetype i = 0; i < piece.size();) {
+            const bool pair = piece[i].isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate();
+            const char32_t cp = pair ? QChar::surrogateToUcs4(piece[i], piece[i + 1]) : piece[i].unicode();
+            const int n = pair ? 2 : 1;
+            char utf8[4];
+            const int shown = putUtf8(utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
+            map->append(shown, bytesOf[size_t(i)] + (pair ? bytesOf[size_t(i + 1)] : 0));
+            i += n;
+        }
+    }
+    return out;
+}
+
+bool Encoder::readsFromInitialState(QByteArrayView bytes, qsizetype at, QByteArrayView expected) {
+    if (!m_state->stateful || at <= 0)
+        return true;
+    // A window of a few characters tells a shifted state: read from the
+    // initial state, its bytes give other characters, or none.
+    constexpr qsizetype kWindow = 64;
+    const qsizetype length = std::min(kWindow, bytes.size() - at);
+    UConverter* reader = m_state->reader.get();
+    ucnv_resetToUnicode(reader);
+    UChar units[kWindow * 2 + 8];
+    UChar* target = units;
+    const char* source = bytes.data() + at;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(reader, &target, units + std::size(units), &source, source + length, nullptr,
+                   /*flush=*/false, &status);
+    if (U_FAILURE(status))
+        return false;
+    const QString read = QStringView(units, target - units).toString();
+    qsizetype cut = std::min(expected.size(), kWindow * 4);
+    while (cut > 0 && cut < expected.size() && (static_cast<unsigned char>(expected[cut]) & 0xC0) == 0x80)
+        --cut;  // whole characters only
+    const QString wanted = fromUtf8(expected.first(cut));
+    const qsizetype n = std::min(read.size(), wanted.size());
+    return QStringView(read).first(n) == QStringView(wanted).first(n);
 }
 
 }  // namespace text

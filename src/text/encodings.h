@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <memory>
 
 namespace text {
 
@@ -46,12 +47,34 @@ const EncodingRow& encodingRow(int row);
 // Any stored row brought into 1..97: every other value is the system default.
 int normalizedRow(std::int64_t row);
 
+// The row whose converter reads these bytes: for "UTF16" and "UTF32" the
+// row of the byte order their mark gives (unmarked: big-endian), for every
+// other row the row itself.
+const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes);
+
 // True when the row reads its bytes as UTF-8 (the system default, "UCS4" and
 // "UTF8"): such text is shown byte for byte.
 bool isUtf8Row(int row);
 
-QString decode(const QByteArray& bytes, int row);
-QByteArray encode(QStringView text, int row);
+// Whether operations that look for ASCII (tags, line ends, attribute names)
+// can work on the row's bytes as they are: the row reads no state from
+// earlier bytes, every byte below 0x80 is that ASCII character wherever it
+// stands, and no other byte or sequence reads as an ASCII character. Told by
+// the row's converter and its mapping, worked out once per converter.
+bool isAsciiTransparent(const EncodingRow& row);
+inline bool isAsciiTransparent(int row) { return isAsciiTransparent(encodingRow(row)); }
+
+// The text a row reads its bytes as, and bytes for a text: characters the
+// row has no bytes for become its substitute. A leading U+FEFF is a
+// character like any other, both ways.
+QString decode(const QByteArray& bytes, const EncodingRow& row);
+QByteArray encode(QStringView text, const EncodingRow& row);
+inline QString decode(const QByteArray& bytes, int row) { return decode(bytes, encodingRow(row)); }
+inline QByteArray encode(QStringView text, int row) { return encode(text, encodingRow(row)); }
+
+// UTF-8 as characters, a leading byte-order mark kept (QString::fromUtf8
+// drops it); invalid bytes become U+FFFD.
+QString fromUtf8(QByteArrayView utf8);
 
 // What a text area shows for labelled bytes: the text as UTF-8, and the map
 // from it to the bytes. For UTF-8 rows utf8 is the bytes themselves (shared,
@@ -62,6 +85,36 @@ struct DisplayText {
     QByteArray utf8;
     DisplayMap map;
 };
-DisplayText toDisplay(const QByteArray& bytes, int row);
+DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& row);
+inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDisplay(bytes, encodingRow(row)); }
+
+// Writes pieces of text in the encoding a row reads one text's bytes with
+// ("UTF16" and "UTF32": the byte order of that text's mark). Each piece
+// stands on its own: a stateful encoding starts it in its initial state and
+// returns there at its end.
+class Encoder {
+public:
+    Encoder(const EncodingRow& row, QByteArrayView bytes);
+    ~Encoder();
+    Encoder(Encoder&&) noexcept;
+    Encoder& operator=(Encoder&&) noexcept;
+
+    // The piece's bytes; with map, the piece's characters are appended to
+    // it (UTF-8 widths against the bytes each was written as).
+    QByteArray encode(QStringView piece, DisplayMap* map = nullptr);
+
+    // Whether the encoding carries a state from one character to the next
+    // (shift sequences), so that bytes read alike only after the same state.
+    bool stateful() const;
+
+    // Whether bytes[at...], read by a converter in its initial state, give
+    // the characters `expected` (UTF-8) for as far as both go: whether the
+    // text's state at `at` reads like the initial one.
+    bool readsFromInitialState(QByteArrayView bytes, qsizetype at, QByteArrayView expected);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace text

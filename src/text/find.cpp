@@ -13,6 +13,15 @@ QByteArray searchText(QByteArrayView field) {
     return out;
 }
 
+QString searchText(QStringView field) {
+    QString out;
+    out.reserve(field.size());
+    for (QChar c : field)
+        if (c != u'\r' && c != u'\x03' && c != u'\n')
+            out.append(c);
+    return out;
+}
+
 std::int64_t findBytes(QByteArrayView haystack, QByteArrayView needle, std::int64_t start) {
     const std::int64_t from = std::max<std::int64_t>(start, 1) - 1;
     if (needle.isEmpty() || from >= haystack.size())
@@ -32,6 +41,39 @@ FindNext findNext(QByteArrayView haystack, QByteArrayView needle, std::int64_t s
     if (const std::int64_t p = findBytes(haystack, needle, start); p != 0)
         return {true, p - 1, needle.size(), p + needle.size()};
     return {false, std::clamp<std::int64_t>(start - 1, 0, haystack.size()), 0, 0};
+}
+
+namespace {
+
+// An occurrence among the shown characters as a range of the bytes.
+Occurrence inBytes(const DisplayMap& map, Occurrence shown) {
+    const std::int64_t start = map.sourceAt(shown.offset);
+    return {start, map.sourceAt(shown.offset + shown.length) - start};
+}
+
+}  // namespace
+
+std::vector<Occurrence> findAll(const QByteArray& haystack, QStringView needle, const EncodingRow& encoding) {
+    if (isAsciiTransparent(encoding))
+        return findAll(haystack, encode(needle, encoding));
+    const DisplayText shown = toDisplay(haystack, encoding);
+    std::vector<Occurrence> found = findAll(shown.utf8, needle.toUtf8());
+    for (Occurrence& occurrence : found)
+        occurrence = inBytes(shown.map, occurrence);
+    return found;
+}
+
+FindNext findNext(const QByteArray& haystack, QStringView needle, std::int64_t start, const EncodingRow& encoding) {
+    if (isAsciiTransparent(encoding))
+        return findNext(haystack, encode(needle, encoding), start);
+    const DisplayText shown = toDisplay(haystack, encoding);
+    const std::int64_t from = shown.map.shownAt(std::max<std::int64_t>(start, 1) - 1);
+    const QByteArray characters = needle.toUtf8();
+    const std::int64_t p = from < shown.utf8.size() ? findBytes(shown.utf8, characters, from + 1) : 0;
+    if (p == 0)
+        return findNext(haystack, {}, start);  // the miss, in bytes
+    const Occurrence hit = inBytes(shown.map, {p - 1, characters.size()});
+    return {true, hit.offset, hit.length, hit.offset + 1 + hit.length};
 }
 
 }  // namespace text

@@ -3,16 +3,22 @@
 // case included. Positions are 1-based byte positions (0: none), offsets
 // and lengths 0-based bytes, as the text area's selection counts them.
 
+#include "text/encodings.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <vector>
 
 namespace text {
 
-// The search field's text without its CR, ETX (code 3) and LF bytes.
+// The search field's text without its CR, ETX (code 3) and LF bytes, or
+// characters.
 QByteArray searchText(QByteArrayView field);
+QString searchText(QStringView field);
 
 // The 1-based position of the first occurrence of needle that begins at or
 // after `start` (0 searches from the first byte, like 1), or 0. An empty
@@ -37,5 +43,13 @@ struct FindNext {
     std::int64_t tochuu = 0;
 };
 FindNext findNext(QByteArrayView haystack, QByteArrayView needle, std::int64_t start);
+
+// The same for a search text in a text labelled with an encoding, positions
+// and lengths still in the text's bytes. An ASCII-transparent encoding is
+// searched byte for byte for the search text's bytes in it; any other is
+// searched character by character, as the text area shows it, so a match
+// never starts or ends inside a character.
+std::vector<Occurrence> findAll(const QByteArray& haystack, QStringView needle, const EncodingRow& encoding);
+FindNext findNext(const QByteArray& haystack, QStringView needle, std::int64_t start, const EncodingRow& encoding);
 
 }  // namespace text

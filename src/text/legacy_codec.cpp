@@ -15,6 +15,10 @@ constexpr char32_t kReplacement[] = U"\uFFFD";
 
 LegacyCodec::LegacyCodec(const LegacyTableData& data) : m_single(256, kNone), m_lead(256, false) {
     auto add = [this](int code, char32_t cp) {
+        const bool asciiByte = code < 0x80, asciiCharacter = cp < 0x80;
+        if (asciiByte != asciiCharacter || (asciiByte && char32_t(code) != cp) ||
+            (code >= 256 && ((code >> 8) < 0x80 || (code & 0xFF) < 0x80)))
+            m_asciiTransparent = false;
         if (code < 256) {
             m_single[code] = cp;
         } else {
@@ -28,7 +32,13 @@ LegacyCodec::LegacyCodec(const LegacyTableData& data) : m_single(256, kNone), m_
     for (const LegacyRun& run : data.runs)
         for (int i = 0; i < run.count; ++i)
             add(run.code + i, run.codePoint + char32_t(i));
+    for (int byte = 0; byte < 0x80; ++byte)
+        if (m_single[byte] != char32_t(byte))
+            m_asciiTransparent = false;  // an ASCII byte with no character
     for (const LegacySequence& seq : data.sequences) {
+        for (const char32_t* c = seq.characters; *c; ++c)
+            if (*c < 0x80 || seq.code < 0x80 || (seq.code >= 256 && (seq.code & 0xFF) < 0x80))
+                m_asciiTransparent = false;
         m_sequences.emplace(seq.code, seq.characters);
         if (seq.code >= 256)
             m_lead[seq.code >> 8] = true;

@@ -47,12 +47,17 @@ public:
     // Characters without a code become '?'.
     QByteArray encode(QStringView text) const;
 
+    // Every byte below 0x80 is that ASCII character, never part of a longer
+    // code, and no other code reads as an ASCII character.
+    bool asciiTransparent() const { return m_asciiTransparent; }
+
 private:
     std::vector<char32_t> m_single;  // by byte; 0xFFFFFFFF: none
     std::vector<char32_t> m_double;  // by code, empty for single-byte tables
     std::vector<bool> m_lead;        // bytes that start a two-byte code
     std::unordered_map<int, std::u32string> m_sequences;
     std::unordered_map<char32_t, int> m_codes;  // first code of each character
+    bool m_asciiTransparent = true;
 };
 
 // The generated table of that name; nullptr when there is none.

@@ -66,13 +66,14 @@ public:
         flush();
     }
 
-    void appendTo(ResultBuffer& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const {
+    template <class Out>
+    void appendTo(Out& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const {
         for (const Piece& piece : m_pieces) {
             if (piece.group < 0) {
                 out.append(piece.literal);
             } else if (piece.group < pairs && ovector[2 * piece.group] != PCRE2_UNSET) {
                 const PCRE2_SIZE start = ovector[2 * piece.group];
-                out.append({subject + start, qsizetype(ovector[2 * piece.group + 1] - start)});
+                out.append(QByteArrayView(subject + start, qsizetype(ovector[2 * piece.group + 1] - start)));
             }
         }
     }
@@ -153,7 +154,9 @@ private:
         } else {
             if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
                 return 0;
-            m_literal.append(QString::fromUcs4(&value, 1).toUtf8());
+            // QString::fromUcs4 would take a U+FEFF for a byte-order mark
+            // and drop it.
+            m_literal.append(QStringView(QChar::fromUcs4(value)).toUtf8());
         }
         return end;
     }
@@ -208,7 +211,7 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText) const {
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log) const {
     const Replacement replacement(replacementText, m_utf8);
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
         pcre2_match_data_create_from_pattern(m_engine->code, nullptr), pcre2_match_data_free);
@@ -246,6 +249,11 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
         }
         out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
         replacement.appendTo(out, subject.constData(), ovector, rc);
+        if (log) {
+            QByteArray with;
+            replacement.appendTo(with, subject.constData(), ovector, rc);
+            log->replace(qsizetype(ovector[0]), qsizetype(ovector[1]), with);
+        }
         copied = ovector[1];
         if (!m_options.replaceAllMatches)
             break;

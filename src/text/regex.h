@@ -3,6 +3,8 @@
 // owner. Every pattern treats CR, LF and CR LF as line ends: "^" follows
 // each of them, and "." matches none of them unless dot-all is on.
 
+#include "text/edit_log.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -38,8 +40,9 @@ public:
     // replacement understands $N, ${N} and \N (group N; an unset group
     // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
     // or backslash stands for itself. An unmatched subject comes back
-    // shared, not copied. Throws RegexError.
-    QByteArray replace(const QByteArray& subject, QByteArrayView replacement) const;
+    // shared, not copied. With a log, each replacement is logged. Throws
+    // RegexError.
+    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
 
 private:
     struct Engine;

@@ -1,20 +1,34 @@
 #include "text/replace.h"
 
+#include "text/character_text.h"
+
 #include <new>
 
-text::TextResult Module1::rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
-                                  text::RegexOptions options) {
+text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
+                                  const QString& replaceWith, text::RegexOptions options) {
     const QString box = QStringLiteral("Err. repcmd (mod1).");
     if (searchFor.isEmpty())
         return {std::nullopt, box, QStringLiteral("empty search pattern")};
     try {
-        const bool utf8 = text::isUtf8Row(text.row);
-        auto bytes = [&](const QString& s) { return utf8 ? s.toUtf8() : text::encode(s, text.row); };
-        const text::Regex regex(bytes(searchFor), options, utf8);
-        return {regex.replace(text.bytes, bytes(replaceWith)), {}, {}};
+        if (text::isAsciiTransparent(encoding)) {
+            const bool utf8 = encoding.converter == text::Converter::Utf8;
+            auto inRow = [&](const QString& s) { return utf8 ? s.toUtf8() : text::encode(s, encoding); };
+            const text::Regex regex(inRow(searchFor), options, utf8);
+            return {regex.replace(bytes, inRow(replaceWith)), {}, {}};
+        }
+        const text::Regex regex(searchFor.toUtf8(), options, /*utf8=*/true);
+        const QByteArray replacement = replaceWith.toUtf8();
+        text::CharacterText characters(bytes, encoding);
+        characters.edit([&](QByteArray utf8, text::EditLog& log) { return regex.replace(utf8, replacement, &log); });
+        return {std::move(characters).takeBytes(), {}, {}};
     } catch (const text::RegexError& e) {
         return {std::nullopt, box, QString::fromStdString(e.what())};
     } catch (const std::exception& e) {  // out of memory, a converter missing
         return {std::nullopt, box, QString::fromLocal8Bit(e.what())};
     }
+}
+
+text::TextResult Module1::rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
+                                  text::RegexOptions options) {
+    return rep_cmd(text.bytes, text::encodingRow(text.row), searchFor, replaceWith, options);
 }

@@ -12,8 +12,12 @@ namespace Module1 {
 
 // The new text, or the error box "Err. repcmd (mod1)." for an empty or
 // refused search pattern or a search the engine gave up on; the text is
-// then to be left as it was. The patterns are written in the text's own
-// encoding; a text labelled UTF-8 is matched character by character.
+// then to be left as it was. The patterns match the text's characters: a
+// text labelled UTF-8, or read as characters (text::CharacterText), is
+// matched character by character; any other ASCII-transparent row byte by
+// byte, the patterns written in its encoding.
+text::TextResult rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
+                         const QString& replaceWith, text::RegexOptions options);
 text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
                          text::RegexOptions options);
 

@@ -18,6 +18,12 @@ class ResultBuffer {
 public:
     // Room for `bytes` bytes in all.
     void reserve(qsizetype bytes);
+    // Builds in the room of a text no longer needed: a text rebuilt again
+    // and again then touches fresh memory only once.
+    void reuse(QByteArray&& room) {
+        m_bytes = std::move(room);
+        m_bytes.resize(0);  // keeps the room
+    }
 
     void append(QByteArrayView bytes) {
         if (bytes.size() > m_bytes.capacity() - m_bytes.size())

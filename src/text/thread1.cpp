@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-Thread1::Thread1(QByteArray text, text::DateField field, Handback handback)
+Thread1::Thread1(QByteArray text, text::DateField field, Handback handback, const text::EncodingRow& encoding)
     : m_text(std::move(text)),
       m_field(field),
       m_handback(std::move(handback)),
+      m_encoding(encoding),
       m_thread(start([this](std::stop_token stop) { Event_Run(std::move(stop)); })) {}
 
 Thread1::~Thread1() = default;  // std::jthread requests stop and joins
@@ -16,7 +17,7 @@ void Thread1::stop() { m_thread.request_stop(); }
 void Thread1::Event_Run(std::stop_token stop) {
     Result result;
     try {
-        auto rewritten = scan(std::move(m_text), m_field, stop, text::dateGenerator());
+        auto rewritten = scan(std::move(m_text), m_encoding, m_field, stop, text::dateGenerator());
         if (!rewritten)
             return;  // stopped: nothing to hand back
         result.text = std::move(rewritten->text);

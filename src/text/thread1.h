@@ -24,18 +24,21 @@ public:
     // What the worker runs and what starts its thread. The program keeps
     // these; tests swap them to act out a scan that fails or a thread that
     // cannot start (std::system_error, as std::jthread throws).
-    using Scan = std::optional<text::DateRewrite> (*)(QByteArray, text::DateField, std::stop_token, std::mt19937_64&);
+    using Scan = std::optional<text::DateRewrite> (*)(QByteArray, const text::EncodingRow&, text::DateField,
+                                                      std::stop_token, std::mt19937_64&);
     using Body = std::function<void(std::stop_token)>;
     using Start = std::jthread (*)(Body);
     static inline Scan scan = &text::rewriteDates;
     static inline Start start = [](Body body) { return std::jthread(std::move(body)); };
 
-    // Starts the scan of `text` for the values of `field`. When the scan
-    // ends, or fails, handback runs once on the application object's thread
-    // (the user-interface thread) through a queued call, unless stop() came
-    // first. Needs a QCoreApplication. Throws std::system_error when no
-    // thread can start.
-    Thread1(QByteArray text, text::DateField field, Handback handback);
+    // Starts the scan of `text` for the values of `field`, the text read in
+    // `encoding` (one of the encodings rows, or another that outlives the
+    // worker). When the scan ends, or fails, handback runs once on the
+    // application object's thread (the user-interface thread) through a
+    // queued call, unless stop() came first. Needs a QCoreApplication.
+    // Throws std::system_error when no thread can start.
+    Thread1(QByteArray text, text::DateField field, Handback handback,
+            const text::EncodingRow& encoding = text::encodingRow(text::kSystemDefaultRow));
 
     // Stops and joins: destroying the worker is how its owner (the main
     // window's rewrite task) ends it before the next start and when the
@@ -55,5 +58,6 @@ private:
     QByteArray m_text;
     text::DateField m_field;
     Handback m_handback;
+    const text::EncodingRow& m_encoding;
     std::jthread m_thread;  // last: starts once everything above is set
 };

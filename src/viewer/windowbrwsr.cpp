@@ -1,11 +1,21 @@
 #include "viewer/windowbrwsr.h"
 
-#include "app/core/module1.h"
 #include "app/mainmenubar.h"
-#include "app/window_bounds.h"
+#include "platform/controls/form.h"
+
+namespace {
+
+// The content area's design size and its smallest size.
+constexpr QSize kDesignSize(600, 600);
+constexpr QSize kMinimumSize(515, 180);
+constexpr QSize kMaximumSize(32000, 32000);
+
+}  // namespace
 
 WindowBRWSR::WindowBRWSR() {
     Layout();
+    CreateControls();
+    OpenControls();
     open();
 }
 
@@ -14,22 +24,17 @@ WindowBRWSR::~WindowBRWSR() = default;
 void WindowBRWSR::Layout() {
     MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("HTML Viewer"));
-    resize(600, 600);
-    setMinimumSize(515, 180);
-    setMaximumSize(32000, 32000);
+    // The sizes are those of the content area, below the menu bar.
+    auto* content = new QWidget;
+    content->setMinimumSize(kMinimumSize);
+    content->setMaximumSize(kMaximumSize);
+    setCentralWidget(content);
+    resize(kDesignSize + QSize(0, menuHeight()));
 }
 
-void WindowBRWSR::Event_Open() {
-    using namespace Module1;
-    placeBounds(int(tpBRW1), int(lfBRW1), int(wdBRW1), int(hgBRW1), 120, int(sc_wdd - 300));
-    // A zero bound is no window: the next opening uses the defaults.
-    replaceZeroBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1,
-                      {.topOffset = 270, .leftOffset = 300, .width = 600, .height = 600});
-    brwserOPN = false;
-}
-
-void WindowBRWSR::Event_Close() {
-    using namespace Module1;
-    storeBounds(*this, tpBRW1, lfBRW1, wdBRW1, hgBRW1);
-    brwserOPN = true;
+void WindowBRWSR::CreateControls() {
+    m_form = std::make_unique<platform::Form>(centralWidget(), kDesignSize);
+    _CreateControls0();
+    // Files dropped anywhere on the window load too, not only on the page.
+    takeDropsOn(centralWidget());
 }

@@ -50,6 +50,8 @@ private slots:
     void placementOffEveryScreen();
     void logTextsChangeHands();
     void aboutOnlyOnce();
+    void aboutDecidedByTheDialog_data();
+    void aboutDecidedByTheDialog();
     void windowMenuReopensClosedWindow();
     void helpPages();
     void quitClosesEveryWindow_data();
@@ -317,6 +319,35 @@ void TestApp::aboutOnlyOnce() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(app._about_menu_Action());
     QCOMPARE(aboutDialogs(), 1);
+}
+
+// A flag left wrong (an Open or Close of the dialog that went wrong) neither
+// locks the command out nor lets it open a second dialog.
+void TestApp::aboutDecidedByTheDialog_data() {
+    QTest::addColumn<bool>("dialogOpen");
+    QTest::addColumn<bool>("newabut");
+    QTest::addRow("none open, flag says open") << false << false;
+    QTest::addRow("one open, flag says none") << true << true;
+    QTest::addRow("none open, flag says none") << false << true;
+}
+
+void TestApp::aboutDecidedByTheDialog() {
+    QFETCH(bool, dialogOpen);
+    QFETCH(bool, newabut);
+    App app;
+    app.Event_Open();
+    about_dialog* before = dialogOpen ? about_dialog::instance() : nullptr;
+    Module1::newabut = newabut;
+
+    QVERIFY(app.handleMenu(QStringLiteral("about_menu"), 0));
+    about_dialog* after = about_dialog::existing();
+    QVERIFY(after && after->isVisible());
+    if (before)
+        QCOMPARE(after, before);
+    // A command that found a dialog open does nothing, the flag included.
+    QCOMPARE(Module1::newabut, before ? newabut : false);
+    after->close();
+    QVERIFY(Module1::newabut);
 }
 
 void TestApp::windowMenuReopensClosedWindow() {

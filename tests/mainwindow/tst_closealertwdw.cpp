@@ -215,7 +215,7 @@ void TestCloseAlert::closePrompt() {
 void TestCloseAlert::quitCancelsRewrite() {
     static std::atomic<bool> scanEnded = false;
     scanEnded = false;
-    const Thread1::Scan untilStopped = [](QByteArray, text::DateField, std::stop_token stop,
+    const Thread1::Scan untilStopped = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token stop,
                                           std::mt19937_64&) -> std::optional<text::DateRewrite> {
         while (!stop.stop_requested())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

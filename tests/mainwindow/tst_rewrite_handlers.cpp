@@ -278,7 +278,7 @@ void TestRewriteHandlers::workerFails_data() {
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
-    const Thread1::Scan failing = [](QByteArray, text::DateField, std::stop_token,
+    const Thread1::Scan failing = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token,
                                      std::mt19937_64&) -> std::optional<text::DateRewrite> {
         throw std::runtime_error("scan failed");
     };

@@ -24,6 +24,8 @@ private slots:
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
+    void byteOrderMarkIsACharacter_data();
+    void byteOrderMarkIsACharacter();
 };
 
 void TestEncodings::everyRow_data() {
@@ -492,3 +494,62 @@ void TestEncodings::unmarkedUtf16And32AreBigEndian() {
 
 QTEST_GUILESS_MAIN(TestEncodings)
 #include "tst_encodings.moc"
+
+// A leading U+FEFF is read and written like any other character: a text that
+// starts with a byte-order mark keeps it through decode and encode.
+void TestEncodings::byteOrderMarkIsACharacter_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("reading");  // the row whose converter reads them
+    QTest::newRow("UTF8") << 86
+                          << QByteArray(
+                                 "\xEF\xBB\xBF"
+                                 "a")
+                          << 86;
+    QTest::newRow("SystemDefault") << 78
+                                   << QByteArray(
+                                          "\xEF\xBB\xBF"
+                                          "a")
+                                   << 78;
+    QTest::newRow("UTF16, little-endian mark") << 80
+                                               << QByteArray(
+                                                      "\xFF\xFE"
+                                                      "a\0",
+                                                      4)
+                                               << 82;
+    QTest::newRow("UTF16, big-endian mark") << 80
+                                            << QByteArray(
+                                                   "\xFE\xFF\0"
+                                                   "a",
+                                                   4)
+                                            << 80;
+    QTest::newRow("UTF16LE") << 82
+                             << QByteArray(
+                                    "\xFF\xFE"
+                                    "a\0",
+                                    4)
+                             << 82;
+    QTest::newRow("UTF32, little-endian mark") << 83
+                                               << QByteArray(
+                                                      "\xFF\xFE\0\0"
+                                                      "a\0\0\0",
+                                                      8)
+                                               << 85;
+    QTest::newRow("UTF32BE") << 84
+                             << QByteArray(
+                                    "\0\0\xFE\xFF\0\0\0"
+                                    "a",
+                                    8)
+                             << 84;
+}
+
+void TestEncodings::byteOrderMarkIsACharacter() {
+    QFETCH(int, row);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, reading);
+    const QString marked = QChar(0xFEFF) + QStringLiteral("a");
+    QCOMPARE(decode(bytes, row), marked);
+    QCOMPARE(&rowReading(encodingRow(row), bytes), &encodingRow(reading));
+    QCOMPARE(encode(marked, reading), bytes);
+    QCOMPARE(fromUtf8(marked.toUtf8()), marked);
+}

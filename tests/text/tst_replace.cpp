@@ -82,6 +82,11 @@ void TestReplace::replaces_data() {
     QTest::newRow("\\x{H..} UTF-8") << utf8 << QByteArray("a") << "a"
                                     << "\\x{e9}\\x{1F600}" << true << false << false
                                     << QByteArray("\xC3\xA9\xF0\x9F\x98\x80");
+    QTest::newRow("\\x{FEFF} is a character") << utf8 << QByteArray("a") << "^a"
+                                              << "\\x{FEFF}a" << true << false << false
+                                              << QByteArray(
+                                                     "\xEF\xBB\xBF"
+                                                     "a");
     QTest::newRow("\\xHH byte row") << latin1 << QByteArray("a") << "a"
                                     << "\\xE9" << true << false << false << QByteArray("\xE9");
     QTest::newRow("\\x{H..} too large for a byte") << latin1 << QByteArray("a") << "a"

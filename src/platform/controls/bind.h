@@ -50,12 +50,16 @@ void onAction(W* window, Button* button, void (W::*handler)(Button*)) {
     });
 }
 
-// Change: a list's chosen row.
+// Change: a list's chosen row; for a list box also a selection cleared.
 template <class W, class List>
 void onChange(W* window, List* list, void (W::*handler)(List*)) {
-    QObject::connect(list, &List::currentIndexChanged, window, [window, list, handler] {
+    const auto run = [window, list, handler] {
         runHandler(window, list->objectName() + QLatin1String("_Change"), [&] { (window->*handler)(list); });
-    });
+    };
+    if constexpr (requires { &List::itemSelectionChanged; })
+        QObject::connect(list, &List::itemSelectionChanged, window, run);
+    else
+        QObject::connect(list, &List::currentIndexChanged, window, run);
 }
 
 // GotFocus: the control takes the keyboard focus.

@@ -30,6 +30,7 @@ enum class Kind {
     ProgressBar,    // QProgressBar
     ProgressWheel,  // platform::ProgressWheel
     Timer,          // platform::Timer (no place on the window)
+    ListBox,        // platform::ListBox: rows of text, each with a picture
 };
 
 // The edges of its parent to which a control keeps its distance.
@@ -59,6 +60,10 @@ struct DesignRow {
     int maximum = 0;                 // progress bar; 0 = activity without measure
     int period = 0;                  // timer, milliseconds
     bool cancel = false;             // push button pressed by Escape
+    bool defaultButton = false;      // push button pressed by Return (and Enter)
+    int rowHeight = 0;               // list box; 0 = the toolkit's
+    int index = -1;                  // member of a control set (one name, several controls); -1 = none
+    bool readOnly = false;           // text field or text area the user cannot change
     // What a control without a caption is, for screen readers and test
     // robots ("Zoom in", "Main text"); nullptr: its caption.
     const char* accessibleName = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
@@ -106,7 +107,7 @@ void Form::create(std::span<const DesignRow> rows) {
         }
         QObject* control = make(row, host);
         control->setObjectName(QLatin1String(row.name));
-        m_controls.insert(QLatin1String(row.name), control);
+        m_controls.insert(keyOf(row.name, row.index), control);
 
         auto* widget = qobject_cast<QWidget*>(control);
         if (!widget)
@@ -133,6 +134,11 @@ void Form::create(std::span<const DesignRow> rows) {
         m_layout->add(widget, container, design, containerDesign, row.locks);
     }
     setTabOrder();
+}
+
+// Members of a control set share their name; the index tells them apart.
+QString Form::keyOf(const char* name, int index) {
+    return index < 0 ? QString::fromLatin1(name) : QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
 QObject* Form::make(const DesignRow& row, QWidget* parent) const {
@@ -165,16 +171,27 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::PushButton: {
         auto* button = new QPushButton(QString::fromUtf8(row.caption), parent);
         button->setAutoDefault(false);
-        if (row.cancel) {
-            new QShortcut(QKeySequence(Qt::Key_Escape), button->window(), button, [button] {
+        // A window's keys press the button wherever the focus is in it.
+        const auto pressOn = [button](Qt::Key key) {
+            new QShortcut(QKeySequence(key), button->window(), button, [button] {
                 if (button->isEnabled())
                     button->animateClick();
             });
+        };
+        if (row.cancel)
+            pressOn(Qt::Key_Escape);
+        if (row.defaultButton) {
+            button->setDefault(true);
+            pressOn(Qt::Key_Return);
+            pressOn(Qt::Key_Enter);
         }
         return button;
     }
-    case Kind::TextField:
-        return new QLineEdit(QString::fromUtf8(row.caption), parent);
+    case Kind::TextField: {
+        auto* field = new QLineEdit(QString::fromUtf8(row.caption), parent);
+        field->setReadOnly(row.readOnly);
+        return field;
+    }
     case Kind::CheckBox:
         return new QCheckBox(QString::fromUtf8(row.caption), parent);
     case Kind::PopupMenu:
@@ -189,8 +206,11 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         list->setCurrentIndex(list->count() ? row.listIndex : -1);
         return list;
     }
-    case Kind::TextArea:
-        return new TextArea(parent);
+    case Kind::TextArea: {
+        auto* area = new TextArea(parent);
+        area->setReadOnly(row.readOnly);
+        return area;
+    }
     case Kind::HTMLViewer:
         return new HtmlViewer(parent);
     case Kind::ProgressBar: {
@@ -206,6 +226,13 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         auto* timer = new Timer(m_content);
         timer->setPeriod(row.period);
         return timer;
+    }
+    case Kind::ListBox: {
+        auto* list = new ListBox(parent);
+        list->setDefaultRowHeight(row.rowHeight);
+        for (const QString& text : lines(row.caption))
+            list->addRow(text);
+        return list;
     }
     }
     throw std::logic_error("unknown control kind");

@@ -14,6 +14,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -33,14 +34,23 @@ public:
     // none of that kind: a table and its window disagree.
     template <class T>
     T* get(const char* name) const {
-        if (T* control = qobject_cast<T*>(m_controls.value(QLatin1String(name))))
+        return get<T>(name, -1);
+    }
+
+    // The member of the control set name with that index, as its kind;
+    // index -1 stands for a control that belongs to no set.
+    template <class T>
+    T* get(const char* name, int index) const {
+        if (T* control = qobject_cast<T*>(m_controls.value(keyOf(name, index))))
             return control;
-        throw std::logic_error(std::string("no control of the expected kind: ") + name);
+        throw std::logic_error(std::string("no control of the expected kind: ") + name +
+                               (index < 0 ? std::string() : "(" + std::to_string(index) + ")"));
     }
 
     QWidget* content() const { return m_content; }
 
 private:
+    static QString keyOf(const char* name, int index);
     QObject* make(const DesignRow& row, QWidget* parent) const;
     void setTabOrder() const;
 

@@ -1,9 +1,79 @@
 #include "platform/controls/htmlviewer.h"
 
+#include <QDir>
+#include <QWebEngineSettings>
+
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
+namespace {
+
+// The page zoom steps, smallest to largest.
+constexpr qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
+
+// Where each navigation may go and what the page it brings may do.
+class GuardedPage : public QWebEnginePage {
+public:
+    explicit GuardedPage(QObject* parent) : QWebEnginePage(parent) {
+        QWebEngineSettings* s = settings();
+        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // Qt WebEngine also refuses a local page its own relative pictures
+        // and style sheets without this; with no scripts running in a local
+        // page, nothing there can read another file.
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!isMainFrame)
+            return true;
+        const bool byUser = type == NavigationTypeTyped || type == NavigationTypeLinkClicked ||
+                            type == NavigationTypeFormSubmitted || type == NavigationTypeBackForward ||
+                            type == NavigationTypeReload;
+        if (!byUser && m_fromLocalFile && !url.isLocalFile())
+            return false;
+        // Set before the page arrives, so it parses under the new rule.
+        m_fromLocalFile = url.isLocalFile();
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !m_fromLocalFile);
+        return true;
+    }
+
+private:
+    bool m_fromLocalFile = false;  // the page last let in comes from a local file
+};
+
+}  // namespace
+
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    setPage(new GuardedPage(this));
     connect(this, &QWebEngineView::loadFinished, this, [this] { emit DocumentComplete(url().toString()); });
+}
+
+void HtmlViewer::LoadURL(const QString& address) {
+    // A path never goes through URL parsing, where "#" or "?" in a file's
+    // name would cut it short. (":" starts the name of a program resource.)
+    const bool path = QDir::isAbsolutePath(address) && !address.startsWith(QLatin1Char(':'));
+    load(path ? QUrl::fromLocalFile(address) : QUrl(address));
+}
+
+void HtmlViewer::ZoomTextOut() {
+    const qreal now = zoomFactor();
+    const auto smaller =
+        std::find_if(std::rbegin(kZoomSteps), std::rend(kZoomSteps), [now](qreal step) { return step < now - 0.001; });
+    if (smaller != std::rend(kZoomSteps))
+        setZoomFactor(*smaller);
+}
+
+void HtmlViewer::ZoomTextIn() {
+    const qreal now = zoomFactor();
+    const auto larger =
+        std::find_if(std::begin(kZoomSteps), std::end(kZoomSteps), [now](qreal step) { return step > now + 0.001; });
+    if (larger != std::end(kZoomSteps))
+        setZoomFactor(*larger);
 }
 
 }  // namespace platform

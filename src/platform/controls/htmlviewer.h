@@ -1,6 +1,16 @@
 #pragma once
-// The embedded HTML viewer. Renderer is the engine the program asks for
-// (0 the system's own, 1 WebKit); both are served by Qt WebEngine here.
+// The embedded HTML viewer of both HTML views. Renderer is the engine the
+// program asks for (0 the system's own, 1 WebKit); both are served by Qt
+// WebEngine here.
+//
+// A page loaded from a local file is a document someone handed the user (a
+// bookmark export, a saved page), so it gets no more power than it needs to
+// be read: it runs no scripts and opens no windows, it cannot read the
+// user's other files, and it cannot take the view to another address by
+// itself (a refresh, a redirect) except to another local file. Its own
+// relative pictures and style sheets still show, and a link the user clicks
+// still loads. Each load decides this anew, so a page from the network, such
+// as an address the user typed, runs as in a browser.
 
 #include <QWebEngineView>
 
@@ -13,6 +23,15 @@ public:
 
     int renderer() const { return m_renderer; }
     void setRenderer(int renderer) { m_renderer = renderer; }
+
+    // Loads an address: a native absolute path as the local file it names,
+    // anything else ("about:blank", a typed address) exactly as given.
+    void LoadURL(const QString& address);
+
+    // One zoom step smaller or larger; the smallest and the largest step
+    // hold.
+    void ZoomTextOut();
+    void ZoomTextIn();
 
 signals:
     // A page finished loading; url is the page's address.

@@ -1,11 +1,14 @@
 #include "platform/controls/textarea.h"
 
 #include "platform/controls/textarea_accessible.h"
+#include "platform/core/mime_text.h"
 #include "platform/guards.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTimer>
@@ -17,29 +20,18 @@ namespace platform {
 
 namespace {
 
-// The encoded bytes of typed text and the map between the two. A label that
-// cannot show a typed character as it was typed (it has no such character)
-// maps character by character, so the map always matches what the area shows.
+// The encoded bytes of inserted text and the map between the two, character
+// by character, so the map matches what the area shows. The text comes in as
+// the label shows it (shownFor); a character inserted otherwise, which the
+// label cannot write, maps to the substitute it became.
 struct Piece {
     QByteArray source;
     text::DisplayMap map;
 };
 
-Piece encodePiece(const QByteArray& shown, int row) {
-    const QString typed = QString::fromUtf8(shown);
-    QByteArray source = text::encode(typed, row);
-    text::DisplayText check = text::toDisplay(source, row);
-    if (check.utf8 == shown)
-        return {std::move(source), std::move(check.map)};
+Piece encodePiece(const QByteArray& shown, const text::EncodingRow& row, const QByteArray& document) {
     Piece piece;
-    for (qsizetype i = 0; i < typed.size();) {
-        const qsizetype n = typed.at(i).isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
-        const QStringView character = QStringView(typed).mid(i, n);
-        const QByteArray encoded = text::encode(character, row);
-        piece.source += encoded;
-        piece.map.append(int(character.toUtf8().size()), int(encoded.size()));
-        i += n;
-    }
+    piece.source = text::Encoder(row, document).encode(text::fromUtf8(shown), &piece.map);
     return piece;
 }
 
@@ -231,14 +223,27 @@ void TextArea::appendBytes(const QByteArray& bytes) {
     emit TextChange();
 }
 
-void TextArea::appendTyped(const QByteArray& utf8) {
+QByteArray TextArea::shownFor(QStringView characters) const {
+    if (shownAsSource())
+        return characters.toUtf8();  // UTF-8 writes every character
+    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), m_source);
+    return text::toDisplay(text::Encoder(row, m_source).encode(characters), row).utf8;
+}
+
+void TextArea::insertText(qint64 shownPosition, QStringView characters) {
+    const QByteArray shown = shownFor(characters);
+    SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData());
+}
+
+void TextArea::appendText(QStringView characters) {
+    const QByteArray shown = shownFor(characters);
     if (!shownAsSource()) {
-        const Piece piece = encodePiece(utf8, m_row);
-        display(utf8, false);
+        const Piece piece = encodePiece(shown, text::encodingRow(m_row), m_source);
+        display(shown, false);
         m_map.insert(m_map.shownLength(), piece.map);
         m_source.append(piece.source);
     } else {
-        display(utf8, false);
+        display(shown, false);
     }
     emit TextChange();
 }
@@ -271,6 +276,9 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
     // on afterwards, Scintilla wraps the lines in view first.
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
+    // Read-only keeps the user from changing the text, not the program.
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
     m_loading = true;
     {
         const QuietNotices quiet(*this);
@@ -288,6 +296,7 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
         }
     }
     m_loading = false;
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     setWrapMode(wrap);
     if (told)
         tellAccessibleInserted(replace ? 0 : oldLength, utf8.size());
@@ -371,7 +380,7 @@ void TextArea::followModification(int position, int type, const char* text, int 
 void TextArea::followInsert(qint64 position, const QByteArray& shownText) {
     if (shownAsSource())
         return;
-    const Piece piece = encodePiece(shownText, m_row);
+    const Piece piece = encodePiece(shownText, text::encodingRow(m_row), m_source);
     m_source.insert(m_map.insert(position, piece.map), piece.source);
 }
 
@@ -425,11 +434,51 @@ void TextArea::userEdit(Edit&& edit) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
-    userEdit([&] { QsciScintilla::keyPressEvent(event); });
+    // A typed character the label writes as something else goes in as what
+    // its bytes show: Scintilla would type a printable character only.
+    QByteArray substituted;
+    const QString typed = event->text();
+    if (!shownAsSource() && !typed.isEmpty() && typed.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (const QByteArray shown = shownFor(typed); shown != typed.toUtf8())
+            substituted = shown;
+    }
+    userEdit([&] {
+        if (substituted.isNull()) {
+            QsciScintilla::keyPressEvent(event);
+            return;
+        }
+        SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
+        event->accept();
+    });
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* event) {
-    userEdit([&] { QsciScintilla::inputMethodEvent(event); });
+    userEdit([&] {
+        const QString committed = event->commitString();
+        if (!shownAsSource() && !committed.isEmpty()) {
+            const QString shown = text::fromUtf8(shownFor(committed));
+            if (shown != committed) {
+                QInputMethodEvent substituted(event->preeditString(), event->attributes());
+                substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
+                QsciScintilla::inputMethodEvent(&substituted);
+                event->accept();
+                return;
+            }
+        }
+        QsciScintilla::inputMethodEvent(event);
+    });
+}
+
+QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    QsciScintilla::fromMimeData(source, rectangular);  // tells a rectangular selection
+    return shownFor(mimeText(*source));
+}
+
+QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
+    QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
+    mime->setText(text::fromUtf8(text));
+    return mime;
 }
 
 void TextArea::dropEvent(QDropEvent* event) {

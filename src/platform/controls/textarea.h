@@ -15,6 +15,11 @@
 // per run of characters of equal widths (ASCII, most of a bookmark file, is
 // one such run), so it stays small and an edit stays quick in a large text.
 //
+// What the area shows is always what its bytes read as in the label: text
+// typed, put in by an input method, pasted or dropped is first written in
+// the label's encoding, and a character the label has no bytes for goes in
+// and shows as the substitute its bytes now hold.
+//
 // Whole-text changes (setBytes, appendBytes, appendTyped) move the text into
 // Scintilla once, with Scintilla's modification notices held back:
 // QScintilla would otherwise copy the text and convert it to UTF-16 for its
@@ -32,6 +37,7 @@
 
 #include <QAccessible>
 #include <QByteArray>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -55,8 +61,11 @@ public:
     void setBytes(const QByteArray& bytes, int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
-    // Appends text as if typed (UTF-8): written in the label's encoding.
-    void appendTyped(const QByteArray& utf8);
+    // Inserts characters at a shown position as typing does: written in the
+    // label's encoding, and shown as those bytes read.
+    void insertText(qint64 shownPosition, QStringView characters);
+    // Appends characters so, through the whole-text path.
+    void appendText(QStringView characters);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
     // Puts the caret at the end and keeps it in view while the lines there
@@ -94,11 +103,17 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Scintilla's own paste, drop, copy and drag: the characters come in as
+    // the label writes them and go out with a leading U+FEFF kept.
+    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
+    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
     bool shownAsSource() const;  // the shown buffer is the source bytes
     QByteArray shown() const;
+    // The UTF-8 the area shows for characters written in its label.
+    QByteArray shownFor(QStringView characters) const;
     // Shows UTF-8 in place of the shown text, or after it.
     void display(const QByteArray& utf8, bool replace);
     void onModified(int position, int type, const char* text, int length);

@@ -73,4 +73,13 @@ std::int64_t truncateToInteger(double value) {
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
+std::optional<std::int64_t> truncateInRange(double value) {
+    // 2^63 is exact in a double; every finite double of smaller magnitude
+    // truncates into the range.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(std::fabs(value) < kTwoTo63))  // NaN fails every comparison
+        return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
 }  // namespace platform

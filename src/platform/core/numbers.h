@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -16,5 +17,9 @@ double Val(QByteArrayView text);
 // The value truncated toward zero, saturated to the signed 64-bit range;
 // NaN gives 0.
 std::int64_t truncateToInteger(double value);
+
+// The value truncated toward zero when that fits the signed 64-bit range;
+// nothing for NaN, an infinity or a value of magnitude 2^63 or more.
+std::optional<std::int64_t> truncateInRange(double value);
 
 }  // namespace platform

@@ -5,7 +5,11 @@
 #include "text/encodings.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QByteArrayList>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,8 +51,14 @@ private slots:
     void keysKeepBytesAndShownInStep();
     void positionsFollowEdits();
     void appendAndLength();
+    void readOnlyKeepsOnlyTheUserOut_data();
+    void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
     void accessibleTextWhileListenedTo();
+    void insertedTextShowsAsItsBytes_data();
+    void insertedTextShowsAsItsBytes();
+    void byteOrderMarkSurvivesCopyAndPaste_data();
+    void byteOrderMarkSurvivesCopyAndPaste();
 };
 
 void TestTextArea::keepsBytes_data() {
@@ -126,6 +136,9 @@ void TestTextArea::editsChangeOnlyWhatTheyTouch_data() {
                "a\xFF"
                "b")
         << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD") << QByteArray("a\xFFZb");
+    QTest::newRow("UTF16 writes in the byte order of the text's mark")
+        << "UTF16" << QByteArray("\xFF\xFE<\0", 4) << QByteArray("a") << QByteArray("\xEF\xBB\xBF<")
+        << QByteArray("\xFF\xFE<\0a\0", 6);
     QTest::newRow("Shift-JIS inserts a two-byte character")
         << "ShiftJIS" << QByteArray("\x82\xA0|") << QByteArray("\xE3\x81\x84") << QByteArray("\xE3\x81\x82")
         << QByteArray("\x82\xA0\x82\xA2|");
@@ -320,6 +333,30 @@ void TestTextArea::appendAndLength() {
     QCOMPARE(area.byteLength(), 4);
 }
 
+void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("UTF-8") << "UTF8";
+    QTest::newRow("Latin-1") << "ISOLatin1";
+}
+
+// A read-only area takes the program's text and appends, never the user's
+// keys, and stays read-only afterwards.
+void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
+    QFETCH(QString, label);
+    platform::TextArea area;
+    area.setReadOnly(true);
+    area.setBytes("one\r", rowNamed(label.toLatin1()));
+    area.appendBytes("two\r");
+    QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
+    area.show();
+    area.setFocus();
+    QTest::keyClicks(&area, "typed");
+    QTest::keyClick(&area, Qt::Key_Backspace);
+    QTest::keyClick(&area, Qt::Key_Return);
+    QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
+    QVERIFY(area.isReadOnly());
+}
+
 void TestTextArea::reportsEveryChange() {
     platform::TextArea area;
     QSignalSpy changes(&area, &platform::TextArea::TextChange);
@@ -348,6 +385,100 @@ void TestTextArea::accessibleTextWhileListenedTo() {
     QCOMPARE(QAccessible::queryAccessibleInterface(&area)->text(QAccessible::Name), QString("TextArea1"));
     QAccessible::setActive(false);
     QVERIFY(!textOf());
+}
+
+// Whichever way characters come in, the area shows what their bytes in the
+// label read as: a character the label cannot write shows as the substitute
+// the bytes hold, right away. Undo takes it all back to the bytes before.
+void TestTextArea::insertedTextShowsAsItsBytes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("expected");  // the bytes typed
+    const struct {
+        const char* label;
+        const char* typed;
+        QByteArray bytes;
+    } cases[] = {
+        {"WindowsLatin1", "日本 €", "\x1A\x1A \x80"},
+        {"ASCII", "é", "\x1A"},
+        {"ShiftJIS", "é日", "\xFC\xFC\x93\xFA"},
+        {"UTF16LE", "日é", QByteArray("\xE5\x65\xE9\0", 4)},
+        {"ISOLatin1", "é", "\xE9"},
+    };
+    for (const char* how : {"keys", "input method", "Ctrl+V", "insertText"})
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", c.label, how) << c.label << how << QString::fromUtf8(c.typed) << c.bytes;
+    // Keys as QTest::keyClicks types them, ASCII only: a label of symbols
+    // has none of those letters.
+    QTest::newRow("MacDingbats, keyClicks") << "MacDingbats"
+                                            << "keyClicks"
+                                            << "a1" << QByteArray("??");
+}
+
+void TestTextArea::insertedTextShowsAsItsBytes() {
+    QFETCH(QString, label);
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    const QByteArray before = text::encode(u"<", row);
+    area.setBytes(before, row);
+    area.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    if (how == "keys") {
+        for (QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    } else if (how == "keyClicks") {
+        QTest::keyClicks(&area, typed);
+    } else if (how == "input method") {
+        QInputMethodEvent committed;
+        committed.setCommitString(typed);
+        QApplication::sendEvent(&area, &committed);
+    } else if (how == "Ctrl+V") {
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        area.insertText(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), typed);
+    }
+    QCOMPARE(area.bytes(), before + expected);
+    QCOMPARE(area.text(), QString::fromUtf8(text::toDisplay(before + expected, row).utf8));
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), before);
+}
+
+// A text that starts with a byte-order mark keeps it on its way to the
+// clipboard and back, in every label that can write one.
+void TestTextArea::byteOrderMarkSurvivesCopyAndPaste_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-8") << "UTF8" << QByteArray("\xEF\xBB\xBF<a>");
+    QTest::newRow("system default") << "SystemDefault" << QByteArray("\xEF\xBB\xBF<a>");
+    QTest::newRow("UTF-16LE") << "UTF16LE" << QByteArray("\xFF\xFE<\0a\0>\0", 8);
+    QTest::newRow("UTF-32BE") << "UTF32BE" << QByteArray("\0\0\xFE\xFF\0\0\0a", 8);
+}
+
+void TestTextArea::byteOrderMarkSurvivesCopyAndPaste() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    area.selectAll();
+    QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text().front(), QChar(0xFEFF));
+
+    area.setBytes({}, row);
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.bytes(), bytes);
+    // Another program's clipboard gives UTF-8 bytes.
+    auto* utf8 = new QMimeData;
+    utf8->setData("text/plain", text::decode(bytes, row).toUtf8());
+    QApplication::clipboard()->setMimeData(utf8);
+    area.setBytes({}, row);
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.bytes(), bytes);
 }
 
 QTEST_MAIN(TestTextArea)

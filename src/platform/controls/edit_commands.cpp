@@ -1,0 +1,100 @@
+#include "platform/controls/edit_commands.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QLineEdit>
+#include <QString>
+#include <QWebEnginePage>
+
+namespace platform {
+
+namespace {
+
+struct Row {
+    const char* item;
+    EditCommand command;
+    bool changesText;
+    QWebEnginePage::WebAction page;
+};
+
+// clang-format off
+constexpr Row kRows[] = {
+    {"EditUndo", EditCommand::Undo, true, QWebEnginePage::NoWebAction},
+    {"EditCut", EditCommand::Cut, true, QWebEnginePage::Cut},
+    {"EditCopy", EditCommand::Copy, false, QWebEnginePage::Copy},
+    {"EditPaste", EditCommand::Paste, true, QWebEnginePage::Paste},
+    {"EditClear", EditCommand::Clear, true, QWebEnginePage::NoWebAction},
+    {"EditSelectAll", EditCommand::SelectAll, false, QWebEnginePage::SelectAll},
+};
+// clang-format on
+
+const Row& rowOf(EditCommand command) { return kRows[static_cast<int>(command)]; }
+
+}  // namespace
+
+std::optional<EditCommand> editCommand(const QString& itemName) {
+    for (const Row& row : kRows) {
+        if (itemName == QLatin1String(row.item))
+            return row.command;
+    }
+    return std::nullopt;
+}
+
+bool changesText(EditCommand command) { return rowOf(command).changesText; }
+
+void perform(EditCommand command, QLineEdit& field) {
+    switch (command) {
+    case EditCommand::Undo:
+        field.undo();
+        break;
+    case EditCommand::Cut:
+        field.cut();
+        break;
+    case EditCommand::Copy:
+        field.copy();
+        break;
+    case EditCommand::Paste:
+        field.paste();
+        break;
+    case EditCommand::Clear:
+        if (field.hasSelectedText())
+            field.del();
+        break;
+    case EditCommand::SelectAll:
+        field.selectAll();
+        break;
+    }
+}
+
+void perform(EditCommand command, QsciScintilla& area) {
+    switch (command) {
+    case EditCommand::Undo:
+        area.undo();
+        break;
+    case EditCommand::Cut:
+        area.cut();
+        break;
+    case EditCommand::Copy:
+        area.copy();
+        break;
+    case EditCommand::Paste:
+        area.paste();
+        break;
+    case EditCommand::Clear:
+        area.removeSelectedText();
+        break;
+    case EditCommand::SelectAll:
+        area.selectAll();
+        break;
+    }
+}
+
+bool perform(EditCommand command, QWebEnginePage& page) {
+    const QWebEnginePage::WebAction action = rowOf(command).page;
+    if (action == QWebEnginePage::NoWebAction)
+        return false;
+    page.triggerAction(action);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+// The HTML views' page view on Qt WebEngine: how addresses load, what a page
+// from a local file may do (hostile pages against a stand-in network on
+// 127.0.0.1), and drops taken from the page.
+
+#include "gui_test_main.h"
+#include "hostile_pages.h"
+#include "web_listener.h"
+
+#include "platform/controls/events.h"
+#include "platform/controls/htmlviewer.h"
+#include "platform/drop_events.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+using platform::HtmlViewer;
+
+class TestHtmlViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loadsAddresses_data();
+    void loadsAddresses();
+    void localPageReachesNothing_data();
+    void localPageReachesNothing();
+    void localPageMovesOnlyToLocalFiles_data();
+    void localPageMovesOnlyToLocalFiles();
+    void leavingLocalPageRunsNothing();
+    void clickedLinksLoad_data();
+    void clickedLinksLoad();
+    void savedPageShowsItsOwnFiles();
+    void dropsGoToTheHandler();
+
+private:
+    QString write(const QString& name, QByteArray bytes);
+    bool load(const QString& address);
+    QVariant evaluate(const QString& script);
+    void clickLink(const QString& id);
+
+    HtmlViewer* m_view = nullptr;
+    QTemporaryDir m_dir;
+    WebListener m_net;
+    QList<QByteArray> m_dropped;
+};
+
+void TestHtmlViewer::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_net.isListening());
+    m_view = new HtmlViewer;
+    m_view->resize(600, 400);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+}
+
+// The page goes before the web engine's profile does.
+void TestHtmlViewer::cleanupTestCase() { delete m_view; }
+
+// A page with the listener's ports and the secret file's address in place.
+QString TestHtmlViewer::write(const QString& name, QByteArray bytes) {
+    bytes.replace("@TCP@", QByteArray::number(m_net.tcpPort()));
+    bytes.replace("@UDP@", QByteArray::number(m_net.udpPort()));
+    bytes.replace("@SECRET@", QUrl::fromLocalFile(m_dir.filePath("secret.txt")).toEncoded());
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qWarning("cannot write %s", qPrintable(path));
+    m_net.pages.insert(QLatin1Char('/') + name, bytes);
+    return path;
+}
+
+bool TestHtmlViewer::load(const QString& address) {
+    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
+    m_view->LoadURL(address);
+    return finished.wait(10000);
+}
+
+// Runs in the application's own script world, which the page's settings do
+// not reach: the test's eyes, not the page's.
+QVariant TestHtmlViewer::evaluate(const QString& script) {
+    QVariant result;
+    bool done = false;
+    m_view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("no answer to %s", qPrintable(script));
+    return result;
+}
+
+// A real mouse click in the middle of the element.
+void TestHtmlViewer::clickLink(const QString& id) {
+    const QJsonObject box =
+        QJsonDocument::fromJson(evaluate(QStringLiteral("JSON.stringify(document.getElementById('%1')"
+                                                        ".getBoundingClientRect())")
+                                             .arg(id))
+                                    .toString()
+                                    .toUtf8())
+            .object();
+    const QPoint at(qRound(box["x"].toDouble() + box["width"].toDouble() / 2),
+                    qRound(box["y"].toDouble() + box["height"].toDouble() / 2));
+    QWidget* page = m_view->focusProxy() ? m_view->focusProxy() : m_view;
+    QTest::mouseMove(page, at);
+    QTest::mouseClick(page, Qt::LeftButton, {}, at);
+}
+
+void TestHtmlViewer::loadsAddresses_data() {
+    QTest::addColumn<QString>("name");  // a file in the test's folder; "" for an address
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QUrl>("shown");
+    QTest::newRow("plain path") << "plain.html"
+                                << "" << QUrl();
+    QTest::newRow("blanks and accents") << "a page \xC3\xA9t\xC3\xA9.html"
+                                        << "" << QUrl();
+    QTest::newRow("hash and question mark") << "notes #1?.html"
+                                            << "" << QUrl();
+    QTest::newRow("about:blank") << ""
+                                 << "about:blank" << QUrl("about:blank");
+    QTest::newRow("typed address") << ""
+                                   << "NET/typed.html" << QUrl();
+}
+
+// A native path is the file it names, whatever its characters; any other
+// address loads as typed.
+void TestHtmlViewer::loadsAddresses() {
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QUrl, shown);
+    if (!name.isEmpty()) {
+        address = write(name, "<html><body>file</body></html>");
+        shown = QUrl::fromLocalFile(address);
+    } else if (address.startsWith("NET")) {
+        write("typed.html", "<html><body>typed</body></html>");
+        address = m_net.url("/typed.html");
+        shown = QUrl(address);
+    }
+    QVERIFY(load(address));
+    QCOMPARE(m_view->url(), shown);
+    if (!name.isEmpty())
+        QCOMPARE(evaluate("document.body.textContent").toString(), QString("file"));
+}
+
+void TestHtmlViewer::localPageReachesNothing_data() {
+    QTest::addColumn<bool>("local");
+    QTest::newRow("from a local file") << true;
+    // The same page from the network shows the listener sees what a script
+    // sends: there it runs as in a browser.
+    QTest::newRow("from the network") << false;
+}
+
+void TestHtmlViewer::localPageReachesNothing() {
+    QFETCH(bool, local);
+    write("secret.txt", "SECRET-CONTENT");
+    const QString path = write("hostile.html", pages::kHostile);
+    m_net.requests.clear();
+    m_net.datagrams = 0;
+    const int windows = QApplication::topLevelWidgets().size();
+
+    QVERIFY(load(local ? path : m_net.url("/hostile.html")));
+    if (local) {
+        QTest::qWait(2000);  // time for anything a script started
+        QCOMPARE(m_net.requests, QStringList());
+        QCOMPARE(m_net.datagrams, 0);
+        QCOMPARE(m_view->title(), QString("hostile"));
+        QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
+        QCOMPARE(evaluate("document.getElementById('l').href").toString(), m_net.url("/clicked"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_net.requests.contains("/ws-open"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_net.datagrams > 0, 10000);
+        QCOMPARE(m_view->title(), QString("script ran"));
+        // A page from the network never reads a local file either.
+        QVERIFY(!m_net.requests.join(' ').contains("SECRET-CONTENT"));
+    }
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+}
+
+void TestHtmlViewer::localPageMovesOnlyToLocalFiles_data() {
+    QTest::addColumn<QString>("refreshTo");  // "NET" for the listener's page
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("to the network") << "NET" << false;
+    QTest::newRow("to another local file") << "target.html" << true;
+}
+
+// A refresh is the page moving the view by itself: to another local file it
+// may, to the network it may not.
+void TestHtmlViewer::localPageMovesOnlyToLocalFiles() {
+    QFETCH(QString, refreshTo);
+    QFETCH(bool, moves);
+    write("network.html", pages::kNetworkPage);
+    const QString target = write("target.html", "<html><body>target</body></html>");
+    const QString to = refreshTo == "NET" ? m_net.url("/network.html") : QUrl::fromLocalFile(target).toString();
+    const QString path =
+        write("refresh.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + to.toUtf8() +
+                                  "\"></head><body>refresh</body></html>");
+    m_net.requests.clear();
+
+    QVERIFY(load(path));
+    QTest::qWait(1500);
+    QCOMPARE(m_view->url(), moves ? QUrl(to) : QUrl::fromLocalFile(path));
+    QCOMPARE(m_net.requests, QStringList());
+}
+
+// Scripts are off for a local page from before it arrives until after it
+// has gone: leaving it for a network page runs none of its handlers, while
+// the network page's own script runs; coming back, the local page again
+// runs nothing.
+void TestHtmlViewer::leavingLocalPageRunsNothing() {
+    const QString path = write("leaving.html", pages::kLeaving);
+    write("network.html", pages::kNetworkPage);
+    m_net.requests.clear();
+
+    QVERIFY(load(path));
+    QVERIFY(load(m_net.url("/network.html")));
+    QTRY_COMPARE(m_view->title(), QString("network script ran"));
+    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
+    m_view->back();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
+    QTest::qWait(1000);
+    QCOMPARE(m_net.requests.filter(QRegularExpression("^/(ws|beacon|img)")), QStringList());
+}
+
+void TestHtmlViewer::clickedLinksLoad_data() {
+    QTest::addColumn<bool>("toNetwork");
+    QTest::newRow("to another local file") << false;
+    QTest::newRow("to the network") << true;
+}
+
+// A bookmark export's links still work when the user clicks them, and the
+// page reached from the network runs its script.
+void TestHtmlViewer::clickedLinksLoad() {
+    QFETCH(bool, toNetwork);
+    write("network.html", pages::kNetworkPage);
+    const QString local = write("target.html", "<html><head><title>target</title></head><body>t</body></html>");
+    const QString href = toNetwork ? m_net.url("/network.html") : QUrl::fromLocalFile(local).toString();
+    const QString path = write("export.html", "<html><body><DL><DT><A id=\"l\" HREF=\"" + href.toUtf8() +
+                                                  "\" ADD_DATE=\"1600000000\">bookmark</A></DL></body></html>");
+    QVERIFY(load(path));
+    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
+    clickLink("l");
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(m_view->url(), QUrl(href));
+    QTRY_COMPARE(m_view->title(), QString(toNetwork ? "network script ran" : "target"));
+}
+
+void TestHtmlViewer::savedPageShowsItsOwnFiles() {
+    QImage picture(2, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(QDir(m_dir.path()).mkpath("page_files"));
+    QVERIFY(picture.save(m_dir.filePath("page_files/picture.png")));
+    write("page_files/style.css", "body { margin-left: 77px; }");
+    const QString path = write("page.html",
+                               "<html><head><link rel=\"stylesheet\" href=\"page_files/style.css\">"
+                               "</head><body><img src=\"page_files/picture.png\"></body></html>");
+    QVERIFY(load(path));
+    QTRY_COMPARE(evaluate("document.images[0].naturalHeight").toInt(), 3);
+    QCOMPARE(evaluate("getComputedStyle(document.body).marginLeft").toString(), QString("77px"));
+}
+
+// Files dropped on the page, where Qt WebEngine takes them, reach the drop
+// handler; the page itself never goes to them.
+void TestHtmlViewer::dropsGoToTheHandler() {
+    const QString shown = write("shown.html", "<html><body>shown</body></html>");
+    const QString dropped = write("dropped.html", "<html><body>dropped</body></html>");
+    QVERIFY(load(shown));
+    m_dropped.clear();
+    platform::onDrop(m_view, [this](const QMimeData& data) { m_dropped << data.urls().value(0).toEncoded(); });
+
+    QWidget* target = m_view->focusProxy();
+    QVERIFY(target);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QVERIFY(sendDrop(target, &data));
+
+    QCOMPARE(m_dropped, QList<QByteArray>{QUrl::fromLocalFile(dropped).toEncoded()});
+    QSignalSpy started(m_view, &QWebEngineView::loadStarted);
+    QVERIFY(!started.wait(500));
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(shown));
+}
+
+VELORIN_GUI_TEST_MAIN(TestHtmlViewer)
+#include "tst_htmlviewer.moc"

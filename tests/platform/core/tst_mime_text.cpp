@@ -1,0 +1,43 @@
+// The text of a clipboard or a drop keeps a leading byte-order mark, whether
+// it comes as a string (this program's own clipboard) or as UTF-8 bytes
+// (another program's).
+
+#include "platform/core/mime_text.h"
+
+#include <QMimeData>
+#include <QTest>
+
+class TestMimeText : public QObject {
+    Q_OBJECT
+private slots:
+    void keepsEveryCharacter_data();
+    void keepsEveryCharacter();
+};
+
+void TestMimeText::keepsEveryCharacter_data() {
+    QTest::addColumn<QString>("format");  // empty: set as a string
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const QString marked = QChar(0xFEFF) + QString::fromUtf8("<a>\xC3\xA9");
+    QTest::newRow("string with a mark") << QString() << marked.toUtf8() << marked;
+    QTest::newRow("UTF-8 with a mark") << "text/plain" << marked.toUtf8() << marked;
+    QTest::newRow("UTF-8 named so") << "text/plain;charset=utf-8" << marked.toUtf8() << marked;
+    QTest::newRow("a mark alone") << "text/plain" << QByteArray("\xEF\xBB\xBF") << QString(QChar(0xFEFF));
+    QTest::newRow("invalid byte") << "text/plain" << QByteArray("a\xFF") << QString::fromUtf8("a\xEF\xBF\xBD");
+    QTest::newRow("no text") << "image/png" << QByteArray("\x89PNG") << QString();
+}
+
+void TestMimeText::keepsEveryCharacter() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QMimeData data;
+    if (format.isEmpty())
+        data.setText(expected);
+    else
+        data.setData(format, bytes);
+    QCOMPARE(platform::mimeText(data), expected);
+}
+
+QTEST_GUILESS_MAIN(TestMimeText)
+#include "tst_mime_text.moc"

@@ -1,0 +1,362 @@
+// The HTML viewer window as designed: its 15 controls at the design size,
+// the smallest size and a larger one; colours, start values and tab order;
+// one window at most, reopened in its design state at the stored bounds;
+// the menu states it sets.
+
+#include "gui_test_main.h"
+#include "viewer_fixture.h"
+
+#include "app/mainmenubar.h"
+#include "app/windows.h"
+#include "platform/controls/fonts.h"
+#include "platform/screen.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+constexpr QSize kDesign(600, 600);
+
+struct Expected {
+    const char* name;
+    const char* kind;     // class name
+    const char* parent;   // containing control; "" = the window
+    QRect design;         // window coordinates at the design size
+    const char* follows;  // x: moves right as the window widens, w: widens; y, h likewise downwards
+    bool visible, enabled;
+    const char* announced;  // accessible name
+    const char* font;       // "" = no text
+    int size;               // 0 = the default size
+    bool bold;
+};
+
+// Each control as designed, in the order of creation.
+// clang-format off
+const Expected kControls[] = {
+    {"HTMLViewer1", "platform::HtmlViewer", "", {3, 31, 593, 502}, "wh", true, true, "Page", "", 0, false},
+    {"ProgressWheel1", "platform::ProgressWheel", "", {537, 7, 16, 16}, "x", false, true, "Busy", "", 0, false},
+    {"TextField1", "QLineEdit", "", {139, 5, 389, 20}, "w", true, true, "Address", "Consolas", 11, false},
+    {"BevelButton1", "QToolButton", "", {465, 546, 125, 24}, "xy", true, true, "Open HTML File", "Helvetica", 12, false},
+    {"ComboBox1", "QComboBox", "", {70, 547, 80, 22}, "y", true, true, "Renderer", "Consolas", 12, false},
+    {"Label1", "QLabel", "", {7, 548, 61, 20}, "y", true, true, "Renderer", "Helvetica", 11, true},
+    {"BevelButton2", "QToolButton", "", {557, 1, 40, 29}, "x", true, true, "Connect", "Consolas", 0, false},
+    {"TextField2", "QLineEdit", "", {-2, 579, 603, 22}, "wy", true, true, "Status", "Consolas", 11, false},
+    {"ProgressBar1", "QProgressBar", "TextField2", {520, 579, 80, 22}, "xy", false, true, "Progress", "", 0, false},
+    {"TextField3", "QLineEdit", "", {4, 5, 74, 20}, "", true, false, "Byte size", "Consolas", 11, false},
+    {"BevelButton3", "QToolButton", "", {330, 546, 125, 24}, "xy", true, true, "BLANK PAGE", "Helvetica", 12, false},
+    {"BevelButton4", "QToolButton", "", {83, 3, 24, 24}, "", true, false, "Back", "Consolas", 0, false},
+    {"BevelButton5", "QToolButton", "", {110, 3, 24, 24}, "", true, false, "Forward", "Consolas", 0, false},
+    {"BevelButton6", "QToolButton", "", {170, 546, 26, 24}, "y", true, true, "Page text smaller", "Consolas", 0, false},
+    {"BevelButton7", "QToolButton", "", {201, 546, 26, 24}, "y", true, true, "Page text larger", "Consolas", 0, false},
+};
+// clang-format on
+
+QWidget* control(WindowBRWSR* w, const char* name) {
+    return w->centralWidget()->findChild<QWidget*>(QLatin1String(name));
+}
+
+QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
+
+}  // namespace
+
+class TestWindowBRWSR : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void controls_data();
+    void controls();
+    void colours_data();
+    void colours();
+    void startValues();
+    void tabOrder();
+    void returnInTheAddressLoadsNothing();
+    void menuStates();
+    void oneWindowReopenedInItsDesignState();
+    void openingBounds_data();
+    void openingBounds();
+
+private:
+    void setContentSize(QSize size);
+    QPointer<WindowBRWSR> m_window;
+};
+
+void TestWindowBRWSR::initTestCase() { m_window = fixture::openViewer(); }
+
+// The page goes before the web engine's profile does.
+void TestWindowBRWSR::cleanupTestCase() {
+    for (auto kind : {app::WindowKind::Viewer, app::WindowKind::Main}) {
+        if (platform::Window* w = app::existing(kind))
+            w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowBRWSR::setContentSize(QSize size) {
+    QWidget* content = m_window->centralWidget();
+    m_window->resize(m_window->size() + size - content->size());
+    QTRY_COMPARE(content->size(), size);
+}
+
+void TestWindowBRWSR::controls_data() {
+    QTest::addColumn<QSize>("delta");
+    QTest::addColumn<int>("index");
+    const std::pair<const char*, QSize> sizes[] = {
+        {"design", {0, 0}}, {"smallest", {-85, -420}}, {"larger", {200, 100}}};
+    for (const auto& [label, delta] : sizes) {
+        for (int i = 0; i < int(std::size(kControls)); ++i)
+            QTest::addRow("%s %s", label, kControls[i].name) << delta << i;
+    }
+}
+
+void TestWindowBRWSR::controls() {
+    QFETCH(QSize, delta);
+    QFETCH(int, index);
+    const Expected& e = kControls[index];
+    setContentSize(kDesign + delta);
+    QWidget* content = m_window->centralWidget();
+    QWidget* w = control(m_window, e.name);
+    QVERIFY(w);
+    QCOMPARE(w->metaObject()->className(), e.kind);
+    QCOMPARE(w->parentWidget() == content ? QString() : w->parentWidget()->objectName(), QLatin1String(e.parent));
+
+    const QString follows = QLatin1String(e.follows);
+    QRect expected =
+        e.design.translated(follows.contains('x') ? delta.width() : 0, follows.contains('y') ? delta.height() : 0);
+    expected.setSize(expected.size() +
+                     QSize(follows.contains('w') ? delta.width() : 0, follows.contains('h') ? delta.height() : 0));
+    QCOMPARE(QRect(w->mapTo(content, QPoint()), w->size()), expected);
+
+    QCOMPARE(!w->isHidden(), e.visible);
+    QCOMPARE(!w->testAttribute(Qt::WA_ForceDisabled), e.enabled);
+    QCOMPARE(w->accessibleName(), QString::fromUtf8(e.announced));
+    QCOMPARE(platform::textFont(w), QString::fromUtf8(e.font));
+    if (*e.font) {
+        QCOMPARE(platform::textSize(w), qreal(e.size));
+        QCOMPARE(platform::isBold(w), e.bold);
+        const QFontInfo info(w->font());
+        QCOMPARE(info.fixedPitch(), QLatin1String(e.font) == QLatin1String("Consolas"));
+        if (e.size)
+            QCOMPARE(w->font().pixelSize(), e.size);
+        QCOMPARE(w->font().bold(), e.bold);
+    }
+}
+
+void TestWindowBRWSR::colours_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QColor>("colour");
+    const struct {
+        const char* name;
+        QPalette::ColorRole role;
+        QRgb colour;
+        // clang-format off
+    } rows[] = {
+        {"TextField3", QPalette::Text, 0x525252},    {"TextField3", QPalette::Base, 0xFFFFFF},
+        {"TextField1", QPalette::Text, 0x000000},    {"TextField1", QPalette::Base, 0xE8E8E8},
+        {"TextField2", QPalette::Text, 0x4C4C4C},    {"TextField2", QPalette::Base, 0xFFFAEA},
+        {"BevelButton4", QPalette::Button, 0xE8E8E8}, {"BevelButton5", QPalette::Button, 0xE8E8E8},
+        {"BevelButton6", QPalette::Button, 0xE7E7E7}, {"BevelButton7", QPalette::Button, 0xE7E7E7},
+        {"BevelButton3", QPalette::Button, 0xE8E8E8}, {"BevelButton1", QPalette::Button, 0xE9E9E9},
+    };
+    // clang-format on
+    for (const auto& row : rows)
+        QTest::addRow("%s %d", row.name, int(row.role)) << row.name << int(row.role) << QColor(row.colour);
+}
+
+// The design colours hold in every state: the disabled byte size keeps its
+// grey on white.
+void TestWindowBRWSR::colours() {
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QColor, colour);
+    QWidget* w = control(m_window, qPrintable(name));
+    QVERIFY(w);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
+}
+
+void TestWindowBRWSR::startValues() {
+    setContentSize(kDesign);
+    QCOMPARE(m_window->windowTitle(), QString("HTML Viewer"));
+    QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(515, 180));
+    QCOMPARE(m_window->centralWidget()->maximumSize(), QSize(32000, 32000));
+    // The one menu bar of the program, not a copy.
+    QCOMPARE(m_window->menuBar()->actions().first(), menuItem("FileMenu"));
+    QVERIFY(!m_window->rrnW2);
+    QCOMPARE(m_window->TextField1->text(), QString());
+    QCOMPARE(m_window->TextField2->text(), QString("Status :"));
+    QCOMPARE(m_window->TextField3->text(), QString("0"));
+    QCOMPARE(m_window->ComboBox1->count(), 2);
+    QCOMPARE(m_window->ComboBox1->itemText(0), QString("Native"));
+    QCOMPARE(m_window->ComboBox1->itemText(1), QString("WebKit"));
+    QCOMPARE(m_window->ComboBox1->currentIndex(), 0);
+    QCOMPARE(m_window->ProgressBar1->maximum(), 100);
+    QCOMPARE(m_window->ProgressBar1->value(), 0);
+    QCOMPARE(m_window->HTMLViewer1->renderer(), 0);
+    QCOMPARE(m_window->Label1->text(), QString("Renderer"));
+    for (const QToolButton* b :
+         {m_window->BevelButton1, m_window->BevelButton2, m_window->BevelButton3, m_window->BevelButton4,
+          m_window->BevelButton5, m_window->BevelButton6, m_window->BevelButton7})
+        QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+    QCOMPARE(m_window->BevelButton2->text(), QString());
+}
+
+// Tab visits the controls in their design order; the disabled ones (byte
+// size, Back, Forward at the start) and those that take no focus are
+// passed over.
+void TestWindowBRWSR::tabOrder() {
+    const QStringList expected{"HTMLViewer1",  "TextField1",   "BevelButton1", "ComboBox1",
+                               "BevelButton2", "TextField2",   "TextField3",   "BevelButton3",
+                               "BevelButton4", "BevelButton5", "BevelButton6", "BevelButton7"};
+    QWidget* first = m_window->HTMLViewer1;
+    QStringList visited;
+    QWidget* w = first;
+    do {
+        if (w->parentWidget() == m_window->centralWidget() && expected.contains(w->objectName()))
+            visited << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(visited, expected);
+    for (const QWidget* none :
+         {static_cast<QWidget*>(m_window->Label1), static_cast<QWidget*>(m_window->ProgressWheel1),
+          static_cast<QWidget*>(m_window->ProgressBar1)})
+        QCOMPARE(none->focusPolicy(), Qt::NoFocus);
+}
+
+// Only Connect loads what the address field holds.
+void TestWindowBRWSR::returnInTheAddressLoadsNothing() {
+    fixture::idle(m_window);
+    m_window->TextField1->setText("about:blank");
+    m_window->TextField1->setFocus();
+    QSignalSpy started(m_window->HTMLViewer1, &QWebEngineView::loadStarted);
+    QTest::keyClick(m_window->TextField1, Qt::Key_Return);
+    QVERIFY(!started.wait(300));
+    QCOMPARE(m_window->TextField2->text(), QString("Status : before"));
+}
+
+// With the viewer in front, "Open File..." and "Close Window" are on and the
+// Font menu off; the main window, back in front, also once the viewer has
+// closed, switches Font on again.
+// The viewer handles the File commands it has and leaves "Quit" to the
+// application.
+void TestWindowBRWSR::menuStates() {
+    Module1::encode_numbr = 78;
+    Module1::fn_defs = "System";
+    Module1::fn_dfsz = 3;
+    Module1::tpw1 = Module1::lfw1 = 100;
+    Module1::wdhw1 = 538;
+    Module1::hgtw1 = 576;
+    platform::Window* main = app::instance(app::WindowKind::Main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    for (const char* name : {"FileOpen", "FileClose", "FontMenu"})
+        menuItem(name)->setEnabled(!qstrcmp(name, "FontMenu"));
+
+    m_window->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(menuItem("FileOpen")->isEnabled());
+    QVERIFY(menuItem("FileClose")->isEnabled());
+    QVERIFY(!menuItem("FontMenu")->isEnabled());
+    QVERIFY(!m_window->handleMenu("FileQuit", 0));
+    QVERIFY(m_window->handleMenu("FontMenu", 0));
+
+    main->Show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(menuItem("FontMenu")->isEnabled());
+    m_window->Show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(!menuItem("FontMenu")->isEnabled());
+
+    m_window->close();
+    QTRY_VERIFY(!m_window);
+    main->activateWindow();  // as the window manager does
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(menuItem("FontMenu")->isEnabled());
+    m_window = fixture::openViewer();
+}
+
+// Asking again finds the open viewer; File > "Close Window" closes it and
+// stores its bounds; the next one opens there, in its design state.
+void TestWindowBRWSR::oneWindowReopenedInItsDesignState() {
+    QCOMPARE(WindowBRWSR::instance(), m_window.data());
+    QCOMPARE(app::instance(app::WindowKind::Viewer), m_window.data());
+    QVERIFY(!Module1::brwserOPN);
+    m_window->setBounds(150, 210, 640, 480);
+    m_window->TextField1->setText("typed");
+    m_window->TextField2->setText("Status : typed over");
+    m_window->TextField3->setText("123");
+    m_window->ComboBox1->setCurrentIndex(1);
+    m_window->rrnW2 = true;
+
+    QVERIFY(m_window->handleMenu("FileClose", 0));
+    QTRY_VERIFY(!m_window);
+    QVERIFY(Module1::brwserOPN);
+    QCOMPARE((QList<qint64>{Module1::tpBRW1, Module1::lfBRW1, Module1::wdBRW1, Module1::hgBRW1}),
+             (QList<qint64>{150, 210, 640, 480}));
+
+    m_window = WindowBRWSR::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(!Module1::brwserOPN);
+    QCOMPARE((QList<int>{m_window->Top(), m_window->Left(), m_window->Width(), m_window->Height()}),
+             (QList<int>{150, 210, 640, 480}));
+    QVERIFY(!m_window->rrnW2);
+    QCOMPARE(m_window->TextField1->text(), QString());
+    QCOMPARE(m_window->TextField2->text(), QString("Status :"));
+    QCOMPARE(m_window->TextField3->text(), QString("0"));
+    QCOMPARE(m_window->ComboBox1->currentIndex(), 0);
+    QVERIFY(!m_window->BevelButton4->isEnabled());
+}
+
+void TestWindowBRWSR::openingBounds_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QList<qint64>>("stored");
+    QTest::addColumn<QList<int>>("opened");  // Top, Left, Width, Height; -1: where the platform puts it
+    QTest::addColumn<QList<qint64>>("recorded");
+    const QSize hd(1920, 1080);
+    QTest::newRow("stored bounds") << hd << QList<qint64>{120, 660, 700, 500} << QList<int>{120, 660, 700, 500}
+                                   << QList<qint64>{120, 660, 700, 500};
+    QTest::newRow("top 0: opens there, defaults for next time")
+        << hd << QList<qint64>{0, 100, 700, 500} << QList<int>{-1, 100, 700, 500} << QList<qint64>{270, 660, 600, 600};
+    QTest::newRow("defaults of a smaller screen") << QSize(1366, 768) << QList<qint64>{130, 0, 700, 500}
+                                                  << QList<int>{130, -1, 700, 500} << QList<qint64>{114, 383, 600, 600};
+    QTest::newRow("defaults truncated") << QSize(1601, 1081) << QList<qint64>{130, 200, 0, 500}
+                                        << QList<int>{130, 200, 515, 500} << QList<qint64>{270, 500, 600, 600};
+    QTest::newRow("defaults kept 47 from the edge")
+        << QSize(800, 541) << QList<qint64>{130, 200, 700, 0} << QList<int>{130, 200, 700, 180}
+        << QList<qint64>{47, 100, 600, 600};
+}
+
+// The stored bounds apply as they are (a Top or Left of 0 where the platform
+// lets the window be); where one is 0, all four are replaced by the defaults
+// for the next opening. The window never goes below its smallest size.
+void TestWindowBRWSR::openingBounds() {
+    QFETCH(QSize, screen);
+    QFETCH(QList<qint64>, stored);
+    QFETCH(QList<int>, opened);
+    QFETCH(QList<qint64>, recorded);
+    m_window->close();
+    QTRY_VERIFY(!m_window);
+    platform::setMainScreenSizeOverride(screen);
+    Module1::tpBRW1 = stored[0];
+    Module1::lfBRW1 = stored[1];
+    Module1::wdBRW1 = stored[2];
+    Module1::hgBRW1 = stored[3];
+
+    m_window = WindowBRWSR::instance();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    platform::setMainScreenSizeOverride(std::nullopt);
+    const QList<int> bounds{m_window->Top(), m_window->Left(), m_window->Width(), m_window->Height()};
+    for (int i = 0; i < 4; ++i) {
+        if (opened[i] >= 0)
+            QCOMPARE(bounds[i], opened[i]);
+    }
+    QCOMPARE((QList<qint64>{Module1::tpBRW1, Module1::lfBRW1, Module1::wdBRW1, Module1::hgBRW1}), recorded);
+}
+
+VELORIN_GUI_TEST_MAIN(TestWindowBRWSR)
+#include "tst_windowbrwsr.moc"
