@@ -46,6 +46,12 @@ public:
 
 private:
     struct Engine;
+    // Every match the options ask for, in order; a large text is searched in
+    // parts at once.
+    struct Matches;
+    class Replacement;
+    Matches search(const QByteArray& subject) const;
+    static QByteArray replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement);
     std::unique_ptr<Engine> m_engine;
     RegexOptions m_options;
     bool m_utf8;

@@ -393,7 +393,7 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes_data() {
         {"Latin-1 row, noise", 94, noise(5000, 30)},
         {"Cyrillic row, noise", 90, noise(5000, 50)},
         {"Shift-JIS, bookmarks", 77, bookmarks.repeated(50)},
-        {"Shift-JIS, lead byte then ASCII", 77, QByteArray("a\x82 b\x82\x40c\x82\x40\x40d\x82", 15)},
+        {"Shift-JIS, lead byte then ASCII", 77, QByteArray("a\x82 b\x82\x40" "c\x82\x40\x40" "d\x82")},
         {"Shift-JIS, lead byte at the end", 77, QByteArray("abc\x82")},
         {"Shift-JIS, noise", 77, noise(20000, 40)},
         {"Shift-JIS, a stretch longer than one reading", 77, QByteArray("x") + QByteArray("\x82\xA0").repeated(40000)},
