@@ -23,6 +23,14 @@ int Window::menuHeight() const {
     return bar ? bar->sizeHint().height() : 0;
 }
 
+void Window::setContentArea(QSize design, QSize minimum, QSize maximum) {
+    auto* content = new QWidget;
+    content->setMinimumSize(minimum);
+    content->setMaximumSize(maximum);
+    setCentralWidget(content);
+    resize(design + QSize(0, menuHeight()));
+}
+
 int Window::Top() const { return geometry().top() + menuHeight(); }
 int Window::Left() const { return geometry().left(); }
 int Window::Width() const { return geometry().width(); }

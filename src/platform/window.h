@@ -72,6 +72,10 @@ protected:
     // Height of the installed menu bar, which the bounds leave out.
     int menuHeight() const;
 
+    // Gives the window an empty content area below the menu bar of the design
+    // size, resizable between minimum and maximum.
+    void setContentArea(QSize design, QSize minimum, QSize maximum);
+
 private:
     bool m_closing = false;
 };
