@@ -1,6 +1,7 @@
 // Files and text dropped on the main text area, with real drop events.
 
 #include "gui_test_main.h"
+#include "platform/drop_events.h"
 #include "window1_fixture.h"
 
 #include "app/core/module1.h"
@@ -46,17 +47,7 @@ void TestWindow1Drop::initTestCase() {
     w = fixture::openMainWindow();
 }
 
-bool TestWindow1Drop::drop(QMimeData* data) {
-    QWidget* target = w->TextArea1->viewport();
-    const QPoint at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
-}
+bool TestWindow1Drop::drop(QMimeData* data) { return sendDrop(w->TextArea1->viewport(), data, QPoint(10, 10)); }
 
 void TestWindow1Drop::drops_data() {
     QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop
