@@ -59,6 +59,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Clang 14 does not yet deduce an aggregate's template arguments.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Integer number(const QByteArray& text) { return platform::truncateToInteger(platform::Val(text)); }
 
