@@ -5,6 +5,7 @@
 #include "app/core/module1.h"
 #include "text/encodings.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <string_view>
@@ -403,8 +404,10 @@ namespace {
 // read alone, then joined.
 DisplayText joined(const std::vector<QByteArray>& pieces, int row) {
     DisplayText all;
+    QHash<QByteArray, DisplayText> read;  // a piece repeated is read once
     for (const QByteArray& piece : pieces) {
-        const DisplayText one = toDisplay(piece, row);
+        const auto known = read.constFind(piece);
+        const DisplayText& one = known != read.constEnd() ? *known : *read.insert(piece, toDisplay(piece, row));
         all.utf8 += one.utf8;
         const auto& runs = one.map.runs();
         for (qsizetype i = 0; i + 1 < runs.size(); ++i)
