@@ -21,7 +21,7 @@ void WindowBRWSR::Layout() {
 
 void WindowBRWSR::Event_Open() {
     using namespace Module1;
-    placeBounds(int(tpBRW1), int(lfBRW1), int(wdBRW1), int(hgBRW1), 120, int(sc_wdd - 300));
+    placeBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1, 120, int(sc_wdd - 300));
     // A zero bound is no window: the next opening uses the defaults.
     replaceZeroBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1,
                       {.topOffset = 270, .leftOffset = 300, .width = 600, .height = 600});
