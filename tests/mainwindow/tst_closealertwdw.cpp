@@ -15,7 +15,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 class TestCloseAlert : public QObject {
     Q_OBJECT
@@ -192,12 +194,20 @@ void TestCloseAlert::closePrompt() {
     QCOMPARE(Module1::rrn, false);
 }
 
-// "Quit" during a date rewrite cancels it: its result never arrives.
+// "Quit" during a date rewrite cancels it: its result never arrives. The
+// scan runs until it is stopped and then still brings a result, so the
+// test does not depend on a real scan outlasting the click (on a busy
+// machine one may end first).
 void TestCloseAlert::quitCancelsRewrite() {
     Window1* w = driver::openMainWindow();
-    QByteArray text;
-    for (int i = 0; i < 200000; ++i)
-        text += "<A ADD_DATE=\"1234567890\">x</A>\n";
+    const QByteArray text = "<A ADD_DATE=\"1234567890\">x</A>\n";
+    const Thread1::Scan realScan = Thread1::scan;
+    Thread1::scan = [](QByteArray scanned, text::DateField, std::stop_token stop,
+                       std::mt19937_64&) -> std::optional<text::DateRewrite> {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return text::DateRewrite{std::move(scanned), 1};
+    };
     std::atomic<bool> handedBack = false;
     Module1::rrn = true;
     Module1::trdID = std::make_shared<Thread1>(text, text::DateField::AddDate,
@@ -207,6 +217,7 @@ void TestCloseAlert::quitCancelsRewrite() {
     QVERIFY(closed);
     QVERIFY(!Module1::trdID);
     QTest::qWait(50);
+    Thread1::scan = realScan;
     QVERIFY(!handedBack);
 }
 
