@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace text {
@@ -165,17 +167,125 @@ private:
     QByteArray m_literal;
 };
 
+// The search's time limit is checked at a callout that starts every match
+// attempt; within one attempt the match limit bounds the work.
+constexpr uint32_t kDeadlineCallout = 255;
+
+// The clock is read at every 64th attempt: an attempt costs far less.
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    unsigned attempts = 0;
+};
+
+int checkDeadline(pcre2_callout_block* block, void* data) {
+    if (block->callout_number != kDeadlineCallout)
+        return 0;
+    auto* deadline = static_cast<Deadline*>(data);
+    if (++deadline->attempts % 64 == 0 && std::chrono::steady_clock::now() > deadline->end)
+        return PCRE2_ERROR_CALLOUT;
+    return 0;
+}
+
+// The pattern behind the time limit's callout: the user's pattern, whole, as
+// one group behind it. The settings PCRE2 takes only at the very start of a
+// pattern, such as (*UCP), stay in front. The group's end is "\E)", which
+// also ends a \Q quotation left open; after an extended-mode "#" comment at
+// the pattern's end, which would swallow that, it is "\E", a newline and
+// ")" (see compileBehindCallout). Only used for a pattern that compiled as
+// it is.
+QByteArray withDeadlineCallout(QByteArrayView pattern, QByteArrayView groupEnd) {
+    static const char* const kStartSettings[] = {"LIMIT_DEPTH=",
+                                                 "LIMIT_HEAP=",
+                                                 "LIMIT_MATCH=",
+                                                 "LIMIT_RECURSION=",
+                                                 "NOTEMPTY_ATSTART",
+                                                 "NOTEMPTY",
+                                                 "NO_AUTO_POSSESS",
+                                                 "NO_DOTSTAR_ANCHOR",
+                                                 "NO_JIT",
+                                                 "NO_START_OPT",
+                                                 "UTF",
+                                                 "UCP",
+                                                 "CRLF",
+                                                 "CR",
+                                                 "LF",
+                                                 "ANYCRLF",
+                                                 "ANY",
+                                                 "NUL",
+                                                 "BSR_ANYCRLF",
+                                                 "BSR_UNICODE"};
+    qsizetype settingsEnd = 0;
+    for (;;) {
+        const QByteArrayView rest = pattern.sliced(settingsEnd);
+        const qsizetype close = rest.indexOf(')');
+        if (!rest.startsWith("(*") || close < 0)
+            break;
+        const QByteArrayView name = rest.sliced(2, close - 2);
+        const bool setting = std::any_of(std::begin(kStartSettings), std::end(kStartSettings), [&](const char* s) {
+            const QByteArrayView known(s);
+            if (known.endsWith('='))
+                return name.startsWith(known) && name.size() > known.size() &&
+                       std::all_of(name.begin() + known.size(), name.end(), isDigit);
+            return name == known;
+        });
+        if (!setting)
+            break;
+        settingsEnd += close + 1;
+    }
+    QByteArray wrapped = pattern.first(settingsEnd).toByteArray();
+    wrapped += "(?C" + QByteArray::number(kDeadlineCallout) + ")(?:";
+    wrapped += pattern.sliced(settingsEnd);
+    wrapped += groupEnd;
+    return wrapped;
+}
+
+pcre2_code* compilePattern(QByteArrayView pattern, uint32_t flags, pcre2_compile_context* context, int* error,
+                           PCRE2_SIZE* errorOffset) {
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, error,
+                         errorOffset, context);
+}
+
+pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_compile_context* context, int* error,
+                                 PCRE2_SIZE* errorOffset) {
+    for (const char* groupEnd : {"\\E)", "\\E\n)"}) {
+        if (pcre2_code* code =
+                compilePattern(withDeadlineCallout(pattern, groupEnd), flags, context, error, errorOffset))
+            return code;
+    }
+    return nullptr;
+}
+
+// A search runs the plain pattern over a slice of starting places at a time
+// with a small match limit per place, which bounds each call; the clock is
+// read between calls. Only where a place needs more work is the slice
+// searched again with the pattern behind the callout, whose full match limit
+// and clock check cost a little at every place it tries.
+constexpr PCRE2_SIZE kSliceBytes = 4096;
+constexpr uint32_t kPlainMatchLimit = 10000;
+
+using CodePtr = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
+using ContextPtr = std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)>;
+
+ContextPtr copied(const pcre2_match_context* context) {
+    ContextPtr copy(pcre2_match_context_copy(const_cast<pcre2_match_context*>(context)), pcre2_match_context_free);
+    if (!copy)
+        throw std::bad_alloc();
+    return copy;
+}
+
 }  // namespace
 
 struct Regex::Engine {
-    pcre2_code* code = nullptr;
+    CodePtr plain{nullptr, pcre2_code_free};
+    CodePtr guarded{nullptr, pcre2_code_free};  // behind the time limit's callout
+    // \G asserts the start of each call: slices would move it.
+    bool sliced = true;
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jitStack = nullptr;
 
     ~Engine() {
         pcre2_jit_stack_free(jitStack);
         pcre2_match_context_free(context);
-        pcre2_code_free(code);
     }
 };
 
@@ -183,7 +293,7 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     : m_engine(std::make_unique<Engine>()), m_options(options), m_utf8(utf8) {
     pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
     pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
-    uint32_t flags = PCRE2_MULTILINE;
+    uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (!options.caseSensitive)
         flags |= PCRE2_CASELESS;
     if (options.dotMatchAll)
@@ -192,13 +302,20 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_engine->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, &error,
-                                   &errorOffset, compileContext);
+    // The pattern as typed decides whether it is refused, and where.
+    m_engine->plain.reset(compilePattern(pattern, flags, compileContext, &error, &errorOffset));
+    if (m_engine->plain) {
+        m_engine->guarded.reset(compileBehindCallout(pattern, flags, compileContext, &error, &errorOffset));
+    }
     pcre2_compile_context_free(compileContext);
-    if (!m_engine->code)
+    if (!m_engine->plain)
         fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
+    if (!m_engine->guarded)
+        fail(QStringLiteral("pattern refused: "), error);
+    m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
-    const bool jit = pcre2_jit_compile(m_engine->code, PCRE2_JIT_COMPLETE) == 0;
+    const bool jit = pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
+                     pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
     if (jit) {
@@ -211,12 +328,52 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log) const {
-    const Replacement replacement(replacementText, m_utf8);
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
-        pcre2_match_data_create_from_pattern(m_engine->code, nullptr), pcre2_match_data_free);
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
+                          std::chrono::milliseconds timeLimit) const {
+    Deadline deadline{std::chrono::steady_clock::now() + timeLimit};
+    const ContextPtr plainContext = copied(m_engine->context);
+    pcre2_set_match_limit(plainContext.get(), kPlainMatchLimit);
+    const ContextPtr guardedContext = copied(m_engine->context);
+    pcre2_set_callout(guardedContext.get(), checkDeadline, &deadline);
+    const auto timedOut = [&] {
+        return RegexError("search stopped: it took longer than " + std::to_string(timeLimit.count()) + " ms");
+    };
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
+
+    // The next match from `at` on, as one search over the whole rest would
+    // find it: each slice ends where that search would try its next place
+    // anyway (after a whole character, and after the LF of a CR LF).
+    const auto search = [&](PCRE2_SIZE at, uint32_t flags, pcre2_match_data* matchData) {
+        for (;;) {
+            if (std::chrono::steady_clock::now() > deadline.end)
+                throw timedOut();
+            PCRE2_SIZE last = length;  // the last place this call may start a match
+            if (m_engine->sliced && !(flags & PCRE2_ANCHORED) && length - at > kSliceBytes) {
+                last = at + kSliceBytes;
+                while (m_utf8 && last + 1 < length && (data[last + 1] & 0xC0) == 0x80)
+                    ++last;
+                if (data[last] == '\r' && last + 1 < length && data[last + 1] == '\n')
+                    ++last;
+            }
+            pcre2_set_offset_limit(plainContext.get(), last);
+            int rc = pcre2_match(m_engine->plain.get(), data, length, at, flags, matchData, plainContext.get());
+            if (rc == PCRE2_ERROR_MATCHLIMIT) {
+                pcre2_set_offset_limit(guardedContext.get(), last);
+                rc = pcre2_match(m_engine->guarded.get(), data, length, at, flags, matchData, guardedContext.get());
+            }
+            if (rc == PCRE2_ERROR_CALLOUT)
+                throw timedOut();
+            if (rc != PCRE2_ERROR_NOMATCH || last >= length)
+                return rc;
+            at = last + 1;
+            flags &= ~uint32_t(PCRE2_NOTEMPTY_ATSTART);
+        }
+    };
+
+    const Replacement replacement(replacementText, m_utf8);
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
+        pcre2_match_data_create_from_pattern(m_engine->guarded.get(), nullptr), pcre2_match_data_free);
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
 
     ResultBuffer out;
@@ -225,7 +382,7 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
     bool matched = false;
     while (at <= length) {
-        const int rc = pcre2_match(m_engine->code, data, length, at, retryFlags, matchData.get(), m_engine->context);
+        const int rc = search(at, retryFlags, matchData.get());
         if (rc == PCRE2_ERROR_NOMATCH) {
             if (!retryFlags)
                 break;

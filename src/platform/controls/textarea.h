@@ -42,6 +42,15 @@
 
 namespace platform {
 
+// While a key is handled: whether it changed the text, and its insertion
+// (shown position, length) not yet followed. Declared outside the class, as
+// Clang cannot default-construct a nested class with member initialisers
+// while the enclosing class is still being defined.
+struct TextAreaKeyEdits {
+    bool changed = false;
+    std::pair<qint64, qint64> insert;
+};
+
 class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -106,13 +115,7 @@ private:
     text::DisplayMap m_map;
     bool m_loading = false;     // the program itself is replacing the shown text
     bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
-    // While a key is handled: whether it changed the text, and its insertion
-    // (shown position, length) not yet followed.
-    struct KeyEdits {
-        bool changed = false;
-        std::pair<qint64, qint64> insert;
-    };
-    std::optional<KeyEdits> m_key;
+    std::optional<TextAreaKeyEdits> m_key;
 };
 
 }  // namespace platform
