@@ -137,6 +137,18 @@ const std::vector<Operation>& operations() {
              replaceAll(c, QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re"),
                         QStringLiteral(R"re($1="${2}000")re"));
          }},
+        // A pattern whose matching explodes at every line, over a text of
+        // the same size made of such lines: Replace ends at its time limit
+        // with the error box, whatever the size.
+        {"replace-exploding", Input::Shared,
+         [](Case& c) {
+             const QByteArray line = QByteArray(22, 'a') + "b\n";
+             const QByteArray hostile = line.repeated(std::max<qsizetype>(1, c.text.size() / line.size()));
+             const auto result = Module1::rep_cmd({hostile, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),
+                                                  QStringLiteral("x"), {.replaceAllMatches = true});
+             if (result)
+                 fail(QStringLiteral("the exploding pattern completed"));
+         }},
         {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
         {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
         {"delete-all-tags-utf16le", Input::Utf16, deleteTagsUtf16},

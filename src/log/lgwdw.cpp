@@ -28,12 +28,7 @@ lgwdw::~lgwdw() = default;
 void lgwdw::Layout() {
     MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("Log"));
-    // The sizes are those of the content area, below the menu bar.
-    auto* content = new QWidget;
-    content->setMinimumSize(kMinimumSize);
-    content->setMaximumSize(kMaximumSize);
-    setCentralWidget(content);
-    resize(kDesignSize + QSize(0, menuHeight()));
+    setContentArea(kDesignSize, kMinimumSize, kMaximumSize);
 }
 
 void lgwdw::CreateControls() {

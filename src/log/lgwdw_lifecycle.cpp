@@ -36,7 +36,7 @@ void lgwdw::Event_Open() {
     platform::guarded("Err. (logwdw_opn).", [this] {
         // Bounds stored on a screen that is gone would open the window out
         // of reach: it then opens at its default place.
-        placeBounds(int(tplo1), int(lflo1), int(wdlo1), int(hglo1), 180, int(sc_wdd - 290));
+        placeBounds(tplo1, lflo1, wdlo1, hglo1, 180, int(sc_wdd - 290));
         // A zero bound is no window: the next opening uses the defaults.
         replaceZeroBounds(tplo1, lflo1, wdlo1, hglo1,
                           {.topOffset = 270, .leftOffset = 290, .width = 541, .height = 276});

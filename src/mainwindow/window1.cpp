@@ -26,12 +26,7 @@ Window1::~Window1() = default;
 void Window1::Layout() {
     MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("Velorin"));
-    // The sizes are those of the content area, below the menu bar.
-    auto* content = new QWidget;
-    content->setMinimumSize(kMinimumSize);
-    content->setMaximumSize(kMaximumSize);
-    setCentralWidget(content);
-    resize(kDesignSize + QSize(0, menuHeight()));
+    setContentArea(kDesignSize, kMinimumSize, kMaximumSize);
 }
 
 void Window1::CreateControls() {

@@ -26,7 +26,8 @@ void log(const QString& entry) {
         Module1::log_errw(entry.toUtf8());
 }
 
-// An item that is no readable file: a folder, a file gone, a web address.
+// An item that is no readable file: a folder, a FIFO or device, a file gone,
+// a web address.
 void reportUnknown(Window1& w, const QString& name) {
     platform::MsgBox(QStringLiteral("Err.  (opendoc/w1text) Unknown file types."));
     const QString named = name.isEmpty() ? QString() : QStringLiteral("(%1)").arg(name);
@@ -46,7 +47,9 @@ void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
     platform::ShowProgress progress(w.ProgressBar1);
     for (const QUrl& item : items) {
         const QFileInfo file(QDir::cleanPath(item.toLocalFile()));
-        if (!item.isLocalFile() || !file.exists() || file.isDir()) {
+        // Only a regular file is read: a FIFO would wait for a writer and a
+        // device such as /dev/zero would never end.
+        if (!item.isLocalFile() || !file.exists() || !file.isFile()) {
             reportUnknown(w, item.isLocalFile() ? file.fileName() : item.toString());
             continue;
         }

@@ -20,8 +20,7 @@ void Window1::Event_Open() {
                                Module1::kMainWindowDefaults);
     // Bounds stored on a screen that is gone would open the window out of
     // reach: it then opens at its default place.
-    placeBounds(int(Module1::tpw1), int(Module1::lfw1), int(Module1::wdhw1), int(Module1::hgtw1), 130,
-                int(Module1::sc_wdd - 270));
+    placeBounds(Module1::tpw1, Module1::lfw1, Module1::wdhw1, Module1::hgtw1, 130, int(Module1::sc_wdd - 270));
     rrssll = 0;
     Module1::enfocus = 0;
     Module1::tochuu = 0;

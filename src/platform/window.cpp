@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace platform {
 
 Window::Window(QWidget* parent) : QMainWindow(parent) { setAttribute(Qt::WA_DeleteOnClose); }
@@ -23,22 +25,62 @@ int Window::menuHeight() const {
     return bar ? bar->sizeHint().height() : 0;
 }
 
+void Window::setContentArea(QSize design, QSize minimum, QSize maximum) {
+    auto* content = new QWidget;
+    content->setMinimumSize(minimum);
+    content->setMaximumSize(maximum);
+    setCentralWidget(content);
+    resize(design + QSize(0, menuHeight()));
+}
+
 int Window::Top() const { return geometry().top() + menuHeight(); }
 int Window::Left() const { return geometry().left(); }
 int Window::Width() const { return geometry().width(); }
 int Window::Height() const { return geometry().height() - menuHeight(); }
 
-void Window::setBounds(int top, int left, int width, int height) {
-    const int bar = menuHeight();
-    setGeometry(left, top - bar, width, height + bar);
+namespace {
+
+// Far beyond any screen, yet far from overflowing an int in any sum of two
+// or three bounds.
+constexpr std::int64_t kFar = 1 << 24;
+
+int bounded(std::int64_t value, std::int64_t lowest) { return int(std::clamp<std::int64_t>(value, lowest, kFar)); }
+
+// The screen a rectangle mostly lies on; the primary screen when none.
+const QScreen* screenOf(const QRect& rect) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->geometry().intersected(rect);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
 }
 
-void Window::placeBounds(int top, int left, int width, int height, int defaultTop, int defaultLeft) {
-    if (!onSomeScreen(QRect(left, top, width, height))) {
-        top = defaultTop;
-        left = defaultLeft;
+}  // namespace
+
+void Window::setBounds(int top, int left, int width, int height) {
+    const int bar = menuHeight();
+    setGeometry(left, bounded(std::int64_t(top) - bar, -kFar), width, bounded(std::int64_t(height) + bar, 0));
+}
+
+void Window::placeBounds(std::int64_t top, std::int64_t left, std::int64_t width, std::int64_t height, int defaultTop,
+                         int defaultLeft) {
+    QRect rect(bounded(left, -kFar), bounded(top, -kFar), bounded(width, 0), bounded(height, 0));
+    if (!onSomeScreen(rect))
+        rect.moveTopLeft(QPoint(defaultLeft, defaultTop));
+    // A stored size larger than the screen (or a damaged file's) would make
+    // a window of gigabytes: none opens larger than the room it has.
+    if (const QScreen* screen = screenOf(rect)) {
+        const QRect room = screen->availableGeometry();
+        rect.setWidth(std::min({rect.width(), room.width(), maximumWidth()}));
+        rect.setHeight(std::min({rect.height(), room.height() - menuHeight(), maximumHeight() - menuHeight()}));
     }
-    setBounds(top, left, width, height);
+    setBounds(rect.top(), rect.left(), rect.width(), rect.height());
 }
 
 void Window::Show() {

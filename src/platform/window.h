@@ -20,6 +20,8 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <cstdint>
+
 namespace platform {
 
 class Window : public QMainWindow, public MenuTarget {
@@ -37,10 +39,13 @@ public:
     int Height() const;
     void setBounds(int top, int left, int width, int height);
 
-    // Sets the bounds, but puts the window at (defaultTop, defaultLeft) when
-    // the rectangle would lie on no screen at all, so it never opens out of
-    // reach. The size is kept either way.
-    void placeBounds(int top, int left, int width, int height, int defaultTop, int defaultLeft);
+    // Sets stored bounds, as read from the preferences file and whatever
+    // they hold: the window goes to (defaultTop, defaultLeft) when the
+    // rectangle would lie on no screen at all, so it never opens out of
+    // reach, and it is never larger than the available area of the screen
+    // it opens on (nor its maximum size).
+    void placeBounds(std::int64_t top, std::int64_t left, std::int64_t width, std::int64_t height, int defaultTop,
+                     int defaultLeft);
 
     // Shows the window in front of the others.
     void Show();
@@ -71,6 +76,10 @@ protected:
 
     // Height of the installed menu bar, which the bounds leave out.
     int menuHeight() const;
+
+    // Gives the window an empty content area below the menu bar of the design
+    // size, resizable between minimum and maximum.
+    void setContentArea(QSize design, QSize minimum, QSize maximum);
 
 private:
     bool m_closing = false;

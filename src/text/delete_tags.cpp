@@ -37,7 +37,8 @@ public:
         }
         std::memmove(m_data + m_write, m_data + m_read, size_t(start - m_read));
         m_write += start - m_read;
-        std::memcpy(m_data + m_write, with.data(), size_t(with.size()));
+        if (!with.isEmpty())  // an empty view may carry no data pointer at all
+            std::memcpy(m_data + m_write, with.data(), size_t(with.size()));
         m_write += with.size();
         m_read = end;
     }

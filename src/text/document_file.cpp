@@ -2,46 +2,159 @@
 
 #include "text/result_buffer.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace text {
 
+namespace {
+
+WriteCalls& calls() {
+    static WriteCalls installed = systemWriteCalls();
+    return installed;
+}
+
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+bool failWith(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The file a write replaces: the one a symbolic link names, so that the
+// link stays a link.
+QString targetOf(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+        if (!target.isEmpty())
+            return target;
+    }
+    return path;
+}
+
+// The permissions a file made by the program gets when it replaces none.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes all bytes, going on after a short write; the error of the write
+// that failed, or 0.
+int writeAll(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = calls().write(fd, data, size_t(std::min<qint64>(size, 1 << 30)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;  // the disk takes nothing and says nothing
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+}  // namespace
+
+WriteCalls systemWriteCalls() { return {::write, ::fsync, ::close, ::rename}; }
+
+WriteCalls setWriteCalls(const WriteCalls& replacement) { return std::exchange(calls(), replacement); }
+
 std::optional<QByteArray> readDocument(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    // Opened without waiting, so a FIFO with no writer answers at once; the
+    // opened file itself is then checked, so nothing can swap it in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failWith(error, systemError(errno));
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        failWith(error, systemError(errno));
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        failWith(error, S_ISDIR(status.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failWith(error, file.errorString());
         return std::nullopt;
     }
     // Reserved once at the file's size, on huge pages where the kernel offers
     // them (see result_buffer.h): a large file is read straight into it.
     ResultBuffer room;
-    room.reserve(file.size());
+    room.reserve(status.st_size);
     QByteArray bytes = std::move(room).take();
-    bytes.resize(file.size());
+    bytes.resize(status.st_size);
     bytes.resize(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0));
-    bytes += file.readAll();  // what the size did not tell: a file that grew, or one that tells none
+    bytes += file.readAll();  // what the size did not tell: a file that grew meanwhile
     if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+        failWith(error, file.errorString());
         return std::nullopt;
     }
     return bytes;
 }
 
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    // commit() does not see a failure of the last buffered write (a full
-    // disk, a file size limit) and would put a cut-off file in place: the
-    // flush is checked first, and a file not committed is discarded.
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
-    if (!written && error)
-        *error = file.errorString();
-    return written;
+    const QString target = targetOf(path);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir())
+        return failWith(error, systemError(EISDIR));
+    // The new file lies beside the target, so that taking its name is one
+    // rename within one file system.
+    QByteArray temporary = QFile::encodeName(targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
+                                             targetInfo.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWith(error, systemError(errno));
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    ::fchmod(fd, replacing ? old.st_mode & 07777 : newFileMode());
+    if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only the owner or root may give it away; the bytes matter more.
+    }
+
+    int code = writeAll(fd, bytes.constData(), bytes.size());
+    if (!code && calls().fsync(fd) != 0)
+        code = errno;
+    // Some file systems report a failed write only when the file is closed.
+    if (calls().close(fd) != 0 && !code)
+        code = errno;
+    if (!code && calls().rename(temporary.constData(), targetName.constData()) != 0)
+        code = errno;
+    if (code) {
+        ::unlink(temporary.constData());
+        return failWith(error, systemError(code));
+    }
+    // The new name on disk too. The file has taken the target's place by
+    // now, so a failure here cannot be undone and is not one of the write.
+    const int folder =
+        ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 }  // namespace text

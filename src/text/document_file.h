@@ -1,20 +1,42 @@
 #pragma once
 // Reading a document whole and writing one whole, byte for byte: no
-// conversion, no byte-order mark, line ends as they are.
+// conversion, no byte-order mark, line ends as they are. Every file the
+// program writes goes through writeDocument().
 
 #include <QByteArray>
 #include <QString>
+
+#include <sys/types.h>
 
 #include <optional>
 
 namespace text {
 
-// The file's bytes, or nullopt with the reason in *error.
+// The file's bytes, or nullopt with the reason in *error. Regular files only:
+// a FIFO, a device or a socket is refused at once, without waiting for a
+// writer or reading without end.
 std::optional<QByteArray> readDocument(const QString& path, QString* error = nullptr);
 
-// Writes the bytes through a temporary file that replaces the target only
-// once everything is written, so a failed write leaves an existing file
-// intact. False, with the reason in *error, on failure.
+// Replaces the file at path (the file a symbolic link names) with the bytes
+// only once all of them are on disk: they go into a new file beside it,
+// which is written, synced and closed, each step checked, before it takes
+// the target's name. On any failure the target keeps its old bytes, the new
+// file is gone, and *error says why ("No space left on device"). An existing
+// file's permissions carry over; a new one gets the usual ones. False on
+// failure.
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The system calls writeDocument() makes on the new file, replaceable so
+// that tests can fail each of them as a full or failing disk would.
+struct WriteCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+
+// Installs the calls and returns the ones they replace.
+WriteCalls setWriteCalls(const WriteCalls& calls);
+WriteCalls systemWriteCalls();
 
 }  // namespace text

@@ -233,8 +233,20 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
         if (overflow) {
             carried = at;
         } else {
-            carried = (source - begin) - ucnv_toUCountPending(converter.get(), &status);
+            // Bytes held back at the chunk's end (the start of a character
+            // the next chunk may complete) are read again from the start of
+            // the next chunk by a fresh converter: carried over, whatever
+            // ICU makes of them, and of the bytes after them, would come
+            // without offsets. Every row's converter is stateless, so a
+            // fresh one reads the rest as the old one would.
+            UErrorCode pendingStatus = U_ZERO_ERROR;
+            const int32_t pending = ucnv_toUCountPending(converter.get(), &pendingStatus);
             last = chunkEnd == end;
+            if (!last && pending > 0 && source - pending > chunk) {
+                source -= pending;
+                ucnv_resetToUnicode(converter.get());
+            }
+            carried = source - begin;
         }
     } while (!last);
     if (high)

@@ -52,8 +52,9 @@ int normalizedRow(std::int64_t row);
 // other row the row itself.
 const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes);
 
-// True when the row reads its bytes as UTF-8 (the system default, "UCS4" and
-// "UTF8"): such text is shown byte for byte.
+// True when the row reads its bytes as UTF-8: the system default, "UCS4",
+// "UTF8" and the rows that have no mapping and fall back to the system
+// default. Such text is shown byte for byte.
 bool isUtf8Row(int row);
 
 // Whether operations that look for ASCII (tags, line ends, attribute names)

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -171,38 +173,116 @@ private:
     QByteArray m_literal;
 };
 
-namespace {}  // namespace
-
-struct Regex::Engine {
-    pcre2_code* code = nullptr;
-    // The same pattern for searches that may only start a match before a
-    // given offset: several of them search a large text at once, one part
-    // each. Made on first use.
-    pcre2_code* limitedCode = nullptr;
-    // Compiled anchored, for the second try at an empty match's place: PCRE2
-    // runs its interpreter, not the JIT, for an anchored search of an
-    // unanchored pattern, and that checks the whole text on every call.
-    pcre2_code* anchoredCode = nullptr;
-    pcre2_code* anchoredLimitedCode = nullptr;
-    bool searchableInParts = false;
-    QByteArray pattern;
-    uint32_t flags = 0;
-    pcre2_match_context* context = nullptr;
-    pcre2_jit_stack* jitStack = nullptr;
-
-    ~Engine() {
-        pcre2_jit_stack_free(jitStack);
-        pcre2_match_context_free(context);
-        pcre2_code_free(anchoredLimitedCode);
-        pcre2_code_free(anchoredCode);
-        pcre2_code_free(limitedCode);
-        pcre2_code_free(code);
-    }
-};
-
 namespace {
 
-// A text from this size on is searched in parts at once.
+// The search's time limit is checked at a callout that starts every match
+// attempt; within one attempt the match limit bounds the work.
+constexpr uint32_t kDeadlineCallout = 255;
+
+// The clock is read at every 64th attempt: an attempt costs far less.
+struct Deadline {
+    std::chrono::steady_clock::time_point end;
+    unsigned attempts = 0;
+};
+
+int checkDeadline(pcre2_callout_block* block, void* data) {
+    if (block->callout_number != kDeadlineCallout)
+        return 0;
+    auto* deadline = static_cast<Deadline*>(data);
+    if (++deadline->attempts % 64 == 0 && std::chrono::steady_clock::now() > deadline->end)
+        return PCRE2_ERROR_CALLOUT;
+    return 0;
+}
+
+// The pattern behind the time limit's callout: the user's pattern, whole, as
+// one group behind it. The settings PCRE2 takes only at the very start of a
+// pattern, such as (*UCP), stay in front. The group's end is "\E)", which
+// also ends a \Q quotation left open; after an extended-mode "#" comment at
+// the pattern's end, which would swallow that, it is "\E", a newline and
+// ")" (see compileBehindCallout). Only used for a pattern that compiled as
+// it is.
+QByteArray withDeadlineCallout(QByteArrayView pattern, QByteArrayView groupEnd) {
+    static const char* const kStartSettings[] = {"LIMIT_DEPTH=",
+                                                 "LIMIT_HEAP=",
+                                                 "LIMIT_MATCH=",
+                                                 "LIMIT_RECURSION=",
+                                                 "NOTEMPTY_ATSTART",
+                                                 "NOTEMPTY",
+                                                 "NO_AUTO_POSSESS",
+                                                 "NO_DOTSTAR_ANCHOR",
+                                                 "NO_JIT",
+                                                 "NO_START_OPT",
+                                                 "UTF",
+                                                 "UCP",
+                                                 "CRLF",
+                                                 "CR",
+                                                 "LF",
+                                                 "ANYCRLF",
+                                                 "ANY",
+                                                 "NUL",
+                                                 "BSR_ANYCRLF",
+                                                 "BSR_UNICODE"};
+    qsizetype settingsEnd = 0;
+    for (;;) {
+        const QByteArrayView rest = pattern.sliced(settingsEnd);
+        const qsizetype close = rest.indexOf(')');
+        if (!rest.startsWith("(*") || close < 0)
+            break;
+        const QByteArrayView name = rest.sliced(2, close - 2);
+        const bool setting = std::any_of(std::begin(kStartSettings), std::end(kStartSettings), [&](const char* s) {
+            const QByteArrayView known(s);
+            if (known.endsWith('='))
+                return name.startsWith(known) && name.size() > known.size() &&
+                       std::all_of(name.begin() + known.size(), name.end(), isDigit);
+            return name == known;
+        });
+        if (!setting)
+            break;
+        settingsEnd += close + 1;
+    }
+    QByteArray wrapped = pattern.first(settingsEnd).toByteArray();
+    wrapped += "(?C" + QByteArray::number(kDeadlineCallout) + ")(?:";
+    wrapped += pattern.sliced(settingsEnd);
+    wrapped += groupEnd;
+    return wrapped;
+}
+
+pcre2_code* compilePattern(QByteArrayView pattern, uint32_t flags, pcre2_compile_context* context, int* error,
+                           PCRE2_SIZE* errorOffset) {
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags, error,
+                         errorOffset, context);
+}
+
+pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_compile_context* context, int* error,
+                                 PCRE2_SIZE* errorOffset) {
+    for (const char* groupEnd : {"\\E)", "\\E\n)"}) {
+        if (pcre2_code* code =
+                compilePattern(withDeadlineCallout(pattern, groupEnd), flags, context, error, errorOffset))
+            return code;
+    }
+    return nullptr;
+}
+
+// A search runs the plain pattern over a slice of starting places at a time
+// with a small match limit per place, which bounds each call; the clock is
+// read between calls. Only where a place needs more work is the slice
+// searched again with the pattern behind the callout, whose full match limit
+// and clock check cost a little at every place it tries.
+constexpr PCRE2_SIZE kSliceBytes = 4096;
+constexpr uint32_t kPlainMatchLimit = 10000;
+
+using CodePtr = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
+using ContextPtr = std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)>;
+
+ContextPtr copied(const pcre2_match_context* context) {
+    ContextPtr copy(pcre2_match_context_copy(const_cast<pcre2_match_context*>(context)), pcre2_match_context_free);
+    if (!copy)
+        throw std::bad_alloc();
+    return copy;
+}
+
+// A text from this size on is searched in parts at once, on threads of
+// their own.
 constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 
 // The matches of a search, in order: where each starts and ends and its
@@ -213,7 +293,6 @@ struct MatchList {
     int pairs = 1;
     PCRE2_SIZE at = 0;        // where the search goes on
     uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
-    int error = 0;            // a failed search: PCRE2's code
 
     std::size_t size() const { return counts.size(); }
     const PCRE2_SIZE* vector(std::size_t i) const { return vectors.data() + i * std::size_t(2 * pairs); }
@@ -223,100 +302,21 @@ struct MatchList {
         vectors.insert(vectors.end(), ovector, ovector + 2 * pairs);
         counts.push_back(count);
     }
-};
-
-// One owner of what a search needs on its thread.
-struct Searcher {
-    Searcher(pcre2_code* code, pcre2_code* anchored, pcre2_match_context* shared, PCRE2_SIZE startsBefore)
-        : code(code), anchored(anchored), data(pcre2_match_data_create_from_pattern(code, nullptr)) {
-        if (startsBefore != PCRE2_UNSET) {
-            context = pcre2_match_context_copy(shared);
-            stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-            pcre2_jit_stack_assign(context, nullptr, stack);
-            pcre2_set_offset_limit(context, startsBefore - 1);
+    // The index of a match that starts and ends where this one does.
+    std::optional<std::size_t> find(const PCRE2_SIZE* ovector) const {
+        std::size_t low = 0, high = size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (start(middle) < ovector[0])
+                low = middle + 1;
+            else
+                high = middle;
         }
-        matchContext = context ? context : shared;
-    }
-    ~Searcher() {
-        pcre2_match_data_free(data);
-        pcre2_jit_stack_free(stack);
-        pcre2_match_context_free(context);
-    }
-    Searcher(const Searcher&) = delete;
-    Searcher& operator=(const Searcher&) = delete;
-
-    // Goes on with the search from where `found` stands, adding every match
-    // (or only the next, unless `all`), until none is left; stops early at a
-    // match that `known` holds too (returning its index there).
-    std::optional<std::size_t> run(PCRE2_SPTR subject, PCRE2_SIZE length, bool utf8, bool all, MatchList& found,
-                                   const MatchList* known = nullptr) const {
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-        while (found.at <= length) {
-            const int rc = found.retryFlags
-                               ? pcre2_match(anchored, subject, length, found.at, found.retryFlags, data, matchContext)
-                               : pcre2_match(code, subject, length, found.at, 0, data, matchContext);
-            if (rc == PCRE2_ERROR_NOMATCH) {
-                if (!found.retryFlags)
-                    break;
-                // No non-empty match at an empty one: step one character on.
-                found.retryFlags = 0;
-                PCRE2_SIZE& at = found.at;
-                ++at;
-                if (at < length && subject[at - 1] == '\r' && subject[at] == '\n')
-                    ++at;
-                else if (utf8)
-                    while (at < length && (subject[at] & 0xC0) == 0x80)
-                        ++at;
-                continue;
-            }
-            if (rc < 0) {
-                found.error = rc;
-                break;
-            }
-            if (known) {
-                // Its matches are in order of their starts.
-                std::size_t low = 0, high = known->size();
-                while (low < high) {
-                    const std::size_t middle = (low + high) / 2;
-                    if (known->start(middle) < ovector[0])
-                        low = middle + 1;
-                    else
-                        high = middle;
-                }
-                if (low < known->size() && known->start(low) == ovector[0] && known->end(low) == ovector[1])
-                    return low;
-            }
-            found.add(ovector, rc == 0 ? found.pairs : rc);
-            found.retryFlags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
-            found.at = std::max(ovector[1], found.at);
-            if (!all)
-                break;
-        }
+        if (low < size() && start(low) == ovector[0] && end(low) == ovector[1])
+            return low;
         return std::nullopt;
     }
-
-    pcre2_code* code;
-    pcre2_code* anchored;
-    pcre2_match_data* data;
-    pcre2_match_context* context = nullptr;
-    pcre2_jit_stack* stack = nullptr;
-    pcre2_match_context* matchContext;
 };
-
-pcre2_code* compile(QByteArrayView pattern, uint32_t flags) {
-    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
-    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), size_t(pattern.size()), flags,
-                                     &error, &errorOffset, compileContext);
-    pcre2_compile_context_free(compileContext);
-    if (!code)
-        fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
-    // Without JIT (not available on every machine) the interpreter runs.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    return code;
-}
 
 // Where the parts of a text begin: after a line feed near each share of it,
 // so that no part begins inside a character or a CR LF.
@@ -334,115 +334,6 @@ std::vector<PCRE2_SIZE> partStarts(PCRE2_SPTR subject, PCRE2_SIZE length, unsign
     return starts;
 }
 
-}  // namespace
-
-struct Regex::Matches : MatchList {};
-
-Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
-    : m_engine(std::make_unique<Engine>()), m_options(options), m_utf8(utf8) {
-    uint32_t flags = PCRE2_MULTILINE;
-    if (!options.caseSensitive)
-        flags |= PCRE2_CASELESS;
-    if (options.dotMatchAll)
-        flags |= PCRE2_DOTALL;
-    if (utf8)
-        flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-    m_engine->code = compile(pattern, flags);
-    m_engine->pattern = pattern.toByteArray();
-    m_engine->flags = flags;
-    // \G ties a match to where its search began, which a search in parts
-    // would change.
-    m_engine->searchableInParts = !pattern.contains(QByteArrayView("\\G"));
-    m_engine->context = pcre2_match_context_create(nullptr);
-    pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
-    m_engine->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-    pcre2_jit_stack_assign(m_engine->context, nullptr, m_engine->jitStack);
-}
-
-Regex::~Regex() = default;
-Regex::Regex(Regex&&) noexcept = default;
-Regex& Regex::operator=(Regex&&) noexcept = default;
-
-Regex::Matches Regex::search(const QByteArray& subject) const {
-    const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
-    const auto length = PCRE2_SIZE(subject.size());
-    uint32_t captures = 0;
-    pcre2_pattern_info(m_engine->code, PCRE2_INFO_CAPTURECOUNT, &captures);
-    Matches found;
-    found.pairs = int(captures) + 1;
-    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
-    std::vector<PCRE2_SIZE> starts;
-    if (m_options.replaceAllMatches && m_engine->searchableInParts && length >= kPartsFrom && threads > 1)
-        starts = partStarts(data, length, threads);
-    if (!m_engine->anchoredCode)
-        m_engine->anchoredCode = compile(m_engine->pattern, m_engine->flags | PCRE2_ANCHORED);
-    if (starts.size() < 2) {
-        Searcher(m_engine->code, m_engine->anchoredCode, m_engine->context, PCRE2_UNSET)
-            .run(data, length, m_utf8, m_options.replaceAllMatches, found);
-        return found;
-    }
-    if (!m_engine->limitedCode) {
-        m_engine->limitedCode = compile(m_engine->pattern, m_engine->flags | PCRE2_USE_OFFSET_LIMIT);
-        m_engine->anchoredLimitedCode =
-            compile(m_engine->pattern, m_engine->flags | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED);
-    }
-    // Each part is searched on a thread of its own for the matches that
-    // start in it, as if a search began at its start.
-    const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
-    std::vector<MatchList> parts(starts.size());
-    {
-        std::vector<std::thread> workers;
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            parts[k].pairs = found.pairs;
-            parts[k].at = starts[k];
-            workers.emplace_back([&, k] {
-                Searcher(m_engine->limitedCode, m_engine->anchoredLimitedCode, m_engine->context, partEnd(k))
-                    .run(data, length, m_utf8, true, parts[k]);
-            });
-        }
-        for (std::thread& worker : workers)
-            worker.join();
-    }
-    // A part's matches are the whole search's where that search reaches the
-    // part's start without a match reaching into it. Where one does, the
-    // search goes on from its end until it meets the part's own matches.
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const MatchList& part = parts[k];
-        std::size_t from = 0;
-        const bool fresh = found.at < starts[k] || (found.at == starts[k] && !found.retryFlags);
-        if (!fresh || part.error) {
-            MatchList ahead;
-            ahead.pairs = found.pairs;
-            ahead.at = found.at;
-            ahead.retryFlags = found.retryFlags;
-            const Searcher searcher(m_engine->limitedCode, m_engine->anchoredLimitedCode, m_engine->context,
-                                    partEnd(k));
-            const std::optional<std::size_t> met =
-                searcher.run(data, length, m_utf8, true, ahead, part.error ? nullptr : &part);
-            for (std::size_t i = 0; i < ahead.size(); ++i)
-                found.add(ahead.vector(i), ahead.counts[i]);
-            if (ahead.error) {
-                found.error = ahead.error;
-                return found;
-            }
-            found.at = ahead.at;
-            found.retryFlags = ahead.retryFlags;
-            if (!met)
-                continue;
-            from = *met;
-        }
-        for (std::size_t i = from; i < part.size(); ++i)
-            found.add(part.vector(i), part.counts[i]);
-        if (part.size() > from) {
-            found.at = part.at;
-            found.retryFlags = part.retryFlags;
-        }
-    }
-    return found;
-}
-
-namespace {
-
 // Writes at a place made for it beforehand.
 struct Cursor {
     char* at;
@@ -459,42 +350,287 @@ struct Counter {
 
 }  // namespace
 
+struct Regex::Engine {
+    CodePtr plain{nullptr, pcre2_code_free};
+    CodePtr guarded{nullptr, pcre2_code_free};  // behind the time limit's callout
+    // \G asserts the start of each call: slices would move it.
+    bool sliced = true;
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* jitStack = nullptr;
+
+    ~Engine() {
+        pcre2_jit_stack_free(jitStack);
+        pcre2_match_context_free(context);
+    }
+};
+
+Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
+    : m_engine(std::make_unique<Engine>()), m_options(options), m_utf8(utf8) {
+    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
+    if (!options.caseSensitive)
+        flags |= PCRE2_CASELESS;
+    if (options.dotMatchAll)
+        flags |= PCRE2_DOTALL;
+    if (utf8)
+        flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    // The pattern as typed decides whether it is refused, and where.
+    m_engine->plain.reset(compilePattern(pattern, flags, compileContext, &error, &errorOffset));
+    if (m_engine->plain) {
+        m_engine->guarded.reset(compileBehindCallout(pattern, flags, compileContext, &error, &errorOffset));
+    }
+    pcre2_compile_context_free(compileContext);
+    if (!m_engine->plain)
+        fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
+    if (!m_engine->guarded)
+        fail(QStringLiteral("pattern refused: "), error);
+    m_engine->sliced = !pattern.contains("\\G");
+    // Without JIT (not available on every machine) the interpreter runs.
+    const bool jit = pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
+                     pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
+    m_engine->context = pcre2_match_context_create(nullptr);
+    pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
+    if (jit) {
+        m_engine->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+        pcre2_jit_stack_assign(m_engine->context, nullptr, m_engine->jitStack);
+    }
+}
+
+Regex::~Regex() = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+// What one thread's search needs: its match data, and the two ways it
+// runs the pattern under the time limit.
+class Regex::Finder {
+public:
+    Finder(const Regex& regex, const QByteArray& subject, std::chrono::steady_clock::time_point end,
+           std::chrono::milliseconds timeLimit)
+        : m_regex(regex),
+          m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
+          m_length(PCRE2_SIZE(subject.size())),
+          m_deadline{end},
+          m_timeLimit(timeLimit),
+          m_plainContext(copied(regex.m_engine->context)),
+          m_guardedContext(copied(regex.m_engine->context)),
+          m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
+                      pcre2_match_data_free) {
+        pcre2_set_match_limit(m_plainContext.get(), kPlainMatchLimit);
+        pcre2_set_callout(m_guardedContext.get(), checkDeadline, &m_deadline);
+        // The JIT stack of a context is not shared between threads.
+        m_stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+        pcre2_jit_stack_assign(m_plainContext.get(), nullptr, m_stack);
+        pcre2_jit_stack_assign(m_guardedContext.get(), nullptr, m_stack);
+    }
+    ~Finder() { pcre2_jit_stack_free(m_stack); }
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
+
+    const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(m_matchData.get()); }
+
+    // The next match from `at` on that starts before `startsBefore`, as one
+    // search over the whole rest would find it: each slice ends where that
+    // search would try its next place anyway (after a whole character, and
+    // after the LF of a CR LF). After an empty match (NOTEMPTY_ATSTART) only
+    // a non-empty match at `at` itself is tried: the offset limit anchors it
+    // there, so the JIT runs it (PCRE2 runs an anchored search of an
+    // unanchored pattern without its JIT, checking the whole text each time).
+    int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
+        const Engine& engine = *m_regex.m_engine;
+        const PCRE2_SIZE lastAllowed = startsBefore - 1;
+        for (;;) {
+            if (std::chrono::steady_clock::now() > m_deadline.end)
+                throw timedOut();
+            const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
+            PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
+            if (retry) {
+                last = at;
+            } else if (engine.sliced && last - at > kSliceBytes) {
+                last = at + kSliceBytes;
+                while (m_regex.m_utf8 && last + 1 < m_length && (m_data[last + 1] & 0xC0) == 0x80)
+                    ++last;
+                if (m_data[last] == '\r' && last + 1 < m_length && m_data[last + 1] == '\n')
+                    ++last;
+                last = std::min(last, lastAllowed);
+            }
+            pcre2_set_offset_limit(m_plainContext.get(), last);
+            int rc =
+                pcre2_match(engine.plain.get(), m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+            if (rc == PCRE2_ERROR_MATCHLIMIT) {
+                pcre2_set_offset_limit(m_guardedContext.get(), last);
+                rc = pcre2_match(engine.guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
+                                 m_guardedContext.get());
+            }
+            if (rc == PCRE2_ERROR_CALLOUT)
+                throw timedOut();
+            if (rc != PCRE2_ERROR_NOMATCH || retry || last >= std::min(m_length, lastAllowed))
+                return rc;
+            at = last + 1;
+        }
+    }
+
+    // Goes on with the search from where `found` stands, adding every match
+    // (or only the next, unless `all`) that starts before `startsBefore`;
+    // stops early at a match that `known` holds too, returning its index
+    // there.
+    std::optional<std::size_t> run(MatchList& found, bool all, PCRE2_SIZE startsBefore,
+                                   const MatchList* known = nullptr) {
+        const PCRE2_SIZE* ov = ovector();
+        while (found.at <= m_length && found.at < startsBefore) {
+            const int rc = next(found.at, found.retryFlags, startsBefore);
+            if (rc == PCRE2_ERROR_NOMATCH) {
+                if (!found.retryFlags)
+                    break;
+                // No non-empty match at an empty one: step one character on.
+                found.retryFlags = 0;
+                PCRE2_SIZE& at = found.at;
+                ++at;
+                if (at < m_length && m_data[at - 1] == '\r' && m_data[at] == '\n')
+                    ++at;
+                else if (m_regex.m_utf8)
+                    while (at < m_length && (m_data[at] & 0xC0) == 0x80)
+                        ++at;
+                continue;
+            }
+            if (rc < 0)
+                fail(QStringLiteral("search stopped: "), rc);
+            if (known)
+                if (const std::optional<std::size_t> same = known->find(ov))
+                    return same;
+            found.add(ov, rc == 0 ? found.pairs : rc);
+            found.retryFlags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
+            found.at = std::max(ov[1], found.at);
+            if (!all)
+                break;
+        }
+        return std::nullopt;
+    }
+
+private:
+    RegexError timedOut() const {
+        return RegexError("search stopped: it took longer than " + std::to_string(m_timeLimit.count()) + " ms");
+    }
+
+    const Regex& m_regex;
+    PCRE2_SPTR m_data;
+    PCRE2_SIZE m_length;
+    Deadline m_deadline;
+    std::chrono::milliseconds m_timeLimit;
+    ContextPtr m_plainContext;
+    ContextPtr m_guardedContext;
+    pcre2_jit_stack* m_stack = nullptr;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
+};
+
+struct Regex::Matches : MatchList {};
+
+Regex::Matches Regex::search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const {
+    const auto end = std::chrono::steady_clock::now() + timeLimit;
+    const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
+    const auto length = PCRE2_SIZE(subject.size());
+    uint32_t captures = 0;
+    pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
+    Matches found;
+    found.pairs = int(captures) + 1;
+    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    std::vector<PCRE2_SIZE> starts;
+    if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && threads > 1)
+        starts = partStarts(data, length, threads);
+    if (starts.size() < 2) {
+        Finder(*this, subject, end, timeLimit).run(found, m_options.replaceAllMatches, length + 1);
+        return found;
+    }
+    // Each part is searched on a thread of its own for the matches that
+    // start in it, as if a search began at its start.
+    const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
+    std::vector<MatchList> parts(starts.size());
+    std::vector<std::exception_ptr> failures(starts.size());
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            parts[k].pairs = found.pairs;
+            parts[k].at = starts[k];
+            workers.emplace_back([&, k] {
+                try {
+                    Finder(*this, subject, end, timeLimit).run(parts[k], true, partEnd(k));
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    // A part's matches are the whole search's where that search reaches the
+    // part's start without a match reaching into it. Where one does, the
+    // search goes on from its end until it meets the part's own matches.
+    Finder finder(*this, subject, end, timeLimit);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        if (failures[k])
+            std::rethrow_exception(failures[k]);
+        const MatchList& part = parts[k];
+        std::size_t from = 0;
+        if (found.at > starts[k] || (found.at == starts[k] && found.retryFlags)) {
+            MatchList ahead;
+            ahead.pairs = found.pairs;
+            ahead.at = found.at;
+            ahead.retryFlags = found.retryFlags;
+            const std::optional<std::size_t> met = finder.run(ahead, true, partEnd(k), &part);
+            for (std::size_t i = 0; i < ahead.size(); ++i)
+                found.add(ahead.vector(i), ahead.counts[i]);
+            found.at = ahead.at;
+            found.retryFlags = ahead.retryFlags;
+            if (!met)
+                continue;
+            from = *met;
+        }
+        for (std::size_t i = from; i < part.size(); ++i)
+            found.add(part.vector(i), part.counts[i]);
+        if (part.size() > from) {
+            found.at = part.at;
+            found.retryFlags = part.retryFlags;
+        }
+    }
+    return found;
+}
+
 // The new text of a large subject: its size is counted first, then its
 // parts are written at once, each between the matches of its share.
 QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement) {
     const std::size_t n = found.size();
     std::vector<qsizetype> writtenAt(n + 1);  // where the bytes before match i begin in the result
-    PCRE2_SIZE copied = 0;
+    PCRE2_SIZE done = 0;
     qsizetype size = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const PCRE2_SIZE* ovector = found.vector(i);
-        if (ovector[1] < ovector[0] || ovector[0] < copied)
-            throw RegexError("\\K may not end a match before its start");
         writtenAt[i] = size;
         Counter counter;
         replacement.appendTo(counter, subject.constData(), ovector, found.counts[i]);
-        size += qsizetype(ovector[0] - copied) + counter.bytes;
-        copied = ovector[1];
+        size += qsizetype(ovector[0] - done) + counter.bytes;
+        done = ovector[1];
     }
     writtenAt[n] = size;
-    size += qsizetype(subject.size()) - qsizetype(copied);
+    size += qsizetype(subject.size()) - qsizetype(done);
     ResultBuffer result;
     result.reserve(size);
     char* const out = result.extend(size);
-    const std::size_t shares =
-        std::min<std::size_t>(n, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     const auto write = [&](std::size_t from, std::size_t to) {
         Cursor cursor{out + writtenAt[from]};
-        PCRE2_SIZE done = from == 0 ? 0 : found.end(from - 1);
+        PCRE2_SIZE copiedUpTo = from == 0 ? 0 : found.end(from - 1);
         for (std::size_t i = from; i < to; ++i) {
             const PCRE2_SIZE* ovector = found.vector(i);
-            cursor.append({subject.constData() + done, qsizetype(ovector[0] - done)});
+            cursor.append({subject.constData() + copiedUpTo, qsizetype(ovector[0] - copiedUpTo)});
             replacement.appendTo(cursor, subject.constData(), ovector, found.counts[i]);
-            done = ovector[1];
+            copiedUpTo = ovector[1];
         }
         if (to == n)
-            cursor.append({subject.constData() + done, qsizetype(subject.size()) - qsizetype(done)});
+            cursor.append({subject.constData() + copiedUpTo, qsizetype(subject.size()) - qsizetype(copiedUpTo)});
     };
+    const std::size_t shares =
+        std::min<std::size_t>(n, std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::thread> writers;
     for (std::size_t k = 1; k < shares; ++k)
         writers.emplace_back(write, n * k / shares, n * (k + 1) / shares);
@@ -504,22 +640,25 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     return std::move(result).take();
 }
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log) const {
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
+                          std::chrono::milliseconds timeLimit) const {
     const Replacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject);
-    if (found.error)
-        fail(QStringLiteral("search stopped: "), found.error);
+    const Matches found = search(subject, timeLimit);
     if (found.size() == 0)
         return subject;
+    PCRE2_SIZE copied = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found.end(i) < found.start(i) || found.start(i) < copied)
+            throw RegexError("\\K may not end a match before its start");
+        copied = found.end(i);
+    }
     if (!log && PCRE2_SIZE(subject.size()) >= kPartsFrom)
         return replaceInParts(subject, found, replacement);
     ResultBuffer out;
     out.reserve(subject.size());
-    PCRE2_SIZE copied = 0;  // subject bytes up to here are in out
+    copied = 0;  // subject bytes up to here are in out
     for (std::size_t i = 0; i < found.size(); ++i) {
         const PCRE2_SIZE* ovector = found.vector(i);
-        if (ovector[1] < ovector[0] || ovector[0] < copied)
-            throw RegexError("\\K may not end a match before its start");
         out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
         replacement.appendTo(out, subject.constData(), ovector, found.counts[i]);
         if (log) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -20,8 +21,14 @@ struct RegexOptions {
     bool dotMatchAll = false;  // "." also matches CR and LF
 };
 
+// How long one replace may search: PCRE2's match limit bounds the work at
+// one starting place, not a whole Replace All, so a pattern whose matching
+// explodes at every line would otherwise hold the window for minutes. A
+// legitimate Replace All over a 100 MB export takes a small part of this.
+inline constexpr std::chrono::milliseconds kSearchTimeLimit{1500};
+
 // A refused pattern, or a match the engine gave up on (a runaway pattern
-// reaching the match or memory limit).
+// reaching the match or memory limit, or the search time limit).
 class RegexError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -41,16 +48,18 @@ public:
     // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
     // or backslash stands for itself. An unmatched subject comes back
     // shared, not copied. With a log, each replacement is logged. Throws
-    // RegexError.
-    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
+    // RegexError, also when the search takes longer than timeLimit.
+    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr,
+                       std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
 
 private:
     struct Engine;
-    // Every match the options ask for, in order; a large text is searched in
-    // parts at once.
     struct Matches;
     class Replacement;
-    Matches search(const QByteArray& subject) const;
+    class Finder;
+    // Every match the options ask for, in order; a large text is searched in
+    // parts at once. Throws RegexError.
+    Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
     static QByteArray replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement);
     std::unique_ptr<Engine> m_engine;
     RegexOptions m_options;

@@ -24,12 +24,7 @@ WindowBRWSR::~WindowBRWSR() = default;
 void WindowBRWSR::Layout() {
     MainMenuBar::instance()->installOn(this);
     setWindowTitle(QStringLiteral("HTML Viewer"));
-    // The sizes are those of the content area, below the menu bar.
-    auto* content = new QWidget;
-    content->setMinimumSize(kMinimumSize);
-    content->setMaximumSize(kMaximumSize);
-    setCentralWidget(content);
-    resize(kDesignSize + QSize(0, menuHeight()));
+    setContentArea(kDesignSize, kMinimumSize, kMaximumSize);
 }
 
 void WindowBRWSR::CreateControls() {

@@ -19,7 +19,7 @@ void WindowBRWSR::Event_Open() {
         brwserOPN = false;
         // Bounds stored on a screen that is gone would open the window out
         // of reach: it then opens at its default place.
-        placeBounds(int(tpBRW1), int(lfBRW1), int(wdBRW1), int(hgBRW1), 120, int(sc_wdd - 300));
+        placeBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1, 120, int(sc_wdd - 300));
         // A zero bound is no window: this opening uses the bounds as they
         // are, the next one the defaults.
         replaceZeroBounds(tpBRW1, lfBRW1, wdBRW1, hgBRW1, kDefaults);

@@ -16,9 +16,12 @@
 #include <QDesktopServices>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <limits>
 
 using namespace prefs_fixture;
 
@@ -48,6 +51,8 @@ private slots:
     void zeroBoundsAtOpening();
     void placementOffEveryScreen_data();
     void placementOffEveryScreen();
+    void hugeStoredSizesOpenWithinTheScreen_data();
+    void hugeStoredSizesOpenWithinTheScreen();
     void logTextsChangeHands();
     void aboutOnlyOnce();
     void aboutDecidedByTheDialog_data();
@@ -279,6 +284,44 @@ void TestApp::placementOffEveryScreen() {
     const platform::Window* opened = subject.open();
     QCOMPARE(QPoint(opened->Left(), opened->Top()), topLeft);
     QCOMPARE(valuesOf(subject.stored), stored);
+}
+
+// Stored sizes from a damaged or hand-made file stay as read, but no window
+// opens larger than the available area of its screen, and none of the
+// arithmetic on them overflows.
+void TestApp::hugeStoredSizesOpenWithinTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QList<qint64>>("stored");
+    const qint64 intMax = std::numeric_limits<int>::max();
+    const qint64 max = std::numeric_limits<qint64>::max();
+    for (const char* window : {"main", "log", "viewer"}) {
+        QTest::addRow("%s: 100000 square", window) << window << QList<qint64>{100, 100, 100000, 100000};
+        QTest::addRow("%s: largest int", window) << window << QList<qint64>{intMax, intMax, intMax, intMax};
+        QTest::addRow("%s: largest stored", window) << window << QList<qint64>{10, 10, max, max};
+        QTest::addRow("%s: beyond int, negative place", window)
+            << window << QList<qint64>{-max, std::numeric_limits<qint64>::min(), intMax + 700, intMax + 500};
+    }
+}
+
+void TestApp::hugeStoredSizesOpenWithinTheScreen() {
+    QFETCH(QString, window);
+    QFETCH(QList<qint64>, stored);
+    Module1::sc_wdd = 960;
+    const BoundsCase subject = boundsCase(window);
+    for (int i = 0; i < 4; ++i)
+        *subject.stored[i] = stored[i];
+
+    platform::Window* opened = subject.open();
+    QCOMPARE(valuesOf(subject.stored), stored);
+    const QRect room = opened->screen()->availableGeometry();
+    QVERIFY2(opened->geometry().width() <= room.width() && opened->geometry().height() <= room.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(opened->geometry().width())
+                            .arg(opened->geometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QVERIFY(platform::onSomeScreen(opened->geometry()));
+    opened->close();
 }
 
 // The log window takes the stored texts over when it opens, receives the

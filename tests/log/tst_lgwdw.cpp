@@ -7,6 +7,7 @@
 #include "log_window_fixture.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/listbox.h"
+#include "platform/window_checks.h"
 
 #include <QFontInfo>
 #include <QLineEdit>
@@ -61,7 +62,6 @@ private slots:
 
 private:
     QWidget* control(const Expected& e) const;
-    void setContentSize(QSize size);
 
     App m_app;
     QPointer<lgwdw> m_window;
@@ -84,12 +84,6 @@ QWidget* TestLgwdw::control(const Expected& e) const {
     return m_window->centralWidget()->findChild<QWidget*>(QLatin1String(e.name));
 }
 
-void TestLgwdw::setContentSize(QSize size) {
-    QWidget* content = m_window->centralWidget();
-    m_window->resize(m_window->size() + size - content->size());
-    QTRY_COMPARE(content->size(), size);
-}
-
 void TestLgwdw::controls_data() {
     QTest::addColumn<QSize>("delta");
     QTest::addColumn<int>("row");
@@ -105,7 +99,7 @@ void TestLgwdw::controls() {
     QFETCH(QSize, delta);
     QFETCH(int, row);
     const Expected& e = kControls[row];
-    setContentSize(kDesign + delta);
+    QVERIFY(setContentSize(m_window, kDesign + delta));
     QWidget* content = m_window->centralWidget();
     QWidget* w = control(e);
     QVERIFY(w);
@@ -161,8 +155,7 @@ void TestLgwdw::colours() {
     QFETCH(QColor, colour);
     QWidget* w = index >= 0 ? m_window->EditField1(index) : m_window->centralWidget()->findChild<QWidget*>(name);
     QVERIFY(w);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
+    QCOMPARE(shownColour(w, QPalette::ColorRole(role)), colour);
 }
 
 // What the window shows before the user does anything: its title and
@@ -198,7 +191,7 @@ void TestLgwdw::startTexts() {
 // Tab goes from the list to the shown page, then through the three fields
 // and the two buttons, and never into the hidden page.
 void TestLgwdw::tabOrder() {
-    setContentSize(kDesign);
+    QVERIFY(setContentSize(m_window, kDesign));
     m_window->ListBox1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), m_window->ListBox1);
     const QList<QWidget*> order = {m_window->EditField1(0), m_window->TextField1,   m_window->TextField2,

@@ -153,7 +153,9 @@ std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<v
     poll.start();
     if (closeBy) {
         closeBy();
-        QTest::qWaitFor([&] { return !window; });  // a button pressed by a key acts a moment later
+        // A button pressed by a key acts a moment later.
+        if (!QTest::qWaitFor([&] { return !window; }))
+            qWarning("the window stayed open");
     } else {
         w->close();
     }

@@ -6,12 +6,17 @@
 #include "mainwindow/document_dialogs.h"
 #include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
+#include "text/document_file.h"
 #include "window1_fixture.h"
+#include "write_failures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 class TestDocumentDialogs : public QObject {
     Q_OBJECT
@@ -71,6 +76,12 @@ void TestDocumentDialogs::open_data() {
     QTest::newRow("cancel") << "" << QByteArray() << QByteArray("before") << "Status : " << QStringList();
     QTest::newRow("unreadable") << "missing.html" << QByteArray() << QByteArray("before")
                                 << "Status : " << QStringList{"Err. opnhtml (modl1)."};
+    // Only regular files: a FIFO with no writer and an endless device are
+    // refused at once, not waited for or read until memory runs out.
+    QTest::newRow("FIFO") << "fifo" << QByteArray() << QByteArray("before")
+                          << "Status : " << QStringList{"Err. opnhtml (modl1)."};
+    QTest::newRow("device") << "/dev/zero" << QByteArray() << QByteArray("before")
+                            << "Status : " << QStringList{"Err. opnhtml (modl1)."};
 }
 
 void TestDocumentDialogs::open() {
@@ -79,7 +90,11 @@ void TestDocumentDialogs::open() {
     QFETCH(QByteArray, expected);
     QFETCH(QString, status);
     QFETCH(QStringList, boxes);
-    const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+    const QString path = file.isEmpty() || QDir::isAbsolutePath(file) ? file : dir.filePath(file);
+    if (file == QLatin1String("fifo")) {
+        QFile::remove(path);
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
     if (!content.isEmpty()) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -109,15 +124,24 @@ void TestDocumentDialogs::save_data() {
     QTest::addColumn<int>("label");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("failing");  // a write_failures::Step of the disk
+    using write_failures::Step;
 
     QTest::newRow("UTF-8") << "saved.html" << QByteArray("<p>\xC3\xA9</p>\r\n") << 78
-                           << "Status : (Save File) Completed. saved.html" << QStringList();
+                           << "Status : (Save File) Completed. saved.html" << QStringList() << int(Step::None);
     // Labelled UTF-16 with CR-only lines: the bytes, not what is shown.
     QTest::newRow("UTF-16 bytes") << "Bookmarks_2" << QByteArray("\xFF\xFE<\0\r\0", 6) << 2
-                                  << "Status : (Save File) Completed. Bookmarks_2" << QStringList();
-    QTest::newRow("cancel") << "" << QByteArray("x") << 78 << "Status : (Save File) Error404. " << QStringList();
+                                  << "Status : (Save File) Completed. Bookmarks_2" << QStringList() << int(Step::None);
+    QTest::newRow("cancel") << "" << QByteArray("x") << 78 << "Status : (Save File) Error404. " << QStringList()
+                            << int(Step::None);
     QTest::newRow("unwritable") << "no/such/folder/x" << QByteArray("x") << 78 << "Status : before"
-                                << QStringList{"Err. savehtml (modl1)."};
+                                << QStringList{"Err. savehtml (modl1)."} << int(Step::None);
+    // Over an existing file on a full disk: the box, no "Completed", and the
+    // old file as it was.
+    QTest::newRow("disk full") << "existing.html" << QByteArray("<p>new</p>") << 78 << "Status : before"
+                               << QStringList{"Err. savehtml (modl1)."} << int(Step::Write);
+    QTest::newRow("sync fails") << "existing.html" << QByteArray("<p>new</p>") << 78 << "Status : before"
+                                << QStringList{"Err. savehtml (modl1)."} << int(Step::Sync);
 }
 
 void TestDocumentDialogs::save() {
@@ -126,22 +150,33 @@ void TestDocumentDialogs::save() {
     QFETCH(int, label);
     QFETCH(QString, status);
     QFETCH(QStringList, boxes);
+    QFETCH(int, failing);
     const QString path = file.isEmpty() ? QString() : dir.filePath(file);
+    const QByteArray old("<p>old</p>");
+    const bool existing = file == QLatin1String("existing.html");
+    if (existing)
+        QVERIFY(text::writeDocument(path, old));
     w->TextArea1->setBytes(text, label);
     w->Label2->setText("Status : before");
     answerDialogs(path);
     MsgBoxCapture capture;
 
-    Module1::savehtmls(*w);
+    {
+        write_failures::Failing disk({write_failures::Step(failing), 0, failing == 2 ? EIO : ENOSPC});
+        Module1::savehtmls(*w);
+    }
 
     QCOMPARE(capture.texts, boxes);
     QCOMPARE(w->Label2->text(), status);
     QVERIFY(proposedName.startsWith("Bookmarks_"));
     QVERIFY(offeredFilter.endsWith("All files (*)"));
     QFile saved(path);
-    QCOMPARE(saved.exists(), boxes.isEmpty() && !path.isEmpty());
+    QCOMPARE(saved.exists(), existing || (boxes.isEmpty() && !path.isEmpty()));
     if (saved.open(QIODevice::ReadOnly))
-        QCOMPARE(saved.readAll(), text);
+        QCOMPARE(saved.readAll(), boxes.isEmpty() ? text : old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".existing.html"), QStringList());
+    if (existing)
+        QFile::remove(path);
 }
 
 // Each dialog starts where the last one in this run ended, whether it

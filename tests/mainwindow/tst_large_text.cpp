@@ -3,6 +3,7 @@
 
 #include "app/core/filetypes1.h"
 #include "gui_test_main.h"
+#include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
 #include "window1_fixture.h"
 
@@ -76,7 +77,7 @@ void TestLargeText::openAndPasteKeepEveryByte_data() {
 
 void TestLargeText::openAndPasteKeepEveryByte() {
     QFETCH(int, row);
-    const fixture::Dialogs dialogs(dir.filePath("large.html"));
+    const FileDialogAnswer dialogs(dir.filePath("large.html"));
     MsgBoxCapture boxes;
     const QByteArray file = largeText(/*valid=*/false);
     {

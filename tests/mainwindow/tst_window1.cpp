@@ -7,6 +7,7 @@
 #include "platform/controls/fonts.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
+#include "platform/window_checks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -143,7 +144,6 @@ private slots:
     void builtOnTheUserInterfaceThreadOnly();  // closes the window: keep last
 
 private:
-    void setContentSize(QSize size);
     QPointer<Window1> m_window;
 };
 
@@ -166,12 +166,6 @@ void TestWindow1::cleanupTestCase() {
     QTRY_VERIFY(!m_window);
 }
 
-void TestWindow1::setContentSize(QSize size) {
-    QWidget* content = m_window->centralWidget();
-    m_window->resize(m_window->size() + size - content->size());
-    QTRY_COMPARE(content->size(), size);
-}
-
 void TestWindow1::controls_data() {
     QTest::addColumn<QSize>("delta");
     QTest::addColumn<int>("index");
@@ -187,7 +181,7 @@ void TestWindow1::controls() {
     QFETCH(QSize, delta);
     QFETCH(int, index);
     const Expected& e = kControls[index];
-    setContentSize(kDesign + delta);
+    QVERIFY(setContentSize(m_window, kDesign + delta));
     QWidget* content = m_window->centralWidget();
     auto* w = content->findChild<QWidget*>(QLatin1String(e.name));
     QVERIFY(w);
@@ -256,8 +250,7 @@ void TestWindow1::colours() {
     QFETCH(QColor, colour);
     auto* w = m_window->centralWidget()->findChild<QWidget*>(name);
     QVERIFY(w);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
+    QCOMPARE(shownColour(w, QPalette::ColorRole(role)), colour);
 }
 
 void TestWindow1::tabOrder_data() {

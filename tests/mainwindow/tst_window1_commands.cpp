@@ -2,6 +2,7 @@
 // rule, the text sizes of the Font menu, and the Edit commands.
 
 #include "gui_test_main.h"
+#include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
 
 #include "app/mainmenubar.h"
@@ -136,7 +137,7 @@ void TestWindow1Commands::buttons() {
     if (!clipboard.isEmpty())
         QGuiApplication::clipboard()->setText(clipboard);
     const QString target = dialog.isEmpty() ? QString() : dir.filePath(dialog);
-    fixture::Dialogs dialogs(target);
+    FileDialogAnswer dialogs(target);
     MsgBoxCapture boxes;
 
     auto* pressed = w->findChild<QAbstractButton*>(button);
@@ -216,7 +217,7 @@ void TestWindow1Commands::fileMenu() {
     file.close();
 
     fixture::prepare(w, text, busy);
-    fixture::Dialogs dialog(answer ? path : QString());
+    FileDialogAnswer dialog(answer ? path : QString());
     MsgBoxCapture boxes;
     QVERIFY(w->handleMenu(item, 0));
     QCOMPARE(dialog.shown, dialogs);

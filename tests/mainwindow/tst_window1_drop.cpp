@@ -1,6 +1,7 @@
 // Files and text dropped on the main text area, with real drop events.
 
 #include "gui_test_main.h"
+#include "platform/drop_events.h"
 #include "window1_fixture.h"
 
 #include "app/core/module1.h"
@@ -14,6 +15,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QUrl>
 
 class TestWindow1Drop : public QObject {
@@ -44,19 +47,10 @@ void TestWindow1Drop::initTestCase() {
     write("empty.txt", "");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     w = fixture::openMainWindow();
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
 }
 
-bool TestWindow1Drop::drop(QMimeData* data) {
-    QWidget* target = w->TextArea1->viewport();
-    const QPoint at(10, 10);
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
-}
+bool TestWindow1Drop::drop(QMimeData* data) { return sendDrop(w->TextArea1->viewport(), data, QPoint(10, 10)); }
 
 void TestWindow1Drop::drops_data() {
     QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop
@@ -96,6 +90,16 @@ void TestWindow1Drop::drops_data() {
     QTest::newRow("unreadable file leaves the document")
         << QStringList{"/proc/self/mem"} << "" << false << false << main << ""
         << "Status : " << QStringList{"Err. main window (drop)."} << QByteArray();
+    // Only regular files are read: a FIFO would wait for a writer, an
+    // endless device would read until memory runs out.
+    QTest::newRow("FIFO is no file to read")
+        << QStringList{"pipe"} << "" << false << true << main << ""
+        << "Status : (Drop Files) Unknown file types. (pipe)" << QStringList{unknown}
+        << QByteArray("Err.  (opendoc/w1textdrop) Unknown file types.(pipe)\r");
+    QTest::newRow("device, then a file") << QStringList{"/dev/zero", "two.txt"} << "" << false << false
+                                         << QByteArray("second") << "two.txt"
+                                         << "Status : (Drop Files) Completed. (two.txt)" << QStringList{unknown}
+                                         << QByteArray();
     QTest::newRow("neither file nor text") << QStringList{} << "" << false << true << main << ""
                                            << "Status : (Drop Files) another task is running now. "
                                            << QStringList{"Err.  (opendoc/app)  another task is running now."}

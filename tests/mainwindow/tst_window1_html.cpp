@@ -2,6 +2,7 @@
 // files only.
 
 #include "gui_test_main.h"
+#include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
 
 #include "platform/controls/htmlviewer.h"
@@ -92,7 +93,7 @@ void TestWindow1Html::openHtmlFile() {
     QVERIFY(complete.wait(10000));
     w->Label2->setText("Status : before");
     w->ComboBox1->setCurrentIndex(1);
-    fixture::Dialogs dialog(chosen.isEmpty() ? QString() : dir.filePath(chosen));
+    FileDialogAnswer dialog(chosen.isEmpty() ? QString() : dir.filePath(chosen));
     MsgBoxCapture boxes;
 
     w->BevelButton13->click();

@@ -9,7 +9,6 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
-#include "platform/filedialogs.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -66,31 +65,6 @@ inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
     Module1::rrn = busy;
 }
 
-// Answers the open and save dialogs for its lifetime; counts how often they
-// were shown.
-class Dialogs {
-public:
-    explicit Dialogs(QString reply) : m_answer(std::move(reply)) {
-        m_previous = platform::setFileDialogs({
-            [this](QWidget*, const QString&, const QString&) { return answer(); },
-            [this](QWidget*, const QString&, const QString&) { return answer(); },
-        });
-    }
-    ~Dialogs() { platform::setFileDialogs(m_previous); }
-    Dialogs(const Dialogs&) = delete;
-    Dialogs& operator=(const Dialogs&) = delete;
-
-    int shown = 0;
-
-private:
-    QString answer() {
-        ++shown;
-        return m_answer;
-    }
-
-    QString m_answer;
-    platform::FileDialogs m_previous;
-};
 
 inline QString shown(const QWidget* w) { return w->isHidden() ? "hidden" : "shown"; }
 inline QString enabled(const QWidget* w) { return w->isEnabled() ? "enabled" : "disabled"; }

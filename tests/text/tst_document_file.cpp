@@ -3,10 +3,20 @@
 
 #include "text/document_file.h"
 #include "text/time_stamp.h"
+#include "write_failures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 using namespace text;
 
@@ -16,6 +26,13 @@ private slots:
     void writesAndReadsBytesUnchanged();
     void failedWriteLeavesTheFileIntact();
     void unreadableFileIsAnError();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void failedWriteKeepsTheOldBytes_data();
+    void failedWriteKeepsTheOldBytes();
+    void fullTmpfsKeepsTheOldBytes_data();
+    void fullTmpfsKeepsTheOldBytes();
+    void replacingKeepsPermissionsAndLinks();
     void timeStamp_data();
     void timeStamp();
     void timeStampOfNow();
@@ -56,6 +73,131 @@ void TestDocumentFile::unreadableFileIsAnError() {
     QVERIFY(!readDocument(dir.path()));  // a folder
     QVERIFY(!writeDocument(dir.filePath("no/such/folder/file"), "x"));
     QVERIFY(!writeDocument(dir.path(), "x"));
+}
+
+// Only a regular file is read: a FIFO would wait for a writer for ever,
+// /dev/zero would read until memory runs out. Each is refused at once.
+void TestDocumentFile::onlyRegularFilesAreRead_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << "fifo";
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("empty device") << "/dev/null";
+    QTest::newRow("socket") << "socket";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestDocumentFile::onlyRegularFilesAreRead() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = kind;
+    int listener = -1;
+    if (kind == "fifo") {
+        path = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "socket") {
+        path = dir.filePath("socket");
+        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    } else if (kind == "folder") {
+        path = dir.path();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!readDocument(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(clock.elapsed() < 1000);
+    if (listener >= 0)
+        ::close(listener);
+}
+
+// A write that fails at any step leaves the old file byte for byte and no
+// new file beside it, and says why.
+void TestDocumentFile::failedWriteKeepsTheOldBytes_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("size");  // of the new document
+    using write_failures::Step;
+    QTest::newRow("disk full at once, small document") << int(Step::Write) << 0LL << ENOSPC << 100;
+    QTest::newRow("disk full at once, 16 KiB document") << int(Step::Write) << 0LL << ENOSPC << 16 * 1024;
+    QTest::newRow("disk full halfway") << int(Step::Write) << 8000LL << ENOSPC << 16 * 1024;
+    QTest::newRow("disk full after a short write, large document") << int(Step::Write) << 1LL << ENOSPC << (1 << 20);
+    QTest::newRow("quota reached") << int(Step::Write) << 100LL << EDQUOT << 4096;
+    QTest::newRow("sync fails") << int(Step::Sync) << 0LL << EIO << 100;
+    QTest::newRow("close reports the full disk") << int(Step::Close) << 0LL << ENOSPC << 100;
+    QTest::newRow("new name refused") << int(Step::Rename) << 0LL << EACCES << 100;
+}
+
+void TestDocumentFile::failedWriteKeepsTheOldBytes() {
+    QFETCH(int, step);
+    QFETCH(qint64, room);
+    QFETCH(int, error);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.html");
+    const QByteArray old("<p>the old document</p>\r\n");
+    QVERIFY(writeDocument(path, old));
+    QString reason;
+    {
+        write_failures::Failing disk({write_failures::Step(step), room, error});
+        QVERIFY(!writeDocument(path, QByteArray(size, 'n'), &reason));
+    }
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(readDocument(path).value(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.html"});
+}
+
+// The same on a real file system that has no room left.
+void TestDocumentFile::fullTmpfsKeepsTheOldBytes_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("small document") << 100;
+    QTest::newRow("16 KiB document") << 16 * 1024;
+    QTest::newRow("1 MiB document") << (1 << 20);
+}
+
+void TestDocumentFile::fullTmpfsKeepsTheOldBytes() {
+    QFETCH(int, size);
+    write_failures::SmallTmpfs tmpfs;
+    WRITE_FAILURES_REQUIRE_MOUNTED(tmpfs);
+    const QString path = tmpfs.filePath("kept.html");
+    const QByteArray old("<p>the old document</p>\r\n");
+    QVERIFY(writeDocument(path, old));
+    tmpfs.fill();
+    QString reason;
+    QVERIFY(!writeDocument(path, QByteArray(size, 'n'), &reason));
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(readDocument(path).value(), old);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "kept.html"}));
+}
+
+// The new file takes the old one's permissions, and a link stays a link
+// whose target has the new bytes.
+void TestDocumentFile::replacingKeepsPermissionsAndLinks() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("private.html");
+    QVERIFY(writeDocument(path, "old"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(writeDocument(path, "new"));
+    const auto mode = [](const QString& file) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+    };
+    QCOMPARE(mode(path), 0600);
+    const QString link = dir.filePath("link.html");
+    QVERIFY(QFile::link(path, link));
+    QVERIFY(writeDocument(link, "through the link"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readDocument(path).value(), QByteArray("through the link"));
+    // A new file gets the usual permissions, not the temporary file's 0600.
+    const QString fresh = dir.filePath("fresh.html");
+    QVERIFY(writeDocument(fresh, "x"));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(mode(fresh), int(0666 & ~mask));
 }
 
 void TestDocumentFile::timeStamp_data() {

@@ -5,7 +5,10 @@
 #include "app/core/module1.h"
 #include "text/encodings.h"
 
+#include <QHash>
 #include <QTest>
+
+#include <string_view>
 
 using namespace text;
 
@@ -20,6 +23,8 @@ private slots:
     void displayMapsEveryCharacterToItsBytes();
     void displayAcrossChunksKeepsEveryCharacter_data();
     void displayAcrossChunksKeepsEveryCharacter();
+    void everyCharacterKeepsItsBytesAtAChunkEdge_data();
+    void everyCharacterKeepsItsBytesAtAChunkEdge();
     void utf8DisplayIsTheBytesThemselves();
     void quickDisplayReadsAsEveryCharacterDoes_data();
     void quickDisplayReadsAsEveryCharacterDoes();
@@ -447,6 +452,106 @@ void TestEncodings::displayAcrossChunksKeepsEveryCharacter() {
     const DisplayText display = toDisplay(bytes, row);
     QCOMPARE(display.map, mapOf(runs));
     QCOMPARE(display.utf8, decode(bytes, row).toUtf8());
+}
+
+namespace {
+
+// The display of pieces read one after the other: each piece's characters
+// read alone, then joined.
+DisplayText joined(const std::vector<QByteArray>& pieces, int row) {
+    DisplayText all;
+    QHash<QByteArray, DisplayText> read;  // a piece repeated is read once
+    for (const QByteArray& piece : pieces) {
+        const auto known = read.constFind(piece);
+        const DisplayText& one = known != read.constEnd() ? *known : *read.insert(piece, toDisplay(piece, row));
+        all.utf8 += one.utf8;
+        const auto& runs = one.map.runs();
+        for (qsizetype i = 0; i + 1 < runs.size(); ++i)
+            all.map.append(runs[i].shownWidth, runs[i].sourceWidth,
+                           (runs[i + 1].shown - runs[i].shown) / runs[i].shownWidth);
+    }
+    return all;
+}
+
+}  // namespace
+
+// Whatever stands where the converter's 64 KiB chunks meet (a character
+// split by the edge, a lone or paired surrogate, a cut or invalid sequence)
+// reads exactly as it reads anywhere else: same characters, same bytes. The
+// text is filler up to the edge piece, which starts a few bytes before the
+// edge, then filler again; or, for "only", nothing but the piece repeated
+// across two edges.
+void TestEncodings::everyCharacterKeepsItsBytesAtAChunkEdge_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<int>("before");  // bytes of the piece before the edge; 0: the text is only the piece
+
+    struct Row {
+        int row;
+        QByteArray filler;  // one character, never the rest of a piece's
+        std::vector<std::pair<const char*, QByteArray>> pieces;
+        std::vector<int> before;
+    };
+    const auto b = [](const char* bytes, int size) { return QByteArray(bytes, size); };
+    // clang-format off
+    const Row rows[] = {
+        {81, b("\0a", 2), {{"lone high", b("\xD8\x3D", 2)}, {"lone low", b("\xDE\x00", 2)},
+                           {"pair", b("\xD8\x3D\xDE\x00", 4)}, {"two highs, a pair", b("\xD8\x3D\xD8\x3D\xDE\x00", 6)},
+                           {"low then high", b("\xDC\x00\xD8\x00", 4)}},
+         {2, 4, 6}},
+        {82, b("a\0", 2), {{"lone high", b("\x3D\xD8", 2)}, {"lone low", b("\x00\xDE", 2)},
+                           {"pair", b("\x3D\xD8\x00\xDE", 4)}, {"two highs, a pair", b("\x3D\xD8\x3D\xD8\x00\xDE", 6)},
+                           {"low then high", b("\x00\xDC\x00\xD8", 4)}},
+         {2, 4, 6}},
+        {80, b("\0a", 2), {{"lone high", b("\xD8\x3D", 2)}, {"pair", b("\xD8\x3D\xDE\x00", 4)}}, {2, 4}},
+        {84, b("\0\0\0a", 4), {{"astral", b("\0\x01\xF6\x00", 4)}, {"surrogate code", b("\0\0\xD8\x00", 4)},
+                               {"beyond Unicode", b("\0\x11\0\0", 4)}},
+         {4, 8}},
+        {85, b("a\0\0\0", 4), {{"astral", b("\x00\xF6\x01\0", 4)}, {"surrogate code", b("\0\xD8\0\0", 4)},
+                               {"beyond Unicode", b("\0\0\x11\0", 4)}},
+         {4, 8}},
+        {83, b("\0\0\0a", 4), {{"astral", b("\0\x01\xF6\x00", 4)}}, {4}},
+        {77, b(" ", 1), {{"kana", b("\x82\xA0", 2)}, {"lone lead", b("\x82", 1)}, {"lead, bad trail", b("\x82\x20", 2)}},
+         {1, 2, 3}},
+        {5, b(" ", 1), {{"hanzi", b("\xD6\xD0", 2)}, {"lone lead", b("\xD6", 1)}}, {1, 2}},
+        {14, b(" ", 1), {{"hangul", b("\xB0\xA1", 2)}, {"lone lead", b("\xB0", 1)}}, {1, 2}},
+        {93, b(" ", 1), {{"johab", b("\x88\x61", 2)}, {"lone lead", b("\x88", 1)}}, {1, 2}},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        for (const auto& [name, piece] : r.pieces) {
+            for (int before : r.before)
+                QTest::addRow("row %d, %s, %d before the edge", r.row, name, before)
+                    << r.row << r.filler << piece << before;
+            const std::string_view named(name);
+            if ((r.row == 81 || r.row == 82 || r.row == 84) && named != "low then high")
+                QTest::addRow("row %d, only %s", r.row, name) << r.row << r.filler << piece << 0;
+        }
+    }
+}
+
+void TestEncodings::everyCharacterKeepsItsBytesAtAChunkEdge() {
+    QFETCH(int, row);
+    QFETCH(QByteArray, filler);
+    QFETCH(QByteArray, piece);
+    QFETCH(int, before);
+    constexpr int kChunk = 1 << 16;
+    std::vector<QByteArray> pieces;
+    if (before == 0) {
+        pieces.assign(2 * kChunk / piece.size() + 3, piece);
+    } else {
+        pieces.push_back(filler.repeated((kChunk - before) / filler.size()));
+        pieces.push_back(piece);
+        pieces.push_back(filler.repeated(64));
+    }
+    QByteArray bytes;
+    for (const QByteArray& p : pieces)
+        bytes += p;
+    const DisplayText expected = joined(pieces, row);
+    const DisplayText display = toDisplay(bytes, row);
+    QCOMPARE(display.utf8, expected.utf8);
+    QCOMPARE(display.map, expected.map);
 }
 
 void TestEncodings::utf8DisplayIsTheBytesThemselves() {

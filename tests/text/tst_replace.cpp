@@ -14,6 +14,8 @@ private slots:
     void replaces();
     void refusesAndLeavesTheTextAlone_data();
     void refusesAndLeavesTheTextAlone();
+    void explodingReplaceAllEndsWithinTheTimeLimit();
+    void largeReplaceAllStaysWithinTheTimeLimit();
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
     void largeTextMatchesAsOneSearch();
@@ -103,6 +105,32 @@ void TestReplace::replaces_data() {
     QTest::newRow("result far longer than the text")
         << utf8 << QByteArray("ab").repeated(1 << 20) << "(a)(b)"
         << "$2$1\\2\\1${2}${1}" << true << false << false << QByteArray("bababa").repeated(1 << 20);
+    // The engine runs each pattern whole behind a check of the time limit:
+    // alternatives, start-of-pattern settings, an open quotation and a
+    // trailing extended-mode comment keep their meaning.
+    QTest::newRow("alternatives at the top") << utf8 << QByteArray("a-b-c") << "b|a"
+                                             << "x" << true << false << false << QByteArray("x-x-c");
+    QTest::newRow("start-of-pattern setting") << utf8 << QByteArray("ab\nab") << "(*LF)(*NO_JIT)b$|a"
+                                              << "x" << true << false << false << QByteArray("xx\nxx");
+    QTest::newRow("quotation left open") << utf8 << QByteArray("a|b a)") << "\\Qa|b"
+                                         << "x" << true << false << false << QByteArray("x a)");
+    QTest::newRow("quotation holding a parenthesis") << utf8 << QByteArray("a)b") << "\\Qa)"
+                                                     << "x" << true << false << false << QByteArray("xb");
+    QTest::newRow("extended mode, comment at the end") << utf8 << QByteArray("a b ab") << "(?x) a b # the pair"
+                                                       << "x" << true << false << false << QByteArray("a b x");
+    // Long texts are searched a slice of starting places at a time; what
+    // stands at a slice's edge (a character, a CR LF, the end) is found as
+    // anywhere else.
+    QTest::newRow("characters across slice edges") << utf8 << QByteArray("a\xC3\xA9").repeated(3000) << "\u00E9"
+                                                   << "x" << true << false << false << QByteArray("ax").repeated(3000);
+    QTest::newRow("line starts across slice edges")
+        << utf8 << QByteArray("abc\r\n").repeated(3000) << "^"
+        << "> " << true << false << false << QByteArray("> abc\r\n").repeated(3000);
+    QTest::newRow("end of a long text") << latin1 << QByteArray(10000, 'a') << "$"
+                                        << "!" << true << false << false << QByteArray(10000, 'a') + "!";
+    QTest::newRow("empty matches across slice edges")
+        << latin1 << QByteArray("ab").repeated(3000) << "x*"
+        << "-" << true << false << false << "-" + QByteArray("a-b-").repeated(3000);
     QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+"
                                                << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
 }
@@ -127,6 +155,7 @@ void TestReplace::refusesAndLeavesTheTextAlone_data() {
     QTest::newRow("unbalanced parenthesis") << "(ab";
     QTest::newRow("bad class") << "[a";
     QTest::newRow("nothing to repeat") << "*a";
+    QTest::newRow("closing parenthesis alone") << "a)(b";
 }
 
 void TestReplace::refusesAndLeavesTheTextAlone() {
@@ -181,6 +210,40 @@ void TestReplace::largeTextMatchesAsOneSearch() {
     QVERIFY2(result, qPrintable(result.detail));
     QCOMPARE(result.bytes->size(), expected.size());
     QVERIFY(*result.bytes == expected);
+}
+
+// A pattern whose matching explodes at every line of a text: each attempt
+// stays within the match limit, so only the time limit stops the whole.
+void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
+    const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(300);
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = Module1::rep_cmd({text, 86}, "(a+)+$", "x", {true, false, false});
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!result);
+    QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+    QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    QVERIFY2(elapsed >= text::kSearchTimeLimit.count(), "it stopped for another reason");
+}
+
+// A Replace All over a 100 MB export completes: the time limit is far above
+// what legitimate work needs.
+void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
+    const QByteArray line =
+        "<DT><A HREF=\"https://example.org/a\" ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567891\">Title</A>\n";
+    const QByteArray text = line.repeated(100'000'000 / line.size());
+    struct Case {
+        const char* search;
+        const char* replacement;
+        qsizetype shorterByPerLine;
+    };
+    for (const Case& c : {Case{"ADD_DATE=\"\\d+\"", "ADD_DATE=\"0\"", 9},
+                          Case{"(ADD_DATE|LAST_MODIFIED)=\"(\\d+)\"", "$1=\"0\"", 18}}) {
+        const auto result = Module1::rep_cmd({text, 86}, QString::fromLatin1(c.search),
+                                             QString::fromLatin1(c.replacement), {true, false, false});
+        QVERIFY2(result, qPrintable(result.detail));
+        QCOMPARE(result.bytes->size(), text.size() - text.size() / line.size() * c.shorterByPerLine);
+    }
 }
 
 void TestReplace::runawayPatternEndsInAnError() {

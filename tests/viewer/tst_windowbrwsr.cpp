@@ -4,6 +4,7 @@
 // the menu states it sets.
 
 #include "gui_test_main.h"
+#include "platform/window_checks.h"
 #include "viewer_fixture.h"
 
 #include "app/mainmenubar.h"
@@ -82,7 +83,6 @@ private slots:
     void openingBounds();
 
 private:
-    void setContentSize(QSize size);
     QPointer<WindowBRWSR> m_window;
 };
 
@@ -95,12 +95,6 @@ void TestWindowBRWSR::cleanupTestCase() {
             w->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestWindowBRWSR::setContentSize(QSize size) {
-    QWidget* content = m_window->centralWidget();
-    m_window->resize(m_window->size() + size - content->size());
-    QTRY_COMPARE(content->size(), size);
 }
 
 void TestWindowBRWSR::controls_data() {
@@ -118,7 +112,7 @@ void TestWindowBRWSR::controls() {
     QFETCH(QSize, delta);
     QFETCH(int, index);
     const Expected& e = kControls[index];
-    setContentSize(kDesign + delta);
+    QVERIFY(setContentSize(m_window, kDesign + delta));
     QWidget* content = m_window->centralWidget();
     QWidget* w = control(m_window, e.name);
     QVERIFY(w);
@@ -177,12 +171,11 @@ void TestWindowBRWSR::colours() {
     QFETCH(QColor, colour);
     QWidget* w = control(m_window, qPrintable(name));
     QVERIFY(w);
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        QCOMPARE(w->palette().color(group, QPalette::ColorRole(role)), colour);
+    QCOMPARE(shownColour(w, QPalette::ColorRole(role)), colour);
 }
 
 void TestWindowBRWSR::startValues() {
-    setContentSize(kDesign);
+    QVERIFY(setContentSize(m_window, kDesign));
     QCOMPARE(m_window->windowTitle(), QString("HTML Viewer"));
     QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(515, 180));
     QCOMPARE(m_window->centralWidget()->maximumSize(), QSize(32000, 32000));

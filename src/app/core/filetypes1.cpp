@@ -4,7 +4,7 @@ namespace FileTypes1 {
 
 namespace {
 
-const char* const kNone = nullptr;  // UTI left unassigned
+constexpr const char* kNone = nullptr;  // UTI left unassigned
 
 struct TypeRow {
     const char* name;

@@ -5,10 +5,11 @@
 #include "platform/core/binarystream.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/numbers.h"
+#include "text/document_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <limits>
@@ -59,6 +60,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Clang 14 does not yet deduce an aggregate's template arguments.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Integer number(const QByteArray& text) { return platform::truncateToInteger(platform::Val(text)); }
 
@@ -124,22 +128,26 @@ void load_pref() {
 
 void save_pref() {
     const bool logging = c_lg;
-    QDir().mkpath(preferencesFolder());
-    QSaveFile file(preferencesFile());
-    if (!file.open(QIODevice::WriteOnly)) {
+    const QString folder = preferencesFolder();
+    if (!QDir().mkpath(folder)) {
         platform::MsgBox(QStringLiteral("Err. Preferences Folder not found (save)."));
         if (logging)
             log_errw("Err. Preferences Folder not found (savepref).");
         return;
     }
-    platform::BinaryStream out(file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    platform::BinaryStream out(buffer);
     for (const Item& item : kItems) {
         if (!out.WritePString(storedForm(item))) {
-            file.cancelWriting();
-            break;
+            platform::MsgBox(QStringLiteral("Err. (saveprefs)."));
+            return;
         }
     }
-    if (!file.commit())
+    // Replaced only once every byte is on disk: a full disk leaves the old
+    // file as it was.
+    if (!text::writeDocument(preferencesFile(), bytes))
         platform::MsgBox(QStringLiteral("Err. (saveprefs)."));
 }
 

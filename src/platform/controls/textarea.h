@@ -44,6 +44,15 @@
 
 namespace platform {
 
+// While a user's edit is handled: whether it changed the text, and its
+// insertion (shown position, length) not yet followed. Declared outside the class, as
+// Clang cannot default-construct a nested class with member initialisers
+// while the enclosing class is still being defined.
+struct TextAreaKeyEdits {
+    bool changed = false;
+    std::pair<qint64, qint64> insert;
+};
+
 class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -141,13 +150,7 @@ private:
     text::DisplayMap m_map;
     bool m_loading = false;     // the program itself is replacing the shown text
     bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
-    // While a user's edit is handled: whether it changed the text, and its
-    // insertion (shown position, length) not yet followed.
-    struct KeyEdits {
-        bool changed = false;
-        std::pair<qint64, qint64> insert;
-    };
-    std::optional<KeyEdits> m_key;
+    std::optional<TextAreaKeyEdits> m_key;
     int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
     bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader
     qint64 m_caretOffsetTold = -1;

@@ -32,8 +32,11 @@ long long decimalMagnitude(const char* p, const char* end) {
         const bool negative = p != end && *p == '-';
         if (p != end && (*p == '-' || *p == '+'))
             ++p;
-        if (std::from_chars(p, end, exponent).ec != std::errc{})
-            exponent = std::numeric_limits<long long>::max() / 2;  // beyond any range
+        // Any exponent beyond this is beyond every range; bounding it keeps
+        // the sum below from overflowing.
+        constexpr long long kBeyondAnyRange = std::numeric_limits<long long>::max() / 4;
+        if (std::from_chars(p, end, exponent).ec != std::errc{} || exponent > kBeyondAnyRange)
+            exponent = kBeyondAnyRange;
         if (negative)
             exponent = -exponent;
     }

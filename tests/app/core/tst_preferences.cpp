@@ -3,6 +3,7 @@
 #include "app/core/preferences.h"
 #include "app/prefs_fixture.h"
 #include "platform/msgbox_capture.h"
+#include "write_failures.h"
 
 #include <QDir>
 #include <QTest>
@@ -23,6 +24,7 @@ private slots:
     void unreadableFileGetsFirstRunValues();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
+    void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 
 private:
@@ -216,18 +218,56 @@ void TestPreferences::folderThatCannotBeMade() {
     QCOMPARE(Module1::hgtw1, 576);
 }
 
+// A save that cannot write every byte shows its box and leaves the old file
+// byte for byte, with no new file beside it: an item too long for the file,
+// a full disk (through the writer's system calls, or a real full tmpfs), a
+// failing sync.
+void TestPreferences::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<bool>("tooLong");
+    QTest::addColumn<bool>("tmpfs");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("error");
+    using write_failures::Step;
+    QTest::newRow("item too long") << true << false << int(Step::None) << 0LL << 0;
+    QTest::newRow("disk full at once") << false << false << int(Step::Write) << 0LL << ENOSPC;
+    QTest::newRow("disk full after 20 bytes") << false << false << int(Step::Write) << 20LL << ENOSPC;
+    QTest::newRow("sync fails") << false << false << int(Step::Sync) << 0LL << EIO;
+    QTest::newRow("full tmpfs") << false << true << int(Step::None) << 0LL << 0;
+}
+
 void TestPreferences::failedWriteKeepsOldFile() {
+    QFETCH(bool, tooLong);
+    QFETCH(bool, tmpfs);
+    QFETCH(int, step);
+    QFETCH(qint64, room);
+    QFETCH(int, error);
+    write_failures::SmallTmpfs disk;
+    if (tmpfs) {
+        WRITE_FAILURES_REQUIRE_MOUNTED(disk);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.filePath(QStringLiteral("config"))));
+    }
     Module1::load_pref();
     const QByteArray before = readFile();
+    QCOMPARE(before.size(), 68);
+    if (tmpfs)
+        disk.fill();
     Module1::tpw1 = 5;
-    Module1::fn_defs = QByteArray(256, 'F');  // longer than an item can hold
+    Module1::c_lg = true;  // the log receives nothing for a failed write
+    Module1::newc = true;
+    if (tooLong)
+        Module1::fn_defs = QByteArray(256, 'F');
 
     MsgBoxCapture boxes;
-    Module1::save_pref();
+    {
+        write_failures::Failing failing({write_failures::Step(step), room, error});
+        Module1::save_pref();
+    }
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("Err. (saveprefs).")});
     QCOMPARE(readFile(), before);
-    QCOMPARE(QDir(QFileInfo(Module1::preferencesFile()).path()).entryList(QDir::Files),
+    QCOMPARE(QDir(QFileInfo(Module1::preferencesFile()).path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Velorin_Preferences.txt")});
+    QCOMPARE(Module1::Log_hozE, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

@@ -40,6 +40,10 @@ void TestNumbers::textToInteger_data() {
     QTest::addRow("400 digits") << QByteArray(400, '9') << Limits::max();
     QTest::addRow("underflow") << QByteArray("1e-400") << qint64(0);
     QTest::addRow("exponent too long") << QByteArray("1e99999999999999999999") << Limits::max();
+    QTest::addRow("largest exponent") << QByteArray("1e9223372036854775807") << Limits::max();
+    QTest::addRow("largest exponent negative") << QByteArray("-1e9223372036854775807") << Limits::min();
+    QTest::addRow("smallest exponent") << QByteArray("0.005e-9223372036854775807") << qint64(0);
+    QTest::addRow("smallest exponent, many digits") << QByteArray("123.4e-9223372036854775807") << qint64(0);
 }
 
 void TestNumbers::textToInteger() {

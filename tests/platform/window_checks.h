@@ -1,0 +1,26 @@
+#pragma once
+// Checks shared by the windows' layout tests.
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+
+// Resizes a window so that its content area below the menu bar has that
+// size; true once it has.
+inline bool setContentSize(QMainWindow* window, QSize size) {
+    QWidget* content = window->centralWidget();
+    window->resize(window->size() + size - content->size());
+    return QTest::qWaitFor([&] { return content->size() == size; });
+}
+
+// The colour a control shows in that role, in every palette group alike;
+// an invalid colour when the groups differ.
+inline QColor shownColour(const QWidget* control, QPalette::ColorRole role) {
+    const QColor active = control->palette().color(QPalette::Active, role);
+    for (auto group : {QPalette::Inactive, QPalette::Disabled})
+        if (control->palette().color(group, role) != active)
+            return QColor();
+    return active;
+}

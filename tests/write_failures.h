@@ -1,0 +1,141 @@
+#pragma once
+// A disk that fails the program's writes: through the writer's replaceable
+// system calls anywhere, or for real on a small tmpfs where the test may
+// mount one (as root, as CI runs).
+
+#include "text/document_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace write_failures {
+
+// Which call of the writer fails.
+enum class Step { None, Write, Sync, Close, Rename };
+
+struct Plan {
+    Step failing = Step::None;
+    qint64 room = 0;  // for Write: the bytes the disk still takes
+    int error = ENOSPC;
+};
+
+inline Plan& plan() {
+    static Plan current;
+    return current;
+}
+
+inline ssize_t write(int fd, const void* data, size_t size) {
+    Plan& p = plan();
+    if (p.failing == Step::Write) {
+        if (p.room <= 0) {
+            errno = p.error;
+            return -1;
+        }
+        size = std::min<size_t>(size, size_t(p.room));
+        p.room -= qint64(size);
+    }
+    return ::write(fd, data, size);
+}
+
+inline int fsync(int fd) {
+    if (plan().failing == Step::Sync) {
+        errno = plan().error;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// Closes the file either way, as the system does, but may report an error.
+inline int close(int fd) {
+    const int closed = ::close(fd);
+    if (plan().failing == Step::Close) {
+        errno = plan().error;
+        return -1;
+    }
+    return closed;
+}
+
+inline int rename(const char* from, const char* to) {
+    if (plan().failing == Step::Rename) {
+        errno = plan().error;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// The plan, for the scope.
+class Failing {
+public:
+    explicit Failing(Plan p) : m_system(text::setWriteCalls({write, fsync, close, rename})) { plan() = p; }
+    ~Failing() {
+        text::setWriteCalls(m_system);
+        plan() = {};
+    }
+    Failing(const Failing&) = delete;
+    Failing& operator=(const Failing&) = delete;
+
+private:
+    text::WriteCalls m_system;
+};
+
+// A tmpfs of 64 KiB mounted on a temporary folder for the scope. mounted()
+// is false where that cannot be done; why says why.
+class SmallTmpfs {
+public:
+    SmallTmpfs() {
+        if (::geteuid() != 0) {
+            m_why = QStringLiteral("mounting a tmpfs needs root");
+            return;
+        }
+        if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") != 0) {
+            m_why = QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~SmallTmpfs() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    // Takes every byte left with one file.
+    void fill() const {
+        QFile filler(filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// Where a test needs the real full disk: skipped with the reason outside CI,
+// a failure in CI, which runs as root and must run it.
+#define WRITE_FAILURES_REQUIRE_MOUNTED(tmpfs)                                                                 \
+    do {                                                                                                      \
+        if (!(tmpfs).mounted()) {                                                                             \
+            if (qEnvironmentVariableIsSet("CI"))                                                              \
+                QFAIL(qPrintable((tmpfs).why()));                                                             \
+            QSKIP(qPrintable((tmpfs).why() + QStringLiteral("; the rows through the write calls stand in"))); \
+        }                                                                                                     \
+    } while (false)
+
+}  // namespace write_failures
