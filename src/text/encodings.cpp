@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -165,6 +166,40 @@ IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes) {
     return converter;
 }
 
+// Joins the UTF-16 units ICU reads into code points: a surrogate pair into
+// one, at the lead's offset; a surrogate without its other half reads as
+// U+FFFD.
+class SurrogatePairs {
+public:
+    template <typename Visit>
+    void unit(char16_t u, std::int64_t at, Visit&& visit) {
+        if (m_high) {
+            const char16_t high = std::exchange(m_high, 0);
+            if (QChar::isLowSurrogate(u)) {
+                visit(QChar::surrogateToUcs4(high, u), m_highAt);
+                return;
+            }
+            visit(U'\uFFFD', m_highAt);
+        }
+        if (QChar::isHighSurrogate(u)) {
+            m_high = u;
+            m_highAt = at;
+        } else {
+            visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
+        }
+    }
+
+    template <typename Visit>
+    void finish(Visit&& visit) {
+        if (std::exchange(m_high, 0))
+            visit(U'\uFFFD', m_highAt);
+    }
+
+private:
+    char16_t m_high = 0;  // a lead surrogate waiting for its trail
+    std::int64_t m_highAt = 0;
+};
+
 // Calls visit(code point, source offset) for each character the row reads
 // from the bytes, in order; bytes that form no character give U+FFFD at
 // their offset. A character read as several code points visits each of them
@@ -198,8 +233,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
     // earlier chunk.
     std::int64_t carried = 0;
     std::int64_t at = 0;
-    char16_t high = 0;  // a lead surrogate waiting for its trail
-    std::int64_t highAt = 0;
+    SurrogatePairs pairs;
     bool last = false;
     do {
         const char* const chunk = source;
@@ -213,22 +247,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
             throw std::runtime_error(u_errorName(status));
         for (qsizetype i = 0; i < target - units.data(); ++i) {
             at = offsets[i] >= 0 ? (chunk - begin) + offsets[i] : carried;
-            const char16_t u = units[i];
-            if (high) {
-                if (QChar::isLowSurrogate(u)) {
-                    visit(QChar::surrogateToUcs4(high, u), highAt);
-                    high = 0;
-                    continue;
-                }
-                visit(U'\uFFFD', highAt);
-                high = 0;
-            }
-            if (QChar::isHighSurrogate(u)) {
-                high = u;
-                highAt = at;
-            } else {
-                visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
-            }
+            pairs.unit(units[i], at, visit);
         }
         if (overflow) {
             carried = at;
@@ -249,8 +268,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
             carried = source - begin;
         }
     } while (!last);
-    if (high)
-        visit(U'\uFFFD', highAt);
+    pairs.finish(visit);
 }
 
 void appendUtf16As(std::u16string& out, char32_t cp) {
@@ -493,31 +511,14 @@ bool readStretch(UConverter* converter, QByteArrayView bytes, std::int64_t base,
                    /*flush=*/true, &status);
     if (U_FAILURE(status))
         return false;
-    char16_t high = 0;
-    std::int64_t highAt = 0;
+    SurrogatePairs pairs;
     std::int64_t at = base;
     for (qsizetype i = 0; i < target - units.data(); ++i) {
         if (offsets[size_t(i)] >= 0)
             at = base + offsets[size_t(i)];
-        const char16_t u = units[size_t(i)];
-        if (high) {
-            if (QChar::isLowSurrogate(u)) {
-                visit(QChar::surrogateToUcs4(high, u), highAt);
-                high = 0;
-                continue;
-            }
-            visit(U'\uFFFD', highAt);
-            high = 0;
-        }
-        if (QChar::isHighSurrogate(u)) {
-            high = u;
-            highAt = at;
-        } else {
-            visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
-        }
+        pairs.unit(units[size_t(i)], at, visit);
     }
-    if (high)
-        visit(U'\uFFFD', highAt);
+    pairs.finish(visit);
     return true;
 }
 
