@@ -434,6 +434,19 @@ void TextArea::userEdit(Edit&& edit) {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+End as Scintilla takes it has it wrap every line not yet wrapped
+    // at once (seconds in a large text still being wrapped); the caret goes
+    // to the end, or the selection is extended there, without it.
+    if (event->key() == Qt::Key_End && (event->modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier) {
+        const auto end = static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH));
+        if (event->modifiers() & Qt::ShiftModifier)
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(SendScintilla(SCI_GETANCHOR)), long(end));
+        else
+            SendScintilla(SCI_GOTOPOS, end);
+        m_keepCaretInView = 3;
+        event->accept();
+        return;
+    }
     // A typed character the label writes as something else goes in as what
     // its bytes show: Scintilla would type a printable character only.
     QByteArray substituted;

@@ -56,6 +56,8 @@ private slots:
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
     void accessibleTextWhileListenedTo();
+    void controlEndGoesToTheEnd_data();
+    void controlEndGoesToTheEnd();
     void readerGetsOffsetsOfTheShownText_data();
     void readerGetsOffsetsOfTheShownText();
     void insertedTextShowsAsItsBytes_data();
@@ -482,6 +484,27 @@ void TestTextArea::byteOrderMarkSurvivesCopyAndPaste() {
     area.setBytes({}, row);
     QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(area.bytes(), bytes);
+}
+
+// Ctrl+End is the area's own (Scintilla's would wrap the whole text first);
+// it must do what Scintilla's does: caret at the end, the selection
+// extended there with Shift.
+void TestTextArea::controlEndGoesToTheEnd_data() {
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<long>("anchor");
+    QTest::newRow("Ctrl+End") << false << 13L;
+    QTest::newRow("Ctrl+Shift+End") << true << 3L;
+}
+
+void TestTextArea::controlEndGoesToTheEnd() {
+    QFETCH(bool, shift);
+    QFETCH(long, anchor);
+    platform::TextArea area;
+    area.setBytes("line one\r\nend", rowNamed("UTF8"));
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
+    QTest::keyClick(&area, Qt::Key_End, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
+    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETANCHOR), anchor);
 }
 
 // A reader counts in UTF-16 code units of the shown text: two-byte and
