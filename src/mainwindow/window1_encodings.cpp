@@ -37,6 +37,9 @@ void Window1::ComboBox2_Open(QComboBox* box) {
         for (int row = 1; row <= text::kEncodingRows; ++row)
             box->addItem(QString::fromLatin1(text::encodingRow(row).name));
         box->setCurrentIndex(text::normalizedRow(Module1::encode_numbr));
+        // The empty main text reads as the box shows, so a file opened or
+        // text typed before any choice is read in the stored encoding.
+        TextArea1->setLabel(Module1::encode_syurui({}).row);
     });
 }
 

@@ -47,11 +47,14 @@ void TestWindow1Encodings::openShowsStoredRow_data() {
     QTest::newRow("-1") << qint64(-1) << 78;
     QTest::newRow("98") << qint64(98) << 78;
     QTest::newRow("1") << qint64(1) << 1;
+    QTest::newRow("82 UTF16LE") << qint64(82) << 82;
     QTest::newRow("97") << qint64(97) << 97;
 }
 
 // Opening fills the list and shows the stored row; it is no choice, so
-// nothing is stored and the status line keeps the window's start text.
+// nothing is stored and the status line keeps the window's start text. The
+// empty main text reads as the list shows: what is typed or opened before
+// any choice is read in the stored encoding.
 void TestWindow1Encodings::openShowsStoredRow() {
     QFETCH(qint64, stored);
     QFETCH(int, row);
@@ -62,6 +65,7 @@ void TestWindow1Encodings::openShowsStoredRow() {
     Module1::encode_numbr = stored;
     Window1* w = Window1::instance();
     QCOMPARE(w->ComboBox2->currentIndex(), row);
+    QCOMPARE(w->TextArea1->label(), row);
     QCOMPARE(Module1::encode_numbr, stored);
     QCOMPARE(w->Label2->text(), QString("Status : "));
     QVERIFY(w->close());
