@@ -273,6 +273,7 @@ struct Options {
     QString dir;
     QString dumpDir;
     QStringList only;
+    QString file;  // measure this export instead of generated ones
 };
 
 QString inputPath(const Options& options, int sizeMb) {
@@ -297,8 +298,13 @@ QString ensureInput(const Options& options, int sizeMb) {
 void run(const Options& options) {
     if (!options.tsv && !options.generateOnly)
         std::printf("%-22s %-26s %8s %10s %10s %12s\n", "operation", "file", "MB", "seconds", "MB/s", "peak/text");
-    for (const int sizeMb : options.sizesMb) {
-        const auto file = ensureInput(options, sizeMb);
+    QStringList files;
+    if (!options.file.isEmpty())
+        files.append(options.file);
+    else
+        for (const int sizeMb : options.sizesMb)
+            files.append(ensureInput(options, sizeMb));
+    for (const QString& file : files) {
         if (options.generateOnly) {
             std::printf("%s\n", qPrintable(file));
             continue;
@@ -348,7 +354,10 @@ Options parseOptions(const QCoreApplication& app) {
                                  QStringLiteral("Tab-separated: operation, file, bytes, seconds, peak/text."));
     const QCommandLineOption generate(QStringLiteral("generate-only"),
                                       QStringLiteral("Only write the inputs and print their paths."));
-    parser.addOptions({sizes, crlf, repeat, dir, dump, only, tsv, generate});
+    const QCommandLineOption file(QStringLiteral("file"),
+                                  QStringLiteral("Measure this export instead of generated ones."),
+                                  QStringLiteral("path"));
+    parser.addOptions({sizes, crlf, repeat, dir, dump, only, tsv, generate, file});
     parser.process(app);
 
     Options options;
@@ -367,6 +376,7 @@ Options parseOptions(const QCoreApplication& app) {
     options.dir = parser.value(dir);
     options.dumpDir = parser.value(dump);
     options.only = parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.file = parser.value(file);
     return options;
 }
 

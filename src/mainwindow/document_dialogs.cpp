@@ -26,7 +26,7 @@ void openhtmls(Window1& w) {
             return;
         }
         w.TextArea1->appendBytes(*bytes);
-        w.TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(w.TextArea1->length()));
+        w.TextArea1->showEnd();
         w.Label1->setText(QDir::toNativeSeparators(path));
         w.Label2->setText(QStringLiteral("Status : (Open File) Completed. ") + QFileInfo(path).fileName());
     });
@@ -40,7 +40,7 @@ void savehtmls(Window1& w) {
             w.Label2->setText(QStringLiteral("Status : (Save File) Error404. "));
             return;
         }
-        if (!text::writeDocument(path, w.TextArea1->bytes())) {
+        if (!text::writeDocument(path, w.TextArea1->bytesInPlace())) {
             platform::MsgBox(QStringLiteral("Err. savehtml (modl1)."));
             return;
         }

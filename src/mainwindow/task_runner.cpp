@@ -22,8 +22,8 @@ using window1::TextOperation;
 
 text::TextResult replaceAll(const Window1& w) {
     const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
-    return Module1::rep_cmd({w.TextArea1->bytes(), w.TextArea1->label()}, w.TextField2->text(), w.TextField3->text(),
-                            options);
+    return Module1::rep_cmd({w.TextArea1->bytesInPlace(), w.TextArea1->label()}, w.TextField2->text(),
+                            w.TextField3->text(), options);
 }
 
 text::TextResult deleteAllTags(const Window1& w) {

@@ -82,9 +82,8 @@ void Window1::BevelButton1_Action(QToolButton*) {
             return;
         // Inserted as typed text: written in the encoding the main text is
         // labelled with, and shown as it reads there.
-        TextArea1->insertText(TextArea1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH),
-                              platform::mimeText(*clipboard));
-        TextArea1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        TextArea1->appendText(platform::mimeText(*clipboard));
+        TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });
 }

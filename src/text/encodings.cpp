@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -163,6 +166,40 @@ IcuConverter openIcu(const EncodingRow& row, QByteArrayView bytes) {
     return converter;
 }
 
+// Joins the UTF-16 units ICU reads into code points: a surrogate pair into
+// one, at the lead's offset; a surrogate without its other half reads as
+// U+FFFD.
+class SurrogatePairs {
+public:
+    template <typename Visit>
+    void unit(char16_t u, std::int64_t at, Visit&& visit) {
+        if (m_high) {
+            const char16_t high = std::exchange(m_high, 0);
+            if (QChar::isLowSurrogate(u)) {
+                visit(QChar::surrogateToUcs4(high, u), m_highAt);
+                return;
+            }
+            visit(U'\uFFFD', m_highAt);
+        }
+        if (QChar::isHighSurrogate(u)) {
+            m_high = u;
+            m_highAt = at;
+        } else {
+            visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
+        }
+    }
+
+    template <typename Visit>
+    void finish(Visit&& visit) {
+        if (std::exchange(m_high, 0))
+            visit(U'\uFFFD', m_highAt);
+    }
+
+private:
+    char16_t m_high = 0;  // a lead surrogate waiting for its trail
+    std::int64_t m_highAt = 0;
+};
+
 // Calls visit(code point, source offset) for each character the row reads
 // from the bytes, in order; bytes that form no character give U+FFFD at
 // their offset. A character read as several code points visits each of them
@@ -196,8 +233,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
     // earlier chunk.
     std::int64_t carried = 0;
     std::int64_t at = 0;
-    char16_t high = 0;  // a lead surrogate waiting for its trail
-    std::int64_t highAt = 0;
+    SurrogatePairs pairs;
     bool last = false;
     do {
         const char* const chunk = source;
@@ -211,22 +247,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
             throw std::runtime_error(u_errorName(status));
         for (qsizetype i = 0; i < target - units.data(); ++i) {
             at = offsets[i] >= 0 ? (chunk - begin) + offsets[i] : carried;
-            const char16_t u = units[i];
-            if (high) {
-                if (QChar::isLowSurrogate(u)) {
-                    visit(QChar::surrogateToUcs4(high, u), highAt);
-                    high = 0;
-                    continue;
-                }
-                visit(U'\uFFFD', highAt);
-                high = 0;
-            }
-            if (QChar::isHighSurrogate(u)) {
-                high = u;
-                highAt = at;
-            } else {
-                visit(QChar::isLowSurrogate(u) ? U'\uFFFD' : char32_t(u), at);
-            }
+            pairs.unit(units[i], at, visit);
         }
         if (overflow) {
             carried = at;
@@ -247,8 +268,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
             carried = source - begin;
         }
     } while (!last);
-    if (high)
-        visit(U'\uFFFD', highAt);
+    pairs.finish(visit);
 }
 
 void appendUtf16As(std::u16string& out, char32_t cp) {
@@ -313,6 +333,37 @@ public:
         m_used += putUtf8(m_piece + m_used, cp);
         if (m_used >= kPiece)
             flush();
+    }
+
+    // ASCII bytes read one for one, as character() for each of them would
+    // take them.
+    void asciiRun(const char* run, qsizetype n, std::int64_t sourceOffset) {
+        if (n <= 0)
+            return;
+        const std::int64_t shown = m_written + m_used;
+        if (m_started)
+            close(shown, sourceOffset);
+        m_started = true;
+        // All but the last are whole: one byte shown for one byte read.
+        if (n > 1) {
+            if (m_runShownWidth == 1 && m_runSourceWidth == 1) {
+                m_runCount += n - 1;
+            } else {
+                m_map.append(m_runShownWidth, m_runSourceWidth, m_runCount);
+                m_runShownWidth = m_runSourceWidth = 1;
+                m_runCount = n - 1;
+            }
+        }
+        m_characterShown = shown + n - 1;
+        m_characterSource = sourceOffset + n - 1;
+        if (m_used + n <= kPiece) {
+            std::memcpy(m_piece + m_used, run, size_t(n));
+            m_used += int(n);
+        } else {
+            flush();
+            m_utf8.append(QByteArrayView(run, n));
+            m_written += n;
+        }
     }
 
     DisplayText finish(std::int64_t sourceSize) && {
@@ -395,9 +446,203 @@ QString decode(const QByteArray& bytes, const EncodingRow& entry) {
 
 QByteArray encode(QStringView text, const EncodingRow& entry) { return Encoder(entry, {}).encode(text); }
 
+// ---------------------------------------------------------------------------
+// Reading the display text of a large text quickly: ASCII, most of any text
+// these rows read, is copied in runs, and only the bytes around it go
+// through the row's reading, so the result is the same as reading every
+// byte through it.
+
+namespace {
+
+bool isStatefulType(UConverterType type);
+std::u16string decodeByte(UConverter* converter, unsigned char byte);
+
+// The first byte at or after `at` that is not ASCII or is one of `special`
+// (ASCII bytes the row reads as something else), or `end`.
+const char* nextNonPlain(const char* at, const char* end, const std::vector<unsigned char>& special) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto hasByte = [](std::uint64_t w, unsigned char b) {
+        const std::uint64_t x = w ^ (kOnes * b);
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    while (end - at >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        bool stop = (w & kHigh) != 0;
+        for (unsigned char b : special)
+            stop = stop || hasByte(w, b);
+        if (stop)
+            break;
+        at += 8;
+    }
+    const auto plain = [&special](unsigned char b) {
+        return b < 0x80 && std::find(special.begin(), special.end(), b) == special.end();
+    };
+    while (at < end && plain(static_cast<unsigned char>(*at)))
+        ++at;
+    return at;
+}
+
+// How a row's converter lets its reading skip ASCII runs.
+struct QuickReading {
+    enum Kind { None, SingleByte, DoubleByte } kind = None;
+    // The character each byte reads as alone: every byte for SingleByte,
+    // the ASCII bytes for DoubleByte.
+    std::array<char32_t, 256> byteReads{};
+    std::vector<unsigned char> special;  // ASCII bytes that read as something else
+};
+
+// The code points bytes read as through the converter, with each one's source
+// offset from `base`; false when ICU fails.
+template <typename Visit>
+bool readStretch(UConverter* converter, QByteArrayView bytes, std::int64_t base, std::vector<UChar>& units,
+                 std::vector<int32_t>& offsets, Visit&& visit) {
+    const size_t room = size_t(bytes.size()) * 2 + 64;
+    if (units.size() < room) {
+        units.resize(room);
+        offsets.resize(room);
+    }
+    ucnv_resetToUnicode(converter);
+    UChar* target = units.data();
+    const char* source = bytes.data();
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, units.data() + room, &source, bytes.data() + bytes.size(), offsets.data(),
+                   /*flush=*/true, &status);
+    if (U_FAILURE(status))
+        return false;
+    SurrogatePairs pairs;
+    std::int64_t at = base;
+    for (qsizetype i = 0; i < target - units.data(); ++i) {
+        if (offsets[size_t(i)] >= 0)
+            at = base + offsets[size_t(i)];
+        pairs.unit(units[size_t(i)], at, visit);
+    }
+    pairs.finish(visit);
+    return true;
+}
+
+QuickReading quickReadingOf(const EncodingRow& row) {
+    QuickReading quick;
+    if (row.converter != Icu || row.littleEndianByMark)
+        return quick;
+    IcuConverter converter = openIcu(row, {});
+    UConverter* c = converter.get();
+    if (isStatefulType(ucnv_getType(c)) || ucnv_getMaxCharSize(c) > 2)
+        return quick;
+    // Every ASCII byte reads alone as one character; few as another than itself.
+    for (int byte = 0; byte < 0x80; ++byte) {
+        const std::u16string read = decodeByte(c, static_cast<unsigned char>(byte));
+        if (read.size() != 1 || QChar::isSurrogate(read[0]))
+            return quick;
+        quick.byteReads[size_t(byte)] = read[0];
+        if (read[0] != byte)
+            quick.special.push_back(static_cast<unsigned char>(byte));
+    }
+    if (quick.special.size() > 4)
+        return quick;
+    if (ucnv_getMaxCharSize(c) == 1) {
+        for (int byte = 0; byte < 0x100; ++byte) {
+            const std::u16string read = decodeByte(c, static_cast<unsigned char>(byte));
+            if (read.size() != 1 || QChar::isSurrogate(read[0]))
+                return quick;
+            quick.byteReads[size_t(byte)] = read[0];
+        }
+        quick.kind = QuickReading::SingleByte;
+        return quick;
+    }
+    // Two bytes at most, and no character starts with an ASCII byte: two
+    // ASCII bytes in a row end a character, whatever came before them.
+    if (ucnv_getType(c) != UCNV_MBCS && ucnv_getType(c) != UCNV_DBCS)
+        return quick;
+    UBool starters[256];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_getStarters(c, starters, &status);
+    if (U_FAILURE(status))
+        return quick;
+    for (int byte = 0; byte < 0x80; ++byte)
+        if (starters[byte])
+            return quick;
+    quick.kind = QuickReading::DoubleByte;
+    return quick;
+}
+
+const QuickReading& quickReading(const EncodingRow& row) {
+    static std::mutex mutex;
+    static std::map<std::string, QuickReading, std::less<>> known;
+    std::scoped_lock lock(mutex);
+    auto it = known.find(row.converterName);
+    if (it == known.end())
+        it = known.emplace(row.converterName, quickReadingOf(row)).first;
+    return it->second;
+}
+
+// The display text read the quick way, or nothing where the row has no quick
+// way (or a stretch is too long to read at once).
+std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row) {
+    const QuickReading& quick = quickReading(row);
+    if (quick.kind == QuickReading::None)
+        return std::nullopt;
+    auto writer = std::make_unique<DisplayWriter>(bytes.size());
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* at = begin;
+    const auto plain = [&quick](const char* p) {
+        const auto b = static_cast<unsigned char>(*p);
+        return b < 0x80 && std::find(quick.special.begin(), quick.special.end(), b) == quick.special.end();
+    };
+    if (quick.kind == QuickReading::SingleByte) {
+        while (at < end) {
+            const char* ascii = nextNonPlain(at, end, quick.special);
+            writer->asciiRun(at, ascii - at, at - begin);
+            for (at = ascii; at < end && !plain(at); ++at)
+                writer->character(quick.byteReads[static_cast<unsigned char>(*at)], at - begin);
+        }
+        return std::move(*writer).finish(bytes.size());
+    }
+    constexpr qsizetype kLongestStretch = 1 << 16;
+    IcuConverter converter = openIcu(row, {});
+    std::vector<UChar> units;
+    std::vector<int32_t> offsets;
+    while (at < end) {
+        const char* ascii = nextNonPlain(at, end, quick.special);
+        writer->asciiRun(at, ascii - at, at - begin);
+        if (ascii == end)
+            break;
+        if (static_cast<unsigned char>(*ascii) < 0x80) {  // one that reads as another character
+            writer->character(quick.byteReads[static_cast<unsigned char>(*ascii)], ascii - begin);
+            at = ascii + 1;
+            continue;
+        }
+        // Up to two ASCII bytes in a row, which end a character: the first of
+        // them may still belong to the character before.
+        const char* stretchEnd = ascii;
+        for (int asciiInRow = 0; stretchEnd < end && asciiInRow < 2; ++stretchEnd) {
+            asciiInRow = static_cast<unsigned char>(*stretchEnd) < 0x80 ? asciiInRow + 1 : 0;
+            if (stretchEnd - ascii >= kLongestStretch)
+                return std::nullopt;
+        }
+        if (!readStretch(converter.get(), QByteArrayView(ascii, stretchEnd - ascii), ascii - begin, units, offsets,
+                         [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); }))
+            return std::nullopt;
+        at = stretchEnd;
+    }
+    return std::move(*writer).finish(bytes.size());
+}
+
+}  // namespace
+
 DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& entry) {
     if (entry.converter == Utf8)
         return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied
+    if (std::optional<DisplayText> quick = quickDisplay(bytes, entry))
+        return *std::move(quick);
+    return toDisplayCharacterByCharacter(bytes, entry);
+}
+
+DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const EncodingRow& entry) {
+    if (entry.converter == Utf8)
+        return {bytes, DisplayMap::identity(bytes.size())};
     auto writer = std::make_unique<DisplayWriter>(bytes.size());
     readCharacters(bytes, entry, [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); });
     return std::move(*writer).finish(bytes.size());

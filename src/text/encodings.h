@@ -88,6 +88,9 @@ struct DisplayText {
 };
 DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& row);
 inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDisplay(bytes, encodingRow(row)); }
+// The same, every character read through the row's reading one by one:
+// what toDisplay, which copies ASCII in runs where the row allows, gives.
+DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const EncodingRow& row);
 
 // Writes pieces of text in the encoding a row reads one text's bytes with
 // ("UTF16" and "UTF32": the byte order of that text's mark). Each piece

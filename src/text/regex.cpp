@@ -7,7 +7,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace text {
@@ -38,8 +42,10 @@ int hexValue(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
 // A replacement parsed once: literal bytes and group references in order.
-class Replacement {
+class Regex::Replacement {
 public:
     Replacement(QByteArrayView text, bool utf8) {
         const qsizetype n = text.size();
@@ -167,6 +173,8 @@ private:
     QByteArray m_literal;
 };
 
+namespace {
+
 // The search's time limit is checked at a callout that starts every match
 // attempt; within one attempt the match limit bounds the work.
 constexpr uint32_t kDeadlineCallout = 255;
@@ -273,6 +281,73 @@ ContextPtr copied(const pcre2_match_context* context) {
     return copy;
 }
 
+// A text from this size on is searched in parts at once, on threads of
+// their own.
+constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
+
+// The matches of a search, in order: where each starts and ends and its
+// groups (PCRE2's output vector), and the state the search ends in.
+struct MatchList {
+    std::vector<PCRE2_SIZE> vectors;  // `pairs` pairs a match
+    std::vector<int> counts;          // pcre2_match's result: the pairs set
+    int pairs = 1;
+    PCRE2_SIZE at = 0;        // where the search goes on
+    uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
+
+    std::size_t size() const { return counts.size(); }
+    const PCRE2_SIZE* vector(std::size_t i) const { return vectors.data() + i * std::size_t(2 * pairs); }
+    PCRE2_SIZE start(std::size_t i) const { return vector(i)[0]; }
+    PCRE2_SIZE end(std::size_t i) const { return vector(i)[1]; }
+    void add(const PCRE2_SIZE* ovector, int count) {
+        vectors.insert(vectors.end(), ovector, ovector + 2 * pairs);
+        counts.push_back(count);
+    }
+    // The index of a match that starts and ends where this one does.
+    std::optional<std::size_t> find(const PCRE2_SIZE* ovector) const {
+        std::size_t low = 0, high = size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (start(middle) < ovector[0])
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low < size() && start(low) == ovector[0] && end(low) == ovector[1])
+            return low;
+        return std::nullopt;
+    }
+};
+
+// Where the parts of a text begin: after a line feed near each share of it,
+// so that no part begins inside a character or a CR LF.
+std::vector<PCRE2_SIZE> partStarts(PCRE2_SPTR subject, PCRE2_SIZE length, unsigned parts) {
+    std::vector<PCRE2_SIZE> starts{0};
+    for (unsigned k = 1; k < parts; ++k) {
+        const PCRE2_SIZE from = std::max(length / parts * k, starts.back() + 1);
+        if (from >= length)
+            break;
+        const auto* lf = static_cast<PCRE2_SPTR>(std::memchr(subject + from, '\n', length - from));
+        if (!lf || PCRE2_SIZE(lf - subject) + 1 >= length)
+            break;
+        starts.push_back(PCRE2_SIZE(lf - subject) + 1);
+    }
+    return starts;
+}
+
+// Writes at a place made for it beforehand.
+struct Cursor {
+    char* at;
+    void append(QByteArrayView bytes) {
+        std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    }
+};
+
+struct Counter {
+    qsizetype bytes = 0;
+    void append(QByteArrayView piece) { bytes += piece.size(); }
+};
+
 }  // namespace
 
 struct Regex::Engine {
@@ -328,98 +403,272 @@ Regex::~Regex() = default;
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
-                          std::chrono::milliseconds timeLimit) const {
-    Deadline deadline{std::chrono::steady_clock::now() + timeLimit};
-    const ContextPtr plainContext = copied(m_engine->context);
-    pcre2_set_match_limit(plainContext.get(), kPlainMatchLimit);
-    const ContextPtr guardedContext = copied(m_engine->context);
-    pcre2_set_callout(guardedContext.get(), checkDeadline, &deadline);
-    const auto timedOut = [&] {
-        return RegexError("search stopped: it took longer than " + std::to_string(timeLimit.count()) + " ms");
-    };
-    const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
-    const auto length = PCRE2_SIZE(subject.size());
+// What one thread's search needs: its match data, and the two ways it
+// runs the pattern under the time limit.
+class Regex::Finder {
+public:
+    Finder(const Regex& regex, const QByteArray& subject, std::chrono::steady_clock::time_point end,
+           std::chrono::milliseconds timeLimit)
+        : m_regex(regex),
+          m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
+          m_length(PCRE2_SIZE(subject.size())),
+          m_deadline{end},
+          m_timeLimit(timeLimit),
+          m_plainContext(copied(regex.m_engine->context)),
+          m_guardedContext(copied(regex.m_engine->context)),
+          m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
+                      pcre2_match_data_free) {
+        pcre2_set_match_limit(m_plainContext.get(), kPlainMatchLimit);
+        pcre2_set_callout(m_guardedContext.get(), checkDeadline, &m_deadline);
+        // The JIT stack of a context is not shared between threads.
+        m_stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+        pcre2_jit_stack_assign(m_plainContext.get(), nullptr, m_stack);
+        pcre2_jit_stack_assign(m_guardedContext.get(), nullptr, m_stack);
+    }
+    ~Finder() { pcre2_jit_stack_free(m_stack); }
+    Finder(const Finder&) = delete;
+    Finder& operator=(const Finder&) = delete;
 
-    // The next match from `at` on, as one search over the whole rest would
-    // find it: each slice ends where that search would try its next place
-    // anyway (after a whole character, and after the LF of a CR LF).
-    const auto search = [&](PCRE2_SIZE at, uint32_t flags, pcre2_match_data* matchData) {
+    const PCRE2_SIZE* ovector() const { return pcre2_get_ovector_pointer(m_matchData.get()); }
+
+    // The next match from `at` on that starts before `startsBefore`, as one
+    // search over the whole rest would find it: each slice ends where that
+    // search would try its next place anyway (after a whole character, and
+    // after the LF of a CR LF). After an empty match (NOTEMPTY_ATSTART) only
+    // a non-empty match at `at` itself is tried: the offset limit anchors it
+    // there, so the JIT runs it (PCRE2 runs an anchored search of an
+    // unanchored pattern without its JIT, checking the whole text each time).
+    int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
+        const Engine& engine = *m_regex.m_engine;
+        const PCRE2_SIZE lastAllowed = startsBefore - 1;
         for (;;) {
-            if (std::chrono::steady_clock::now() > deadline.end)
+            if (std::chrono::steady_clock::now() > m_deadline.end)
                 throw timedOut();
-            PCRE2_SIZE last = length;  // the last place this call may start a match
-            if (m_engine->sliced && !(flags & PCRE2_ANCHORED) && length - at > kSliceBytes) {
+            const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
+            PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
+            if (retry) {
+                last = at;
+            } else if (engine.sliced && last - at > kSliceBytes) {
                 last = at + kSliceBytes;
-                while (m_utf8 && last + 1 < length && (data[last + 1] & 0xC0) == 0x80)
+                while (m_regex.m_utf8 && last + 1 < m_length && (m_data[last + 1] & 0xC0) == 0x80)
                     ++last;
-                if (data[last] == '\r' && last + 1 < length && data[last + 1] == '\n')
+                if (m_data[last] == '\r' && last + 1 < m_length && m_data[last + 1] == '\n')
                     ++last;
+                last = std::min(last, lastAllowed);
             }
-            pcre2_set_offset_limit(plainContext.get(), last);
-            int rc = pcre2_match(m_engine->plain.get(), data, length, at, flags, matchData, plainContext.get());
+            pcre2_set_offset_limit(m_plainContext.get(), last);
+            int rc =
+                pcre2_match(engine.plain.get(), m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
             if (rc == PCRE2_ERROR_MATCHLIMIT) {
-                pcre2_set_offset_limit(guardedContext.get(), last);
-                rc = pcre2_match(m_engine->guarded.get(), data, length, at, flags, matchData, guardedContext.get());
+                pcre2_set_offset_limit(m_guardedContext.get(), last);
+                rc = pcre2_match(engine.guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
+                                 m_guardedContext.get());
             }
             if (rc == PCRE2_ERROR_CALLOUT)
                 throw timedOut();
-            if (rc != PCRE2_ERROR_NOMATCH || last >= length)
+            if (rc != PCRE2_ERROR_NOMATCH || retry || last >= std::min(m_length, lastAllowed))
                 return rc;
             at = last + 1;
-            flags &= ~uint32_t(PCRE2_NOTEMPTY_ATSTART);
         }
-    };
+    }
 
-    const Replacement replacement(replacementText, m_utf8);
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> matchData(
-        pcre2_match_data_create_from_pattern(m_engine->guarded.get(), nullptr), pcre2_match_data_free);
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData.get());
-
-    ResultBuffer out;
-    PCRE2_SIZE copied = 0;  // subject bytes up to here are in out
-    PCRE2_SIZE at = 0;
-    uint32_t retryFlags = 0;  // set after an empty match: try a non-empty one there first
-    bool matched = false;
-    while (at <= length) {
-        const int rc = search(at, retryFlags, matchData.get());
-        if (rc == PCRE2_ERROR_NOMATCH) {
-            if (!retryFlags)
-                break;
-            // No non-empty match at an empty one: step one character on.
-            retryFlags = 0;
-            ++at;
-            if (at < length && data[at - 1] == '\r' && data[at] == '\n')
+    // Goes on with the search from where `found` stands, adding every match
+    // (or only the next, unless `all`) that starts before `startsBefore`;
+    // stops early at a match that `known` holds too, returning its index
+    // there.
+    std::optional<std::size_t> run(MatchList& found, bool all, PCRE2_SIZE startsBefore,
+                                   const MatchList* known = nullptr) {
+        const PCRE2_SIZE* ov = ovector();
+        while (found.at <= m_length && found.at < startsBefore) {
+            const int rc = next(found.at, found.retryFlags, startsBefore);
+            if (rc == PCRE2_ERROR_NOMATCH) {
+                if (!found.retryFlags)
+                    break;
+                // No non-empty match at an empty one: step one character on.
+                found.retryFlags = 0;
+                PCRE2_SIZE& at = found.at;
                 ++at;
-            else if (m_utf8)
-                while (at < length && (data[at] & 0xC0) == 0x80)
+                if (at < m_length && m_data[at - 1] == '\r' && m_data[at] == '\n')
                     ++at;
-            continue;
+                else if (m_regex.m_utf8)
+                    while (at < m_length && (m_data[at] & 0xC0) == 0x80)
+                        ++at;
+                continue;
+            }
+            if (rc < 0)
+                fail(QStringLiteral("search stopped: "), rc);
+            if (known)
+                if (const std::optional<std::size_t> same = known->find(ov))
+                    return same;
+            found.add(ov, rc == 0 ? found.pairs : rc);
+            found.retryFlags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
+            found.at = std::max(ov[1], found.at);
+            if (!all)
+                break;
         }
-        if (rc < 0)
-            fail(QStringLiteral("search stopped: "), rc);
-        if (ovector[1] < ovector[0] || ovector[0] < copied)
+        return std::nullopt;
+    }
+
+private:
+    RegexError timedOut() const {
+        return RegexError("search stopped: it took longer than " + std::to_string(m_timeLimit.count()) + " ms");
+    }
+
+    const Regex& m_regex;
+    PCRE2_SPTR m_data;
+    PCRE2_SIZE m_length;
+    Deadline m_deadline;
+    std::chrono::milliseconds m_timeLimit;
+    ContextPtr m_plainContext;
+    ContextPtr m_guardedContext;
+    pcre2_jit_stack* m_stack = nullptr;
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
+};
+
+struct Regex::Matches : MatchList {};
+
+Regex::Matches Regex::search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const {
+    const auto end = std::chrono::steady_clock::now() + timeLimit;
+    const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
+    const auto length = PCRE2_SIZE(subject.size());
+    uint32_t captures = 0;
+    pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
+    Matches found;
+    found.pairs = int(captures) + 1;
+    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    std::vector<PCRE2_SIZE> starts;
+    if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && threads > 1)
+        starts = partStarts(data, length, threads);
+    if (starts.size() < 2) {
+        Finder(*this, subject, end, timeLimit).run(found, m_options.replaceAllMatches, length + 1);
+        return found;
+    }
+    // Each part is searched on a thread of its own for the matches that
+    // start in it, as if a search began at its start.
+    const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
+    std::vector<MatchList> parts(starts.size());
+    std::vector<std::exception_ptr> failures(starts.size());
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            parts[k].pairs = found.pairs;
+            parts[k].at = starts[k];
+            workers.emplace_back([&, k] {
+                try {
+                    Finder(*this, subject, end, timeLimit).run(parts[k], true, partEnd(k));
+                } catch (...) {
+                    failures[k] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+    // A part's matches are the whole search's where that search reaches the
+    // part's start without a match reaching into it. Where one does, the
+    // search goes on from its end until it meets the part's own matches.
+    Finder finder(*this, subject, end, timeLimit);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        if (failures[k])
+            std::rethrow_exception(failures[k]);
+        const MatchList& part = parts[k];
+        std::size_t from = 0;
+        if (found.at > starts[k] || (found.at == starts[k] && found.retryFlags)) {
+            MatchList ahead;
+            ahead.pairs = found.pairs;
+            ahead.at = found.at;
+            ahead.retryFlags = found.retryFlags;
+            const std::optional<std::size_t> met = finder.run(ahead, true, partEnd(k), &part);
+            for (std::size_t i = 0; i < ahead.size(); ++i)
+                found.add(ahead.vector(i), ahead.counts[i]);
+            found.at = ahead.at;
+            found.retryFlags = ahead.retryFlags;
+            if (!met)
+                continue;
+            from = *met;
+        }
+        for (std::size_t i = from; i < part.size(); ++i)
+            found.add(part.vector(i), part.counts[i]);
+        if (part.size() > from) {
+            found.at = part.at;
+            found.retryFlags = part.retryFlags;
+        }
+    }
+    return found;
+}
+
+// The new text of a large subject: its size is counted first, then its
+// parts are written at once, each between the matches of its share.
+QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement) {
+    const std::size_t n = found.size();
+    std::vector<qsizetype> writtenAt(n + 1);  // where the bytes before match i begin in the result
+    PCRE2_SIZE done = 0;
+    qsizetype size = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PCRE2_SIZE* ovector = found.vector(i);
+        writtenAt[i] = size;
+        Counter counter;
+        replacement.appendTo(counter, subject.constData(), ovector, found.counts[i]);
+        size += qsizetype(ovector[0] - done) + counter.bytes;
+        done = ovector[1];
+    }
+    writtenAt[n] = size;
+    size += qsizetype(subject.size()) - qsizetype(done);
+    ResultBuffer result;
+    result.reserve(size);
+    char* const out = result.extend(size);
+    const auto write = [&](std::size_t from, std::size_t to) {
+        Cursor cursor{out + writtenAt[from]};
+        PCRE2_SIZE copiedUpTo = from == 0 ? 0 : found.end(from - 1);
+        for (std::size_t i = from; i < to; ++i) {
+            const PCRE2_SIZE* ovector = found.vector(i);
+            cursor.append({subject.constData() + copiedUpTo, qsizetype(ovector[0] - copiedUpTo)});
+            replacement.appendTo(cursor, subject.constData(), ovector, found.counts[i]);
+            copiedUpTo = ovector[1];
+        }
+        if (to == n)
+            cursor.append({subject.constData() + copiedUpTo, qsizetype(subject.size()) - qsizetype(copiedUpTo)});
+    };
+    const std::size_t shares =
+        std::min<std::size_t>(n, std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> writers;
+    for (std::size_t k = 1; k < shares; ++k)
+        writers.emplace_back(write, n * k / shares, n * (k + 1) / shares);
+    write(0, n / shares);
+    for (std::thread& writer : writers)
+        writer.join();
+    return std::move(result).take();
+}
+
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
+                          std::chrono::milliseconds timeLimit) const {
+    const Replacement replacement(replacementText, m_utf8);
+    const Matches found = search(subject, timeLimit);
+    if (found.size() == 0)
+        return subject;
+    PCRE2_SIZE copied = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found.end(i) < found.start(i) || found.start(i) < copied)
             throw RegexError("\\K may not end a match before its start");
-        if (!matched) {
-            out.reserve(subject.size());
-            matched = true;
-        }
+        copied = found.end(i);
+    }
+    if (!log && PCRE2_SIZE(subject.size()) >= kPartsFrom)
+        return replaceInParts(subject, found, replacement);
+    ResultBuffer out;
+    out.reserve(subject.size());
+    copied = 0;  // subject bytes up to here are in out
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const PCRE2_SIZE* ovector = found.vector(i);
         out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
-        replacement.appendTo(out, subject.constData(), ovector, rc);
+        replacement.appendTo(out, subject.constData(), ovector, found.counts[i]);
         if (log) {
             QByteArray with;
-            replacement.appendTo(with, subject.constData(), ovector, rc);
+            replacement.appendTo(with, subject.constData(), ovector, found.counts[i]);
             log->replace(qsizetype(ovector[0]), qsizetype(ovector[1]), with);
         }
         copied = ovector[1];
-        if (!m_options.replaceAllMatches)
-            break;
-        retryFlags = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-        at = ovector[1];
     }
-    if (!matched)
-        return subject;
-    out.append({subject.constData() + copied, qsizetype(length - copied)});
+    out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
     return std::move(out).take();
 }
 

@@ -54,6 +54,13 @@ public:
 
 private:
     struct Engine;
+    struct Matches;
+    class Replacement;
+    class Finder;
+    // Every match the options ask for, in order; a large text is searched in
+    // parts at once. Throws RegexError.
+    Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
+    static QByteArray replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement);
     std::unique_ptr<Engine> m_engine;
     RegexOptions m_options;
     bool m_utf8;

@@ -31,6 +31,15 @@ public:
         m_bytes.append(bytes);
     }
 
+    // Room for `bytes` more bytes at the end, for the caller to write.
+    char* extend(qsizetype bytes) {
+        if (bytes > m_bytes.capacity() - m_bytes.size())
+            grow(bytes);
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + bytes);
+        return m_bytes.data() + at;
+    }
+
     QByteArray take() && { return std::move(m_bytes); }
 
 private:

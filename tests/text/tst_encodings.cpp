@@ -26,6 +26,8 @@ private slots:
     void everyCharacterKeepsItsBytesAtAChunkEdge_data();
     void everyCharacterKeepsItsBytesAtAChunkEdge();
     void utf8DisplayIsTheBytesThemselves();
+    void quickDisplayReadsAsEveryCharacterDoes_data();
+    void quickDisplayReadsAsEveryCharacterDoes();
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
@@ -366,6 +368,58 @@ void TestEncodings::displayMapsEveryCharacterToItsBytes() {
 // Characters cut by the converter's chunks (64 KiB of source) keep their
 // bytes: a long run of two-byte characters after one byte, an invalid byte
 // and a surrogate pair at the edge.
+// ASCII copied in runs must give the very text and map that reading every
+// character through the row gives, around characters of other widths,
+// bytes that form no character, and pairs split by ASCII.
+void TestEncodings::quickDisplayReadsAsEveryCharacterDoes_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("bytes");
+    std::uint32_t seed = 12345;
+    const auto noise = [&seed](int n, int highShare) {
+        QByteArray bytes;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int value = int(seed >> 24);
+            bytes += char(value % 100 < highShare ? 0x80 | value : 0x20 + value % 0x5F);
+        }
+        return bytes;
+    };
+    const QByteArray bookmarks =
+        "<DT><A HREF=\"https://example.org/caf\xC3\xA9\" ADD_DATE=\"1200000000\">Caf\xC3\xA9 \xE6\x97\xA5\xE6"
+        "\x9C\xAC \xF0\x9F\x98\x80</A>\r\n<DD>na\xEFve\n";
+    // clang-format off
+    const struct {
+        const char* name;
+        int row;
+        QByteArray bytes;
+    } cases[] = {
+        {"Latin-1 row, bookmarks", 94, bookmarks.repeated(50)},
+        {"Latin-1 row, every byte", 94, [] { QByteArray all; for (int b = 0; b < 256; ++b) all += char(b); return all; }()},
+        {"Latin-1 row, noise", 94, noise(5000, 30)},
+        {"Cyrillic row, noise", 90, noise(5000, 50)},
+        {"Shift-JIS, bookmarks", 77, bookmarks.repeated(50)},
+        {"Shift-JIS, lead byte then ASCII", 77, QByteArray("a\x82 b\x82\x40" "c\x82\x40\x40" "d\x82")},
+        {"Shift-JIS, lead byte at the end", 77, QByteArray("abc\x82")},
+        {"Shift-JIS, noise", 77, noise(20000, 40)},
+        {"Shift-JIS, a stretch longer than one reading", 77, QByteArray("x") + QByteArray("\x82\xA0").repeated(40000)},
+        {"Korean row, noise", 14, noise(20000, 60)},
+        {"Mac Roman, bookmarks", 66, bookmarks.repeated(10)},
+        {"Mac Korean table, bookmarks", 61, bookmarks.repeated(10)},
+    };
+    // clang-format on
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << c.row << c.bytes;
+}
+
+void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
+    QFETCH(int, row);
+    QFETCH(QByteArray, bytes);
+    const DisplayText quick = toDisplay(bytes, row);
+    const DisplayText each = toDisplayCharacterByCharacter(bytes, encodingRow(row));
+    QCOMPARE(quick.utf8, each.utf8);
+    QCOMPARE(quick.map.runs(), each.map.runs());
+}
+
 void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("bytes");

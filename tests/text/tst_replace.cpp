@@ -17,6 +17,8 @@ private slots:
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
     void runawayPatternEndsInAnError();
+    void largeTextMatchesAsOneSearch_data();
+    void largeTextMatchesAsOneSearch();
 };
 
 void TestReplace::replaces_data() {
@@ -161,6 +163,53 @@ void TestReplace::refusesAndLeavesTheTextAlone() {
     const auto result = Module1::rep_cmd({"abc", 86}, search, "x", {true, false, false});
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+}
+
+// A large text is searched in parts at once; the matches must be those of
+// one search from the start: matches reaching across the parts' starts,
+// empty matches at every line, one match over nearly all of the text.
+void TestReplace::largeTextMatchesAsOneSearch_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QByteArray>("expected");
+
+    constexpr int kLines = 120000;  // about 3 MiB
+    QByteArray lines, joined, prefixed, dated;
+    for (int i = 0; i < kLines; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        lines += "entry " + number + " ADD_DATE=\"" + number + "\"\n";
+        // Each match takes the line end and the next line's first word.
+        if (i % 2 == 0)
+            joined += "entry " + number + " ADD_DATE=\"" + number + "\"";
+        else
+            joined += "<" + number + ">entry " + number + " ADD_DATE=\"" + number + "\"\n";
+        prefixed += "> entry " + number + " ADD_DATE=\"" + number + "\"\n";
+        dated += "entry " + number + " ADD_DATE=\"" + number + "000\"\n";
+    }
+    // "^" matches after every line end but the text's last (as in Perl).
+    QTest::newRow("matches across line ends") << lines << R"(\n(entry) (\d+)( ADD_DATE="\d+"\n))"
+                                              << "<$2>$1 $2$3" << joined;
+    QTest::newRow("an empty match at every line") << lines << "^"
+                                                  << "> " << prefixed;
+    QTest::newRow("one match over almost all") << lines << R"((?s)ADD_DATE=".*ADD_DATE)"
+                                               << "-"
+                                               << "entry 0 -=\"" + QByteArray::number(kLines - 1) + "\"\n";
+    QTest::newRow("groups on every line") << lines << R"re((add_date)="(\d+)")re"
+                                          << "$1=\"${2}000\"" << dated;
+    QTest::newRow("anchored at the search's start") << lines << R"(\Gentry \d+ )"
+                                                    << "" << lines.mid(8);
+}
+
+void TestReplace::largeTextMatchesAsOneSearch() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(QByteArray, expected);
+    const auto result = Module1::rep_cmd({text, 86}, search, replacement, {true, false, false});
+    QVERIFY2(result, qPrintable(result.detail));
+    QCOMPARE(result.bytes->size(), expected.size());
+    QVERIFY(*result.bytes == expected);
 }
 
 // A pattern whose matching explodes at every line of a text: each attempt

@@ -8,11 +8,6 @@
 // exactly, line ends (CR, LF, CR LF) and bytes not valid in the label
 // included. Relabelling changes only what is shown.
 //
-// What the area shows is always what its bytes read as in the label: text
-// typed, put in by an input method, pasted or dropped is first written in
-// the label's encoding, and a character the label has no bytes for goes in
-// and shows as the substitute its bytes now hold.
-//
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
 // the source bytes beside the shown UTF-8 and the map between the two
@@ -20,14 +15,21 @@
 // per run of characters of equal widths (ASCII, most of a bookmark file, is
 // one such run), so it stays small and an edit stays quick in a large text.
 //
-// QScintilla's accessible text interface turns the caret position into a
-// character offset by counting from the start of the text on every caret move
-// and redraw, which in a large text costs tens of milliseconds a key. While no
-// assistive technology listens, the area is a plain accessible widget instead;
-// when that changes, its interface is rebuilt to suit. For the same reason a
-// key's edits are followed from Scintilla's notices before each change, and
-// TextChange comes once the key is handled: the notices after each change would
-// have QScintilla count those characters again.
+// What the area shows is always what its bytes read as in the label: text
+// typed, put in by an input method, pasted or dropped is first written in
+// the label's encoding, and a character the label has no bytes for goes in
+// and shows as the substitute its bytes now hold.
+//
+// Whole-text changes (setBytes, appendBytes, appendTyped) move the text into
+// Scintilla once, with Scintilla's modification notices held back:
+// QScintilla would otherwise copy the text and convert it to UTF-16 for its
+// accessibility notices on every change, whether anyone listens or not. A
+// user's edits (keys, input methods, the Edit commands, drops) are followed
+// from the notices Scintilla sends before each change for the same reason,
+// and TextChange comes once the edit is done. While assistive technology
+// listens, the area tells it of each change itself and answers its queries
+// through TextAreaAccessible, which finds offsets without counting from the
+// start of the text.
 
 #include "text/encodings.h"
 
@@ -42,8 +44,8 @@
 
 namespace platform {
 
-// While a key is handled: whether it changed the text, and its insertion
-// (shown position, length) not yet followed. Declared outside the class, as
+// While a user's edit is handled: whether it changed the text, and its
+// insertion (shown position, length) not yet followed. Declared outside the class, as
 // Clang cannot default-construct a nested class with member initialisers
 // while the enclosing class is still being defined.
 struct TextAreaKeyEdits {
@@ -58,6 +60,9 @@ public:
     ~TextArea() override;
 
     QByteArray bytes() const;
+    // The bytes without a copy: valid only until the document next changes,
+    // for a caller that reads them at once.
+    QByteArray bytesInPlace() const;
     qint64 byteLength() const;
     int label() const { return m_row; }
 
@@ -68,13 +73,33 @@ public:
     // Inserts characters at a shown position as typing does: written in the
     // label's encoding, and shown as those bytes read.
     void insertText(qint64 shownPosition, QStringView characters);
+    // Appends characters so, through the whole-text path.
+    void appendText(QStringView characters);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
+    // Puts the caret at the end and keeps it in view while the lines there
+    // are wrapped.
+    void showEnd();
 
     // A byte offset of the document as a position of the shown text, and
     // back; an offset inside a character counts as the boundary after it.
     qint64 shownPosition(qint64 byteOffset) const;
     qint64 byteOffset(qint64 shownPosition) const;
+
+    // For assistive technology: a shown position as an offset in UTF-16 code
+    // units of the shown text, and back; the shown text between two positions.
+    qint64 accessibleOffset(qint64 shownPosition) const;
+    qint64 shownAtAccessibleOffset(qint64 offset) const;
+    QString shownText(qint64 from, qint64 to) const;
+    // Replaces shown text as a user's edit does.
+    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
+
+    // Edit commands, followed as a user's edits are.
+    void cut() override;
+    void paste() override;
+    void undo() override;
+    void redo() override;
+    void removeSelectedText() override;
 
 signals:
     // The document changed, by the user or by the program.
@@ -85,6 +110,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Scintilla's own paste, drop, copy and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
@@ -108,6 +135,14 @@ private:
     void followInsert(qint64 position, const QByteArray& shownText);
     void followDelete(qint64 position, qint64 length);
     void followKeyInsert();
+    // Runs a user's edit with Scintilla's notices after each change held
+    // back; TextChange comes once, at the end, if the text changed.
+    template <typename Edit>
+    void userEdit(Edit&& edit);
+    void tellAccessibleInserted(qint64 position, qint64 length);
+    void tellAccessibleRemoving(qint64 position, qint64 length);
+    void tellAccessibleCaret();
+    bool characterIndexReady() const;
 
     int m_row = text::kSystemDefaultRow;
     // Only for labels that are not UTF-8.
@@ -116,6 +151,9 @@ private:
     bool m_loading = false;     // the program itself is replacing the shown text
     bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
     std::optional<TextAreaKeyEdits> m_key;
+    int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
+    bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader
+    qint64 m_caretOffsetTold = -1;
 };
 
 }  // namespace platform

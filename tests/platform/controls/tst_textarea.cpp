@@ -2,6 +2,7 @@
 // what went in, whatever the label, and edits change only what they touch.
 
 #include "platform/controls/textarea.h"
+#include "platform/controls/textarea_accessible.h"
 #include "text/encodings.h"
 
 #include <QAccessible>
@@ -55,6 +56,10 @@ private slots:
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
     void accessibleTextWhileListenedTo();
+    void controlEndGoesToTheEnd_data();
+    void controlEndGoesToTheEnd();
+    void readerGetsOffsetsOfTheShownText_data();
+    void readerGetsOffsetsOfTheShownText();
     void insertedTextShowsAsItsBytes_data();
     void insertedTextShowsAsItsBytes();
     void byteOrderMarkSurvivesCopyAndPaste_data();
@@ -479,6 +484,76 @@ void TestTextArea::byteOrderMarkSurvivesCopyAndPaste() {
     area.setBytes({}, row);
     QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(area.bytes(), bytes);
+}
+
+// Ctrl+End is the area's own (Scintilla's would wrap the whole text first);
+// it must do what Scintilla's does: caret at the end, the selection
+// extended there with Shift.
+void TestTextArea::controlEndGoesToTheEnd_data() {
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<long>("anchor");
+    QTest::newRow("Ctrl+End") << false << 13L;
+    QTest::newRow("Ctrl+Shift+End") << true << 3L;
+}
+
+void TestTextArea::controlEndGoesToTheEnd() {
+    QFETCH(bool, shift);
+    QFETCH(long, anchor);
+    platform::TextArea area;
+    area.setBytes("line one\r\nend", rowNamed("UTF8"));
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
+    QTest::keyClick(&area, Qt::Key_End, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
+    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETANCHOR), anchor);
+}
+
+// A reader counts in UTF-16 code units of the shown text: two-byte and
+// four-byte characters, line ends and a converting label must not shift
+// the caret, selection or text it gets.
+void TestTextArea::readerGetsOffsetsOfTheShownText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<qint64>("shownPosition");
+    QTest::addColumn<int>("offset");
+    // "\xC3\xA9" is one unit, the emoji two; the lines end CR LF and LF.
+    const QByteArray text("ab\xC3\xA9\r\n\xF0\x9F\x98\x80x\ny\xC3\xA9");
+    QTest::newRow("start") << text << "UTF8" << qint64(0) << 0;
+    QTest::newRow("after a two-byte character") << text << "UTF8" << qint64(4) << 3;
+    QTest::newRow("next line") << text << "UTF8" << qint64(6) << 5;
+    QTest::newRow("after an emoji") << text << "UTF8" << qint64(10) << 7;
+    QTest::newRow("third line") << text << "UTF8" << qint64(12) << 9;
+    QTest::newRow("end") << text << "UTF8" << qint64(15) << 11;
+    // Latin-1 shows \xE9 as the two bytes of \xC3\xA9.
+    QTest::newRow("converting label") << QByteArray("caf\xE9\nx") << "ISOLatin1" << qint64(6) << 5;
+}
+
+void TestTextArea::readerGetsOffsetsOfTheShownText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(qint64, shownPosition);
+    QFETCH(int, offset);
+    platform::TextArea area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    // What a reader is given once assistive technology listens (which no
+    // platform bridge tells here).
+    platform::TextAreaAccessible interface(&area);
+    QAccessibleTextInterface* reader = interface.textInterface();
+    QVERIFY(reader);
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
+    QCOMPARE(reader->cursorPosition(), offset);
+    const QString shown = area.text();
+    QCOMPARE(reader->characterCount(), shown.size());
+    QCOMPARE(reader->text(offset, reader->characterCount()), shown.mid(offset));
+    reader->setSelection(0, 0, offset);
+    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), long(shownPosition));
+    int start = -1, end = -1;
+    reader->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, offset);
+    // Scintilla's index follows an edit before the caret.
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
+    area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
+    QCOMPARE(reader->cursorPosition(), shownPosition > 0 ? offset + 3 : offset);
 }
 
 QTEST_MAIN(TestTextArea)

@@ -1,0 +1,598 @@
+// velorin_window_bench: the real main window on large bookmark exports, as
+// a user meets it.
+//
+// The program starts as it does for a user (App's Open, then the main
+// window), with a throwaway home folder, and each step is done through the
+// window's own handlers: the File menu, the buttons, the encodings box, the
+// keys. For every step it prints
+//   - result: from the action until its result is on screen (the status line
+//     says so and the text area has painted since),
+//   - freeze: the longest time the event loop answered nothing (a 5 ms probe
+//     timer that records the gaps between its ticks),
+//   - CPU: the process's CPU time (all its threads) from the action until
+//     the window is idle again (a 300 ms stretch at under 10% of a core),
+//   - idle: when that was, from the action,
+//   - peak / text: the process's resident high-water mark during the step
+//     (reset before it through /proc/self/clear_refs), relative to the text.
+// A step's set-up (restoring the text a destructive step changed, placing
+// the caret) is not timed, and the window is idle before each step.
+//
+// "bare-settext" times the text component alone on the same bytes: a fresh
+// QsciScintilla of the same size with nothing attached, given the text with
+// SCI_SETTEXT, timed the same way.
+//
+// With --a11y the window runs as it does under a screen reader: the
+// accessibility bridge is on and a listener (this program with --listen)
+// takes every object event the window sends. bench/window.sh starts the
+// session and accessibility buses for that.
+
+#include "make_bookmarks.h"
+
+#include "app/app.h"
+#include "app/core/filetypes1.h"
+#include "app/core/module1.h"
+#include "mainwindow/window1.h"
+#include "platform/controls/textarea.h"
+#include "platform/core/msgbox.h"
+#include "platform/filedialogs.h"
+#include "text/encodings.h"
+#include "windows.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr int kConvertingRow = 94;  // windows-latin1: read through a converter
+constexpr int kSystemDefaultRow = 78;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long statusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const auto keyLength = std::strlen(key);
+    while (std::getline(status, line))
+        if (line.compare(0, keyLength, key) == 0 && line[keyLength] == ':')
+            return std::stol(line.substr(keyLength + 1));
+    return 0;
+}
+
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The event-loop probe: ticks every 5 ms and keeps the longest gap.
+class Probe : public QObject {
+public:
+    Probe() {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start();
+    }
+    void reset() {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+    double longestSeconds() const { return double(std::max(m_longest, m_clock.nsecsElapsed() - m_last)) / 1e9; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Counts paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override { m_widget->removeEventFilter(this); }
+    int count = 0;
+    std::function<void()> afterPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            if (afterPaint)
+                afterPaint();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+struct Result {
+    QString step;
+    double resultSeconds = -1;  // < 0: not seen within the limit
+    double freezeSeconds = 0;
+    double cpuSeconds = 0;
+    double idleSeconds = -1;  // < 0: still busy at the limit
+    double peakRatio = 0;
+};
+
+struct Options {
+    double idleLimit = 60;  // seconds to wait for idle after a step
+    bool tsv = false;
+};
+
+// Waits until the process's CPU use falls under 10% of a core for 300 ms, or
+// the limit passes; returns the start of that quiet stretch (seconds since
+// `since`) and the CPU spent until then, or a negative time at the limit.
+std::pair<double, double> waitQuiet(const QElapsedTimer& since, double cpuAtStart, double limit) {
+    struct Sample {
+        double wall, cpu;
+    };
+    std::vector<Sample> samples{{since.nsecsElapsed() / 1e9, cpuSeconds()}};
+    while (true) {
+        settle(50);
+        const Sample now{since.nsecsElapsed() / 1e9, cpuSeconds()};
+        samples.push_back(now);
+        for (const Sample& s : samples) {
+            if (now.wall - s.wall < 0.3)
+                break;
+            if ((now.cpu - s.cpu) / (now.wall - s.wall) < 0.1) {
+                // The latest sample at least 300 ms back that is quiet up to now.
+                Sample quiet = s;
+                for (const Sample& later : samples)
+                    if (later.wall > s.wall && now.wall - later.wall >= 0.3 &&
+                        (now.cpu - later.cpu) / (now.wall - later.wall) < 0.1)
+                        quiet = later;
+                return {quiet.wall, quiet.cpu - cpuAtStart};
+            }
+        }
+        if (now.wall > limit)
+            return {-1, now.cpu - cpuAtStart};
+    }
+}
+
+class Bench {
+public:
+    Bench(Window1* w, Probe& probe, const Options& options) : m_w(w), m_probe(probe), m_options(options) {}
+
+    // Times one action: `done` tells that its result is in; then the text
+    // area (or `painted`) must have painted once more.
+    Result measure(const QString& name, qint64 textBytes, const std::function<void()>& act,
+                   const std::function<bool()>& done, QWidget* painted = nullptr) {
+        Result r{name};
+        PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
+        settle(20);
+        resetPeak();
+        const long baseKb = statusKb("VmRSS");
+        Q_UNUSED(baseKb);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuSeconds();
+        m_probe.reset();
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            act();
+            acted = true;
+        });
+        // The result is shown once the action's result is in and the text
+        // area has painted since the action began: checked every
+        // millisecond and right after each paint.
+        QEventLoop loop;
+        const auto check = [&] {
+            if (!acted || r.resultSeconds >= 0)
+                return;
+            if (paints.count > 0 && done()) {
+                r.resultSeconds = clock.nsecsElapsed() / 1e9;
+                loop.quit();
+            } else if (clock.elapsed() > m_options.idleLimit * 1000) {
+                loop.quit();
+            }
+        };
+        paints.afterPaint = [&] { QTimer::singleShot(0, &loop, check); };
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, &loop, check);
+        ticks.start();
+        loop.exec();
+        ticks.stop();
+        paints.afterPaint = nullptr;
+        if (qEnvironmentVariableIsSet("VELORIN_BENCH_DEBUG"))
+            std::fprintf(stderr, "%s: paints %d, %lld bytes\n", qPrintable(name), paints.count,
+                         static_cast<long long>(m_w->TextArea1->byteLength()));
+        r.freezeSeconds = m_probe.longestSeconds();
+        const auto [idle, cpu] = waitQuiet(clock, cpu0, m_options.idleLimit);
+        r.idleSeconds = idle;
+        r.cpuSeconds = cpu;
+        r.freezeSeconds = std::max(r.freezeSeconds, m_probe.longestSeconds());
+        r.peakRatio = statusKb("VmHWM") * 1024.0 / double(std::max<qint64>(textBytes, 1));
+        print(r);
+        return r;
+    }
+
+    // Leaves the window idle with this text and no status.
+    void setText(const QByteArray& text, int row = kSystemDefaultRow) {
+        m_w->TextArea1->setBytes(text, row);
+        m_w->Label2->setText(QStringLiteral("Status : "));
+        m_w->TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        waitIdle();
+    }
+
+    void waitIdle() {
+        QElapsedTimer clock;
+        clock.start();
+        waitQuiet(clock, cpuSeconds(), m_options.idleLimit);
+    }
+
+    bool statusStarts(const char* text) const { return m_w->Label2->text().startsWith(QLatin1String(text)); }
+
+    void print(const Result& r) const {
+        const auto seconds = [](double s, const char* unseen) {
+            return s < 0 ? QString::fromLatin1(unseen) : QString::number(s, 'f', 3);
+        };
+        const QString limit = QStringLiteral(">%1").arg(m_options.idleLimit, 0, 'f', 0);
+        if (m_options.tsv)
+            std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f\n", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
+                        r.freezeSeconds, r.cpuSeconds, qPrintable(seconds(r.idleSeconds, "-")), r.peakRatio);
+        else
+            std::printf("%-28s %9s %9.3f %9.3f %9s %9.2f\n", qPrintable(r.step),
+                        qPrintable(seconds(r.resultSeconds, qPrintable(limit))), r.freezeSeconds, r.cpuSeconds,
+                        qPrintable(seconds(r.idleSeconds, qPrintable(limit))), r.peakRatio);
+        std::fflush(stdout);
+    }
+
+    Window1* w() const { return m_w; }
+
+private:
+    Window1* m_w;
+    Probe& m_probe;
+    const Options& m_options;
+};
+
+// The steps on one export, in the order a user might take them.
+void runExport(Bench& b, const QString& file, const QString& label, const QStringList& only, const QString& scratch) {
+    Window1* w = b.w();
+    // The export is read afresh for each step that needs it and not kept,
+    // so that the window's memory alone is measured.
+    const auto read = [&file] {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + file.toStdString());
+        return in.readAll();
+    };
+    const qint64 n = QFileInfo(file).size();
+    std::printf("# %s: %s, %.1f MiB\n", qPrintable(label), qPrintable(QFileInfo(file).fileName()), double(n) / kMiB);
+    const auto wanted = [&](const char* step) { return only.isEmpty() || only.contains(QLatin1String(step)); };
+    const auto named = [&](const char* step) { return QStringLiteral("%1 %2").arg(label, QLatin1String(step)); };
+
+    platform::setFileDialogs({[&](QWidget*, const QString&, const QString&) { return file; },
+                              [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
+
+    if (wanted("open")) {
+        b.setText({});
+        b.measure(
+            named("open"), n, [w] { w->handleMenu(QStringLiteral("FileOpen"), 0); },
+            [&] { return b.statusStarts("Status : (Open File) Completed."); });
+    }
+    if (wanted("paste")) {
+        // The second half pasted after the first.
+        const qint64 half = n / 2;
+        b.setText(read().left(half));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(read().mid(half)));
+        b.measure(
+            named("paste"), n, [w] { w->BevelButton1->click(); },
+            [&] { return b.statusStarts("Status : (Paste) Completed."); });
+        QGuiApplication::clipboard()->clear();
+    }
+    if (wanted("delete-all-tags")) {
+        b.setText(read());
+        b.measure(
+            named("delete-all-tags"), n, [w] { w->BevelButton4->click(); },
+            [&] { return b.statusStarts("Status : (Delete All Tags) Completed"); });
+    }
+    if (wanted("replace-groups")) {
+        b.setText(read());
+        w->TextField2->setText(QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re"));
+        w->TextField3->setText(QStringLiteral(R"re($1="${2}000")re"));
+        w->CheckBox1->setChecked(true);
+        b.measure(
+            named("replace-groups"), n, [w] { w->BevelButton2->click(); },
+            [&] { return b.statusStarts("Status : (Replace All) Completed"); });
+    }
+    const struct {
+        const char* step;
+        QToolButton* Window1::*button;
+        const char* completed;
+    } rewrites[] = {
+        {"rewrite-add-date", &Window1::PushButton4, "Status : Rewrite ADD_DATE Completed ("},
+        {"rewrite-last-modified", &Window1::PushButton3, "Status : Rewrite LAST_MODIFIED Completed ("},
+    };
+    for (const auto& rewrite : rewrites) {
+        if (!wanted(rewrite.step))
+            continue;
+        b.setText(read());
+        QToolButton* button = w->*rewrite.button;
+        b.measure(
+            named(rewrite.step), n, [button] { button->click(); }, [&] { return b.statusStarts(rewrite.completed); });
+    }
+    if (wanted("relabel")) {
+        b.setText(read());
+        b.measure(
+            named("relabel-latin1"), n, [w] { w->ComboBox2->setCurrentIndex(kConvertingRow); },
+            [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
+        w->Label2->setText(QStringLiteral("Status : "));
+        b.measure(
+            named("relabel-back"), n, [w] { w->ComboBox2->setCurrentIndex(kSystemDefaultRow); },
+            [&] { return b.statusStarts("Status : (Encode TEXT) Completed."); });
+    }
+    if (wanted("save")) {
+        b.setText(read());
+        b.measure(
+            named("save"), n, [w] { w->PushButton5->click(); },
+            [&] { return b.statusStarts("Status : (Save File) Completed."); }, w->Label2);
+        QFile::remove(scratch + "/saved.html");
+    }
+    if (wanted("typing")) {
+        b.setText(read());
+        // The caret gets there as a user takes it: Ctrl+Home, a click after
+        // scrolling (the caret put there), Ctrl+End.
+        auto* area = w->TextArea1;
+        const struct {
+            const char* where;
+            std::function<void()> go;
+        } places[] = {
+            {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
+            {"middle",
+             [area] {
+                 const auto middle = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+                 area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+             }},
+            {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
+        };
+        const struct {
+            const char* name;
+            Qt::Key key;
+        } keys[] = {{"letter", Qt::Key_X}, {"Return", Qt::Key_Return}, {"BackSpace", Qt::Key_Backspace}};
+        area->setFocus();
+        for (const auto& place : places) {
+            b.measure(QStringLiteral("%1 caret to %2").arg(label, QLatin1String(place.where)), n, place.go,
+                      [] { return true; });
+            for (const auto& key : keys) {
+                b.measure(
+                    QStringLiteral("%1 %2 at %3").arg(label, QLatin1String(key.name), QLatin1String(place.where)), n,
+                    [area, &key] { QTest::keyClick(area, key.key); }, [] { return true; });
+            }
+        }
+    }
+    if (wanted("bare-settext")) {
+        b.setText({});
+        const QByteArray original = read();
+        QsciScintilla bare;
+        bare.resize(w->TextArea1->size());
+        bare.show();
+        if (!QTest::qWaitForWindowExposed(&bare))
+            std::fprintf(stderr, "warning: the bare component is not shown\n");
+        b.waitIdle();
+        b.measure(
+            named("bare-settext"), n,
+            [&] { bare.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, original.constData()); }, [] { return true; },
+            bare.viewport());
+        b.waitIdle();
+        b.measure(
+            named("bare-wrapped"), n,
+            [&] {
+                bare.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+                bare.setWrapMode(QsciScintilla::WrapWord);
+                bare.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, original.constData());
+            },
+            [] { return true; }, bare.viewport());
+    }
+    b.setText({});
+}
+
+// The generated exports, and the same without line breaks (minified HTML).
+QString ensureInput(const QString& dir, int mib, bool flat) {
+    const QString path = QStringLiteral("%1/bookmarks-%2MiB%3.html").arg(dir).arg(mib).arg(flat ? "-flat" : "");
+    if (QFileInfo::exists(path))
+        return path;
+    std::string bytes;
+    {
+        std::ostringstream out;
+        bench::writeBookmarks(out, {.sizeBytes = std::int64_t{mib} * 1024 * 1024});
+        bytes = std::move(out).str();
+    }
+    if (flat)
+        std::replace(bytes.begin(), bytes.end(), '\n', ' ');
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+// --listen: an assistive technology's side. Asks the registry for every
+// object event and takes them off the accessibility bus until killed.
+int listen() {
+    QDBusInterface bus(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+                       QDBusConnection::sessionBus());
+    const QDBusReply<QString> address = bus.call(QStringLiteral("GetAddress"));
+    if (!address.isValid()) {
+        std::fprintf(stderr, "listener: no accessibility bus (%s)\n", qPrintable(address.error().message()));
+        return 1;
+    }
+    QDBusConnection a11y = QDBusConnection::connectToBus(address.value(), QStringLiteral("a11y"));
+    QDBusInterface registry(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                            QStringLiteral("org.a11y.atspi.Registry"), a11y);
+    for (const char* event : {"object:", "focus:", "window:"}) {
+        QDBusMessage reply = registry.call(QStringLiteral("RegisterEvent"), QString::fromLatin1(event));
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            reply = registry.call(QStringLiteral("RegisterEvent"), QString::fromLatin1(event), QStringList(),
+                                  a11y.baseService());
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            std::fprintf(stderr, "listener: %s\n", qPrintable(reply.errorMessage()));
+    }
+    // Every object event is routed to this connection, as to a reader, and
+    // dropped here.
+    QDBusMessage match =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("AddMatch"));
+    match << QStringLiteral("type='signal',interface='org.a11y.atspi.Event.Object'");
+    a11y.call(match);
+    std::fprintf(stderr, "listener: registered\n");
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const bool listener = argc > 1 && qstrcmp(argv[1], "--listen") == 0;
+    if (listener) {
+        QCoreApplication app(argc, argv);
+        return listen();
+    }
+    QTemporaryDir home;  // the preferences of a first start, thrown away
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the main window on large bookmark exports."));
+    parser.addHelpOption();
+    const QCommandLineOption sizes(QStringLiteral("sizes"), QStringLiteral("Export sizes in MiB."),
+                                   QStringLiteral("list"), QStringLiteral("20,100"));
+    const QCommandLineOption flat(QStringLiteral("flat"), QStringLiteral("Sizes in MiB of texts without line breaks."),
+                                  QStringLiteral("list"), QStringLiteral("2,20"));
+    const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Measure this file instead."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder for the generated inputs (kept)."),
+                                 QStringLiteral("path"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
+                                                 "rewrite-add-date, rewrite-last-modified, relabel, save, typing, "
+                                                 "bare-settext."),
+                                  QStringLiteral("list"));
+    const QCommandLineOption idle(QStringLiteral("idle-limit"),
+                                  QStringLiteral("Seconds to wait for the window to be idle after a step."),
+                                  QStringLiteral("s"), QStringLiteral("60"));
+    const QCommandLineOption a11y(QStringLiteral("a11y"),
+                                  QStringLiteral("Run with a listening assistive technology (needs the buses)."));
+    const QCommandLineOption tsv(QStringLiteral("tsv"), QStringLiteral("Tab-separated output."));
+    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, tsv});
+    parser.process(application);
+
+    Options options;
+    options.idleLimit = parser.value(idle).toDouble();
+    options.tsv = parser.isSet(tsv);
+    QTemporaryDir scratch;
+    const QString inputs = parser.isSet(dir) ? parser.value(dir) : scratch.path();
+    QDir().mkpath(inputs);
+
+    QProcess listenerProcess;
+    if (parser.isSet(a11y)) {
+        listenerProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        listenerProcess.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--listen")});
+        listenerProcess.waitForStarted();
+        settle(1500);
+    }
+
+    platform::setMsgBoxHandler([](const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+    registerWindows();
+    FileTypes1::_Initialize();
+    App app;
+    app.Event_Open();
+    Window1* w = Window1::instance();
+    if (!QTest::qWaitForWindowExposed(w))
+        std::fprintf(stderr, "warning: the main window is not shown\n");
+    if (parser.isSet(a11y)) {
+        // The reader looks at the window, as it does when the window is
+        // activated: the main text's interface is made and asked for.
+        settle(500);
+        if (!QAccessible::isActive())
+            std::fprintf(stderr, "warning: the accessibility bridge is not active\n");
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w->TextArea1))
+            if (QAccessibleTextInterface* text = iface->textInterface())
+                Q_UNUSED(text->cursorPosition());
+    }
+    Probe probe;
+    Bench bench(w, probe, options);
+    const QStringList steps = parser.value(only).split(',', Qt::SkipEmptyParts);
+
+    std::printf("# accessibility %s, platform %s, empty window %.0f MB resident\n",
+                QAccessible::isActive() ? "on (listened to)" : "off", qPrintable(QGuiApplication::platformName()),
+                statusKb("VmRSS") / 1024.0);
+    if (options.tsv)
+        std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text\n");
+    else
+        std::printf("%-28s %9s %9s %9s %9s %9s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text");
+    try {
+        if (parser.isSet(file)) {
+            runExport(bench, parser.value(file), QFileInfo(parser.value(file)).fileName(), steps, scratch.path());
+        } else {
+            for (const QString& size : parser.value(sizes).split(',', Qt::SkipEmptyParts))
+                runExport(bench, ensureInput(inputs, size.toInt(), false), size + "MiB", steps, scratch.path());
+            const QStringList flatSteps = steps.isEmpty() ? QStringList{"open", "paste", "typing"} : steps;
+            for (const QString& size : parser.value(flat).split(',', Qt::SkipEmptyParts))
+                runExport(bench, ensureInput(inputs, size.toInt(), true), size + "MiB-flat", flatSteps, scratch.path());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velorin_window_bench: %s\n", e.what());
+    }
+    if (listenerProcess.state() != QProcess::NotRunning) {
+        listenerProcess.kill();
+        listenerProcess.waitForFinished();
+    }
+    w->close();
+    app.Event_Close();
+    return 0;
+}
