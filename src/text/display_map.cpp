@@ -125,7 +125,10 @@ std::int64_t DisplayMap::insert(std::int64_t shown, const DisplayMap& piece) {
 }
 
 std::pair<std::int64_t, std::int64_t> DisplayMap::remove(std::int64_t shown, std::int64_t length) {
-    const auto firstIndex = splitAt(shown) - m_runs.begin();
+    // The second split may grow the table, so the first is kept as an index;
+    // and begin() is only read once the first split has done its growing.
+    const auto firstRun = splitAt(shown);
+    const auto firstIndex = firstRun - m_runs.begin();
     const auto end = splitAt(shown + length);
     const auto first = m_runs.begin() + firstIndex;
     const std::int64_t from = first->source;

@@ -608,7 +608,10 @@ void TestEncodings::mapEditsMatchTheEditedText() {
     QFETCH(QByteArray, insert);
     QFETCH(QByteArray, expected);
     constexpr int kLatin1 = 23;
-    DisplayMap map = toDisplay(bytes, kLatin1).map;
+    // The map edited shares its table with another, as a copy does: the
+    // edit's first split then has to grow a table of its own.
+    const DisplayMap original = toDisplay(bytes, kLatin1).map;
+    DisplayMap map = original;
     QByteArray source = bytes;
     if (removeShown) {
         const auto [from, length] = map.remove(at, removeShown);
