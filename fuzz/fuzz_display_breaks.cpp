@@ -70,7 +70,7 @@ void checkPlacement(FuzzInput& in) {
     FUZZ_CHECK(broken.map.shownLength() == s.size() + std::int64_t(at.size()));
     FUZZ_CHECK(broken.map.sourceLength() == shown.map.sourceLength());
     for (const std::int64_t b : broken.breaks) {
-        FUZZ_CHECK(broken.utf8[b] == '\n');
+        FUZZ_CHECK(broken.utf8.at(qsizetype(b)) == '\n');
         FUZZ_CHECK(broken.map.sourceAt(b) == broken.map.sourceAt(b + 1));
     }
     const text::DisplayBreaks breaks(broken.breaks);
