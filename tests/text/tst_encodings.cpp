@@ -608,8 +608,9 @@ void TestEncodings::mapEditsMatchTheEditedText() {
     QFETCH(QByteArray, insert);
     QFETCH(QByteArray, expected);
     constexpr int kLatin1 = 23;
-    // The map edited shares its table with another, as a copy does: the
-    // edit's first split then has to grow a table of its own.
+    // The map edited shares its table with another, as a copy does (a text
+    // area's history keeps what an edit removed): the edit's first split then
+    // has to grow a table of its own, and must not touch the copy.
     const DisplayMap original = toDisplay(bytes, kLatin1).map;
     DisplayMap map = original;
     QByteArray source = bytes;
@@ -621,6 +622,7 @@ void TestEncodings::mapEditsMatchTheEditedText() {
         source.insert(map.insert(at, toDisplay(insert, kLatin1).map), insert);
     QCOMPARE(source, expected);
     QCOMPARE(map, toDisplay(expected, kLatin1).map);
+    QCOMPARE(original, toDisplay(bytes, kLatin1).map);
 }
 
 void TestEncodings::unmarkedUtf16And32AreBigEndian() {

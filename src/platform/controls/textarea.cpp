@@ -1,5 +1,6 @@
 #include "platform/controls/textarea.h"
 
+#include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,21 +19,6 @@
 namespace platform {
 
 namespace {
-
-// The encoded bytes of inserted text and the map between the two, character
-// by character, so the map matches what the area shows. The text comes in as
-// the label shows it (shownFor); a character inserted otherwise, which the
-// label cannot write, maps to the substitute it became.
-struct Piece {
-    QByteArray source;
-    text::DisplayMap map;
-};
-
-Piece encodePiece(const QByteArray& shown, const text::EncodingRow& row, const QByteArray& document) {
-    Piece piece;
-    piece.source = text::Encoder(row, document).encode(text::fromUtf8(shown), &piece.map);
-    return piece;
-}
 
 // Queried before QScintilla's own factory, which only answers for its base
 // class name further up the class chain. While no assistive technology
@@ -51,24 +36,6 @@ QAccessibleInterface* areaInterface(const QString&, QObject* object) {
 // new text: more is never read out, and a whole large text sent along would
 // hold the window for seconds.
 constexpr qint64 kToldTextBytes = qint64{64} << 10;
-
-// Holds Scintilla's notices after each change back for its lifetime.
-class QuietNotices {
-public:
-    explicit QuietNotices(TextArea& area, long keep = 0)
-        : m_area(area), m_mask(area.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)) {
-        m_area.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(m_mask & keep));
-    }
-    ~QuietNotices() {
-        m_area.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(m_mask));
-    }
-    QuietNotices(const QuietNotices&) = delete;
-    QuietNotices& operator=(const QuietNotices&) = delete;
-
-private:
-    TextArea& m_area;
-    long m_mask;
-};
 
 }  // namespace
 
@@ -131,9 +98,12 @@ qint64 TextArea::accessibleOffset(qint64 shownPosition) const {
     auto* self = const_cast<TextArea*>(this);
     const long line = self->SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(shownPosition));
     const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    return self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                               long(SC_LINECHARACTERINDEX_UTF16)) +
-           self->SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), long(shownPosition));
+    const qint64 units =
+        self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                            long(SC_LINECHARACTERINDEX_UTF16)) +
+        self->SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), long(shownPosition));
+    // A display break is no character of the text.
+    return m_mapped ? units - m_mapped->breaks().countBefore(shownPosition) : units;
 }
 
 qint64 TextArea::shownAtAccessibleOffset(qint64 offset) const {
@@ -142,21 +112,34 @@ qint64 TextArea::shownAtAccessibleOffset(qint64 offset) const {
     const long length = self->SendScintilla(SCI_GETLENGTH);
     if (offset < 0)
         return length;
-    const long line = self->SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset),
-                                          long(SC_LINECHARACTERINDEX_UTF16));
-    const long lineOffset = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                                long(SC_LINECHARACTERINDEX_UTF16));
-    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    return std::min<qint64>(length, self->SendScintilla(SCI_POSITIONRELATIVECODEUNITS,
-                                                        static_cast<unsigned long>(lineStart), offset - lineOffset));
+    const auto shownAt = [&](qint64 units) {
+        const long line = self->SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(units),
+                                              long(SC_LINECHARACTERINDEX_UTF16));
+        const long lineOffset = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                                                    long(SC_LINECHARACTERINDEX_UTF16));
+        const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        return std::min<qint64>(length, self->SendScintilla(SCI_POSITIONRELATIVECODEUNITS,
+                                                            static_cast<unsigned long>(lineStart), units - lineOffset));
+    };
+    // The shown text counts a code unit for each display break before the
+    // position: found by counting them until the count holds.
+    qint64 breaks = 0;
+    while (true) {
+        const qint64 position = shownAt(offset + breaks);
+        const qint64 before = m_mapped ? m_mapped->breaks().countBefore(position) : 0;
+        if (before == breaks || position >= length)
+            return position;
+        breaks = before;
+    }
 }
 
 QString TextArea::shownText(qint64 from, qint64 to) const {
     if (to <= from)
         return QString();
-    const auto* data = reinterpret_cast<const char*>(const_cast<TextArea*>(this)->SendScintilla(
-        SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
-    return QString::fromUtf8(data, to - from);
+    const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
+    if (m_mapped && !m_mapped->breaks().isEmpty())
+        return QString::fromUtf8(text::withoutBreaks(shownRange, from, m_mapped->breaks()));
+    return QString::fromUtf8(shownRange);
 }
 
 void TextArea::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
@@ -166,7 +149,10 @@ void TextArea::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
     });
 }
 
-bool TextArea::shownAsSource() const { return text::isUtf8Row(m_row); }
+const char* TextArea::shownPointer(qint64 from, qint64 length) const {
+    return reinterpret_cast<const char*>(const_cast<TextArea*>(this)->SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(length)));
+}
 
 QByteArray TextArea::shown() const {
     auto* self = const_cast<TextArea*>(this);
@@ -175,19 +161,21 @@ QByteArray TextArea::shown() const {
     return QByteArray(data, length);
 }
 
-QByteArray TextArea::bytes() const { return shownAsSource() ? shown() : m_source; }
+QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
 
 QByteArray TextArea::bytesInPlace() const {
-    if (!shownAsSource())
-        return m_source;
+    if (m_mapped)
+        return m_mapped->source();
     auto* self = const_cast<TextArea*>(this);
     const auto length = self->SendScintilla(SCI_GETLENGTH);
     return QByteArray::fromRawData(reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER)), length);
 }
 
 qint64 TextArea::byteLength() const {
-    return shownAsSource() ? const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH) : m_source.size();
+    return m_mapped ? m_mapped->source().size() : const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH);
 }
+
+bool TextArea::isBreak(qint64 shownPosition) const { return m_mapped && m_mapped->breaks().contains(shownPosition); }
 
 void TextArea::setBytes(const QByteArray& bytes, int row) {
     // The shown text in place (bytesInPlace()) is about to be cleared: it is
@@ -197,54 +185,78 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
         setBytes(QByteArray(bytes.constData(), bytes.size()), row);
         return;
     }
-    if (text::isUtf8Row(row)) {
-        display(bytes, true);
-        m_source.clear();
-        m_map = {};
+    // For a UTF-8 row the shown text shares the bytes.
+    text::DisplayText shownText = text::toDisplay(bytes, row);
+    const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
+    if (text::isUtf8Row(row) && breaks.empty()) {
+        shownText = {};
+        display(bytes, true, [this] { m_mapped.reset(); });
+    } else if (breaks.empty()) {
+        display(shownText.utf8, true, [&] { m_mapped.emplace(bytes, std::move(shownText.map)); });
     } else {
-        text::DisplayText shownText = text::toDisplay(bytes, row);
-        display(shownText.utf8, true);
-        m_source = bytes;
-        m_map = std::move(shownText.map);
+        text::BrokenText broken = text::withBreaks(shownText, breaks);
+        shownText = {};
+        display(broken.utf8, true,
+                [&] { m_mapped.emplace(bytes, std::move(broken.map), text::DisplayBreaks(std::move(broken.breaks))); });
     }
     m_row = row;
     emit TextChange();
 }
 
 void TextArea::appendBytes(const QByteArray& bytes) {
-    if (!shownAsSource()) {
-        text::DisplayText added = text::toDisplay(bytes, m_row);
-        display(added.utf8, false);
-        m_map.insert(m_map.shownLength(), added.map);
-        m_source.append(bytes);
-    } else {
-        display(bytes, false);
-    }
+    appendShown(text::toDisplay(bytes, m_row), bytes);
     emit TextChange();
 }
 
+void TextArea::appendShown(const text::DisplayText& added, const QByteArray& source) {
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(oldLength));
+    const qint64 column = oldLength - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
+    if (!m_mapped && breaks.empty()) {
+        display(added.utf8, false, [&] {
+            m_history.done({.inserted = true, .position = oldLength, .length = added.utf8.size(), .piece = {}});
+        });
+        return;
+    }
+    if (!m_mapped)
+        mapAsShown();
+    text::MappedPiece piece{source, added.map, {}};
+    QByteArray utf8 = added.utf8;
+    if (!breaks.empty()) {
+        text::BrokenText broken = text::withBreaks(added, breaks);
+        utf8 = std::move(broken.utf8);
+        piece.map = std::move(broken.map);
+        piece.breaks = std::move(broken.breaks);
+    }
+    display(utf8, false, [&] {
+        m_mapped->insert(oldLength, piece);
+        m_history.done({.inserted = true, .position = oldLength, .length = utf8.size(), .piece = std::move(piece)});
+    });
+}
+
+void TextArea::mapAsShown() {
+    const QByteArray text = shown();
+    m_mapped.emplace(text, text::DisplayMap::identity(text.size()));
+}
+
 QByteArray TextArea::shownFor(QStringView characters) const {
-    if (shownAsSource())
+    if (text::isUtf8Row(m_row))
         return characters.toUtf8();  // UTF-8 writes every character
-    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), m_source);
-    return text::toDisplay(text::Encoder(row, m_source).encode(characters), row).utf8;
+    const QByteArray& source = m_mapped->source();
+    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), source);
+    return text::toDisplay(text::Encoder(row, source).encode(characters), row).utf8;
 }
 
 void TextArea::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = shownFor(characters);
-    SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData());
+    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
 }
 
 void TextArea::appendText(QStringView characters) {
     const QByteArray shown = shownFor(characters);
-    if (!shownAsSource()) {
-        const Piece piece = encodePiece(shown, text::encodingRow(m_row), m_source);
-        display(shown, false);
-        m_map.insert(m_map.shownLength(), piece.map);
-        m_source.append(piece.source);
-    } else {
-        display(shown, false);
-    }
+    const text::MappedPiece piece = pieceFor(shown);
+    appendShown({shown, piece.map}, piece.source);
     emit TextChange();
 }
 
@@ -260,14 +272,14 @@ void TextArea::showEnd() {
 }
 
 qint64 TextArea::shownPosition(qint64 byteOffset) const {
-    return shownAsSource() ? byteOffset : m_map.shownAt(byteOffset);
+    return m_mapped ? m_mapped->map().shownAt(byteOffset) : byteOffset;
 }
 
 qint64 TextArea::byteOffset(qint64 shownPosition) const {
-    return shownAsSource() ? shownPosition : m_map.sourceAt(shownPosition);
+    return m_mapped ? m_mapped->map().sourceAt(shownPosition) : shownPosition;
 }
 
-void TextArea::display(const QByteArray& utf8, bool replace) {
+void TextArea::display(const QByteArray& utf8, bool replace, const std::function<void()>& follow) {
     const bool told = QAccessible::isActive();
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     if (told && replace)
@@ -293,9 +305,11 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
         if (replace) {
             SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
             SendScintilla(SCI_EMPTYUNDOBUFFER);
+            m_history.clear();
         }
     }
     m_loading = false;
+    follow();
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     setWrapMode(wrap);
     if (told)
@@ -305,16 +319,20 @@ void TextArea::display(const QByteArray& utf8, bool replace) {
 void TextArea::tellAccessibleRemoving(qint64 position, qint64 length) {
     if (!QAccessible::isActive() || length <= 0)
         return;
-    const qint64 told = std::min(length, kToldTextBytes);
-    QAccessibleTextRemoveEvent removed(this, int(accessibleOffset(position)), shownText(position, position + told));
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextRemoveEvent removed(this, int(accessibleOffset(position)), text);
     QAccessible::updateAccessibility(&removed);
 }
 
 void TextArea::tellAccessibleInserted(qint64 position, qint64 length) {
     if (!QAccessible::isActive() || length <= 0)
         return;
-    const qint64 told = std::min(length, kToldTextBytes);
-    QAccessibleTextInsertEvent inserted(this, int(accessibleOffset(position)), shownText(position, position + told));
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextInsertEvent inserted(this, int(accessibleOffset(position)), text);
     QAccessible::updateAccessibility(&inserted);
     m_caretOffsetTold = -1;
     tellAccessibleCaret();
@@ -329,108 +347,6 @@ void TextArea::tellAccessibleCaret() {
     m_caretOffsetTold = caret;
     QAccessibleTextCursorEvent moved(this, int(caret));
     QAccessible::updateAccessibility(&moved);
-}
-
-void TextArea::onModified(int position, int type, const char* text, int length) {
-    if (m_loading || m_editFailed)
-        return;
-    try {
-        followModification(position, type, text, length);
-    } catch (...) {
-        editNotFollowed();
-    }
-}
-
-void TextArea::editNotFollowed() {
-    // Nothing may go on into Scintilla, which is in the middle of the edit.
-    // Once it is done, the area shows its bytes again, so that what is
-    // shown is what would be saved, and the failure is told.
-    m_editFailed = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_editFailed = false;
-            reportUnexpected(objectName() + QLatin1String("_TextChange"));
-            setBytes(bytes(), m_row);
-        },
-        Qt::QueuedConnection);
-}
-
-void TextArea::followModification(int position, int type, const char* text, int length) {
-    if (type & SC_MOD_INSERTTEXT) {
-        followInsert(position, QByteArray(text, length));
-        emit TextChange();
-    } else if (type & SC_MOD_DELETETEXT) {
-        followDelete(position, length);
-        emit TextChange();
-    } else if (m_key && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
-        // These notices carry no text: an insertion is read from the buffer
-        // once it is made, which is by the next notice or the edit's end.
-        followKeyInsert();
-        if (type & SC_MOD_BEFOREINSERT) {
-            m_key->insert = {position, length};
-        } else {
-            tellAccessibleRemoving(position, length);
-            followDelete(position, length);
-        }
-        m_key->changed = true;
-    }
-}
-
-void TextArea::followInsert(qint64 position, const QByteArray& shownText) {
-    if (shownAsSource())
-        return;
-    const Piece piece = encodePiece(shownText, text::encodingRow(m_row), m_source);
-    m_source.insert(m_map.insert(position, piece.map), piece.source);
-}
-
-void TextArea::followDelete(qint64 position, qint64 length) {
-    if (shownAsSource())
-        return;
-    const auto [from, removed] = m_map.remove(position, length);
-    m_source.remove(from, removed);
-}
-
-void TextArea::followKeyInsert() {
-    const auto [position, length] = std::exchange(m_key->insert, {});
-    if (length == 0)
-        return;
-    tellAccessibleInserted(position, length);
-    if (shownAsSource())
-        return;
-    const auto* inserted = reinterpret_cast<const char*>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), long(length)));
-    followInsert(position, QByteArray(inserted, length));
-}
-
-template <typename Edit>
-void TextArea::userEdit(Edit&& edit) {
-    // An edit made within another one's handling is followed by that one.
-    if (m_key) {
-        edit();
-        return;
-    }
-    constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
-                                 SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
-                                 SC_MULTILINEUNDOREDO | SC_STARTACTION;
-    bool changed = false;
-    {
-        const QuietNotices quiet(*this, ~afterChange);
-        m_key.emplace();
-        const auto end = qScopeGuard([this, &changed] {
-            try {
-                if (!m_editFailed)
-                    followKeyInsert();
-            } catch (...) {
-                editNotFollowed();
-            }
-            changed = m_key->changed;
-            m_key.reset();
-        });
-        edit();
-    }
-    if (changed)
-        emit TextChange();
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
@@ -456,6 +372,7 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         if (const QByteArray shown = shownFor(typed); shown != typed.toUtf8())
             substituted = shown;
     }
+    reachOverBreak(*event);
     userEdit([&] {
         if (substituted.isNull()) {
             QsciScintilla::keyPressEvent(event);
@@ -467,20 +384,25 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* event) {
-    userEdit([&] {
-        const QString committed = event->commitString();
-        if (!shownAsSource() && !committed.isEmpty()) {
-            const QString shown = text::fromUtf8(shownFor(committed));
-            if (shown != committed) {
-                QInputMethodEvent substituted(event->preeditString(), event->attributes());
-                substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
-                QsciScintilla::inputMethodEvent(&substituted);
-                event->accept();
-                return;
+    // Text still being composed is Scintilla's to take back: breaks are
+    // placed once it is committed.
+    const bool composing = !event->preeditString().isEmpty();
+    userEdit(
+        [&] {
+            const QString committed = event->commitString();
+            if (!shownAsSource() && !committed.isEmpty()) {
+                const QString shown = text::fromUtf8(shownFor(committed));
+                if (shown != committed) {
+                    QInputMethodEvent substituted(event->preeditString(), event->attributes());
+                    substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
+                    QsciScintilla::inputMethodEvent(&substituted);
+                    event->accept();
+                    return;
+                }
             }
-        }
-        QsciScintilla::inputMethodEvent(event);
-    });
+            QsciScintilla::inputMethodEvent(event);
+        },
+        !composing);
 }
 
 QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -490,7 +412,8 @@ QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) co
 
 QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
     QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
-    mime->setText(text::fromUtf8(text));
+    const bool broken = m_mapped && !m_mapped->breaks().isEmpty();
+    mime->setText(text::fromUtf8(broken ? copiedWithoutBreaks(text, rectangular) : text));
     return mime;
 }
 

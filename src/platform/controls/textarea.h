@@ -11,7 +11,8 @@
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
 // the source bytes beside the shown UTF-8 and the map between the two
-// (text::DisplayMap), and patches both on each edit. The map keeps one entry
+// (text::MappedText), and patches both on each edit; undo and redo put back
+// the bytes an edit removed or inserted, not its shown text encoded again. The map keeps one entry
 // per run of characters of equal widths (ASCII, most of a bookmark file, is
 // one such run), so it stays small and an edit stays quick in a large text.
 //
@@ -19,6 +20,15 @@
 // typed, put in by an input method, pasted or dropped is first written in
 // the label's encoding, and a character the label has no bytes for goes in
 // and shows as the substitute its bytes now hold.
+//
+// A line longer than text::BreakRule's limit is shown in display lines of a
+// few kilobytes (text/display_breaks.h): Scintilla lays out a whole line for
+// every change in it, seconds a key in a line of megabytes. The breaks stand
+// for no bytes, so such a text is kept as source bytes and map whatever its
+// label; saving, copying, the byte count, the operations, search offsets,
+// undo and what a reader gets never see a break. The area places breaks in
+// whole-text changes and, after a user's edit, around what it touched, as an
+// action of its own that undo and redo take together with the edit.
 //
 // Whole-text changes (setBytes, appendBytes, appendTyped) move the text into
 // Scintilla once, with Scintilla's modification notices held back:
@@ -31,7 +41,9 @@
 // through TextAreaAccessible, which finds offsets without counting from the
 // start of the text.
 
+#include "platform/controls/textarea_history.h"
 #include "text/encodings.h"
+#include "text/mapped_text.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -39,18 +51,34 @@
 #include <QByteArray>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace platform {
 
-// While a user's edit is handled: whether it changed the text, and its
-// insertion (shown position, length) not yet followed. Declared outside the class, as
-// Clang cannot default-construct a nested class with member initialisers
+// While a user's edit is handled: whether it changed the text, its
+// insertion not yet followed, and what it did. Declared outside the class,
+// as Clang cannot default-construct a nested class with member initialisers
 // while the enclosing class is still being defined.
 struct TextAreaKeyEdits {
+    struct Insert {
+        qint64 position = 0;
+        qint64 length = 0;
+        int type = 0;  // Scintilla's modification flags
+    };
     bool changed = false;
-    std::pair<qint64, qint64> insert;
+    Insert insert;
+    // The shown range the user's own insertions and removals touched, in the
+    // text as it is now; from < 0 where there were none.
+    qint64 from = -1;
+    qint64 to = -1;
+    bool undone = false;
+    bool undoneOnlyBreaks = true;  // every step undone placed display breaks
+    bool redone = false;
+
+    void inserted(qint64 position, qint64 length);
+    void removed(qint64 position, qint64 length);
 };
 
 class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
@@ -119,37 +147,63 @@ protected:
 
 private:
     void accessibilityActiveChanged(bool active) override;
-    bool shownAsSource() const;  // the shown buffer is the source bytes
+    bool shownAsSource() const { return !m_mapped; }  // the shown buffer is the source bytes
     QByteArray shown() const;
+    const char* shownPointer(qint64 from, qint64 length) const;
     // The UTF-8 the area shows for characters written in its label.
     QByteArray shownFor(QStringView characters) const;
-    // Shows UTF-8 in place of the shown text, or after it.
-    void display(const QByteArray& utf8, bool replace);
+    // Shows UTF-8 in place of the shown text, or after it; `follow` makes the
+    // area's bytes follow, before a reader is told.
+    void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
+    // Appends shown text standing for these bytes, with display breaks where
+    // it makes a line too long.
+    void appendShown(const text::DisplayText& added, const QByteArray& source);
+    // From here on the shown text is kept as bytes and map; so far it is its
+    // own bytes.
+    void mapAsShown();
+    bool isBreak(qint64 shownPosition) const;
+
+    // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
     void followModification(int position, int type, const char* text, int length);
     // An edit the source bytes could not follow (out of memory, a converter
     // failure): the area goes back to showing its bytes, once Scintilla is
     // done with the edit, and the failure is told.
     void editNotFollowed();
-    // Make the source bytes and the map follow an edit of the shown text.
-    void followInsert(qint64 position, const QByteArray& shownText);
-    void followDelete(qint64 position, qint64 length);
+    // Make the source bytes, the map and the history follow an insertion or
+    // removal of shown text.
+    void followInsert(qint64 position, qint64 length, int type, const char* shownText);
+    void followRemove(qint64 position, qint64 length, int type);
     void followKeyInsert();
+    // The bytes and map of text the user inserted.
+    text::MappedPiece pieceFor(const QByteArray& shownText) const;
     // Runs a user's edit with Scintilla's notices after each change held
-    // back; TextChange comes once, at the end, if the text changed.
-    template <typename Edit>
-    void userEdit(Edit&& edit);
+    // back; TextChange comes once, at the end, if the text changed. Undo and
+    // redo take an edit and the breaks placed after it together.
+    void userEdit(const std::function<void()>& edit, bool placeBreaks = true);
+    void afterUserEdit(bool placeBreaks);
+    // Places display breaks in the display lines around a user's edit.
+    void placeBreaksAround(qint64 from, qint64 to);
+    // Backspace and Delete next to a break take the character beyond it too,
+    // as they would at the end of a wrapped row.
+    void reachOverBreak(const QKeyEvent& key);
+    // What Scintilla copies (the selection, or the lines it is on) without
+    // the display breaks in it.
+    QByteArray copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const;
+
     void tellAccessibleInserted(qint64 position, qint64 length);
     void tellAccessibleRemoving(qint64 position, qint64 length);
     void tellAccessibleCaret();
     bool characterIndexReady() const;
 
     int m_row = text::kSystemDefaultRow;
-    // Only for labels that are not UTF-8.
-    QByteArray m_source;
-    text::DisplayMap m_map;
-    bool m_loading = false;     // the program itself is replacing the shown text
-    bool m_editFailed = false;  // an edit was not followed; the bytes are shown again shortly
+    // The bytes behind the shown text where they are not the shown text:
+    // labels that are not UTF-8, and text shown with display breaks.
+    std::optional<text::MappedText> m_mapped;
+    TextAreaHistory m_history;
+    bool m_loading = false;        // the program itself is replacing the shown text
+    bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
+    bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<TextAreaKeyEdits> m_key;
     int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
     bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader

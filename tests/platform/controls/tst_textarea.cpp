@@ -3,6 +3,7 @@
 
 #include "platform/controls/textarea.h"
 #include "platform/controls/textarea_accessible.h"
+#include "text/display_breaks.h"
 #include "text/encodings.h"
 
 #include <QAccessible>
@@ -35,6 +36,40 @@ void deleteAt(platform::TextArea& area, qint64 shownOffset, qint64 length) {
     area.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(shownOffset), long(length));
 }
 
+qint64 shownLength(platform::TextArea& area) { return area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+
+// A line of bookmarks without line ends, long enough to be shown in display
+// lines; blanks only between ASCII characters.
+QByteArray flatLine(QByteArray accented) {
+    QByteArray line;
+    while (line.size() < 20000)
+        line += "<DT><A HREF=\"https://example.org/\">caf" + accented + "</A> ";
+    return line;
+}
+
+// The shown text's lines (display lines), display breaks included.
+QList<QByteArray> shownLines(platform::TextArea& area) { return area.text().toUtf8().split('\n'); }
+
+// The shown offsets of the display breaks: line feeds that stand for no byte.
+QList<qint64> displayBreaks(platform::TextArea& area) {
+    QList<qint64> breaks;
+    const QByteArray shown = area.text().toUtf8();
+    for (qint64 at = shown.indexOf('\n'); at >= 0; at = shown.indexOf('\n', at + 1)) {
+        if (area.byteOffset(at) == area.byteOffset(at + 1))
+            breaks.append(at);
+    }
+    return breaks;
+}
+
+// What the area shows, display breaks left out, is what its bytes read as;
+// no display line is much longer than a display line may grow.
+void checkShownAsBytes(platform::TextArea& area, int row) {
+    QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8));
+    QCOMPARE(area.byteLength(), area.bytes().size());
+    for (const QByteArray& line : shownLines(area))
+        QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
+}
+
 }  // namespace
 
 class TestTextArea : public QObject {
@@ -64,6 +99,15 @@ private slots:
     void insertedTextShowsAsItsBytes();
     void byteOrderMarkSurvivesCopyAndPaste_data();
     void byteOrderMarkSurvivesCopyAndPaste();
+    void undoPutsBackTheBytesNotTheirSubstitutes_data();
+    void undoPutsBackTheBytesNotTheirSubstitutes();
+    void longLinesShowInDisplayLines_data();
+    void longLinesShowInDisplayLines();
+    void editsAtDisplayBreaksKeepBytes_data();
+    void editsAtDisplayBreaksKeepBytes();
+    void copiesLeaveDisplayBreaksOut_data();
+    void copiesLeaveDisplayBreaksOut();
+    void readerGetsNoDisplayBreaks();
 };
 
 void TestTextArea::keepsBytes_data() {
@@ -554,6 +598,297 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
     area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
     QCOMPARE(reader->cursorPosition(), shownPosition > 0 ? offset + 3 : offset);
+}
+
+// Bytes that show as a substitute (U+FFFD for bytes that form no character)
+// come back as themselves when their removal is undone, not as the bytes the
+// label writes for the substitute.
+void TestTextArea::undoPutsBackTheBytesNotTheirSubstitutes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"Delete", "selection typed over", "Ctrl+X"}) {
+        QTest::addRow("ASCII, invalid byte, %s", how) << "ASCII"
+                                                      << QByteArray(
+                                                             "a\xFF"
+                                                             "b\xFE")
+                                                      << how;
+        QTest::addRow("Shift-JIS, broken pair, %s", how) << "ShiftJIS"
+                                                         << QByteArray(
+                                                                "\x82\xA0\x82"
+                                                                "a")
+                                                         << how;
+        QTest::addRow("UTF-16LE, lone surrogate, %s", how) << "UTF16LE"
+                                                           << QByteArray(
+                                                                  "a\0\0\xD8"
+                                                                  "b\0",
+                                                                  6)
+                                                           << how;
+    }
+}
+
+void TestTextArea::undoPutsBackTheBytesNotTheirSubstitutes() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, how);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    // Everything after the first character, the substitute included.
+    const long first = area.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, 0UL);
+    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(first), long(shownLength(area)));
+    if (how == "Delete")
+        QTest::keyClick(&area, Qt::Key_Delete);
+    else if (how == "Ctrl+X")
+        QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+    else
+        QTest::keyClicks(&area, "z");
+    QVERIFY(area.bytes() != bytes);
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), bytes);
+    while (area.isRedoAvailable())
+        area.redo();
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+// A line longer than a display line may be is shown in display lines, by
+// every way a whole text comes in, whatever the label; the bytes stay as
+// they came.
+void TestTextArea::longLinesShowInDisplayLines_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("how");
+    const QByteArray utf8 = flatLine("\xC3\xA9");
+    const QByteArray latin1 = flatLine("\xE9");
+    const QByteArray digits = QByteArray("0123456789").repeated(3000);  // no blank: breaks between characters
+    const QByteArray cjk = QByteArray("\xE6\x97\xA5\xE6\x9C\xAC\xCC\x81").repeated(3000);  // with combining marks
+    for (const char* how : {"set", "appended", "typed appended", "relabelled"}) {
+        QTest::addRow("UTF-8, %s", how) << "UTF8" << utf8 << how;
+        QTest::addRow("Latin-1, %s", how) << "ISOLatin1" << latin1 << how;
+        QTest::addRow("digits, %s", how) << "UTF8" << digits << how;
+    }
+    QTest::newRow("CJK and marks") << "UTF8" << cjk << "set";
+    QTest::newRow("CR line ends") << "UTF8" << utf8 + "\r" + utf8 + "\r"
+                                  << "set";
+    QTest::newRow("CR LF line ends") << "UTF8" << utf8 + "\r\n" + utf8 + "\r\n"
+                                     << "set";
+    QTest::newRow("UTF-16LE") << "UTF16LE" << text::encode(QString::fromUtf8(utf8), rowNamed("UTF16LE")) << "set";
+}
+
+void TestTextArea::longLinesShowInDisplayLines() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, how);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    if (how == "set") {
+        area.setBytes(bytes, row);
+    } else if (how == "appended") {
+        area.setBytes(bytes.left(100), row);
+        area.appendBytes(bytes.mid(100));
+    } else if (how == "typed appended") {
+        area.setBytes(bytes.left(100), row);
+        area.appendText(text::decode(bytes.mid(100), row));
+    } else {
+        area.setBytes(bytes, rowNamed(label == "UTF8" ? "ISOLatin1" : "UTF8"));
+        area.setLabel(row);
+    }
+    QCOMPARE(area.bytes(), bytes);
+    QVERIFY(displayBreaks(area).size() >= shownLength(area) / text::BreakRule{}.hard);
+    checkShownAsBytes(area, row);
+    // Every display line but the last of its line is at least a target long,
+    // and one with a blank ends after one.
+    const QList<QByteArray> lines = shownLines(area);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].endsWith('\r') || lines[i + 1].startsWith('\r'))
+            continue;
+        QVERIFY(lines[i].size() >= text::BreakRule{}.target);
+        if (lines[i].contains(' '))
+            QVERIFY(lines[i].endsWith(' '));
+        QVERIFY(!lines[i + 1].startsWith("\xCC\x81"));  // a mark stays with its letter
+    }
+}
+
+// Keys and edits next to and across a display break change the bytes as
+// they would without it: the break itself stands for nothing, Backspace and
+// Delete next to it take the character beyond it. Undo takes every edit back
+// to the bytes before, redo brings it back.
+void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("anchor");  // shown offsets from the first display break
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("removedBefore");  // bytes removed before and after the break's byte offset
+    QTest::addColumn<int>("removedAfter");
+    QTest::addColumn<QByteArray>("inserted");  // bytes inserted there
+    const QByteArray utf8 = flatLine("\xC3\xA9");
+    const QByteArray latin1 = flatLine("\xE9");
+    const QByteArray digits = QByteArray("0123456789").repeated(3000);
+    const QByteArray pasted = QByteArray("pasted words ").repeated(2000);
+    // clang-format off
+    const struct {
+        const char* name;
+        int anchor, caret;
+        const char* keys;
+        int before, after;
+        QByteArray inserted;
+    } rows[] = {
+        {"letter before the break", 0, 0, "x", 0, 0, "x"},
+        {"letter after the break", 1, 1, "x", 0, 0, "x"},
+        {"blank after the break", 1, 1, " ", 0, 0, " "},
+        {"Return before the break", 0, 0, "Return", 0, 0, "\n"},
+        {"Return after the break", 1, 1, "Return", 0, 0, "\n"},
+        {"Backspace after the break", 1, 1, "Backspace", 1, 0, ""},
+        {"Backspace before the break", 0, 0, "Backspace", 1, 0, ""},
+        {"Delete before the break", 0, 0, "Delete", 0, 1, ""},
+        {"Delete after the break", 1, 1, "Delete", 0, 1, ""},
+        {"typed over a selection across the break", -3, 4, "x", 3, 3, "x"},
+        {"selection across the break deleted", 4, -3, "Delete", 3, 3, ""},
+        {"selection up to the break deleted", -3, 0, "Backspace", 3, 0, ""},
+        {"selection from after the break deleted", 1, 4, "Backspace", 0, 3, ""},
+        {"long line pasted after the break", 1, 1, "Ctrl+V", 0, 0, pasted},
+    };
+    // clang-format on
+    for (const auto& r : rows) {
+        QTest::addRow("UTF-8, %s", r.name)
+            << "UTF8" << utf8 << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
+        QTest::addRow("Latin-1, %s", r.name)
+            << "ISOLatin1" << latin1 << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
+        QTest::addRow("no blanks, %s", r.name)
+            << "UTF8" << digits << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
+    }
+}
+
+void TestTextArea::editsAtDisplayBreaksKeepBytes() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(int, removedBefore);
+    QFETCH(int, removedAfter);
+    QFETCH(QByteArray, inserted);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(!breaks.isEmpty());
+    const qint64 at = breaks.front();
+    const qint64 byteAt = area.byteOffset(at);
+    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at + anchor), long(at + caret));
+    if (keys == "Return") {
+        QTest::keyClick(&area, Qt::Key_Return);
+    } else if (keys == "Backspace") {
+        QTest::keyClick(&area, Qt::Key_Backspace);
+    } else if (keys == "Delete") {
+        QTest::keyClick(&area, Qt::Key_Delete);
+    } else if (keys == "Ctrl+V") {
+        QApplication::clipboard()->setText(QString::fromUtf8(inserted));
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(&area, keys);
+    }
+    const QByteArray expected = bytes.left(byteAt - removedBefore) + inserted + bytes.mid(byteAt + removedAfter);
+    QCOMPARE(area.bytes(), expected);
+    checkShownAsBytes(area, row);
+    // Typed again at the same place, once more.
+    QTest::keyClicks(&area, "y");
+    const QByteArray twice = area.bytes();
+    QCOMPARE(twice.size(), expected.size() + 1);
+    checkShownAsBytes(area, row);
+
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), bytes);
+    checkShownAsBytes(area, row);
+    QCOMPARE(displayBreaks(area), breaks);
+    while (area.isRedoAvailable())
+        area.redo();
+    QCOMPARE(area.bytes(), twice);
+    checkShownAsBytes(area, row);
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+// Whatever leaves the area for the clipboard, a selection copied or cut or
+// a line copied, holds the characters of its bytes, no display break.
+void TestTextArea::copiesLeaveDisplayBreaksOut_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("keys");
+    for (const char* label : {"UTF8", "ISOLatin1"}) {
+        for (const char* keys : {"Ctrl+C", "Ctrl+X", "Ctrl+Shift+T", "Ctrl+L"})
+            QTest::addRow("%s, %s", label, keys) << label << keys;
+    }
+}
+
+void TestTextArea::copiesLeaveDisplayBreaksOut() {
+    QFETCH(QString, label);
+    QFETCH(QString, keys);
+    const int row = rowNamed(label.toLatin1());
+    const QByteArray bytes = flatLine(label == "UTF8" ? "\xC3\xA9" : "\xE9");
+    platform::TextArea area;
+    area.setBytes(bytes, row);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(breaks.size() >= 3);
+    // Across two breaks; the line commands take the display line the caret is on.
+    qint64 from = breaks[0] - 5;
+    qint64 to = breaks[2] + 5;
+    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+    const bool lineCommand = keys == "Ctrl+Shift+T" || keys == "Ctrl+L";
+    if (lineCommand) {
+        from = breaks[0] + 1;
+        to = breaks[1] + 1;
+        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(from + 3));
+    }
+    const qint64 byteFrom = area.byteOffset(from);
+    const qint64 byteTo = area.byteOffset(to);
+    QApplication::clipboard()->clear();
+    if (keys == "Ctrl+C")
+        QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+    else if (keys == "Ctrl+X")
+        QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+    else if (keys == "Ctrl+L")
+        QTest::keyClick(&area, Qt::Key_L, Qt::ControlModifier);
+    else
+        QTest::keyClick(&area, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text::decode(bytes.mid(byteFrom, byteTo - byteFrom), row));
+    if (keys == "Ctrl+X" || keys == "Ctrl+L")
+        QCOMPARE(area.bytes(), bytes.left(byteFrom) + bytes.mid(byteTo));
+    else
+        QCOMPARE(area.bytes(), bytes);
+    checkShownAsBytes(area, row);
+}
+
+// A reader gets the text of the bytes, no display break, with the caret
+// and selection where they are in it.
+void TestTextArea::readerGetsNoDisplayBreaks() {
+    const QByteArray bytes = flatLine("\xF0\x9F\x98\x80");  // two UTF-16 code units each
+    platform::TextArea area;
+    area.setBytes(bytes, rowNamed("UTF8"));
+    platform::TextAreaAccessible interface(&area);
+    QAccessibleTextInterface* reader = interface.textInterface();
+    const QString characters = QString::fromUtf8(bytes);
+    QCOMPARE(reader->characterCount(), characters.size());
+    QCOMPARE(reader->text(0, reader->characterCount()), characters);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(breaks.size() >= 2);
+    for (const qint64 shown : {breaks[1], breaks[1] + 1, breaks[1] + 7}) {
+        const int offset = int(QString::fromUtf8(bytes.left(area.byteOffset(shown))).size());
+        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shown));
+        QCOMPARE(reader->cursorPosition(), offset);
+        reader->setSelection(0, offset, offset + 5);
+        QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)), area.byteOffset(shown));
+        QCOMPARE(area.shownText(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                                area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)),
+                 characters.mid(offset, 5));
+        int start = -1, end = -1;
+        QCOMPARE(reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).contains('\n'), false);
+    }
 }
 
 QTEST_MAIN(TestTextArea)

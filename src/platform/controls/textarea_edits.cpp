@@ -1,0 +1,373 @@
+// The text area following edits of its shown text: the bytes, the map, the
+// display breaks and the undo history move with every insertion and removal,
+// and display breaks are placed around a user's edit.
+
+#include "platform/controls/quiet_notices.h"
+#include "platform/controls/textarea.h"
+#include "platform/guards.h"
+
+#include <QKeyEvent>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+text::MappedPiece asItsOwnBytes(const char* shown, qint64 length) {
+    return {QByteArray(shown, length), text::DisplayMap::identity(length), {}};
+}
+
+}  // namespace
+
+void TextAreaKeyEdits::inserted(qint64 position, qint64 length) {
+    if (from < 0) {
+        from = position;
+        to = position + length;
+        return;
+    }
+    if (from > position)
+        from += length;
+    if (to >= position)
+        to += length;
+    from = std::min(from, position);
+    to = std::max(to, position + length);
+}
+
+void TextAreaKeyEdits::removed(qint64 position, qint64 length) {
+    const auto moved = [&](qint64 offset) {
+        return offset <= position ? offset : offset >= position + length ? offset - length : position;
+    };
+    from = from < 0 ? position : std::min(moved(from), position);
+    to = to < 0 ? position : std::max(moved(to), position);
+}
+
+void TextArea::onModified(int position, int type, const char* text, int length) {
+    if (m_loading || m_editFailed)
+        return;
+    try {
+        followModification(position, type, text, length);
+    } catch (...) {
+        editNotFollowed();
+    }
+}
+
+void TextArea::editNotFollowed() {
+    // Nothing may go on into Scintilla, which is in the middle of the edit.
+    // Once it is done, the area shows its bytes again, so that what is
+    // shown is what would be saved, and the failure is told.
+    m_editFailed = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editFailed = false;
+            reportUnexpected(objectName() + QLatin1String("_TextChange"));
+            setBytes(bytes(), m_row);
+        },
+        Qt::QueuedConnection);
+}
+
+void TextArea::followModification(int position, int type, const char* text, int length) {
+    if (type & SC_MOD_INSERTTEXT) {
+        followInsert(position, length, type, text);
+        emit TextChange();
+    } else if (type & SC_MOD_DELETETEXT) {
+        followRemove(position, length, type);
+        emit TextChange();
+    } else if (m_key && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        // These notices carry no text: an insertion is read from the buffer
+        // once it is made, which is by the next notice or the edit's end.
+        followKeyInsert();
+        if (type & SC_MOD_BEFOREINSERT) {
+            m_key->insert = {position, length, type};
+        } else {
+            tellAccessibleRemoving(position, length);
+            followRemove(position, length, type);
+        }
+        m_key->changed = true;
+    }
+}
+
+void TextArea::followKeyInsert() {
+    const auto [position, length, type] = std::exchange(m_key->insert, {});
+    if (length == 0)
+        return;
+    followInsert(position, length, type, shownPointer(position, length));
+    tellAccessibleInserted(position, length);
+}
+
+text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
+    // UTF-8 shows bytes as they are, bytes that form no character included.
+    if (text::isUtf8Row(m_row))
+        return asItsOwnBytes(shownText.constData(), shownText.size());
+    // Character by character, so the map matches what the area shows. The
+    // text comes in as the label shows it (shownFor); a character inserted
+    // otherwise, which the label cannot write, maps to the substitute it
+    // became.
+    text::MappedPiece piece;
+    piece.source = text::Encoder(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArray())
+                       .encode(text::fromUtf8(shownText), &piece.map);
+    return piece;
+}
+
+namespace {
+
+// Scintilla undoes and redoes the actions the area followed; a step out of
+// turn means the bytes can no longer follow undo, and the area shows its
+// bytes again.
+const TextAreaHistory::Step* inTurn(const TextAreaHistory::Step* step, bool mapped) {
+    if (!step && mapped)
+        throw std::logic_error("the text area's history is out of step with Scintilla's");
+    return step;
+}
+
+}  // namespace
+
+void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
+    if (m_key)
+        m_key->inserted(position, length);
+    const TextAreaHistory::Step* step = nullptr;
+    if (type & SC_PERFORMED_UNDO) {
+        step = inTurn(m_history.undo(true, position, length), bool(m_mapped));
+        if (m_key) {
+            m_key->undone = true;
+            m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
+        }
+    } else if (type & SC_PERFORMED_REDO) {
+        step = inTurn(m_history.redo(true, position, length), bool(m_mapped));
+        if (m_key)
+            m_key->redone = true;
+    }
+    if (step) {
+        // Undone removals and redone insertions put back the bytes they stood for.
+        if (m_mapped)
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(shownText, length));
+        return;
+    }
+    if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
+        m_history.clear();  // no longer in step: nothing of it can be trusted
+        return;
+    }
+    std::optional<text::MappedPiece> piece;
+    if (m_placingBreaks)
+        piece = text::displayBreak();
+    else if (m_mapped)
+        piece = pieceFor(QByteArray(shownText, length));
+    if (m_mapped)
+        m_mapped->insert(position, *piece);
+    m_history.done(
+        {.inserted = true, .position = position, .length = length, .breaksOnly = m_placingBreaks, .piece = piece});
+}
+
+void TextArea::followRemove(qint64 position, qint64 length, int type) {
+    if (m_key)
+        m_key->removed(position, length);
+    const TextAreaHistory::Step* step = nullptr;
+    if (type & SC_PERFORMED_UNDO) {
+        step = inTurn(m_history.undo(false, position, length), bool(m_mapped));
+        if (m_key) {
+            m_key->undone = true;
+            m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
+        }
+    } else if (type & SC_PERFORMED_REDO) {
+        step = inTurn(m_history.redo(false, position, length), bool(m_mapped));
+        if (m_key)
+            m_key->redone = true;
+    }
+    std::optional<text::MappedPiece> removed;
+    if (m_mapped)
+        removed = m_mapped->remove(position, length);
+    if (step)
+        return;
+    if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
+        m_history.clear();
+        return;
+    }
+    m_history.done({.inserted = false,
+                    .position = position,
+                    .length = length,
+                    .breaksOnly = m_placingBreaks,
+                    .piece = std::move(removed)});
+}
+
+void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
+    // An edit made within another one's handling is followed by that one.
+    if (m_key) {
+        edit();
+        return;
+    }
+    constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
+                                 SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
+                                 SC_MULTILINEUNDOREDO | SC_STARTACTION;
+    bool changed = false;
+    {
+        const QuietNotices quiet(*this, ~afterChange);
+        m_key.emplace();
+        const auto end = qScopeGuard([this, &changed, placeBreaks] {
+            try {
+                if (!m_editFailed) {
+                    followKeyInsert();
+                    afterUserEdit(placeBreaks);
+                }
+            } catch (...) {
+                editNotFollowed();
+            }
+            changed = m_key->changed;
+            m_key.reset();
+        });
+        edit();
+    }
+    if (changed)
+        emit TextChange();
+}
+
+void TextArea::afterUserEdit(bool placeBreaks) {
+    if (m_key->undone) {
+        // Breaks placed after an edit go with it.
+        while (m_key->undone && m_key->undoneOnlyBreaks && SendScintilla(SCI_CANUNDO)) {
+            m_key->undone = false;
+            SendScintilla(SCI_UNDO);
+            followKeyInsert();
+        }
+    } else if (m_key->redone) {
+        while (m_history.next() && m_history.next()->breaksOnly) {
+            SendScintilla(SCI_REDO);
+            followKeyInsert();
+        }
+    } else if (placeBreaks && m_key->from >= 0) {
+        placeBreaksAround(m_key->from, m_key->to);
+    }
+}
+
+void TextArea::placeBreaksAround(qint64 from, qint64 to) {
+    const auto lineOf = [this](qint64 position) {
+        return static_cast<unsigned long>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+    };
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
+    // The breaks next to or inside what the edit changed are placed anew,
+    // in the display lines around it.
+    const auto touched = [&](qint64 position) { return position >= from - 1 && position <= to && isBreak(position); };
+    qint64 start = from;
+    while (true) {
+        start = SendScintilla(SCI_POSITIONFROMLINE, lineOf(start));
+        if (start == 0 || !touched(start - 1))
+            break;
+        --start;
+    }
+    qint64 end = to;
+    while (true) {
+        end = SendScintilla(SCI_GETLINEENDPOSITION, lineOf(end));
+        if (end >= length || !touched(end))
+            break;
+        ++end;
+    }
+    if (!m_mapped) {
+        // A user's edit made a line too long to lay out quickly: from here
+        // on the text is shown with breaks.
+        if (text::placeBreaks(QByteArrayView(shownPointer(start, end - start), end - start)).empty())
+            return;
+        mapAsShown();
+    }
+    const QByteArrayView region(shownPointer(start, end - start), end - start);
+    const std::vector<std::int64_t> old = m_mapped->breaks().within(start, end);
+    std::vector<std::int64_t> oldStripped = old;  // as offsets of the region without them
+    for (std::size_t k = 0; k < oldStripped.size(); ++k)
+        oldStripped[k] -= std::int64_t(k);
+    const std::vector<std::int64_t> wanted =
+        old.empty() ? text::placeBreaks(region)
+                    : text::placeBreaks(text::withoutBreaks(region, start, m_mapped->breaks()));
+    if (wanted == oldStripped)
+        return;
+
+    // From the end backwards, so that each offset still holds when used.
+    SendScintilla(SCI_BEGINUNDOACTION);
+    m_placingBreaks = true;
+    const auto done = qScopeGuard([this] {
+        m_placingBreaks = false;
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+    auto oldAt = oldStripped.rbegin();
+    auto wantedAt = wanted.rbegin();
+    while (oldAt != oldStripped.rend() || wantedAt != wanted.rend()) {
+        if (wantedAt == wanted.rend() || (oldAt != oldStripped.rend() && *oldAt > *wantedAt)) {
+            const std::int64_t k = oldStripped.rend() - oldAt - 1;
+            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start + old[std::size_t(k)]), 1L);
+            ++oldAt;
+        } else if (oldAt == oldStripped.rend() || *wantedAt > *oldAt) {
+            // After the old breaks before it, all still there.
+            const std::int64_t before = oldStripped.rend() - oldAt;
+            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(start + *wantedAt + before), "\n");
+            followKeyInsert();
+            ++wantedAt;
+        } else {
+            ++oldAt;
+            ++wantedAt;
+        }
+    }
+    followKeyInsert();
+}
+
+void TextArea::reachOverBreak(const QKeyEvent& key) {
+    if (!m_mapped || m_mapped->breaks().isEmpty() || key.modifiers() != Qt::NoModifier)
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret != SendScintilla(SCI_GETANCHOR))
+        return;
+    if (key.key() == Qt::Key_Backspace && caret >= 2 && isBreak(caret - 1)) {
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
+                      SendScintilla(SCI_POSITIONBEFORE, static_cast<unsigned long>(caret - 1)));
+    } else if (key.key() == Qt::Key_Delete && isBreak(caret) && caret + 1 < SendScintilla(SCI_GETLENGTH)) {
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
+                      SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret + 1)));
+    }
+}
+
+QByteArray TextArea::copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const {
+    auto* self = const_cast<TextArea*>(this);
+    const auto send = [self](unsigned int message, qint64 w = 0) {
+        return qint64(self->SendScintilla(message, static_cast<unsigned long>(w)));
+    };
+    // Scintilla copies its selections in turn, a rectangle's rows in order,
+    // each followed by a line end.
+    QByteArray eol;
+    if (rectangular) {
+        const long mode = send(SCI_GETEOLMODE);
+        eol = mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
+    }
+    std::vector<std::pair<qint64, qint64>> selections;
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
+        selections.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
+    if (rectangular)
+        std::sort(selections.begin(), selections.end());
+    // The copied text if it is these ranges of the shown text, without breaks.
+    const auto fromRanges = [&](const std::vector<std::pair<qint64, qint64>>& ranges) -> std::optional<QByteArray> {
+        const QByteArrayView all(copied);
+        QByteArray out;
+        qint64 at = 0;
+        for (const auto& [from, to] : ranges) {
+            const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
+            if (all.size() - at < shownRange.size() + eol.size() || all.sliced(at, shownRange.size()) != shownRange ||
+                all.sliced(at + shownRange.size(), eol.size()) != QByteArrayView(eol))
+                return std::nullopt;
+            out += text::withoutBreaks(shownRange, from, m_mapped->breaks());
+            out += eol;
+            at += shownRange.size() + eol.size();
+        }
+        return at == all.size() ? std::optional(out) : std::nullopt;
+    };
+    if (std::optional<QByteArray> out = fromRanges(selections))
+        return *out;
+    // A line copy: the whole lines the selection is on.
+    const qint64 first = send(SCI_LINEFROMPOSITION, send(SCI_GETSELECTIONSTART));
+    const qint64 last = send(SCI_LINEFROMPOSITION, send(SCI_GETSELECTIONEND));
+    eol.clear();
+    if (std::optional<QByteArray> out =
+            fromRanges({{send(SCI_POSITIONFROMLINE, first), send(SCI_POSITIONFROMLINE, last + 1)}}))
+        return *out;
+    return copied;
+}
+
+}  // namespace platform

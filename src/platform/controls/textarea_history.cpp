@@ -1,0 +1,40 @@
+#include "platform/controls/textarea_history.h"
+
+#include <utility>
+
+namespace platform {
+
+void TextAreaHistory::clear() {
+    m_steps.clear();
+    m_done = 0;
+}
+
+void TextAreaHistory::done(Step step) {
+    m_steps.resize(m_done);
+    m_steps.push_back(std::move(step));
+    m_done = m_steps.size();
+}
+
+const TextAreaHistory::Step* TextAreaHistory::undo(bool inserting, qint64 position, qint64 length) {
+    if (m_done == 0)
+        return nullptr;
+    const Step& step = m_steps[m_done - 1];
+    if (step.inserted == inserting || step.position != position || step.length != length)
+        return nullptr;
+    --m_done;
+    return &step;
+}
+
+const TextAreaHistory::Step* TextAreaHistory::redo(bool inserting, qint64 position, qint64 length) {
+    const Step* step = next();
+    if (!step || step->inserted != inserting || step->position != position || step->length != length)
+        return nullptr;
+    ++m_done;
+    return step;
+}
+
+const TextAreaHistory::Step* TextAreaHistory::next() const {
+    return m_done < m_steps.size() ? &m_steps[m_done] : nullptr;
+}
+
+}  // namespace platform
