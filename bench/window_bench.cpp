@@ -17,6 +17,11 @@
 // A step's set-up (restoring the text a destructive step changed, placing
 // the caret) is not timed, and the window is idle before each step.
 //
+// "rewrite-stop" presses Stop at moments of a rewrite of ADD_DATE and gives,
+// as its result, the time from the press until the status line answers
+// ("User Cancelling...", or the rewrite's end where that came first), and
+// beside the step's name when the window was back to editing.
+//
 // "bare-settext" times the text component alone on the same bytes: a fresh
 // QsciScintilla of the same size with nothing attached, given the text with
 // SCI_SETTEXT, timed the same way.
@@ -250,13 +255,52 @@ public:
         if (qEnvironmentVariableIsSet("VELORIN_BENCH_DEBUG"))
             std::fprintf(stderr, "%s: paints %d, %lld bytes\n", qPrintable(name), paints.count,
                          static_cast<long long>(m_w->TextArea1->byteLength()));
-        r.freezeSeconds = m_probe.longestSeconds();
-        const auto [idle, cpu] = waitQuiet(clock, cpu0, m_options.idleLimit);
-        r.idleSeconds = idle;
-        r.cpuSeconds = cpu;
-        r.freezeSeconds = std::max(r.freezeSeconds, m_probe.longestSeconds());
-        r.peakRatio = statusKb("VmHWM") * 1024.0 / double(std::max<qint64>(textBytes, 1));
-        print(r);
+        finish(r, clock, cpu0, textBytes);
+        return r;
+    }
+
+    // Times how soon a request made while an action runs is answered: starts
+    // the action, makes the request `delayMs` later (as a user's click, once
+    // the event loop takes it), and gives the time from when the request was
+    // due until `answered` names the window's answer; the step's name gets
+    // that answer and, where it is not the end, when `ended` held.
+    Result answer(const QString& name, qint64 textBytes, const std::function<void()>& start, int delayMs,
+                  const std::function<void()>& request, const std::function<QString()>& answered,
+                  const std::function<bool()>& ended) {
+        Result r{name};
+        settle(20);
+        resetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuSeconds();
+        m_probe.reset();
+        start();
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, request);
+        const auto sinceRequest = [&] { return clock.nsecsElapsed() / 1e9 - delayMs / 1e3; };
+        QEventLoop loop;
+        QTimer ticks;
+        ticks.setInterval(1);
+        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+            if (clock.elapsed() < delayMs)
+                return;
+            if (r.resultSeconds < 0) {
+                if (const QString what = answered(); !what.isEmpty()) {
+                    r.resultSeconds = sinceRequest();
+                    r.step += QStringLiteral(" (%1)").arg(what);
+                }
+            }
+            if (r.resultSeconds >= 0 && ended()) {
+                if (sinceRequest() > r.resultSeconds + 0.002)
+                    r.step += QStringLiteral(", ended %1").arg(sinceRequest(), 0, 'f', 3);
+                loop.quit();
+            } else if (clock.elapsed() > m_options.idleLimit * 1000) {
+                loop.quit();
+            }
+        });
+        ticks.start();
+        loop.exec();
+        ticks.stop();
+        finish(r, clock, cpu0, textBytes);
         return r;
     }
 
@@ -294,6 +338,18 @@ public:
     Window1* w() const { return m_w; }
 
 private:
+    // The figures after a step's result: the longest freeze, the CPU until
+    // idle, the memory peak; printed.
+    void finish(Result& r, const QElapsedTimer& clock, double cpu0, qint64 textBytes) {
+        r.freezeSeconds = m_probe.longestSeconds();
+        const auto [idle, cpu] = waitQuiet(clock, cpu0, m_options.idleLimit);
+        r.idleSeconds = idle;
+        r.cpuSeconds = cpu;
+        r.freezeSeconds = std::max(r.freezeSeconds, m_probe.longestSeconds());
+        r.peakRatio = statusKb("VmHWM") * 1024.0 / double(std::max<qint64>(textBytes, 1));
+        print(r);
+    }
+
     Window1* m_w;
     Probe& m_probe;
     const Options& m_options;
@@ -364,6 +420,26 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         QToolButton* button = w->*rewrite.button;
         b.measure(
             named(rewrite.step), n, [button] { button->click(); }, [&] { return b.statusStarts(rewrite.completed); });
+    }
+    if (wanted("rewrite-stop")) {
+        // Stop pressed at moments of a rewrite of ADD_DATE: how soon the
+        // status line answers ("User Cancelling...", or the rewrite's end
+        // where it came first), from the moment of the press, and when the
+        // window is back to editing.
+        for (const int delay : {0, 10, 25, 50, 100, 200, 400}) {
+            b.setText(read());
+            b.answer(
+                named("Stop at %1 ms").arg(delay), n, [w] { w->PushButton4->click(); }, delay,
+                [w] { w->PushButton6->click(); },
+                [&] {
+                    if (b.statusStarts("Status : User Cancel"))
+                        return QStringLiteral("cancelling");
+                    if (b.statusStarts("Status : Rewrite ADD_DATE Completed ("))
+                        return QStringLiteral("done");
+                    return QString();
+                },
+                [&] { return !Module1::rrn && !b.statusStarts("Status : User Cancelling"); });
+        }
     }
     if (wanted("relabel")) {
         b.setText(read());
@@ -517,11 +593,12 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("path"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder for the generated inputs (kept)."),
                                  QStringLiteral("path"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
-                                                 "rewrite-add-date, rewrite-last-modified, relabel, save, typing, "
-                                                 "bare-settext."),
-                                  QStringLiteral("list"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
+                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, typing, "
+                       "bare-settext."),
+        QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),
                                   QStringLiteral("Seconds to wait for the window to be idle after a step."),
                                   QStringLiteral("s"), QStringLiteral("60"));

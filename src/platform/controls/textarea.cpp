@@ -296,10 +296,13 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
         const QuietNotices quiet(*this);
         if (replace) {
             // Nothing to undo to: the old text is not kept, and the room for
-            // the new one is made once.
+            // the new one is made once. Reading the text in place
+            // (SCI_GETCHARACTERPOINTER) needs room for a terminator and more
+            // than that left over, or Scintilla moves the whole text into a
+            // larger block first.
             SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
             SendScintilla(SCI_CLEARALL);
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 1);
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 2);
         }
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
         if (replace) {

@@ -108,6 +108,7 @@ private slots:
     void copiesLeaveDisplayBreaksOut_data();
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
+    void readingInPlaceMovesNothing();
 };
 
 void TestTextArea::keepsBytes_data() {
@@ -889,6 +890,19 @@ void TestTextArea::readerGetsNoDisplayBreaks() {
         int start = -1, end = -1;
         QCOMPARE(reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).contains('\n'), false);
     }
+}
+
+// Reading a whole text in place, as Replace, save and the rewrite do, hands
+// out Scintilla's own block: the text is not moved into a larger one first
+// (which costs a copy of the whole text, 0.1 s at 100 MiB).
+void TestTextArea::readingInPlaceMovesNothing() {
+    platform::TextArea area;
+    const QByteArray text = QByteArray("a short line\n").repeated(100000);
+    area.setBytes(text, rowNamed("UTF8"));
+    const auto* block = reinterpret_cast<const char*>(
+        area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
+    QCOMPARE(static_cast<const void*>(area.bytesInPlace().constData()), static_cast<const void*>(block));
+    QVERIFY(area.bytesInPlace() == text);
 }
 
 QTEST_MAIN(TestTextArea)
