@@ -9,8 +9,6 @@
 #include "platform/guards.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLineEdit>
 
 #include <stdexcept>
 #include <string>
@@ -31,19 +29,16 @@ bool lgwdw::handleMenu(const QString& itemName, int itemIndex) {
 // control performs them when it has the focus: the fields take all five,
 // the read-only pages only Copy of their selection.
 bool lgwdw::editFocused(const QString& itemName) {
-    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
-    QWidget* focus = QApplication::focusWidget();
+    const std::optional<platform::FocusedEdit> edit = platform::focusedEdit(*this, itemName);
     // Select All is the window's own command.
-    if (!command || *command == platform::EditCommand::SelectAll || !focus || focus->window() != this)
+    if (!edit || edit->command == platform::EditCommand::SelectAll)
         return false;
-    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-        platform::perform(*command, *field);
+    if (platform::performOnField(*edit))
         return true;
-    }
     for (int index : {0, 1}) {
-        if (focus == EditField1(index)) {
-            if (*command == platform::EditCommand::Copy)
-                platform::perform(*command, *EditField1(index));
+        if (edit->focus == EditField1(index)) {
+            if (edit->command == platform::EditCommand::Copy)
+                platform::perform(edit->command, *EditField1(index));
             return true;
         }
     }

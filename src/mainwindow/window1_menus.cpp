@@ -14,9 +14,6 @@
 #include "platform/controls/textarea.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLineEdit>
-
 
 namespace {
 
@@ -132,21 +129,19 @@ void Window1::chg_f_size(int size) {
 // False when the item is no Edit command or no text control has the focus.
 // Nothing writes the main text while another task runs on it.
 bool Window1::editFocused(const QString& itemName) {
-    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
-    QWidget* focus = QApplication::focusWidget();
-    if (!command || !focus || focus->window() != this)
+    const std::optional<platform::FocusedEdit> edit = platform::focusedEdit(*this, itemName);
+    if (!edit)
         return false;
-    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-        platform::perform(*command, *field);
+    if (platform::performOnField(*edit))
         return true;
-    }
+    const auto [command, focus] = *edit;
     if (focus == TextArea1 || TextArea1->isAncestorOf(focus)) {
-        if (!(platform::changesText(*command) && Module1::rrn))
-            platform::perform(*command, *TextArea1);
+        if (!(platform::changesText(command) && Module1::rrn))
+            platform::perform(command, *TextArea1);
         return true;
     }
     if (HTMLview->isAncestorOf(focus) || focus == HTMLview) {
-        platform::perform(*command, *HTMLview->page());
+        platform::perform(command, *HTMLview->page());
         return true;
     }
     return false;

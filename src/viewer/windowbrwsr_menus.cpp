@@ -10,8 +10,6 @@
 #include "platform/guards.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLineEdit>
 
 #include <stdexcept>
 
@@ -63,15 +61,12 @@ bool WindowBRWSR::_FontMenu_Action() { return true; }
 // the page view has the focus and shows a page. False when the item is no
 // Edit command for it or nothing fitting has the focus.
 bool WindowBRWSR::editFocused(const QString& itemName) {
-    const std::optional<platform::EditCommand> command = platform::editCommand(itemName);
-    QWidget* focus = QApplication::focusWidget();
-    if (!command || !focus || focus->window() != this)
+    const std::optional<platform::FocusedEdit> edit = platform::focusedEdit(*this, itemName);
+    if (!edit)
         return false;
-    if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-        platform::perform(*command, *field);
+    if (platform::performOnField(*edit))
         return true;
-    }
-    if (focus != HTMLViewer1 && !HTMLViewer1->isAncestorOf(focus))
+    if (edit->focus != HTMLViewer1 && !HTMLViewer1->isAncestorOf(edit->focus))
         return false;
-    return !HTMLViewer1->url().isEmpty() && platform::perform(*command, *HTMLViewer1->page());
+    return !HTMLViewer1->url().isEmpty() && platform::perform(edit->command, *HTMLViewer1->page());
 }

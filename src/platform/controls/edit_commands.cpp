@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QWebEnginePage>
@@ -95,6 +96,21 @@ bool perform(EditCommand command, QWebEnginePage& page) {
         return false;
     page.triggerAction(action);
     return true;
+}
+
+std::optional<FocusedEdit> focusedEdit(const QWidget& window, const QString& itemName) {
+    const std::optional<EditCommand> command = editCommand(itemName);
+    QWidget* focus = QApplication::focusWidget();
+    if (!command || !focus || focus->window() != &window)
+        return std::nullopt;
+    return FocusedEdit{*command, focus};
+}
+
+bool performOnField(const FocusedEdit& edit) {
+    auto* field = qobject_cast<QLineEdit*>(edit.focus);
+    if (field)
+        perform(edit.command, *field);
+    return field;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 class QLineEdit;
 class QString;
+class QWidget;
 class QsciScintilla;
 class QWebEnginePage;
 
@@ -25,5 +26,18 @@ void perform(EditCommand command, QsciScintilla& area);
 
 // A page has no Undo and nothing of its own to clear: false for those.
 bool perform(EditCommand command, QWebEnginePage& page);
+
+// An Edit menu item on its way to the control of a window that has the
+// focus. None where the item is no Edit command or the focus is outside the
+// window.
+struct FocusedEdit {
+    EditCommand command;
+    QWidget* focus;
+};
+std::optional<FocusedEdit> focusedEdit(const QWidget& window, const QString& itemName);
+
+// Every window lets a focused text field take each command: performs it
+// there and returns true, or returns false where the focus is no field.
+bool performOnField(const FocusedEdit& edit);
 
 }  // namespace platform
