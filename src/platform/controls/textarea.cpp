@@ -154,22 +154,20 @@ const char* TextArea::shownPointer(qint64 from, qint64 length) const {
         SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(length)));
 }
 
-QByteArray TextArea::shown() const {
-    auto* self = const_cast<TextArea*>(this);
-    const auto length = self->SendScintilla(SCI_GETLENGTH);
-    const auto* data = reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER));
-    return QByteArray(data, length);
-}
-
-QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
-
-QByteArray TextArea::bytesInPlace() const {
-    if (m_mapped)
-        return m_mapped->source();
+QByteArray TextArea::shownInPlace() const {
     auto* self = const_cast<TextArea*>(this);
     const auto length = self->SendScintilla(SCI_GETLENGTH);
     return QByteArray::fromRawData(reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER)), length);
 }
+
+QByteArray TextArea::shown() const {
+    const QByteArray inPlace = shownInPlace();
+    return QByteArray(inPlace.constData(), inPlace.size());
+}
+
+QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
+
+QByteArray TextArea::bytesInPlace() const { return m_mapped ? m_mapped->source() : shownInPlace(); }
 
 qint64 TextArea::byteLength() const {
     return m_mapped ? m_mapped->source().size() : const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH);
@@ -180,8 +178,9 @@ bool TextArea::isBreak(qint64 shownPosition) const { return m_mapped && m_mapped
 void TextArea::setBytes(const QByteArray& bytes, int row) {
     // The shown text in place (bytesInPlace()) is about to be cleared: it is
     // shown anew from a copy.
-    const auto* buffer = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    if (!bytes.isEmpty() && bytes.constData() >= buffer && bytes.constData() <= buffer + SendScintilla(SCI_GETLENGTH)) {
+    const QByteArray inPlace = shownInPlace();
+    if (!bytes.isEmpty() && bytes.constData() >= inPlace.constData() &&
+        bytes.constData() <= inPlace.constData() + inPlace.size()) {
         setBytes(QByteArray(bytes.constData(), bytes.size()), row);
         return;
     }

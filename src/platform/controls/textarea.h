@@ -149,6 +149,8 @@ private:
     void accessibilityActiveChanged(bool active) override;
     bool shownAsSource() const { return !m_mapped; }  // the shown buffer is the source bytes
     QByteArray shown() const;
+    // The shown text where Scintilla keeps it, valid until it next changes.
+    QByteArray shownInPlace() const;
     const char* shownPointer(qint64 from, qint64 length) const;
     // The UTF-8 the area shows for characters written in its label.
     QByteArray shownFor(QStringView characters) const;
@@ -174,6 +176,9 @@ private:
     // removal of shown text.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
     void followRemove(qint64 position, qint64 length, int type);
+    // The step of the area's history that Scintilla undoes or redoes with
+    // this insertion or removal (none for a new edit), noted on a user's edit.
+    const TextAreaHistory::Step* stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type);
     void followKeyInsert();
     // The bytes and map of text the user inserted.
     text::MappedPiece pieceFor(const QByteArray& shownText) const;

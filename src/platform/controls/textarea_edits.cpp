@@ -113,34 +113,35 @@ text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     return piece;
 }
 
-namespace {
+namespace {}  // namespace
 
 // Scintilla undoes and redoes the actions the area followed; a step out of
 // turn means the bytes can no longer follow undo, and the area shows its
 // bytes again.
-const TextAreaHistory::Step* inTurn(const TextAreaHistory::Step* step, bool mapped) {
-    if (!step && mapped)
-        throw std::logic_error("the text area's history is out of step with Scintilla's");
-    return step;
-}
-
-}  // namespace
-
-void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
-    if (m_key)
-        m_key->inserted(position, length);
+const TextAreaHistory::Step* TextArea::stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type) {
     const TextAreaHistory::Step* step = nullptr;
     if (type & SC_PERFORMED_UNDO) {
-        step = inTurn(m_history.undo(true, position, length), bool(m_mapped));
+        step = m_history.undo(inserting, position, length);
         if (m_key) {
             m_key->undone = true;
             m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
         }
     } else if (type & SC_PERFORMED_REDO) {
-        step = inTurn(m_history.redo(true, position, length), bool(m_mapped));
+        step = m_history.redo(inserting, position, length);
         if (m_key)
             m_key->redone = true;
+    } else {
+        return nullptr;
     }
+    if (!step && m_mapped)
+        throw std::logic_error("the text area's history is out of step with Scintilla's");
+    return step;
+}
+
+void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
+    if (m_key)
+        m_key->inserted(position, length);
+    const TextAreaHistory::Step* step = stepUndoneOrRedone(true, position, length, type);
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
@@ -165,18 +166,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
 void TextArea::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
-    const TextAreaHistory::Step* step = nullptr;
-    if (type & SC_PERFORMED_UNDO) {
-        step = inTurn(m_history.undo(false, position, length), bool(m_mapped));
-        if (m_key) {
-            m_key->undone = true;
-            m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
-        }
-    } else if (type & SC_PERFORMED_REDO) {
-        step = inTurn(m_history.redo(false, position, length), bool(m_mapped));
-        if (m_key)
-            m_key->redone = true;
-    }
+    const TextAreaHistory::Step* step = stepUndoneOrRedone(false, position, length, type);
     std::optional<text::MappedPiece> removed;
     if (m_mapped)
         removed = m_mapped->remove(position, length);
