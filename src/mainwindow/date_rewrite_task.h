@@ -29,7 +29,8 @@ public:
     DateRewriteTask(const DateRewriteTask&) = delete;
     DateRewriteTask& operator=(const DateRewriteTask&) = delete;
 
-    // Starts a worker on the text, read in the encoding. Throws
+    // Starts a worker on the text, read in the encoding; the text may be
+    // lent (see Thread1) until stop() returns or the worker ends. Throws
     // std::system_error when no thread can start; nothing runs then.
     void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding);
 

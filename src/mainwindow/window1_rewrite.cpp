@@ -4,7 +4,10 @@
 //
 // The window stays busy (Module1::rrn) from the start until the result is in
 // the main text, or until Stop has dropped it: nothing else writes the main
-// text in between, so nothing typed or pasted then is overwritten.
+// text in between, so nothing typed or pasted then is overwritten. The
+// worker is lent the main text in place and makes its own copy off this
+// thread; Stop returns only once the worker has let go of it, before the
+// window is no longer busy.
 
 #include "mainwindow/window1.h"
 
@@ -65,7 +68,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         pressed->setEnabled(false);
         Module1::rrn = true;
         try {
-            m_rewrite->start(TextArea1->bytes(), field, text::encodingRow(TextArea1->label()));
+            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()));
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {

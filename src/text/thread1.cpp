@@ -2,6 +2,18 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A part of a lent text copied between two looks at Stop: well under a
+// millisecond.
+constexpr qsizetype kCopyPart = qsizetype(1) << 20;
+
+}  // namespace
 
 Thread1::Thread1(QByteArray text, text::DateField field, Handback handback, const text::EncodingRow& encoding)
     : m_text(std::move(text)),
@@ -12,12 +24,35 @@ Thread1::Thread1(QByteArray text, text::DateField field, Handback handback, cons
 
 Thread1::~Thread1() = default;  // std::jthread requests stop and joins
 
-void Thread1::stop() { m_thread.request_stop(); }
+void Thread1::stop() {
+    m_thread.request_stop();
+    m_textReleased.wait(false);
+}
+
+std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
+    const auto release = qScopeGuard([this] {
+        m_text = QByteArray();
+        m_textReleased.test_and_set();
+        m_textReleased.notify_all();
+    });
+    if (m_text.isDetached())
+        return std::move(m_text);
+    QByteArray copy(m_text.size(), Qt::Uninitialized);
+    for (qsizetype at = 0; at < m_text.size(); at += kCopyPart) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        std::memcpy(copy.data() + at, m_text.constData() + at, std::min(kCopyPart, m_text.size() - at));
+    }
+    return copy;
+}
 
 void Thread1::Event_Run(std::stop_token stop) {
     Result result;
     try {
-        auto rewritten = scan(std::move(m_text), m_encoding, m_field, stop, text::dateGenerator());
+        std::optional<QByteArray> text = takeText(stop);
+        if (!text)
+            return;  // stopped while copying
+        auto rewritten = scan(std::move(*text), m_encoding, m_field, stop, text::dateGenerator());
         if (!rewritten)
             return;  // stopped: nothing to hand back
         result.text = std::move(rewritten->text);

@@ -2,14 +2,22 @@
 // The date rewrite's worker: one std::jthread that rewrites its own copy of
 // the text and hands the outcome back to the user-interface thread. It
 // touches no control and no shared state.
+//
+// The text may be lent rather than given: a QByteArray over bytes its owner
+// keeps unchanged until stop() has returned or the worker has ended (the
+// main text, read in place). The worker makes its copy first, in parts that
+// each check Stop, so the user-interface thread copies nothing and Stop
+// waits for no more than one part.
 
 #include "text/date_rewrite.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <thread>
 
 class Thread1 {
@@ -50,12 +58,18 @@ public:
 
     // Cancels: the scan ends at its next check, and a result already on its
     // way to the user-interface thread is dropped. Call it on that thread.
+    // Returns once the worker no longer reads the text it was handed.
     void stop();
 
 private:
     void Event_Run(std::stop_token stop);
+    // The worker's own text: the one handed over when nobody else holds it,
+    // else a copy. Empty when Stop came first. Lets go of the handed text
+    // in every case.
+    std::optional<QByteArray> takeText(const std::stop_token& stop);
 
     QByteArray m_text;
+    std::atomic_flag m_textReleased;  // the worker no longer reads m_text
     text::DateField m_field;
     Handback m_handback;
     const text::EncodingRow& m_encoding;

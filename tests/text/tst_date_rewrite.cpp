@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 
 using namespace text;
@@ -41,6 +43,9 @@ private slots:
     void workerHandsBackOnTheUserInterfaceThread();
     void stopDropsTheResult();
     void destroyingTheWorkerJoinsIt();
+    void lentTextIsNeverWritten();
+    void stopLetsGoOfALentText_data();
+    void stopLetsGoOfALentText();
 };
 
 void TestDateRewrite::rewrites_data() {
@@ -165,6 +170,41 @@ void TestDateRewrite::destroyingTheWorkerJoinsIt() {
         Thread1 worker(big, DateField::AddDate, [&](Thread1::Result) { received = true; });
     }
     QTest::qWait(300);
+    QVERIFY(!received);
+}
+
+void TestDateRewrite::lentTextIsNeverWritten() {
+    const QByteArray kept = "<A ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1\">";
+    const QByteArray lender(kept.constData(), kept.size());
+    std::optional<Thread1::Result> received;
+    Thread1 worker(QByteArray::fromRawData(lender.constData(), lender.size()), DateField::AddDate,
+                   [&](Thread1::Result r) { received = std::move(r); });
+    QTRY_VERIFY(received.has_value());
+    QCOMPARE(lender, kept);
+    QCOMPARE(received->count, 1);
+    QCOMPARE(masked(received->text, "ADD_DATE"), QByteArray("<A ADD_DATE=\"##########\" LAST_MODIFIED=\"1\">"));
+}
+
+void TestDateRewrite::stopLetsGoOfALentText_data() {
+    QTest::addColumn<int>("stopAfterMs");
+    for (int ms : {0, 1, 3, 10, 30})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+void TestDateRewrite::stopLetsGoOfALentText() {
+    // Whenever Stop comes, the lender may change or free its bytes the
+    // moment stop() returns (the sanitizer suite sees a read after that).
+    QFETCH(int, stopAfterMs);
+    const qsizetype size = qsizetype(48) << 20;
+    auto lender = std::make_unique<char[]>(size);
+    std::memset(lender.get(), 'x', size);
+    bool received = false;
+    Thread1 worker(QByteArray::fromRawData(lender.get(), size), DateField::AddDate,
+                   [&](Thread1::Result) { received = true; });
+    QThread::msleep(stopAfterMs);
+    worker.stop();
+    lender.reset();
+    QTest::qWait(50);
     QVERIFY(!received);
 }
 
