@@ -473,8 +473,28 @@ void TextArea::changeEvent(QEvent* event) {
     } else if (event->type() == QEvent::PaletteChange) {
         setPaper(palette().color(QPalette::Base));
         setColor(palette().color(QPalette::Text));
+    } else if (event->type() == QEvent::EnabledChange) {
+        // QScintilla recolours every style for the new state, and Scintilla
+        // then lays out and wraps the whole text again: seconds of work in a
+        // large text. A hidden area (the main text while a task runs) is
+        // recoloured when it is shown, and not at all when its state has
+        // come back by then.
+        if (!isVisible()) {
+            QsciScintillaBase::changeEvent(event);
+            return;
+        }
+        m_coloursEnabled = isEnabled();
     }
     QsciScintilla::changeEvent(event);
+}
+
+void TextArea::showEvent(QShowEvent* event) {
+    if (m_coloursEnabled != isEnabled()) {
+        m_coloursEnabled = isEnabled();
+        QEvent changed(QEvent::EnabledChange);
+        QsciScintilla::changeEvent(&changed);
+    }
+    QsciScintilla::showEvent(event);
 }
 
 }  // namespace platform

@@ -136,6 +136,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -213,6 +214,7 @@ private:
     int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
     bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader
     qint64 m_caretOffsetTold = -1;
+    bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
 };
 
 }  // namespace platform

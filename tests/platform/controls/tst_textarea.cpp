@@ -109,6 +109,8 @@ private slots:
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
     void readingInPlaceMovesNothing();
+    void enabledLookFollowsTheState_data();
+    void enabledLookFollowsTheState();
 };
 
 void TestTextArea::keepsBytes_data() {
@@ -903,6 +905,51 @@ void TestTextArea::readingInPlaceMovesNothing() {
         area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
     QCOMPARE(static_cast<const void*>(area.bytesInPlace().constData()), static_cast<const void*>(block));
     QVERIFY(area.bytesInPlace() == text);
+}
+
+// Recolouring makes Scintilla wrap the whole text again, so a hidden area
+// (the main text while a task runs) takes the look of its state when shown.
+void TestTextArea::enabledLookFollowsTheState_data() {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("looksEnabled");
+    QTest::newRow("disabled while shown") << "disable" << false;
+    QTest::newRow("enabled again while shown") << "disable enable" << true;
+    QTest::newRow("disabled and enabled while hidden") << "hide disable enable show" << true;
+    QTest::newRow("disabled while hidden, then shown") << "hide disable show" << false;
+    QTest::newRow("enabled while hidden, then shown") << "disable hide enable show" << true;
+    QTest::newRow("disabled before it was ever shown") << "new disable show" << false;
+}
+
+void TestTextArea::enabledLookFollowsTheState() {
+    QFETCH(QString, steps);
+    QFETCH(bool, looksEnabled);
+    const auto look = [](platform::TextArea& area) {
+        return std::pair(area.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL),
+                         area.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL));
+    };
+    platform::TextArea reference;
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    const auto enabledLook = look(reference);
+    reference.setEnabled(false);
+    const auto disabledLook = look(reference);
+    QVERIFY(enabledLook != disabledLook);
+
+    platform::TextArea area;
+    area.setBytes("some text\n", rowNamed("UTF8"));
+    if (!steps.startsWith(QLatin1String("new"))) {
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+    }
+    for (const QString& step : steps.split(' ')) {
+        if (step == QLatin1String("disable") || step == QLatin1String("enable"))
+            area.setEnabled(step == QLatin1String("enable"));
+        else if (step == QLatin1String("hide"))
+            area.hide();
+        else if (step == QLatin1String("show"))
+            area.show();
+    }
+    QCOMPARE(look(area), looksEnabled ? enabledLook : disabledLook);
 }
 
 QTEST_MAIN(TestTextArea)
