@@ -44,6 +44,13 @@ benches=("after:$build/bench/velorin_window_bench")
 if [[ -n $before ]]; then
     # Today's tree with src/ as it was at REV.
     old=$build-before
+    # git archive gives every file its commit's time, which can be older
+    # than the objects a build of other sources left: Ninja would then keep
+    # them. The build starts afresh whenever the sources differ.
+    sources="$(git -C "$root" rev-parse HEAD "$before^{commit}")"
+    if [[ ! -f $old/sources || $(cat "$old/sources") != "$sources" ]]; then
+        rm -rf "$old/build"
+    fi
     rm -rf "$old/tree"
     mkdir -p "$old/tree"
     git -C "$root" archive HEAD | tar -x -C "$old/tree"
@@ -51,6 +58,7 @@ if [[ -n $before ]]; then
     rm -rf "$old/tree/src"
     git -C "$root" archive "$before" src | tar -x -C "$old/tree"
     configure "$old/tree" "$old/build"
+    printf '%s' "$sources" >"$old/sources"
     benches=("before:$old/build/bench/velorin_window_bench" "${benches[@]}")
 fi
 
