@@ -283,6 +283,12 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     if (told && replace)
         tellAccessibleRemoving(0, oldLength);
+    if (replace && m_characterIndex) {
+        // Kept up to date line by line, the reader's index makes taking a
+        // large text slower than building it afresh at the next query.
+        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+        m_characterIndex = false;
+    }
     // Wrapping a large text line by line as it arrives takes seconds; turned
     // on afterwards, Scintilla wraps the lines in view first.
     const WrapMode wrap = wrapMode();
