@@ -57,6 +57,7 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                m_units.modifying(type, position, length);
                 onModified(position, type, text, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -73,54 +74,25 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
 
 TextArea::~TextArea() { QAccessible::removeActivationObserver(this); }
 
-void TextArea::accessibilityActiveChanged(bool active) {
-    if (!active && m_characterIndex) {
-        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
-        m_characterIndex = false;
-    }
+void TextArea::accessibilityActiveChanged(bool) {
     m_caretOffsetTold = -1;
     // Dropped from the cache, the interface is made anew for the new state on
     // the next query.
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
 }
 
-bool TextArea::characterIndexReady() const {
-    if (!m_characterIndex) {
-        auto* self = const_cast<TextArea*>(this);
-        self->SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
-        self->m_characterIndex = true;
-    }
-    return true;
-}
-
 qint64 TextArea::accessibleOffset(qint64 shownPosition) const {
-    characterIndexReady();
-    auto* self = const_cast<TextArea*>(this);
-    const long line = self->SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(shownPosition));
-    const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const qint64 units =
-        self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                            long(SC_LINECHARACTERINDEX_UTF16)) +
-        self->SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), long(shownPosition));
+    const qint64 units = const_cast<TextArea*>(this)->m_units.unitsBefore(shownPosition);
     // A display break is no character of the text.
     return m_mapped ? units - m_mapped->breaks().countBefore(shownPosition) : units;
 }
 
 qint64 TextArea::shownAtAccessibleOffset(qint64 offset) const {
-    characterIndexReady();
     auto* self = const_cast<TextArea*>(this);
     const long length = self->SendScintilla(SCI_GETLENGTH);
     if (offset < 0)
         return length;
-    const auto shownAt = [&](qint64 units) {
-        const long line = self->SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(units),
-                                              long(SC_LINECHARACTERINDEX_UTF16));
-        const long lineOffset = self->SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
-                                                    long(SC_LINECHARACTERINDEX_UTF16));
-        const long lineStart = self->SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-        return std::min<qint64>(length, self->SendScintilla(SCI_POSITIONRELATIVECODEUNITS,
-                                                            static_cast<unsigned long>(lineStart), units - lineOffset));
-    };
+    const auto shownAt = [&](qint64 units) { return std::min<qint64>(length, self->m_units.positionAt(units)); };
     // The shown text counts a code unit for each display break before the
     // position: found by counting them until the count holds.
     qint64 breaks = 0;
@@ -283,12 +255,11 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     if (told && replace)
         tellAccessibleRemoving(0, oldLength);
-    if (replace && m_characterIndex) {
-        // Kept up to date line by line, the reader's index makes taking a
-        // large text slower than building it afresh at the next query.
-        SendScintilla(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
-        m_characterIndex = false;
-    }
+    // Scintilla tells nothing of this change: the reader's units follow here.
+    if (replace)
+        m_units.clear();
+    else
+        m_units.inserting(oldLength, utf8.size());
     // Wrapping a large text line by line as it arrives takes seconds; turned
     // on afterwards, Scintilla wraps the lines in view first.
     const WrapMode wrap = wrapMode();

@@ -42,6 +42,7 @@
 // start of the text.
 
 #include "platform/controls/textarea_history.h"
+#include "platform/controls/textarea_units.h"
 #include "text/encodings.h"
 #include "text/mapped_text.h"
 
@@ -200,7 +201,6 @@ private:
     void tellAccessibleInserted(qint64 position, qint64 length);
     void tellAccessibleRemoving(qint64 position, qint64 length);
     void tellAccessibleCaret();
-    bool characterIndexReady() const;
 
     int m_row = text::kSystemDefaultRow;
     // The bytes behind the shown text where they are not the shown text:
@@ -211,8 +211,8 @@ private:
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<TextAreaKeyEdits> m_key;
-    int m_keepCaretInView = 0;      // paints after showEnd() that bring the caret back
-    bool m_characterIndex = false;  // Scintilla keeps UTF-16 line starts for a reader
+    int m_keepCaretInView = 0;  // paints after showEnd() that bring the caret back
+    ShownUnits m_units{*this};  // the shown text in a reader's units
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
 };

@@ -601,8 +601,7 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
     area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
     QCOMPARE(reader->cursorPosition(), shownPosition > 0 ? offset + 3 : offset);
-    // A whole new text drops the index; the next query builds it for the
-    // new text.
+    // A whole new text: the reader's offsets are the new text's.
     area.setBytes("new\n" + bytes, rowNamed(label.toLatin1()));
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 4);
     QCOMPARE(reader->cursorPosition(), offset + 4);
