@@ -50,6 +50,13 @@ QByteArray largeText(bool valid, qsizetype size = kSize, bool lineEnds = true) {
     return text;
 }
 
+// The labels each test runs under: UTF-8, read in place, and a converting row.
+void addLabelRows() {
+    QTest::addColumn<int>("row");
+    QTest::newRow("system default (UTF-8)") << 78;
+    QTest::newRow("WindowsLatin1") << 94;
+}
+
 }  // namespace
 
 class TestLargeText : public QObject {
@@ -74,11 +81,7 @@ void TestLargeText::initTestCase() {
 
 void TestLargeText::cleanupTestCase() { w->close(); }
 
-void TestLargeText::openAndPasteKeepEveryByte_data() {
-    QTest::addColumn<int>("row");
-    QTest::newRow("system default (UTF-8)") << 78;
-    QTest::newRow("WindowsLatin1") << 94;
-}
+void TestLargeText::openAndPasteKeepEveryByte_data() { addLabelRows(); }
 
 void TestLargeText::openAndPasteKeepEveryByte() {
     QFETCH(int, row);
@@ -113,11 +116,7 @@ void TestLargeText::openAndPasteKeepEveryByte() {
     QVERIFY(boxes.texts.isEmpty());
 }
 
-void TestLargeText::textWithoutLineEndsSavesAsEdited_data() {
-    QTest::addColumn<int>("row");
-    QTest::newRow("system default (UTF-8)") << 78;
-    QTest::newRow("WindowsLatin1") << 94;
-}
+void TestLargeText::textWithoutLineEndsSavesAsEdited_data() { addLabelRows(); }
 
 // One line of 4 MiB (minified HTML, some tools' exports): the area shows it
 // in display lines that are not in the text, and none of them reaches the

@@ -12,9 +12,10 @@
 // no copy of the text however large it is. For other labels the area keeps
 // the source bytes beside the shown UTF-8 and the map between the two
 // (text::MappedText), and patches both on each edit; undo and redo put back
-// the bytes an edit removed or inserted, not its shown text encoded again. The map keeps one entry
-// per run of characters of equal widths (ASCII, most of a bookmark file, is
-// one such run), so it stays small and an edit stays quick in a large text.
+// the bytes an edit removed or inserted, not its shown text encoded again.
+// The map keeps one entry per run of characters of equal widths (ASCII, most
+// of a bookmark file, is one such run), so it stays small and an edit stays
+// quick in a large text.
 //
 // What the area shows is always what its bytes read as in the label: text
 // typed, put in by an input method, pasted or dropped is first written in
@@ -30,7 +31,7 @@
 // whole-text changes and, after a user's edit, around what it touched, as an
 // action of its own that undo and redo take together with the edit.
 //
-// Whole-text changes (setBytes, appendBytes, appendTyped) move the text into
+// Whole-text changes (setBytes, appendBytes, appendText) move the text into
 // Scintilla once, with Scintilla's modification notices held back:
 // QScintilla would otherwise copy the text and convert it to UTF-16 for its
 // accessibility notices on every change, whether anyone listens or not. A

@@ -113,8 +113,6 @@ text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     return piece;
 }
 
-namespace {}  // namespace
-
 // Scintilla undoes and redoes the actions the area followed; a step out of
 // turn means the bytes can no longer follow undo, and the area shows its
 // bytes again.

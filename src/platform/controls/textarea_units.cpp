@@ -30,6 +30,14 @@ qint64 asciiRun(const char* bytes, qint64 length) {
     return at;
 }
 
+// The length of the run of bytes beyond ASCII at the start.
+qint64 nonAsciiRun(const char* bytes, qint64 length) {
+    qint64 at = 0;
+    while (at < length && !isAscii(bytes[at]))
+        ++at;
+    return at;
+}
+
 // The code units of well-formed UTF-8 without ASCII, or -1 where any of it
 // is not, or is a noncharacter (U+FDD0 to U+FDEF, U+nFFFE, U+nFFFF), which
 // Scintilla counts byte by byte.
@@ -100,6 +108,11 @@ void ShownUnits::removing(qint64 position, qint64 length) {
 
 qint64 ShownUnits::length() const { return m_area.SendScintilla(Sci::SCI_GETLENGTH); }
 
+const char* ShownUnits::pointer(qint64 from, qint64 to) const {
+    return reinterpret_cast<const char*>(
+        m_area.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+}
+
 qint64 ShownUnits::endOf(size_t block) const {
     return block + 1 < m_blocks.size() ? m_blocks[block + 1].start : length();
 }
@@ -114,12 +127,10 @@ void ShownUnits::count(size_t block) {
     const qint64 from = m_blocks[block].start;
     const qint64 to = endOf(block);
     if (to - from > 2 * kBlockBytes) {
-        const auto* bytes = reinterpret_cast<const char*>(
-            m_area.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+        const char* bytes = pointer(from, to);
         std::vector<Block> parts;
         for (qint64 at = from + kBlockBytes; at < to - kBlockBytes; at += kBlockBytes) {
-            while (at < to && !isAscii(bytes[at - from]))
-                ++at;
+            at += nonAsciiRun(bytes + (at - from), to - at);
             if (at < to)
                 parts.push_back(Block{at, -1});
         }
@@ -131,16 +142,13 @@ void ShownUnits::count(size_t block) {
 qint64 ShownUnits::countRange(qint64 from, qint64 to) {
     if (to <= from)
         return 0;
-    const auto* bytes = reinterpret_cast<const char*>(
-        m_area.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+    const char* bytes = pointer(from, to);
     qint64 units = 0;
     for (qint64 at = from; at < to;) {
         const qint64 run = asciiRun(bytes + (at - from), to - at);
         units += run;
         at += run;
-        qint64 end = at;
-        while (end < to && !isAscii(bytes[end - from]))
-            ++end;
+        const qint64 end = at + nonAsciiRun(bytes + (at - from), to - at);
         units += countSpan(bytes + (at - from), at, end);
         at = end;
     }
@@ -184,17 +192,14 @@ qint64 ShownUnits::positionAt(qint64 units) {
         return length();
     const qint64 from = m_blocks[block].start;
     const qint64 to = endOf(block);
-    const auto* bytes = reinterpret_cast<const char*>(
-        m_area.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+    const char* bytes = pointer(from, to);
     for (qint64 at = from; at < to;) {
         const qint64 run = asciiRun(bytes + (at - from), to - at);
         if (units <= run)
             return at + units;
         units -= run;
         at += run;
-        qint64 end = at;
-        while (end < to && !isAscii(bytes[end - from]))
-            ++end;
+        const qint64 end = at + nonAsciiRun(bytes + (at - from), to - at);
         const qint64 spanUnits = countSpan(bytes + (at - from), at, end);
         if (units < spanUnits)
             return m_area.SendScintilla(Sci::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(at),

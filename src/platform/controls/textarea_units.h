@@ -46,6 +46,9 @@ private:
         qint64 units = -1;  // -1: to be counted
     };
     qint64 length() const;
+    // The shown text from one position to another, where Scintilla keeps it
+    // (valid until the text next changes).
+    const char* pointer(qint64 from, qint64 to) const;
     qint64 endOf(size_t block) const;
     // The block a position falls in: the last one starting before it (the
     // first one for position 0).
