@@ -460,25 +460,31 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
     }
     if (wanted("typing")) {
         b.setText(read());
-        // The caret gets there as a user takes it: Ctrl+Home, a click after
-        // scrolling (the caret put there), Ctrl+End.
+        // The caret gets there as a user takes it: Ctrl+End, a click after
+        // scrolling (the caret put there), Ctrl+Home. The end comes first:
+        // where a text that just came in leaves the caret, with the lines
+        // before it still being wrapped.
         auto* area = w->TextArea1;
         const struct {
             const char* where;
             std::function<void()> go;
         } places[] = {
-            {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
+            {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
             {"middle",
              [area] {
                  const auto middle = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
                  area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
              }},
-            {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
+            {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
         };
         const struct {
             const char* name;
             Qt::Key key;
-        } keys[] = {{"letter", Qt::Key_X}, {"Return", Qt::Key_Return}, {"BackSpace", Qt::Key_Backspace}};
+        } keys[] = {{"letter", Qt::Key_X},
+                    {"Return", Qt::Key_Return},
+                    {"BackSpace", Qt::Key_Backspace},
+                    {"Left", Qt::Key_Left},
+                    {"Page Up", Qt::Key_PageUp}};
         area->setFocus();
         for (const auto& place : places) {
             b.measure(QStringLiteral("%1 caret to %2").arg(label, QLatin1String(place.where)), n, place.go,

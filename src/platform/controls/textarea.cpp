@@ -329,15 +329,12 @@ void TextArea::tellAccessibleCaret() {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
-    // Ctrl+End as Scintilla takes it has it wrap every line not yet wrapped
-    // at once (seconds in a large text still being wrapped); the caret goes
-    // to the end, or the selection is extended there, without it.
-    if (event->key() == Qt::Key_End && (event->modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier) {
-        const auto end = static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH));
-        if (event->modifiers() & Qt::ShiftModifier)
-            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(SendScintilla(SCI_GETANCHOR)), long(end));
-        else
-            SendScintilla(SCI_GOTOPOS, end);
+    const auto remove = [this](qint64 from, qint64 to) {
+        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
+    };
+    if (m_moves.keyPressed(*event, remove)) {
+        // Rows in view wrapped as they are painted can push the caret out
+        // of view again: the next few paints bring it back.
         m_keepCaretInView = 3;
         event->accept();
         return;
@@ -401,6 +398,7 @@ void TextArea::dropEvent(QDropEvent* event) {
 }
 
 void TextArea::mousePressEvent(QMouseEvent* event) {
+    m_moves.forgetRowX();
     // The middle button pastes the selection of X11.
     userEdit([&] { QsciScintilla::mousePressEvent(event); });
 }

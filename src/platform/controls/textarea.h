@@ -43,6 +43,7 @@
 // start of the text.
 
 #include "platform/controls/textarea_history.h"
+#include "platform/controls/textarea_moves.h"
 #include "platform/controls/textarea_units.h"
 #include "text/encodings.h"
 #include "text/mapped_text.h"
@@ -212,8 +213,9 @@ private:
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<TextAreaKeyEdits> m_key;
-    int m_keepCaretInView = 0;  // paints after showEnd() that bring the caret back
+    int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
+    CaretMoves m_moves{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
 };

@@ -1,0 +1,198 @@
+#include "platform/controls/textarea_moves.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <iterator>
+
+namespace platform {
+
+using Sci = QsciScintillaBase;
+
+namespace {
+
+enum class Way { AlongText, Rows, Pages, Deletion };
+
+struct Command {
+    int command;  // as bound to a key
+    Way way;
+    int move;                // the move along the text made, or the direction of rows
+    bool extends = false;    // the selection grows, its anchor kept
+    bool collapses = false;  // a selection collapses to its start (left) or end (right)
+    bool toLine = false;     // a deletion to the line's start or end
+};
+
+// Scintilla's caret moves and deletions bound to keys by default, with what
+// each does.
+constexpr Command kCommands[] = {
+    {Sci::SCI_CHARLEFT, Way::AlongText, Sci::SCI_CHARLEFT, false, true},
+    {Sci::SCI_CHARLEFTEXTEND, Way::AlongText, Sci::SCI_CHARLEFT, true},
+    {Sci::SCI_CHARRIGHT, Way::AlongText, Sci::SCI_CHARRIGHT, false, true},
+    {Sci::SCI_CHARRIGHTEXTEND, Way::AlongText, Sci::SCI_CHARRIGHT, true},
+    {Sci::SCI_WORDLEFT, Way::AlongText, Sci::SCI_WORDLEFT},
+    {Sci::SCI_WORDLEFTEXTEND, Way::AlongText, Sci::SCI_WORDLEFT, true},
+    {Sci::SCI_WORDRIGHT, Way::AlongText, Sci::SCI_WORDRIGHT},
+    {Sci::SCI_WORDRIGHTEXTEND, Way::AlongText, Sci::SCI_WORDRIGHT, true},
+    {Sci::SCI_WORDLEFTEND, Way::AlongText, Sci::SCI_WORDLEFTEND},
+    {Sci::SCI_WORDLEFTENDEXTEND, Way::AlongText, Sci::SCI_WORDLEFTEND, true},
+    {Sci::SCI_WORDRIGHTEND, Way::AlongText, Sci::SCI_WORDRIGHTEND},
+    {Sci::SCI_WORDRIGHTENDEXTEND, Way::AlongText, Sci::SCI_WORDRIGHTEND, true},
+    {Sci::SCI_WORDPARTLEFT, Way::AlongText, Sci::SCI_WORDPARTLEFT},
+    {Sci::SCI_WORDPARTLEFTEXTEND, Way::AlongText, Sci::SCI_WORDPARTLEFT, true},
+    {Sci::SCI_WORDPARTRIGHT, Way::AlongText, Sci::SCI_WORDPARTRIGHT},
+    {Sci::SCI_WORDPARTRIGHTEXTEND, Way::AlongText, Sci::SCI_WORDPARTRIGHT, true},
+    {Sci::SCI_HOME, Way::AlongText, Sci::SCI_HOME},
+    {Sci::SCI_HOMEEXTEND, Way::AlongText, Sci::SCI_HOME, true},
+    {Sci::SCI_VCHOME, Way::AlongText, Sci::SCI_VCHOME},
+    {Sci::SCI_VCHOMEEXTEND, Way::AlongText, Sci::SCI_VCHOME, true},
+    {Sci::SCI_LINEEND, Way::AlongText, Sci::SCI_LINEEND},
+    {Sci::SCI_LINEENDEXTEND, Way::AlongText, Sci::SCI_LINEEND, true},
+    {Sci::SCI_PARAUP, Way::AlongText, Sci::SCI_PARAUP},
+    {Sci::SCI_PARAUPEXTEND, Way::AlongText, Sci::SCI_PARAUP, true},
+    {Sci::SCI_PARADOWN, Way::AlongText, Sci::SCI_PARADOWN},
+    {Sci::SCI_PARADOWNEXTEND, Way::AlongText, Sci::SCI_PARADOWN, true},
+    {Sci::SCI_DOCUMENTSTART, Way::AlongText, Sci::SCI_DOCUMENTSTART},
+    {Sci::SCI_DOCUMENTSTARTEXTEND, Way::AlongText, Sci::SCI_DOCUMENTSTART, true},
+    {Sci::SCI_DOCUMENTEND, Way::AlongText, Sci::SCI_DOCUMENTEND},
+    {Sci::SCI_DOCUMENTENDEXTEND, Way::AlongText, Sci::SCI_DOCUMENTEND, true},
+    {Sci::SCI_LINEUP, Way::Rows, -1},
+    {Sci::SCI_LINEUPEXTEND, Way::Rows, -1, true},
+    {Sci::SCI_LINEDOWN, Way::Rows, 1},
+    {Sci::SCI_LINEDOWNEXTEND, Way::Rows, 1, true},
+    {Sci::SCI_PAGEUP, Way::Pages, -1},
+    {Sci::SCI_PAGEUPEXTEND, Way::Pages, -1, true},
+    {Sci::SCI_PAGEDOWN, Way::Pages, 1},
+    {Sci::SCI_PAGEDOWNEXTEND, Way::Pages, 1, true},
+    // From the caret to where a move along the text, or to the line's start
+    // or end, takes it.
+    {Sci::SCI_DELWORDLEFT, Way::Deletion, Sci::SCI_WORDLEFT},
+    {Sci::SCI_DELWORDRIGHT, Way::Deletion, Sci::SCI_WORDRIGHT},
+    {Sci::SCI_DELWORDRIGHTEND, Way::Deletion, Sci::SCI_WORDRIGHTEND},
+    {Sci::SCI_DELLINELEFT, Way::Deletion, -1, false, false, true},
+    {Sci::SCI_DELLINERIGHT, Way::Deletion, 1, false, false, true},
+};
+
+}  // namespace
+
+CaretMoves::CaretMoves(QsciScintilla& area) : m_area(area) {}
+
+CaretMoves::~CaretMoves() = default;
+
+long CaretMoves::send(unsigned int message, long w, long l) const {
+    return m_area.SendScintilla(message, static_cast<unsigned long>(w), l);
+}
+
+bool CaretMoves::oneStreamSelection() const {
+    return send(Sci::SCI_GETSELECTIONS) == 1 && send(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM &&
+           !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
+}
+
+bool CaretMoves::keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove) {
+    const int combination =
+        key.key() |
+        int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QsciCommand* bound = m_area.standardCommands()->boundTo(combination);
+    const auto found = bound ? std::find_if(std::begin(kCommands), std::end(kCommands),
+                                            [&](const Command& row) { return row.command == int(bound->command()); })
+                             : std::end(kCommands);
+    if (found == std::end(kCommands) || !oneStreamSelection()) {
+        // Typing or another command sets the x for rows afresh; a modifier
+        // pressed on its own leaves it.
+        if (bound || !key.text().isEmpty())
+            forgetRowX();
+        return false;
+    }
+    const Command& command = *found;
+    const long caret = send(Sci::SCI_GETCURRENTPOS);
+    const long anchor = send(Sci::SCI_GETANCHOR);
+    switch (command.way) {
+    case Way::AlongText:
+        forgetRowX();
+        if (command.collapses && caret != anchor) {
+            const long end = command.move == Sci::SCI_CHARLEFT ? std::min(caret, anchor) : std::max(caret, anchor);
+            place(end, end);
+        } else {
+            const long moved = alongText(command.move, caret);
+            place(command.extends ? anchor : moved, moved);
+        }
+        send(Sci::SCI_CHOOSECARETX);
+        break;
+    case Way::Rows:
+    case Way::Pages: {
+        const long moved = byRows(caret, command.move, command.way == Way::Pages);
+        place(command.extends ? anchor : moved, moved);
+        break;
+    }
+    case Way::Deletion: {
+        forgetRowX();
+        long to = caret;
+        if (command.toLine) {
+            const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
+            to = command.move < 0 ? send(Sci::SCI_POSITIONFROMLINE, line) : send(Sci::SCI_GETLINEENDPOSITION, line);
+        } else {
+            to = alongText(command.move, caret);
+        }
+        if (to != caret)
+            remove(std::min(caret, to), std::max(caret, to));
+        send(Sci::SCI_SCROLLCARET);
+        send(Sci::SCI_CHOOSECARETX);
+        break;
+    }
+    }
+    return true;
+}
+
+long CaretMoves::alongText(int command, long caret) {
+    const long document = send(Sci::SCI_GETDOCPOINTER);
+    if (!m_textView) {
+        m_textView = std::make_unique<QsciScintillaBase>();
+        // It tells nothing of the changes the area makes.
+        m_textView->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
+    }
+    if (m_textView->SendScintilla(Sci::SCI_GETDOCPOINTER) != document)
+        m_textView->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+    // An empty selection: the view claims no selection of its own.
+    m_textView->SendScintilla(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(caret));
+    m_textView->SendScintilla(static_cast<unsigned int>(command));
+    return m_textView->SendScintilla(Sci::SCI_GETCURRENTPOS);
+}
+
+long CaretMoves::byRows(long caret, int direction, bool page) {
+    const long x = caret == m_rowCaret ? m_rowX : send(Sci::SCI_POINTXFROMPOSITION, 0, caret);
+    const long y = send(Sci::SCI_POINTYFROMPOSITION, 0, caret);
+    const long rows = page ? std::max(1L, send(Sci::SCI_LINESONSCREEN) - 1) : 1;
+    const long targetY = y + direction * rows * send(Sci::SCI_TEXTHEIGHT, 0);
+    long moved = send(Sci::SCI_POSITIONFROMPOINT, x, targetY);
+    if (page) {
+        const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
+        send(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, top + direction * rows));
+    } else if (direction < 0) {
+        // A row up can land on the caret's own row where rows wrap: back
+        // to the row above.
+        while (moved > 0 && send(Sci::SCI_POINTYFROMPOSITION, 0, moved) == y)
+            --moved;
+    } else if (moved != send(Sci::SCI_GETLENGTH)) {
+        // And a row down past the row below.
+        while (moved > caret && send(Sci::SCI_POINTYFROMPOSITION, 0, moved) > targetY)
+            --moved;
+    }
+    moved = outsideCharacter(moved, moved - caret);
+    m_rowX = x;
+    m_rowCaret = moved;
+    return moved;
+}
+
+long CaretMoves::outsideCharacter(long position, long moved) const {
+    return moved > 0 ? send(Sci::SCI_POSITIONAFTER, position - 1) : send(Sci::SCI_POSITIONBEFORE, position + 1);
+}
+
+void CaretMoves::place(long anchor, long caret) {
+    // Scrolls the caret into view as the rows are now, wrapping nothing.
+    send(Sci::SCI_SETSEL, anchor, caret);
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Caret moves and word or line deletions by key, done as Scintilla's own
+// commands do them but without wrapping the whole text first.
+//
+// Scintilla wraps every line it has not wrapped yet before it lets a key
+// move the caret, so while a large text that just came in is still being
+// wrapped, an arrow key or Page Up held the window until all the rest was
+// wrapped: seconds at 20 MiB, a minute at 100 MiB. Here moves along the
+// text (characters, words, line starts and ends, paragraphs, the text's
+// ends) run on a second view of the same document, one that does not wrap,
+// and moves by rows and pages are worked out from the rows Scintilla
+// reports, as its own row moves are. The caret is then placed with a
+// selection, which Scintilla scrolls into view without wrapping anything.
+//
+// Keys with more than one selection, a rectangular one, or a selection
+// mode set are left to Scintilla, as are the moves it binds to no key by
+// default.
+
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QsciScintilla;
+class QsciScintillaBase;
+
+namespace platform {
+
+class CaretMoves {
+public:
+    explicit CaretMoves(QsciScintilla& area);
+    ~CaretMoves();
+    CaretMoves(const CaretMoves&) = delete;
+    CaretMoves& operator=(const CaretMoves&) = delete;
+
+    // Does what the command bound to the key does if it is one taken here,
+    // a deletion through `remove` (a range of the shown text); false for any
+    // other key, which is Scintilla's.
+    bool keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove);
+    // The caret was placed some other way: the next row move keeps to the
+    // caret's own x.
+    void forgetRowX() { m_rowCaret = -1; }
+
+private:
+    long send(unsigned int message, long w = 0, long l = 0) const;
+    bool oneStreamSelection() const;
+    // Where a move along the text takes the caret, from the second view.
+    long alongText(int command, long caret);
+    // Where a move by rows takes the caret: a row up or down as Scintilla's
+    // row moves go, or a page, scrolling the view by it.
+    long byRows(long caret, int direction, bool page);
+    // Out of a character (or a CR LF pair) the way the move went.
+    long outsideCharacter(long position, long moved) const;
+    void place(long anchor, long caret);
+
+    QsciScintilla& m_area;
+    std::unique_ptr<QsciScintillaBase> m_textView;  // the document, not wrapped
+    // A run of row moves keeps to the x it started at, as long as the caret
+    // is where the last one left it.
+    long m_rowX = 0;
+    long m_rowCaret = -1;
+};
+
+}  // namespace platform

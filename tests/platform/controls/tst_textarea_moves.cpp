@@ -1,0 +1,206 @@
+// Caret moves and word or line deletions by key: where they take the caret
+// and the selection is where Scintilla's own commands take them, and in a
+// large text still being wrapped they wrap nothing beyond the view.
+
+#include "platform/controls/textarea.h"
+#include "text/encodings.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeySequence>
+#include <QTest>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+int rowNamed(const char* name) {
+    for (int row = 1; row <= text::kEncodingRows; ++row) {
+        if (qstrcmp(text::encodingRow(row).name, name) == 0)
+            return row;
+    }
+    qFatal("no encodings row %s", name);
+}
+
+long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
+    return area.SendScintilla(message, static_cast<unsigned long>(w), l);
+}
+
+void press(QWidget& widget, const QString& key) {
+    const QKeyCombination combination = QKeySequence::fromString(key)[0];
+    QTest::keyClick(&widget, combination.key(), combination.keyboardModifiers());
+}
+
+// Rows that wrap in a small area, an indented line, a blank line between
+// paragraphs, a short line, characters of two, three and four bytes, and
+// CR LF and LF line ends.
+QByteArray wrappingText() {
+    QByteArray text;
+    for (int round = 0; round < 3; ++round) {
+        text +=
+            "    an indented line of words enough to wrap over two or three rows of this area\r\n"
+            "second caf\xC3\xA9 line \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E with an emoji \xF0\x9F\x98\x80 and "
+            "more words that wrap as well\r\n"
+            "\r\n"
+            "after a blank line <DT><A HREF=\"https://example.org/some/long/path\" ADD_DATE=\"1234567890\">\n"
+            "short\n";
+    }
+    return text;
+}
+
+// A text area and Scintilla itself, the same size, showing the same text
+// fully wrapped.
+struct SideBySide {
+    platform::TextArea area;
+    QsciScintilla scintilla;
+
+    explicit SideBySide(const QByteArray& utf8) {
+        scintilla.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
+        for (int margin = 0; margin < 5; ++margin)
+            scintilla.setMarginWidth(margin, 0);
+        scintilla.setWrapMode(QsciScintilla::WrapWord);
+        scintilla.SendScintilla(Sci::SCI_SETHSCROLLBAR, 0UL);
+        for (QsciScintilla* view : {static_cast<QsciScintilla*>(&area), &scintilla}) {
+            view->resize(320, 160);
+            view->show();
+        }
+        // Laid out with their scroll bars, so that both wrap at one width.
+        QTest::qWait(50);
+        area.setBytes(utf8, rowNamed("UTF8"));
+        scintilla.SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.constData());
+        QTest::qWait(50);
+        for (QsciScintillaBase* view :
+             {static_cast<QsciScintillaBase*>(&area), static_cast<QsciScintillaBase*>(&scintilla)})
+            send(*view, Sci::SCI_ENSUREVISIBLE, send(*view, Sci::SCI_GETLINECOUNT) - 1);  // wraps every line
+    }
+};
+
+}  // namespace
+
+class TestTextAreaMoves : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SideBySide views(wrappingText());
+        QVERIFY(QTest::qWaitForWindowExposed(&views.area));
+    }
+    void movesAsScintillaDoes_data();
+    void movesAsScintillaDoes();
+    void deletionsFollowTheBytes_data();
+    void deletionsFollowTheBytes();
+    void movesWrapNothingBeyondTheView_data();
+    void movesWrapNothingBeyondTheView();
+};
+
+void TestTextAreaMoves::movesAsScintillaDoes_data() {
+    QTest::addColumn<long>("anchor");
+    QTest::addColumn<long>("caret");
+    QTest::addColumn<QStringList>("keys");
+    const QStringList eightDowns(8, QStringLiteral("Down"));
+    QTest::newRow("rows down through wrapped lines") << 10L << 10L << eightDowns;
+    QTest::newRow("rows up from the end") << 9999L << 9999L << QStringList(8, QStringLiteral("Up"));
+    QTest::newRow("rows keep their x over a short line") << 160L << 160L << eightDowns;
+    QTest::newRow("rows with a selection")
+        << 30L << 40L << QStringList{"Shift+Down", "Shift+Down", "Shift+Up", "Down", "Up"};
+    QTest::newRow("pages") << 5L << 5L << QStringList{"PgDown", "PgDown", "PgUp", "Shift+PgDown", "Shift+PgUp"};
+    QTest::newRow("characters over CR LF and wide characters")
+        << 95L << 95L << (QStringList(14, QStringLiteral("Right")) << QStringList(14, QStringLiteral("Left")));
+    QTest::newRow("a selection collapses to its ends")
+        << 100L << 100L << QStringList{"Shift+Right", "Shift+Right", "Left", "Shift+Left", "Shift+Left", "Right"};
+    QTest::newRow("words and word parts")
+        << 0L << 0L << QStringList{"Ctrl+Right", "Ctrl+Right", "Ctrl+Right", "Ctrl+Shift+Left",
+                                   "Ctrl+Left",  "Ctrl+\\",    "Ctrl+\\",    "Ctrl+Shift+/"};
+    QTest::newRow("home goes to the indent, then the line start")
+        << 30L << 30L << QStringList{"Home", "Home", "Home", "End", "Shift+Home", "Shift+End"};
+    QTest::newRow("paragraphs") << 0L << 0L << QStringList{"Ctrl+]", "Ctrl+]", "Ctrl+Shift+[", "Ctrl+["};
+    QTest::newRow("the text's ends") << 50L << 50L
+                                     << QStringList{"Ctrl+End", "Ctrl+Home", "Ctrl+Shift+End", "Ctrl+Shift+Home"};
+}
+
+void TestTextAreaMoves::movesAsScintillaDoes() {
+    QFETCH(long, anchor);
+    QFETCH(long, caret);
+    QFETCH(QStringList, keys);
+    SideBySide views(wrappingText());
+    const long length = send(views.area, Sci::SCI_GETLENGTH);
+    for (QsciScintilla* view : {static_cast<QsciScintilla*>(&views.area), &views.scintilla}) {
+        send(*view, Sci::SCI_SETSEL, std::min(anchor, length), std::min(caret, length));
+        send(*view, Sci::SCI_CHOOSECARETX);  // as a click or typing leaves it
+    }
+    for (const QString& key : keys) {
+        press(views.area, key);
+        press(views.scintilla, key);
+        const auto where = [&](QsciScintillaBase& view) {
+            return QStringLiteral("after %1: anchor %2, caret %3, top line %4")
+                .arg(key)
+                .arg(send(view, Sci::SCI_GETANCHOR))
+                .arg(send(view, Sci::SCI_GETCURRENTPOS))
+                .arg(send(view, Sci::SCI_GETFIRSTVISIBLELINE));
+        };
+        QCOMPARE(where(views.area), where(views.scintilla));
+    }
+}
+
+// A deletion goes through the area's edits: the bytes follow in the label's
+// encoding, and undo puts them back.
+void TestTextAreaMoves::deletionsFollowTheBytes_data() {
+    // "caf\xC3\xA9 au lait\r\n..." is shown: "lait" from 9 to 13.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("a word to the left") << "Ctrl+Backspace" << 13L << QByteArray("caf\xE9 au \r\nnext line");
+    QTest::newRow("a word to the right") << "Ctrl+Del" << 9L << QByteArray("caf\xE9 au \r\nnext line");
+    QTest::newRow("the line to the left") << "Ctrl+Shift+Backspace" << 13L << QByteArray("\r\nnext line");
+    QTest::newRow("the line to the right") << "Ctrl+Shift+Del" << 5L << QByteArray("caf\xE9\r\nnext line");
+}
+
+void TestTextAreaMoves::deletionsFollowTheBytes() {
+    QFETCH(QString, key);
+    QFETCH(long, at);
+    QFETCH(QByteArray, after);
+    const QByteArray before("caf\xE9 au lait\r\nnext line");
+    platform::TextArea area;
+    area.setBytes(before, rowNamed("ISOLatin1"));
+    send(area, Sci::SCI_GOTOPOS, at);
+    press(area, key);
+    QCOMPARE(area.bytes(), after);
+    QCOMPARE(area.byteLength(), after.size());
+    area.undo();
+    QCOMPARE(area.bytes(), before);
+}
+
+// Scintilla wraps every line not wrapped yet before it moves the caret for
+// a key; here a key in a large text that just came in leaves the lines
+// before the view as they were.
+void TestTextAreaMoves::movesWrapNothingBeyondTheView_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("characters and rows") << QStringList{"Left", "Up", "Shift+Up", "Right", "Down"};
+    QTest::newRow("pages") << QStringList{"PgUp", "PgUp", "Shift+PgDown"};
+    QTest::newRow("words and lines") << QStringList{"Ctrl+Left", "Home", "End", "Ctrl+Shift+Left", "Ctrl+["};
+    QTest::newRow("deletions") << QStringList{"Ctrl+Backspace", "Ctrl+Shift+Backspace", "Ctrl+Del"};
+    QTest::newRow("the start") << QStringList{"Ctrl+Home", "Ctrl+End", "Ctrl+Shift+Home"};
+}
+
+void TestTextAreaMoves::movesWrapNothingBeyondTheView() {
+    QFETCH(QStringList, keys);
+    QByteArray text;
+    for (int line = 0; line < 3000; ++line)
+        text += "<DT><A HREF=\"https://example.org/a/long/path/" + QByteArray::number(line) +
+                "\" ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">A title of some words</A>\n";
+    platform::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    // No event is handled from here on: the idle-time wrapping never runs.
+    area.setBytes(text, rowNamed("UTF8"));
+    area.showEnd();
+    for (const QString& key : keys) {
+        press(area, key);
+        // Each of those lines wraps to more than one row once wrapped.
+        QCOMPARE(send(area, Sci::SCI_VISIBLEFROMDOCLINE, 1000), 1000L);
+    }
+}
+
+QTEST_MAIN(TestTextAreaMoves)
+#include "tst_textarea_moves.moc"
