@@ -233,6 +233,11 @@ void TextArea::appendText(QStringView characters) {
 
 void TextArea::setLabel(int row) { setBytes(bytesInPlace(), row); }
 
+void TextArea::setWrapMode(WrapMode mode) {
+    QsciScintilla::setWrapMode(mode);
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+}
+
 void TextArea::showEnd() {
     // Not SCI_DOCUMENTEND: a caret moved by a command past the lines wrapped
     // so far has Scintilla wrap all the rest at once, seconds in a large text.

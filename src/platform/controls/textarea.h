@@ -125,6 +125,13 @@ public:
     // Replaces shown text as a user's edit does.
     void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
 
+    // Wrapping keeps the layouts of the rows in view only. QScintilla keeps
+    // one for every line once wrapped, six times the text in memory, and a
+    // line laid out from memory makes Scintilla think wrapping cheap: after
+    // an edit it re-wraps thousands of such lines in one go, and the first
+    // lines not laid out before in that go held the window for 0.4 s.
+    void setWrapMode(WrapMode mode) override;
+
     // Edit commands, followed as a user's edits are.
     void cut() override;
     void paste() override;
