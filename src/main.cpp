@@ -6,6 +6,7 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char** argv) {
     // The windows are placed by position, which X11 honours; prefer it
@@ -26,8 +27,13 @@ int main(int argc, char** argv) {
     const int exitCode = application.exec();
     app.Event_Close();
     // Windows still open go now, while the application object exists: the
-    // main window stops and joins a date rewrite still running.
+    // main window stops and joins a date rewrite still running. Collected
+    // first: a window takes the hidden top-level widgets it owns with it.
+    QList<QPointer<platform::Window>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        delete qobject_cast<platform::Window*>(widget);
+        if (auto* window = qobject_cast<platform::Window*>(widget))
+            windows.append(window);
+    for (const QPointer<platform::Window>& window : windows)
+        delete window.data();
     return exitCode;
 }

@@ -55,7 +55,9 @@ private:
     void place(long anchor, long caret);
 
     QsciScintilla& m_area;
-    std::unique_ptr<QsciScintillaBase> m_textView;  // the document, not wrapped
+    // The document in a view that does not wrap: a hidden window of its own,
+    // made at the first move.
+    std::unique_ptr<QsciScintillaBase> m_textView;
     // A run of row moves keeps to the x it started at, as long as the caret
     // is where the last one left it.
     long m_rowX = 0;
