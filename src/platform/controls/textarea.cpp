@@ -55,6 +55,11 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
         setMarginWidth(margin, 0);
     setWrapMode(WrapWord);
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    // No annotations are shown. While they may be, Scintilla lays out every
+    // line an edit inserts there and then: undoing the removal of a large
+    // text, or pasting one with Ctrl+V, held the window for as long as
+    // wrapping all of it takes.
+    setAnnotationDisplay(AnnotationHidden);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 m_units.modifying(type, position, length);

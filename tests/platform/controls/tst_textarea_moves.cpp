@@ -1,6 +1,7 @@
 // Caret moves and word or line deletions by key: where they take the caret
 // and the selection is where Scintilla's own commands take them, and in a
-// large text still being wrapped they wrap nothing beyond the view.
+// large text still being wrapped they, and large edits by key, wrap nothing
+// beyond the view.
 
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
@@ -89,8 +90,8 @@ private slots:
     void movesAsScintillaDoes();
     void deletionsFollowTheBytes_data();
     void deletionsFollowTheBytes();
-    void movesWrapNothingBeyondTheView_data();
-    void movesWrapNothingBeyondTheView();
+    void keysLayOutNothingBeyondTheView_data();
+    void keysLayOutNothingBeyondTheView();
 };
 
 void TestTextAreaMoves::movesAsScintillaDoes_data() {
@@ -171,18 +172,23 @@ void TestTextAreaMoves::deletionsFollowTheBytes() {
 }
 
 // Scintilla wraps every line not wrapped yet before it moves the caret for
-// a key; here a key in a large text that just came in leaves the lines
-// before the view as they were.
-void TestTextAreaMoves::movesWrapNothingBeyondTheView_data() {
+// a key, and lays out every line an edit inserts while annotations may be
+// shown; here no key in a large text that just came in lays out a line:
+// each still takes one row.
+void TestTextAreaMoves::keysLayOutNothingBeyondTheView_data() {
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("characters and rows") << QStringList{"Left", "Up", "Shift+Up", "Right", "Down"};
     QTest::newRow("pages") << QStringList{"PgUp", "PgUp", "Shift+PgDown"};
     QTest::newRow("words and lines") << QStringList{"Ctrl+Left", "Home", "End", "Ctrl+Shift+Left", "Ctrl+["};
     QTest::newRow("deletions") << QStringList{"Ctrl+Backspace", "Ctrl+Shift+Backspace", "Ctrl+Del"};
     QTest::newRow("the start") << QStringList{"Ctrl+Home", "Ctrl+End", "Ctrl+Shift+Home"};
+    QTest::newRow("the whole text removed and back")
+        << QStringList{"Ctrl+A", "Del", "Ctrl+Z", "Ctrl+Y", "Ctrl+Z"};
+    QTest::newRow("the whole text pasted after itself")
+        << QStringList{"Ctrl+Shift+Home", "Ctrl+C", "Ctrl+End", "Ctrl+V"};
 }
 
-void TestTextAreaMoves::movesWrapNothingBeyondTheView() {
+void TestTextAreaMoves::keysLayOutNothingBeyondTheView() {
     QFETCH(QStringList, keys);
     QByteArray text;
     for (int line = 0; line < 3000; ++line)
@@ -197,8 +203,9 @@ void TestTextAreaMoves::movesWrapNothingBeyondTheView() {
     area.showEnd();
     for (const QString& key : keys) {
         press(area, key);
-        // Each of those lines wraps to more than one row once wrapped.
-        QCOMPARE(send(area, Sci::SCI_VISIBLEFROMDOCLINE, 1000), 1000L);
+        // Each of those lines wraps to more than one row once laid out.
+        const long last = send(area, Sci::SCI_GETLINECOUNT) - 1;
+        QVERIFY2(send(area, Sci::SCI_VISIBLEFROMDOCLINE, last) == last, qPrintable(key));
     }
 }
 
