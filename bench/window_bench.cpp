@@ -458,6 +458,31 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             [&] { return b.statusStarts("Status : (Save File) Completed."); }, w->Label2);
         QFile::remove(scratch + "/saved.html");
     }
+    if (wanted("selection")) {
+        // The whole text selected, copied and removed by key, as a user
+        // clearing an export does, taken back, and pasted over itself; then
+        // the window's Copy.
+        b.setText(read());
+        auto* area = w->TextArea1;
+        area->setFocus();
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{"select all", Qt::Key_A, Qt::ControlModifier},
+                    {"copy selection", Qt::Key_C, Qt::ControlModifier},
+                    {"delete selection", Qt::Key_Delete, Qt::NoModifier},
+                    {"undo", Qt::Key_Z, Qt::ControlModifier},
+                    {"paste by key", Qt::Key_V, Qt::ControlModifier}};
+        for (const auto& key : keys) {
+            b.measure(
+                QStringLiteral("%1 %2").arg(label, QLatin1String(key.name)), n,
+                [area, &key] { QTest::keyClick(area, key.key, key.modifiers); }, [] { return true; });
+        }
+        b.measure(
+            named("copy"), n, [w] { w->BevelButton3->click(); },
+            [&] { return b.statusStarts("Status : (Copy) Completed."); });
+    }
     if (wanted("typing")) {
         b.setText(read());
         // The caret gets there as a user takes it: Ctrl+End, a click after
@@ -602,7 +627,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
-                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, typing, "
+                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, typing, "
                        "bare-settext."),
         QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),

@@ -67,7 +67,8 @@ void Window1::BevelButton3_Action(QToolButton*) {
     platform::guarded("Err. (w1copy_btn).", [this] {
         if (TextArea1->byteLength() == 0)
             return;
-        QGuiApplication::clipboard()->setText(text::decode(TextArea1->bytes(), TextArea1->label()));
+        QGuiApplication::clipboard()->setMimeData(new platform::TextMime(
+            [bytes = TextArea1->bytes(), row = TextArea1->label()] { return text::decode(bytes, row); }));
         Label2->setText(QStringLiteral("Status : (Copy) Completed. "));
     });
 }

@@ -397,10 +397,15 @@ QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) co
 }
 
 QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
-    QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
     const bool broken = m_mapped && !m_mapped->breaks().isEmpty();
-    mime->setText(text::fromUtf8(broken ? copiedWithoutBreaks(text, rectangular) : text));
-    return mime;
+    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
+    if (rectangular) {
+        // Marked as a rectangle as Scintilla marks one.
+        QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
+        mime->setText(text::fromUtf8(copied));
+        return mime;
+    }
+    return new TextMime([copied] { return text::fromUtf8(copied); });
 }
 
 void TextArea::dropEvent(QDropEvent* event) {

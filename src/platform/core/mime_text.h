@@ -1,17 +1,40 @@
 #pragma once
-// The text a clipboard or a drop carries.
+// The text a clipboard or a drop carries, read whole and offered lazily.
 //
 // QMimeData::text() reads the UTF-8 of "text/plain" with QString::fromUtf8,
 // which drops a leading U+FEFF: a text that starts with a byte-order mark
 // (an exported bookmark file often does) would lose it on its way in.
+//
+// A QMimeData given its text holds it as UTF-16, converted there and then.
+// For a large text that is a conversion of all of it and twice its size in
+// memory, and X11 has every selection offered as its primary one, each
+// time the selection changes, whether it is ever pasted or not.
 
+#include <QMimeData>
 #include <QString>
 
-class QMimeData;
+#include <functional>
+#include <optional>
 
 namespace platform {
 
 // The plain text of the data, every character kept; empty when it has none.
 QString mimeText(const QMimeData& data);
+
+// Plain text made the first time it is asked for.
+class TextMime : public QMimeData {
+public:
+    explicit TextMime(std::function<QString()> make) : m_make(std::move(make)) {}
+
+    QStringList formats() const override;
+    bool hasFormat(const QString& mimeType) const override;
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+private:
+    std::function<QString()> m_make;
+    mutable std::optional<QString> m_text;
+};
 
 }  // namespace platform

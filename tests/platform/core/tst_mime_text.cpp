@@ -1,6 +1,7 @@
 // The text of a clipboard or a drop keeps a leading byte-order mark, whether
 // it comes as a string (this program's own clipboard) or as UTF-8 bytes
-// (another program's).
+// (another program's); text offered lazily is made once, when first asked
+// for, and reads as a string would.
 
 #include "platform/core/mime_text.h"
 
@@ -12,6 +13,7 @@ class TestMimeText : public QObject {
 private slots:
     void keepsEveryCharacter_data();
     void keepsEveryCharacter();
+    void lazyTextIsMadeWhenAskedFor();
 };
 
 void TestMimeText::keepsEveryCharacter_data() {
@@ -37,6 +39,23 @@ void TestMimeText::keepsEveryCharacter() {
     else
         data.setData(format, bytes);
     QCOMPARE(platform::mimeText(data), expected);
+}
+
+void TestMimeText::lazyTextIsMadeWhenAskedFor() {
+    const QString marked = QChar(0xFEFF) + QString::fromUtf8("<a>\xC3\xA9");
+    int made = 0;
+    platform::TextMime data([&] {
+        ++made;
+        return marked;
+    });
+    QVERIFY(data.hasText());
+    QVERIFY(data.formats().contains(QStringLiteral("text/plain")));
+    QVERIFY(!data.hasHtml());
+    QCOMPARE(made, 0);
+    QCOMPARE(platform::mimeText(data), marked);
+    QCOMPARE(data.text(), marked);
+    QCOMPARE(data.data(QStringLiteral("text/plain")), marked.toUtf8());
+    QCOMPARE(made, 1);
 }
 
 QTEST_GUILESS_MAIN(TestMimeText)
