@@ -37,6 +37,9 @@ QAccessibleInterface* areaInterface(const QString&, QObject* object) {
 // hold the window for seconds.
 constexpr qint64 kToldTextBytes = qint64{64} << 10;
 
+// Room made beyond a whole new text: typing, and small pastes, after it.
+constexpr qint64 kRoomToSpare = qint64{64} << 10;
+
 }  // namespace
 
 TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
@@ -282,13 +285,13 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
         const QuietNotices quiet(*this);
         if (replace) {
             // Nothing to undo to: the old text is not kept, and the room for
-            // the new one is made once. Reading the text in place
-            // (SCI_GETCHARACTERPOINTER) needs room for a terminator and more
-            // than that left over, or Scintilla moves the whole text into a
-            // larger block first.
+            // the new one is made once, with room to spare. Whenever an
+            // insertion or reading the text in place (SCI_GETCHARACTERPOINTER
+            // adds a terminator) finds no room left, Scintilla moves the
+            // whole text into a larger block first: 0.1 s at 100 MiB.
             SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
             SendScintilla(SCI_CLEARALL);
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size()) + 2);
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + kRoomToSpare));
         }
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
         if (replace) {

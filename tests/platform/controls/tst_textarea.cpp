@@ -109,6 +109,7 @@ private slots:
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
     void readingInPlaceMovesNothing();
+    void typingAfterAWholeTextMovesNothing();
     void enabledLookFollowsTheState_data();
     void enabledLookFollowsTheState();
 };
@@ -910,6 +911,21 @@ void TestTextArea::readingInPlaceMovesNothing() {
         area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
     QCOMPARE(static_cast<const void*>(area.bytesInPlace().constData()), static_cast<const void*>(block));
     QVERIFY(area.bytesInPlace() == text);
+}
+
+// Keys at the end of a text that came in whole insert where Scintilla made
+// room for it, without first moving the whole text to a larger block.
+void TestTextArea::typingAfterAWholeTextMovesNothing() {
+    platform::TextArea area;
+    area.setBytes(QByteArray("a short line\n").repeated(100000), rowNamed("UTF8"));
+    const auto block = [&] { return area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L); };
+    const long before = block();
+    area.showEnd();
+    QTest::keyClicks(&area, "typed at the end");
+    QTest::keyClick(&area, Qt::Key_Return);
+    QTest::keyClick(&area, Qt::Key_Return);
+    QCOMPARE(block(), before);
+    QCOMPARE(area.byteLength(), 1300000 + 18);
 }
 
 // Recolouring makes Scintilla wrap the whole text again, so a hidden area
