@@ -395,7 +395,13 @@ void TextArea::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) const {
-    QsciScintilla::fromMimeData(source, rectangular);  // tells a rectangular selection
+    // Scintilla tells a rectangle by the formats alone; it is shown them
+    // without the text, which it would convert twice for nothing.
+    QMimeData formats;
+    for (const QString& format : source->formats())
+        if (!format.startsWith(QLatin1String("text/plain")))
+            formats.setData(format, QByteArray());
+    QsciScintilla::fromMimeData(&formats, rectangular);
     return shownFor(mimeText(*source));
 }
 

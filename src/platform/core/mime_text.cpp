@@ -11,6 +11,9 @@ const QString kPlainText = QStringLiteral("text/plain");
 }  // namespace
 
 QString mimeText(const QMimeData& data) {
+    // Text this program offered is taken as it was made.
+    if (const auto* offered = dynamic_cast<const TextMime*>(&data))
+        return offered->text();
     // The bytes of the text formats are UTF-8; read them without the
     // conversion that drops the mark.
     for (const QString& format : {QStringLiteral("text/plain;charset=utf-8"), kPlainText})

@@ -110,6 +110,7 @@ private slots:
     void readerGetsNoDisplayBreaks();
     void readingInPlaceMovesNothing();
     void typingAfterAWholeTextMovesNothing();
+    void rectanglesPasteAsRectangles();
     void enabledLookFollowsTheState_data();
     void enabledLookFollowsTheState();
 };
@@ -926,6 +927,18 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
     QTest::keyClick(&area, Qt::Key_Return);
     QCOMPARE(block(), before);
     QCOMPARE(area.byteLength(), 1300000 + 18);
+}
+
+// A rectangle copied goes back in as one: a piece on each line.
+void TestTextArea::rectanglesPasteAsRectangles() {
+    platform::TextArea area;
+    area.setBytes("ab\nab\nab", rowNamed("UTF8"));
+    area.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+    area.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
+    area.copy();
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
+    area.paste();
+    QCOMPARE(area.bytes(), QByteArray("aba\naba\naba"));
 }
 
 // Recolouring makes Scintilla wrap the whole text again, so a hidden area
