@@ -5,7 +5,12 @@
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -36,6 +41,28 @@ QAccessibleInterface* areaInterface(const QString&, QObject* object) {
 // new text: more is never read out, and a whole large text sent along would
 // hold the window for seconds.
 constexpr qint64 kToldTextBytes = qint64{64} << 10;
+
+// Every line end (CR LF, CR or LF) of the text as the given one, as
+// Scintilla's own paste writes them.
+QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
+    if (eol == "\n" && !text.contains('\r'))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* lineEnd = at;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        out.append(at, lineEnd - at);
+        if (lineEnd == end)
+            break;
+        out.append(eol);
+        at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+    }
+    return out;
+}
 
 // Room made beyond a whole new text: typing, and small pastes, after it.
 constexpr qint64 kRoomToSpare = qint64{64} << 10;
@@ -342,6 +369,14 @@ void TextArea::tellAccessibleCaret() {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
+    if (const QsciCommand* bound = standardCommands()->boundTo(
+            event->key() |
+            int(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
+        bound && bound->command() == QsciCommand::Paste) {
+        paste();
+        event->accept();
+        return;
+    }
     const auto remove = [this](qint64 from, qint64 to) {
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
     };
@@ -432,7 +467,32 @@ void TextArea::cut() {
 }
 
 void TextArea::paste() {
-    userEdit([this] { QsciScintilla::paste(); });
+    const QMimeData* source = QApplication::clipboard()->mimeData();
+    if (!source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray pasted = fromMimeData(source, rectangular);
+    if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+        userEdit([this] { QsciScintilla::paste(); });
+        return;
+    }
+    // Scintilla's own paste lays out the line the caret ends on before the
+    // area can place display breaks in it: a second for each MiB of a text
+    // without line breaks. The text goes in as Scintilla's would, in place
+    // of the selection and with the line ends the document uses, and the
+    // caret then goes after it.
+    const long mode = SendScintilla(SCI_GETEOLMODE);
+    const QByteArray text = withLineEnds(pasted, mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n");
+    const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
+    const qint64 after = byteLength() - byteOffset(SendScintilla(SCI_GETSELECTIONEND));
+    userEdit([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(SendScintilla(SCI_GETSELECTIONEND)));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
+    SendScintilla(SCI_CHOOSECARETX);
 }
 
 void TextArea::undo() {

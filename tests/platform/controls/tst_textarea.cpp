@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -111,6 +112,9 @@ private slots:
     void readingInPlaceMovesNothing();
     void typingAfterAWholeTextMovesNothing();
     void rectanglesPasteAsRectangles();
+    void pasteReplacesTheSelection_data();
+    void pasteReplacesTheSelection();
+    void pasteOfALongLinePlacesBreaks();
     void enabledLookFollowsTheState_data();
     void enabledLookFollowsTheState();
 };
@@ -939,6 +943,76 @@ void TestTextArea::rectanglesPasteAsRectangles() {
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     area.paste();
     QCOMPARE(area.bytes(), QByteArray("aba\naba\naba"));
+}
+
+// A paste, by the Edit command or Ctrl+V, takes the place of the selection
+// with the document's line ends, written in the label's encoding, and
+// leaves the caret after it.
+void TestTextArea::pasteReplacesTheSelection_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("eolMode");
+    QTest::addColumn<long>("from");
+    QTest::addColumn<long>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<qint64>("caretByte");
+    const int lf = QsciScintillaBase::SC_EOL_LF;
+    const int crlf = QsciScintillaBase::SC_EOL_CRLF;
+    QTest::newRow("over a selection") << QByteArray("hello world") << "UTF8" << lf << 6L << 11L << "there" << false
+                                      << QByteArray("hello there") << qint64(11);
+    QTest::newRow("at the caret, by key")
+        << QByteArray("ab") << "UTF8" << lf << 1L << 1L << "xyz" << true << QByteArray("axyzb") << qint64(4);
+    QTest::newRow("line ends as the document's") << QByteArray("<>") << "UTF8" << lf << 1L << 1L << "a\r\nb\rc\nd"
+                                                 << true << QByteArray("<a\nb\nc\nd>") << qint64(8);
+    QTest::newRow("CR LF document") << QByteArray("x") << "UTF8" << crlf << 1L << 1L << "a\nb" << false
+                                    << QByteArray("xa\r\nb") << qint64(5);
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9 !") << "ISOLatin1" << lf << 6L << 6L
+                             << QString::fromUtf8("\xC3\xA9t\xC3\xA9") << true << QByteArray("caf\xE9 \xE9t\xE9!")
+                             << qint64(8);
+}
+
+void TestTextArea::pasteReplacesTheSelection() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(int, eolMode);
+    QFETCH(long, from);
+    QFETCH(long, to);
+    QFETCH(QString, pasted);
+    QFETCH(bool, byKey);
+    QFETCH(QByteArray, after);
+    QFETCH(qint64, caretByte);
+    platform::TextArea area;
+    area.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
+    QGuiApplication::clipboard()->setText(pasted);
+    if (byKey)
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    else
+        area.paste();
+    QCOMPARE(area.bytes(), after);
+    QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), caretByte);
+    area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+// A line too long for one display line comes in by paste in display lines,
+// as it does by open.
+void TestTextArea::pasteOfALongLinePlacesBreaks() {
+    platform::TextArea area;
+    area.setBytes("before\nafter", rowNamed("UTF8"));
+    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 7UL);
+    const QByteArray line = flatLine("\xC3\xA9");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(line));
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.bytes(), "before\n" + line + "after");
+    checkShownAsBytes(area, rowNamed("UTF8"));
+    QVERIFY(!displayBreaks(area).isEmpty());
+    QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 7 + line.size());
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("before\nafter"));
 }
 
 // Recolouring makes Scintilla wrap the whole text again, so a hidden area
