@@ -6,7 +6,6 @@
 #include "platform/guards.h"
 
 #include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -369,10 +368,7 @@ void TextArea::tellAccessibleCaret() {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
-    if (const QsciCommand* bound = standardCommands()->boundTo(
-            event->key() |
-            int(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
-        bound && bound->command() == QsciCommand::Paste) {
+    if (CaretMoves::commandFor(*this, *event) == QsciCommand::Paste) {
         paste();
         event->accept();
         return;

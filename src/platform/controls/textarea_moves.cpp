@@ -91,14 +91,18 @@ bool CaretMoves::oneStreamSelection() const {
            !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
 }
 
-bool CaretMoves::keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove) {
+int CaretMoves::commandFor(const QsciScintilla& area, const QKeyEvent& key) {
     const int combination =
         key.key() |
         int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QsciCommand* bound = m_area.standardCommands()->boundTo(combination);
-    const auto found = bound ? std::find_if(std::begin(kCommands), std::end(kCommands),
-                                            [&](const Command& row) { return row.command == int(bound->command()); })
-                             : std::end(kCommands);
+    const QsciCommand* bound = area.standardCommands()->boundTo(combination);
+    return bound ? int(bound->command()) : 0;
+}
+
+bool CaretMoves::keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove) {
+    const int bound = commandFor(m_area, key);
+    const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [&](const Command& row) { return row.command == bound; });
     if (found == std::end(kCommands) || !oneStreamSelection()) {
         // Typing or another command sets the x for rows afresh; a modifier
         // pressed on its own leaves it.

@@ -38,6 +38,8 @@ public:
     // a deletion through `remove` (a range of the shown text); false for any
     // other key, which is Scintilla's.
     bool keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove);
+    // The Scintilla command QScintilla binds the key to, or 0.
+    static int commandFor(const QsciScintilla& area, const QKeyEvent& key);
     // The caret was placed some other way: the next row move keeps to the
     // caret's own x.
     void forgetRowX() { m_rowCaret = -1; }
