@@ -464,7 +464,7 @@ void TextArea::cut() {
 
 void TextArea::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (!source || !canInsertFromMimeData(source))
+    if (isReadOnly() || !source || !canInsertFromMimeData(source))
         return;
     bool rectangular = false;
     const QByteArray pasted = fromMimeData(source, rectangular);
@@ -489,6 +489,7 @@ void TextArea::paste() {
     });
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
     SendScintilla(SCI_CHOOSECARETX);
+    m_keepCaretInView = 3;
 }
 
 void TextArea::undo() {

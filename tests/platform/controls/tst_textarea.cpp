@@ -398,7 +398,7 @@ void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
 }
 
 // A read-only area takes the program's text and appends, never the user's
-// keys, and stays read-only afterwards.
+// keys or pastes, and stays read-only afterwards.
 void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
     QFETCH(QString, label);
     platform::TextArea area;
@@ -411,6 +411,10 @@ void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
     QTest::keyClicks(&area, "typed");
     QTest::keyClick(&area, Qt::Key_Backspace);
     QTest::keyClick(&area, Qt::Key_Return);
+    QTest::keyClick(&area, Qt::Key_Backspace, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    area.paste();
     QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
     QVERIFY(area.isReadOnly());
 }
