@@ -1,12 +1,11 @@
 #include "app/app.h"
 #include "app/core/filetypes1.h"
+#include "app/windows.h"
 #include "mainwindow/window1.h"
 #include "platform/core/msgbox.h"
-#include "platform/window.h"
 #include "windows.h"
 
 #include <QApplication>
-#include <QPointer>
 
 int main(int argc, char** argv) {
     // The windows are placed by position, which X11 honours; prefer it
@@ -27,13 +26,7 @@ int main(int argc, char** argv) {
     const int exitCode = application.exec();
     app.Event_Close();
     // Windows still open go now, while the application object exists: the
-    // main window stops and joins a date rewrite still running. Collected
-    // first: a window takes the hidden top-level widgets it owns with it.
-    QList<QPointer<platform::Window>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<platform::Window*>(widget))
-            windows.append(window);
-    for (const QPointer<platform::Window>& window : windows)
-        delete window.data();
+    // main window stops and joins a date rewrite still running.
+    app::deleteWindows();
     return exitCode;
 }

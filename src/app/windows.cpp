@@ -1,6 +1,7 @@
 #include "app/windows.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <array>
 #include <stdexcept>
@@ -44,6 +45,17 @@ bool quitProgram() {
     }
     QCoreApplication::quit();
     return true;
+}
+
+void deleteWindows() {
+    // Collected first: deleting one window frees the widgets it owns, which
+    // a walk over the top-level widgets would still hold.
+    QList<QPointer<platform::Window>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<platform::Window*>(widget))
+            windows.append(window);
+    for (const QPointer<platform::Window>& window : windows)
+        delete window.data();
 }
 
 MainWindowPort* mainWindowPort() { return dynamic_cast<MainWindowPort*>(existing(WindowKind::Main)); }

@@ -34,6 +34,11 @@ platform::Window* existing(WindowKind kind);
 // keeps the program running; false then.
 bool quitProgram();
 
+// Deletes every window still there, each once, while the application
+// object exists; a window may take hidden top-level widgets it owns, or
+// other windows, with it.
+void deleteWindows();
+
 // The WindowClass of a single-instance window class.
 template <class W>
 WindowClass windowClassOf() {
