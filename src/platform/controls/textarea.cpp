@@ -267,6 +267,11 @@ void TextArea::appendText(QStringView characters) {
 
 void TextArea::setLabel(int row) { setBytes(bytesInPlace(), row); }
 
+QByteArray TextArea::lineEnd() const {
+    const long mode = const_cast<TextArea*>(this)->SendScintilla(SCI_GETEOLMODE);
+    return mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
+}
+
 void TextArea::setWrapMode(WrapMode mode) {
     QsciScintilla::setWrapMode(mode);
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
@@ -368,7 +373,8 @@ void TextArea::tellAccessibleCaret() {
 }
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
-    if (CaretMoves::commandFor(*this, *event) == QsciCommand::Paste) {
+    const int command = CaretMoves::commandFor(*this, *event);
+    if (command == QsciCommand::Paste) {
         paste();
         event->accept();
         return;
@@ -376,7 +382,7 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     const auto remove = [this](qint64 from, qint64 to) {
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
     };
-    if (m_moves.keyPressed(*event, remove)) {
+    if (m_moves.keyPressed(*event, command, remove)) {
         // Rows in view wrapped as they are painted can push the caret out
         // of view again: the next few paints bring it back.
         m_keepCaretInView = 3;
@@ -477,13 +483,13 @@ void TextArea::paste() {
     // without line breaks. The text goes in as Scintilla's would, in place
     // of the selection and with the line ends the document uses, and the
     // caret then goes after it.
-    const long mode = SendScintilla(SCI_GETEOLMODE);
-    const QByteArray text = withLineEnds(pasted, mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n");
+    const QByteArray text = withLineEnds(pasted, lineEnd());
     const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
-    const qint64 after = byteLength() - byteOffset(SendScintilla(SCI_GETSELECTIONEND));
+    const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
+    const qint64 after = byteLength() - byteOffset(to);
     userEdit([&] {
         SendScintilla(SCI_BEGINUNDOACTION);
-        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(SendScintilla(SCI_GETSELECTIONEND)));
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
         SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
         SendScintilla(SCI_ENDUNDOACTION);
     });

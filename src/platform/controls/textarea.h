@@ -175,6 +175,8 @@ private:
     // own bytes.
     void mapAsShown();
     bool isBreak(qint64 shownPosition) const;
+    // The line end the document writes (its EOL mode).
+    QByteArray lineEnd() const;
 
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);

@@ -320,11 +320,7 @@ QByteArray TextArea::copiedWithoutBreaks(const QByteArray& copied, bool rectangu
     };
     // Scintilla copies its selections in turn, a rectangle's rows in order,
     // each followed by a line end.
-    QByteArray eol;
-    if (rectangular) {
-        const long mode = send(SCI_GETEOLMODE);
-        eol = mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
-    }
+    QByteArray eol = rectangular ? lineEnd() : QByteArray();
     std::vector<std::pair<qint64, qint64>> selections;
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
         selections.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));

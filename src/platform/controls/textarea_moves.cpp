@@ -99,8 +99,8 @@ int CaretMoves::commandFor(const QsciScintilla& area, const QKeyEvent& key) {
     return bound ? int(bound->command()) : 0;
 }
 
-bool CaretMoves::keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove) {
-    const int bound = commandFor(m_area, key);
+bool CaretMoves::keyPressed(const QKeyEvent& key, int bound,
+                            const std::function<void(qint64 from, qint64 to)>& remove) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                     [&](const Command& row) { return row.command == bound; });
     if (found == std::end(kCommands) || !oneStreamSelection()) {

@@ -34,10 +34,10 @@ public:
     CaretMoves(const CaretMoves&) = delete;
     CaretMoves& operator=(const CaretMoves&) = delete;
 
-    // Does what the command bound to the key does if it is one taken here,
-    // a deletion through `remove` (a range of the shown text); false for any
-    // other key, which is Scintilla's.
-    bool keyPressed(const QKeyEvent& key, const std::function<void(qint64 from, qint64 to)>& remove);
+    // Does what the command bound to the key (commandFor) does if it is one
+    // taken here, a deletion through `remove` (a range of the shown text);
+    // false for any other key, which is Scintilla's.
+    bool keyPressed(const QKeyEvent& key, int bound, const std::function<void(qint64 from, qint64 to)>& remove);
     // The Scintilla command QScintilla binds the key to, or 0.
     static int commandFor(const QsciScintilla& area, const QKeyEvent& key);
     // The caret was placed some other way: the next row move keeps to the
