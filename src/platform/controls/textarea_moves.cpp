@@ -15,7 +15,7 @@ using Sci = QsciScintillaBase;
 
 namespace {
 
-enum class Way { AlongText, Rows, Pages, Deletion };
+enum class Way { AlongText, Rows, Pages, RowEnds, Deletion };
 
 struct Command {
     int command;  // as bound to a key
@@ -67,6 +67,8 @@ constexpr Command kCommands[] = {
     {Sci::SCI_PAGEUPEXTEND, Way::Pages, -1, true},
     {Sci::SCI_PAGEDOWN, Way::Pages, 1},
     {Sci::SCI_PAGEDOWNEXTEND, Way::Pages, 1, true},
+    {Sci::SCI_HOMEDISPLAY, Way::RowEnds, -1},
+    {Sci::SCI_LINEENDDISPLAY, Way::RowEnds, 1},
     // From the caret to where a move along the text, or to the line's start
     // or end, takes it.
     {Sci::SCI_DELWORDLEFT, Way::Deletion, Sci::SCI_WORDLEFT},
@@ -131,6 +133,13 @@ bool CaretMoves::keyPressed(const QKeyEvent& key, int bound,
         place(command.extends ? anchor : moved, moved);
         break;
     }
+    case Way::RowEnds: {
+        forgetRowX();
+        const long moved = rowEnd(caret, command.move);
+        place(command.extends ? anchor : moved, moved);
+        send(Sci::SCI_CHOOSECARETX);
+        break;
+    }
     case Way::Deletion: {
         forgetRowX();
         long to = caret;
@@ -188,6 +197,31 @@ long CaretMoves::byRows(long caret, int direction, bool page) {
     m_rowX = x;
     m_rowCaret = moved;
     return moved;
+}
+
+long CaretMoves::rowEnd(long caret, int direction) const {
+    // The rows of the caret's line as Scintilla lays it out: a position at
+    // the boundary of two rows is shown at the start of the second.
+    const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
+    const long y = send(Sci::SCI_POINTYFROMPOSITION, 0, caret);
+    const auto onRow = [&](long position) { return send(Sci::SCI_POINTYFROMPOSITION, 0, position) == y; };
+    long at = caret;
+    if (direction < 0) {
+        const long start = send(Sci::SCI_POSITIONFROMLINE, line);
+        while (at > start && onRow(send(Sci::SCI_POSITIONBEFORE, at)))
+            at = send(Sci::SCI_POSITIONBEFORE, at);
+        return at;
+    }
+    // The end of the last row is the line's end; of another row, before
+    // its last character, the blank a word wrap leaves there.
+    const long end = send(Sci::SCI_GETLINEENDPOSITION, line);
+    while (at < end) {
+        const long after = send(Sci::SCI_POSITIONAFTER, at);
+        if (after < end && !onRow(after))
+            break;
+        at = after;
+    }
+    return at;
 }
 
 long CaretMoves::outsideCharacter(long position, long moved) const {

@@ -8,8 +8,8 @@
 // wrapped: seconds at 20 MiB, a minute at 100 MiB. Here moves along the
 // text (characters, words, line starts and ends, paragraphs, the text's
 // ends) run on a second view of the same document, one that does not wrap,
-// and moves by rows and pages are worked out from the rows Scintilla
-// reports, as its own row moves are. The caret is then placed with a
+// and moves by rows, pages and to a row's ends are worked out from the rows
+// Scintilla reports, as its own moves are. The caret is then placed with a
 // selection, which Scintilla scrolls into view without wrapping anything.
 //
 // Keys with more than one selection, a rectangular one, or a selection
@@ -52,6 +52,9 @@ private:
     // Where a move by rows takes the caret: a row up or down as Scintilla's
     // row moves go, or a page, scrolling the view by it.
     long byRows(long caret, int direction, bool page);
+    // The start (direction < 0) or end of the caret's row, as Scintilla's
+    // display-line Home and End go.
+    long rowEnd(long caret, int direction) const;
     // Out of a character (or a CR LF pair) the way the move went.
     long outsideCharacter(long position, long moved) const;
     void place(long anchor, long caret);

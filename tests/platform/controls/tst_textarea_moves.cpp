@@ -114,6 +114,9 @@ void TestTextAreaMoves::movesAsScintillaDoes_data() {
                                    "Ctrl+Left",  "Ctrl+\\",    "Ctrl+\\",    "Ctrl+Shift+/"};
     QTest::newRow("home goes to the indent, then the line start")
         << 30L << 30L << QStringList{"Home", "Home", "Home", "End", "Shift+Home", "Shift+End"};
+    QTest::newRow("to the ends of wrapped rows")
+        << 30L << 30L
+        << QStringList{"Alt+End", "Alt+Home", "Down", "Alt+End", "Right", "Alt+End", "Alt+Home", "Up", "Alt+Home"};
     QTest::newRow("paragraphs") << 0L << 0L << QStringList{"Ctrl+]", "Ctrl+]", "Ctrl+Shift+[", "Ctrl+["};
     QTest::newRow("the text's ends") << 50L << 50L
                                      << QStringList{"Ctrl+End", "Ctrl+Home", "Ctrl+Shift+End", "Ctrl+Shift+Home"};
@@ -180,10 +183,10 @@ void TestTextAreaMoves::keysLayOutNothingBeyondTheView_data() {
     QTest::newRow("characters and rows") << QStringList{"Left", "Up", "Shift+Up", "Right", "Down"};
     QTest::newRow("pages") << QStringList{"PgUp", "PgUp", "Shift+PgDown"};
     QTest::newRow("words and lines") << QStringList{"Ctrl+Left", "Home", "End", "Ctrl+Shift+Left", "Ctrl+["};
+    QTest::newRow("row ends") << QStringList{"Alt+Home", "Alt+End", "Up", "Alt+End"};
     QTest::newRow("deletions") << QStringList{"Ctrl+Backspace", "Ctrl+Shift+Backspace", "Ctrl+Del"};
     QTest::newRow("the start") << QStringList{"Ctrl+Home", "Ctrl+End", "Ctrl+Shift+Home"};
-    QTest::newRow("the whole text removed and back")
-        << QStringList{"Ctrl+A", "Del", "Ctrl+Z", "Ctrl+Y", "Ctrl+Z"};
+    QTest::newRow("the whole text removed and back") << QStringList{"Ctrl+A", "Del", "Ctrl+Z", "Ctrl+Y", "Ctrl+Z"};
     QTest::newRow("the whole text pasted after itself")
         << QStringList{"Ctrl+Shift+Home", "Ctrl+C", "Ctrl+End", "Ctrl+V"};
 }
