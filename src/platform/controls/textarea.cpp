@@ -82,7 +82,8 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
-    setWrapMode(WrapWord);
+    m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
+    connect(this, &TextArea::TextChange, this, [this] { m_wrapping.textChanged(); });
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
     // No annotations are shown. While they may be, Scintilla lays out every
     // line an edit inserts there and then: undoing the removal of a large
@@ -277,6 +278,17 @@ void TextArea::setWrapMode(WrapMode mode) {
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 }
 
+void TextArea::unwrappedFor(const std::function<void()>& command) {
+    const long top = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long mode = SendScintilla(SCI_GETWRAPMODE);
+    SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
+    command();
+    SendScintilla(SCI_SETWRAPMODE, mode);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, top));
+    SendScintilla(SCI_SCROLLCARET);
+    m_keepCaretInView = 3;
+}
+
 void TextArea::showEnd() {
     // Not SCI_DOCUMENTEND: a caret moved by a command past the lines wrapped
     // so far has Scintilla wrap all the rest at once, seconds in a large text.
@@ -387,6 +399,10 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         // of view again: the next few paints bring it back.
         m_keepCaretInView = 3;
         event->accept();
+        return;
+    }
+    if (m_wrapping.inViewOnly() && CaretMoves::wrapsAllFirst(command)) {
+        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }); });
         return;
     }
     // A typed character the label writes as something else goes in as what

@@ -45,6 +45,7 @@
 #include "platform/controls/textarea_history.h"
 #include "platform/controls/textarea_moves.h"
 #include "platform/controls/textarea_units.h"
+#include "platform/controls/textarea_wrapping.h"
 #include "text/encodings.h"
 #include "text/mapped_text.h"
 
@@ -175,6 +176,10 @@ private:
     // own bytes.
     void mapAsShown();
     bool isBreak(qint64 shownPosition) const;
+    // Runs a key Scintilla would wrap the whole text for (wrapsAllFirst) on
+    // the text unwrapped, where only the rows in view are wrapped: it then
+    // keeps the line at the top where it was, and the caret in view.
+    void unwrappedFor(const std::function<void()>& command);
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
 
@@ -225,6 +230,7 @@ private:
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
     CaretMoves m_moves{*this};
+    IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
 };

@@ -78,7 +78,85 @@ constexpr Command kCommands[] = {
     {Sci::SCI_DELLINERIGHT, Way::Deletion, 1, false, false, true},
 };
 
+// The commands Scintilla wraps every line not wrapped yet for before it
+// runs them, to scroll the caret into view: every caret move, of any kind
+// of selection, and swapping two lines.
+constexpr int kWrappingAllFirst[] = {
+    Sci::SCI_LINEDOWN,
+    Sci::SCI_LINEDOWNEXTEND,
+    Sci::SCI_LINEDOWNRECTEXTEND,
+    Sci::SCI_LINEUP,
+    Sci::SCI_LINEUPEXTEND,
+    Sci::SCI_LINEUPRECTEXTEND,
+    Sci::SCI_PARADOWN,
+    Sci::SCI_PARADOWNEXTEND,
+    Sci::SCI_PARAUP,
+    Sci::SCI_PARAUPEXTEND,
+    Sci::SCI_CHARLEFT,
+    Sci::SCI_CHARLEFTEXTEND,
+    Sci::SCI_CHARLEFTRECTEXTEND,
+    Sci::SCI_CHARRIGHT,
+    Sci::SCI_CHARRIGHTEXTEND,
+    Sci::SCI_CHARRIGHTRECTEXTEND,
+    Sci::SCI_WORDLEFT,
+    Sci::SCI_WORDLEFTEXTEND,
+    Sci::SCI_WORDRIGHT,
+    Sci::SCI_WORDRIGHTEXTEND,
+    Sci::SCI_WORDLEFTEND,
+    Sci::SCI_WORDLEFTENDEXTEND,
+    Sci::SCI_WORDRIGHTEND,
+    Sci::SCI_WORDRIGHTENDEXTEND,
+    Sci::SCI_WORDPARTLEFT,
+    Sci::SCI_WORDPARTLEFTEXTEND,
+    Sci::SCI_WORDPARTRIGHT,
+    Sci::SCI_WORDPARTRIGHTEXTEND,
+    Sci::SCI_HOME,
+    Sci::SCI_HOMEEXTEND,
+    Sci::SCI_HOMERECTEXTEND,
+    Sci::SCI_HOMEDISPLAY,
+    Sci::SCI_HOMEDISPLAYEXTEND,
+    Sci::SCI_HOMEWRAP,
+    Sci::SCI_HOMEWRAPEXTEND,
+    Sci::SCI_VCHOME,
+    Sci::SCI_VCHOMEEXTEND,
+    Sci::SCI_VCHOMERECTEXTEND,
+    Sci::SCI_VCHOMEWRAP,
+    Sci::SCI_VCHOMEWRAPEXTEND,
+    Sci::SCI_LINEEND,
+    Sci::SCI_LINEENDEXTEND,
+    Sci::SCI_LINEENDRECTEXTEND,
+    Sci::SCI_LINEENDDISPLAY,
+    Sci::SCI_LINEENDDISPLAYEXTEND,
+    Sci::SCI_LINEENDWRAP,
+    Sci::SCI_LINEENDWRAPEXTEND,
+    Sci::SCI_DOCUMENTSTART,
+    Sci::SCI_DOCUMENTSTARTEXTEND,
+    Sci::SCI_DOCUMENTEND,
+    Sci::SCI_DOCUMENTENDEXTEND,
+    Sci::SCI_PAGEUP,
+    Sci::SCI_PAGEUPEXTEND,
+    Sci::SCI_PAGEUPRECTEXTEND,
+    Sci::SCI_PAGEDOWN,
+    Sci::SCI_PAGEDOWNEXTEND,
+    Sci::SCI_PAGEDOWNRECTEXTEND,
+    Sci::SCI_STUTTEREDPAGEUP,
+    Sci::SCI_STUTTEREDPAGEUPEXTEND,
+    Sci::SCI_STUTTEREDPAGEDOWN,
+    Sci::SCI_STUTTEREDPAGEDOWNEXTEND,
+    Sci::SCI_DELWORDLEFT,
+    Sci::SCI_DELWORDRIGHT,
+    Sci::SCI_DELWORDRIGHTEND,
+    Sci::SCI_DELLINELEFT,
+    Sci::SCI_DELLINERIGHT,
+    Sci::SCI_LINETRANSPOSE,
+};
+
 }  // namespace
+
+bool CaretMoves::wrapsAllFirst(int command) {
+    return std::find(std::begin(kWrappingAllFirst), std::end(kWrappingAllFirst), command) !=
+           std::end(kWrappingAllFirst);
+}
 
 CaretMoves::CaretMoves(QsciScintilla& area) : m_area(area) {}
 

@@ -40,6 +40,9 @@ public:
     bool keyPressed(const QKeyEvent& key, int bound, const std::function<void(qint64 from, qint64 to)>& remove);
     // The Scintilla command QScintilla binds the key to, or 0.
     static int commandFor(const QsciScintilla& area, const QKeyEvent& key);
+    // Whether Scintilla, left the command, would wrap every line it has not
+    // wrapped yet first.
+    static bool wrapsAllFirst(int command);
     // The caret was placed some other way: the next row move keeps to the
     // caret's own x.
     void forgetRowX() { m_rowCaret = -1; }

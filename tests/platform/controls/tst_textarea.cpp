@@ -5,6 +5,7 @@
 #include "platform/controls/textarea_accessible.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
+#include "textarea_testing.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,14 +20,6 @@
 #include <functional>
 
 namespace {
-
-int rowNamed(const char* name) {
-    for (int row = 1; row <= text::kEncodingRows; ++row) {
-        if (qstrcmp(text::encodingRow(row).name, name) == 0)
-            return row;
-    }
-    qFatal("no encodings row %s", name);
-}
 
 // What a user's typing does: an insertion at a byte offset of the shown text.
 void typeAt(platform::TextArea& area, qint64 shownOffset, const QByteArray& utf8) {

@@ -5,32 +5,15 @@
 
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
+#include "textarea_testing.h"
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QKeySequence>
 #include <QTest>
 
 namespace {
 
 using Sci = QsciScintillaBase;
-
-int rowNamed(const char* name) {
-    for (int row = 1; row <= text::kEncodingRows; ++row) {
-        if (qstrcmp(text::encodingRow(row).name, name) == 0)
-            return row;
-    }
-    qFatal("no encodings row %s", name);
-}
-
-long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
-    return area.SendScintilla(message, static_cast<unsigned long>(w), l);
-}
-
-void press(QWidget& widget, const QString& key) {
-    const QKeyCombination combination = QKeySequence::fromString(key)[0];
-    QTest::keyClick(&widget, combination.key(), combination.keyboardModifiers());
-}
 
 // Rows that wrap in a small area, an indented line, a blank line between
 // paragraphs, a short line, characters of two, three and four bytes, and

@@ -1,0 +1,124 @@
+// A text too long to wrap all of it is wrapped in view only: lines out of
+// view stay one row each however long a user waits, keys Scintilla would
+// wrap everything for wrap nothing beyond the view, and wrapping goes on
+// once the text is short enough again.
+
+#include "platform/controls/textarea.h"
+#include "textarea_testing.h"
+
+#include <QTest>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Lines that take two rows or more in the area, numbered, up to a size.
+QByteArray bookmarkLines(long bytes) {
+    QByteArray text;
+    text.reserve(bytes + 200);
+    for (int line = 0; text.size() < bytes; ++line)
+        text += "<DT><A HREF=\"https://example.org/a/long/path/" + QByteArray::number(line) +
+                "\" ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">A title of some words</A>\n";
+    return text;
+}
+
+struct ShownArea {
+    platform::TextArea area;
+
+    explicit ShownArea(long bytes) {
+        area.resize(320, 160);
+        area.show();
+        area.setBytes(bookmarkLines(bytes), rowNamed("UTF8"));
+        area.showEnd();
+    }
+    // The rows a line takes in the view as wrapped so far (SCI_WRAPCOUNT
+    // would lay it out).
+    long rows(long line) {
+        return send(area, Sci::SCI_VISIBLEFROMDOCLINE, line + 1) - send(area, Sci::SCI_VISIBLEFROMDOCLINE, line);
+    }
+    long lastLine() { return send(area, Sci::SCI_GETLINECOUNT) - 2; }
+    // Waits for Scintilla to wrap the first line in idle time.
+    bool firstLineWrapped(int ms) {
+        return QTest::qWaitFor([&] { return rows(0) > 1; }, ms);
+    }
+};
+
+constexpr long kOverTheLimit = platform::IdleWrapping::kWrapAllLimit + (long{1} << 20);
+
+}  // namespace
+
+class TestTextAreaWrapping : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        platform::TextArea area;
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+    }
+
+    void shortTextsWrapAll() {
+        ShownArea shown(200'000);
+        QVERIFY(shown.firstLineWrapped(10'000));
+    }
+
+    void longTextsWrapTheRowsInView() {
+        ShownArea shown(kOverTheLimit);
+        QVERIFY(!shown.firstLineWrapped(500));
+        QVERIFY(shown.rows(shown.lastLine()) > 1);
+        // Scrolled to, a line is wrapped as it is shown.
+        press(shown.area, "Ctrl+Home");
+        QVERIFY(QTest::qWaitFor([&] { return shown.rows(0) > 1; }, 2'000));
+        QCOMPARE(shown.rows(shown.lastLine() / 2), 1L);
+    }
+
+    void wrappingGoesOnOnceTheTextIsShortEnough() {
+        ShownArea shown(kOverTheLimit);
+        QVERIFY(!shown.firstLineWrapped(300));
+        send(shown.area, Sci::SCI_SETSEL, 0, shown.area.byteLength() - 200'000);
+        shown.area.removeSelectedText();
+        send(shown.area, Sci::SCI_GOTOPOS, send(shown.area, Sci::SCI_GETLENGTH));
+        QVERIFY(shown.firstLineWrapped(10'000));
+    }
+
+    // Rectangles and line swaps are Scintilla's own; it would wrap every
+    // line first. The caret still ends on screen.
+    void keysScintillaWrapsAllForWrapNothing_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("a rectangle by rows") << QStringList{"Alt+Shift+Up", "Alt+Shift+Up", "Alt+Shift+Left"};
+        QTest::newRow("a rectangle to the line's start") << QStringList{"Up", "Alt+Shift+Home", "Alt+Shift+PgUp"};
+        QTest::newRow("lines swapped") << QStringList{"Up", "Ctrl+T", "Ctrl+T"};
+    }
+    void keysScintillaWrapsAllForWrapNothing() {
+        QFETCH(QStringList, keys);
+        ShownArea shown(kOverTheLimit);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.area));
+        QTest::qWait(50);
+        for (const QString& key : keys) {
+            press(shown.area, key);
+            QCOMPARE(shown.rows(0), 1L);
+            QTest::qWait(20);
+            const long y = send(shown.area, Sci::SCI_POINTYFROMPOSITION, 0, send(shown.area, Sci::SCI_GETCURRENTPOS));
+            QVERIFY2(y >= 0 && y < shown.area.viewport()->height(), qPrintable(key));
+        }
+        QVERIFY(!shown.firstLineWrapped(200));
+    }
+
+    void aSwapKeepsTheBytes() {
+        ShownArea shown(kOverTheLimit);
+        const QByteArray before = shown.area.bytes();
+        press(shown.area, "Up");
+        press(shown.area, "Ctrl+T");
+        const QByteArray after = shown.area.bytes();
+        QCOMPARE(after.size(), before.size());
+        const qsizetype lastTwo = before.lastIndexOf('\n', before.lastIndexOf('\n', before.size() - 2) - 1) + 1;
+        const QList<QByteArray> swapped = after.mid(lastTwo).split('\n');
+        const QList<QByteArray> original = before.mid(lastTwo).split('\n');
+        QCOMPARE(swapped.value(0), original.value(1));
+        QCOMPARE(swapped.value(1), original.value(0));
+        QCOMPARE(after.left(lastTwo), before.left(lastTwo));
+    }
+};
+
+QTEST_MAIN(TestTextAreaWrapping)
+#include "tst_textarea_wrapping.moc"
