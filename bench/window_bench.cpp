@@ -212,9 +212,11 @@ public:
     Bench(Window1* w, Probe& probe, const Options& options) : m_w(w), m_probe(probe), m_options(options) {}
 
     // Times one action: `done` tells that its result is in; then the text
-    // area (or `painted`) must have painted once more.
+    // area (or `painted`) must have painted once more, unless the action
+    // shows nothing (`Shows::Nothing`, a copy by key).
+    enum class Shows { Something, Nothing };
     Result measure(const QString& name, qint64 textBytes, const std::function<void()>& act,
-                   const std::function<bool()>& done, QWidget* painted = nullptr) {
+                   const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
         Result r{name};
         PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
         settle(20);
@@ -237,7 +239,7 @@ public:
         const auto check = [&] {
             if (!acted || r.resultSeconds >= 0)
                 return;
-            if (paints.count > 0 && done()) {
+            if ((paints.count > 0 || shows == Shows::Nothing) && done()) {
                 r.resultSeconds = clock.nsecsElapsed() / 1e9;
                 loop.quit();
             } else if (clock.elapsed() > m_options.idleLimit * 1000) {
@@ -474,14 +476,23 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
                     {"delete selection", Qt::Key_Delete, Qt::NoModifier},
                     {"undo", Qt::Key_Z, Qt::ControlModifier},
                     {"paste by key", Qt::Key_V, Qt::ControlModifier}};
+        // A copy shows nothing: it is done once the clipboard has changed.
+        bool copied = false;
+        const QMetaObject::Connection clipboardWatch =
+            QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [&copied] { copied = true; });
         for (const auto& key : keys) {
+            const bool copy = key.key == Qt::Key_C;
+            copied = false;
             b.measure(
                 QStringLiteral("%1 %2").arg(label, QLatin1String(key.name)), n,
-                [area, &key] { QTest::keyClick(area, key.key, key.modifiers); }, [] { return true; });
+                [area, &key] { QTest::keyClick(area, key.key, key.modifiers); },
+                [&copied, copy] { return !copy || copied; }, nullptr,
+                copy ? Bench::Shows::Nothing : Bench::Shows::Something);
         }
+        QObject::disconnect(clipboardWatch);
         b.measure(
             named("copy"), n, [w] { w->BevelButton3->click(); },
-            [&] { return b.statusStarts("Status : (Copy) Completed."); });
+            [&] { return b.statusStarts("Status : (Copy) Completed."); }, w->Label2);
     }
     if (wanted("typing")) {
         b.setText(read());
