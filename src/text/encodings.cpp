@@ -319,9 +319,11 @@ int putUtf8(char* out, char32_t cp) {
 // widths are counted here and reach the map only where the widths change.
 class DisplayWriter {
 public:
-    explicit DisplayWriter(qsizetype sourceSize) {
+    // The text is kept, or, given `out`, handed to it piece by piece.
+    explicit DisplayWriter(qsizetype sourceSize, std::function<void(QByteArrayView)> out = {}) : m_out(std::move(out)) {
         // Most text the rows read is ASCII; the buffer grows where it is not.
-        m_utf8.reserve(sourceSize + sourceSize / 8 + kPiece);
+        if (!m_out)
+            m_utf8.reserve(sourceSize + sourceSize / 8 + kPiece);
     }
 
     void character(char32_t cp, std::int64_t sourceOffset) {
@@ -361,7 +363,7 @@ public:
             m_used += int(n);
         } else {
             flush();
-            m_utf8.append(QByteArrayView(run, n));
+            put(QByteArrayView(run, n));
             m_written += n;
         }
     }
@@ -393,13 +395,21 @@ private:
         m_runCount = 1;
     }
 
+    void put(QByteArrayView text) {
+        if (!m_out)
+            m_utf8.append(text);
+        else if (!text.isEmpty())
+            m_out(text);
+    }
+
     void flush() {
-        m_utf8.append(QByteArrayView(m_piece, m_used));
+        put(QByteArrayView(m_piece, m_used));
         m_written += m_used;
         m_used = 0;
     }
 
     ResultBuffer m_utf8;
+    std::function<void(QByteArrayView)> m_out;
     char m_piece[kPiece + 4];
     int m_used = 0;
     std::int64_t m_written = 0;
@@ -577,6 +587,23 @@ const QuickReading& quickReading(const EncodingRow& row) {
     return it->second;
 }
 
+bool isPlain(const QuickReading& quick, unsigned char b) {
+    return b < 0x80 && std::find(quick.special.begin(), quick.special.end(), b) == quick.special.end();
+}
+
+// Reads the bytes of a single-byte row: ASCII in runs, every other byte as
+// the character it reads as alone.
+void readSingleBytes(const QByteArray& bytes, const QuickReading& quick, DisplayWriter& writer) {
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; at < end;) {
+        const char* ascii = nextNonPlain(at, end, quick.special);
+        writer.asciiRun(at, ascii - at, at - begin);
+        for (at = ascii; at < end && !isPlain(quick, static_cast<unsigned char>(*at)); ++at)
+            writer.character(quick.byteReads[static_cast<unsigned char>(*at)], at - begin);
+    }
+}
+
 // The display text read the quick way, or nothing where the row has no quick
 // way (or a stretch is too long to read at once).
 std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row) {
@@ -584,22 +611,13 @@ std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingR
     if (quick.kind == QuickReading::None)
         return std::nullopt;
     auto writer = std::make_unique<DisplayWriter>(bytes.size());
+    if (quick.kind == QuickReading::SingleByte) {
+        readSingleBytes(bytes, quick, *writer);
+        return std::move(*writer).finish(bytes.size());
+    }
     const char* const begin = bytes.constData();
     const char* const end = begin + bytes.size();
     const char* at = begin;
-    const auto plain = [&quick](const char* p) {
-        const auto b = static_cast<unsigned char>(*p);
-        return b < 0x80 && std::find(quick.special.begin(), quick.special.end(), b) == quick.special.end();
-    };
-    if (quick.kind == QuickReading::SingleByte) {
-        while (at < end) {
-            const char* ascii = nextNonPlain(at, end, quick.special);
-            writer->asciiRun(at, ascii - at, at - begin);
-            for (at = ascii; at < end && !plain(at); ++at)
-                writer->character(quick.byteReads[static_cast<unsigned char>(*at)], at - begin);
-        }
-        return std::move(*writer).finish(bytes.size());
-    }
     constexpr qsizetype kLongestStretch = 1 << 16;
     IcuConverter converter = openIcu(row, {});
     std::vector<UChar> units;
@@ -638,6 +656,34 @@ DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& entry) {
     if (std::optional<DisplayText> quick = quickDisplay(bytes, entry))
         return *std::move(quick);
     return toDisplayCharacterByCharacter(bytes, entry);
+}
+
+bool displaysInPieces(const EncodingRow& row) {
+    return row.converter != Utf8 && quickReading(row).kind == QuickReading::SingleByte;
+}
+
+DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
+                             const std::function<void(qint64 size)>& room,
+                             const std::function<void(QByteArrayView piece)>& out) {
+    const QuickReading& quick = quickReading(row);
+    std::array<int, 256> widths{};
+    for (int b = 0; b < 256; ++b) {
+        char utf8[4];
+        widths[b] = isPlain(quick, static_cast<unsigned char>(b)) ? 1 : putUtf8(utf8, quick.byteReads[b]);
+    }
+    const char* const end = bytes.constData() + bytes.size();
+    qint64 size = 0;
+    for (const char* at = bytes.constData(); at < end;) {
+        const char* next = nextNonPlain(at, end, quick.special);
+        size += next - at;
+        if (next < end)
+            size += widths[static_cast<unsigned char>(*next++)];
+        at = next;
+    }
+    room(size);
+    auto writer = std::make_unique<DisplayWriter>(bytes.size(), out);
+    readSingleBytes(bytes, quick, *writer);
+    return std::move(*writer).finish(bytes.size()).map;
 }
 
 DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const EncodingRow& entry) {

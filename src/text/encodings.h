@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace text {
@@ -88,6 +89,15 @@ struct DisplayText {
 };
 DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& row);
 inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDisplay(bytes, encodingRow(row)); }
+// For a caller that moves the display text elsewhere without holding it
+// whole (the text area, which would otherwise hold the bytes, this text and
+// its own copy of it at once): rows whose every byte reads alone, as most
+// single-byte rows' do, can give it in pieces. `room` is told its size
+// first, then `out` gets it piece by piece as it is made; the map comes back.
+bool displaysInPieces(const EncodingRow& row);
+DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
+                             const std::function<void(qint64 size)>& room,
+                             const std::function<void(QByteArrayView piece)>& out);
 // The same, every character read through the row's reading one by one:
 // what toDisplay, which copies ASCII in runs where the row allows, gives.
 DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const EncodingRow& row);

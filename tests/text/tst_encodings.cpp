@@ -28,6 +28,7 @@ private slots:
     void utf8DisplayIsTheBytesThemselves();
     void quickDisplayReadsAsEveryCharacterDoes_data();
     void quickDisplayReadsAsEveryCharacterDoes();
+    void onlyRowsReadingBytesAloneGivePieces();
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
@@ -396,6 +397,8 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes_data() {
         {"Latin-1 row, bookmarks", 94, bookmarks.repeated(50)},
         {"Latin-1 row, every byte", 94, [] { QByteArray all; for (int b = 0; b < 256; ++b) all += char(b); return all; }()},
         {"Latin-1 row, noise", 94, noise(5000, 30)},
+        {"Latin-1 row, noise over several pieces", 94, noise(300000, 5)},
+        {"Latin-1 row, ASCII longer than a piece", 94, QByteArray("\xE9") + QByteArray(100000, 'a') + "\xE9"},
         {"Cyrillic row, noise", 90, noise(5000, 50)},
         {"Shift-JIS, bookmarks", 77, bookmarks.repeated(50)},
         {"Shift-JIS, lead byte then ASCII", 77, QByteArray("a\x82 b\x82\x40" "c\x82\x40\x40" "d\x82")},
@@ -418,6 +421,28 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
     const DisplayText each = toDisplayCharacterByCharacter(bytes, encodingRow(row));
     QCOMPARE(quick.utf8, each.utf8);
     QCOMPARE(quick.map.runs(), each.map.runs());
+    // Given in pieces (single-byte rows), the same text and map, its size
+    // told before the first piece.
+    if (!displaysInPieces(encodingRow(row)))
+        return;
+    qint64 told = -1;
+    QByteArray pieces;
+    const DisplayMap map = toDisplayInPieces(
+        bytes, encodingRow(row), [&](qint64 size) { told = size; },
+        [&](QByteArrayView piece) {
+            QVERIFY(told >= 0);
+            pieces += piece;
+        });
+    QCOMPARE(pieces, each.utf8);
+    QCOMPARE(told, each.utf8.size());
+    QCOMPARE(map.runs(), each.map.runs());
+}
+
+void TestEncodings::onlyRowsReadingBytesAloneGivePieces() {
+    QVERIFY(displaysInPieces(encodingRow(94)));                  // Windows Latin-1
+    QVERIFY(displaysInPieces(encodingRow(90)));                  // a Cyrillic row
+    QVERIFY(!displaysInPieces(encodingRow(77)));                 // Shift-JIS
+    QVERIFY(!displaysInPieces(encodingRow(kSystemDefaultRow)));  // UTF-8, shown as it is
 }
 
 void TestEncodings::displayAcrossChunksKeepsEveryCharacter_data() {

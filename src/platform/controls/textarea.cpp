@@ -191,6 +191,15 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
         setBytes(QByteArray(bytes.constData(), bytes.size()), row);
         return;
     }
+    if (text::displaysInPieces(text::encodingRow(row))) {
+        showInPieces(bytes, row);
+        // A line too long to show whole is shown again, with breaks.
+        if (text::placeBreaks(shownInPlace()).empty()) {
+            m_row = row;
+            emit TextChange();
+            return;
+        }
+    }
     // For a UTF-8 row the shown text shares the bytes.
     text::DisplayText shownText = text::toDisplay(bytes, row);
     const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
@@ -207,6 +216,13 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
     }
     m_row = row;
     emit TextChange();
+}
+
+void TextArea::showInPieces(const QByteArray& bytes, int row) {
+    text::DisplayMap map;
+    display([&](const Room& room,
+                const Append& append) { map = text::toDisplayInPieces(bytes, text::encodingRow(row), room, append); },
+            true, [&] { m_mapped.emplace(bytes, std::move(map)); });
 }
 
 void TextArea::appendBytes(const QByteArray& bytes) {
@@ -307,15 +323,24 @@ qint64 TextArea::byteOffset(qint64 shownPosition) const {
 }
 
 void TextArea::display(const QByteArray& utf8, bool replace, const std::function<void()>& follow) {
+    if (!replace)  // Scintilla tells nothing of this change: the reader's units follow here
+        m_units.inserting(SendScintilla(SCI_GETLENGTH), utf8.size());
+    display(
+        [&](const Room& room, const Append& append) {
+            room(utf8.size());
+            append(utf8);
+        },
+        replace, follow);
+}
+
+void TextArea::display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
+                       const std::function<void()>& follow) {
     const bool told = QAccessible::isActive();
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     if (told && replace)
         tellAccessibleRemoving(0, oldLength);
-    // Scintilla tells nothing of this change: the reader's units follow here.
     if (replace)
         m_units.clear();
-    else
-        m_units.inserting(oldLength, utf8.size());
     // Wrapping a large text line by line as it arrives takes seconds; turned
     // on afterwards, Scintilla wraps the lines in view first.
     const WrapMode wrap = wrapMode();
@@ -327,16 +352,22 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
     {
         const QuietNotices quiet(*this);
         if (replace) {
-            // Nothing to undo to: the old text is not kept, and the room for
-            // the new one is made once, with room to spare. Whenever an
-            // insertion or reading the text in place (SCI_GETCHARACTERPOINTER
-            // adds a terminator) finds no room left, Scintilla moves the
-            // whole text into a larger block first: 0.1 s at 100 MiB.
             SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
             SendScintilla(SCI_CLEARALL);
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(utf8.size() + kRoomToSpare));
         }
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+        // Nothing to undo to: the old text is not kept, and the room for the
+        // new one is made once, with room to spare. Whenever an insertion or
+        // reading the text in place (SCI_GETCHARACTERPOINTER adds a
+        // terminator) finds no room left, Scintilla moves the whole text
+        // into a larger block first: 0.1 s at 100 MiB.
+        const Room room = [&](qint64 size) {
+            if (replace)
+                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + kRoomToSpare));
+        };
+        const Append append = [&](QByteArrayView piece) {
+            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+        };
+        fill(room, append);
         if (replace) {
             SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
             SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -348,7 +379,7 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     setWrapMode(wrap);
     if (told)
-        tellAccessibleInserted(replace ? 0 : oldLength, utf8.size());
+        tellAccessibleInserted(replace ? 0 : oldLength, SendScintilla(SCI_GETLENGTH) - (replace ? 0 : oldLength));
 }
 
 void TextArea::tellAccessibleRemoving(qint64 position, qint64 length) {

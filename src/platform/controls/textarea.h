@@ -169,6 +169,16 @@ private:
     // Shows UTF-8 in place of the shown text, or after it; `follow` makes the
     // area's bytes follow, before a reader is told.
     void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
+    // The same for a text `fill` gives in pieces: it tells the whole size
+    // first (`room`), then appends each piece.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    void display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
+                 const std::function<void()>& follow);
+    // Shows the bytes of a row that reads each byte alone as its display
+    // text is made, so that the bytes, the whole display text and
+    // Scintilla's copy of it are never held at once.
+    void showInPieces(const QByteArray& bytes, int row);
     // Appends shown text standing for these bytes, with display breaks where
     // it makes a line too long.
     void appendShown(const text::DisplayText& added, const QByteArray& source);
