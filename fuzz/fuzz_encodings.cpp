@@ -64,6 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A UTF-8 row shows its bytes as they are, invalid ones included.
     FUZZ_CHECK(shown.utf8 == (text::isUtf8Row(row) ? bytes : decoded.toUtf8()));
     checkMap(shown, bytes, text::isUtf8Row(row));
+    // Given in pieces, the same text and map, its size told first.
+    if (text::displaysInPieces(text::encodingRow(row))) {
+        qint64 told = -1;
+        QByteArray pieces;
+        const text::DisplayMap map = text::toDisplayInPieces(
+            bytes, text::encodingRow(row), [&](qint64 n) { told = n; }, [&](QByteArrayView piece) { pieces += piece; });
+        FUZZ_CHECK(pieces == shown.utf8 && told == shown.utf8.size() && map == shown.map);
+    }
 
     // A text read without a flaw reads the same once written back; a code
     // read as several characters (sourceWidth 0 before its last) is written
