@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(shown.utf8 == (text::isUtf8Row(row) ? bytes : decoded.toUtf8()));
     checkMap(shown, bytes, text::isUtf8Row(row));
     // Given in pieces, the same text and map, its size told first.
-    if (text::displaysInPieces(text::encodingRow(row))) {
+    {
         qint64 told = -1;
         QByteArray pieces;
         const text::DisplayMap map = text::toDisplayInPieces(

@@ -665,6 +665,12 @@ bool displaysInPieces(const EncodingRow& row) {
 DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
                              const std::function<void(qint64 size)>& room,
                              const std::function<void(QByteArrayView piece)>& out) {
+    if (!displaysInPieces(row)) {  // made whole, then handed on
+        DisplayText whole = toDisplay(bytes, row);
+        room(whole.utf8.size());
+        out(whole.utf8);
+        return std::move(whole.map);
+    }
     const QuickReading& quick = quickReading(row);
     std::array<int, 256> widths{};
     for (int b = 0; b < 256; ++b) {

@@ -94,6 +94,7 @@ inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDispla
 // its own copy of it at once): rows whose every byte reads alone, as most
 // single-byte rows' do, can give it in pieces. `room` is told its size
 // first, then `out` gets it piece by piece as it is made; the map comes back.
+// Other rows' text is made whole first and handed on in one piece.
 bool displaysInPieces(const EncodingRow& row);
 DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
                              const std::function<void(qint64 size)>& room,

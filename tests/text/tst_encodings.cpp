@@ -421,10 +421,8 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
     const DisplayText each = toDisplayCharacterByCharacter(bytes, encodingRow(row));
     QCOMPARE(quick.utf8, each.utf8);
     QCOMPARE(quick.map.runs(), each.map.runs());
-    // Given in pieces (single-byte rows), the same text and map, its size
-    // told before the first piece.
-    if (!displaysInPieces(encodingRow(row)))
-        return;
+    // Given in pieces (whole, in one, for rows other than single-byte ones),
+    // the same text and map, its size told before the first piece.
     qint64 told = -1;
     QByteArray pieces;
     const DisplayMap map = toDisplayInPieces(
