@@ -467,6 +467,11 @@ namespace {
 bool isStatefulType(UConverterType type);
 std::u16string decodeByte(UConverter* converter, unsigned char byte);
 
+// An ASCII byte the row reads as itself: not one of `special`.
+bool isPlain(const std::vector<unsigned char>& special, unsigned char b) {
+    return b < 0x80 && std::find(special.begin(), special.end(), b) == special.end();
+}
+
 // The first byte at or after `at` that is not ASCII or is one of `special`
 // (ASCII bytes the row reads as something else), or `end`.
 const char* nextNonPlain(const char* at, const char* end, const std::vector<unsigned char>& special) {
@@ -486,10 +491,7 @@ const char* nextNonPlain(const char* at, const char* end, const std::vector<unsi
             break;
         at += 8;
     }
-    const auto plain = [&special](unsigned char b) {
-        return b < 0x80 && std::find(special.begin(), special.end(), b) == special.end();
-    };
-    while (at < end && plain(static_cast<unsigned char>(*at)))
+    while (at < end && isPlain(special, static_cast<unsigned char>(*at)))
         ++at;
     return at;
 }
@@ -587,10 +589,6 @@ const QuickReading& quickReading(const EncodingRow& row) {
     return it->second;
 }
 
-bool isPlain(const QuickReading& quick, unsigned char b) {
-    return b < 0x80 && std::find(quick.special.begin(), quick.special.end(), b) == quick.special.end();
-}
-
 // Reads the bytes of a single-byte row: ASCII in runs, every other byte as
 // the character it reads as alone.
 void readSingleBytes(const QByteArray& bytes, const QuickReading& quick, DisplayWriter& writer) {
@@ -599,7 +597,7 @@ void readSingleBytes(const QByteArray& bytes, const QuickReading& quick, Display
     for (const char* at = begin; at < end;) {
         const char* ascii = nextNonPlain(at, end, quick.special);
         writer.asciiRun(at, ascii - at, at - begin);
-        for (at = ascii; at < end && !isPlain(quick, static_cast<unsigned char>(*at)); ++at)
+        for (at = ascii; at < end && !isPlain(quick.special, static_cast<unsigned char>(*at)); ++at)
             writer.character(quick.byteReads[static_cast<unsigned char>(*at)], at - begin);
     }
 }
@@ -675,7 +673,7 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
     std::array<int, 256> widths{};
     for (int b = 0; b < 256; ++b) {
         char utf8[4];
-        widths[b] = isPlain(quick, static_cast<unsigned char>(b)) ? 1 : putUtf8(utf8, quick.byteReads[b]);
+        widths[b] = isPlain(quick.special, static_cast<unsigned char>(b)) ? 1 : putUtf8(utf8, quick.byteReads[b]);
     }
     const char* const end = bytes.constData() + bytes.size();
     qint64 size = 0;

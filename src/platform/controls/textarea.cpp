@@ -302,6 +302,12 @@ void TextArea::unwrappedFor(const std::function<void()>& command) {
     SendScintilla(SCI_SETWRAPMODE, mode);
     SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, top));
     SendScintilla(SCI_SCROLLCARET);
+    keepCaretInView();
+}
+
+void TextArea::keepCaretInView() {
+    // The rows in view are wrapped as they are painted, which can push the
+    // caret out of view again: the next few paints bring it back.
     m_keepCaretInView = 3;
 }
 
@@ -309,9 +315,7 @@ void TextArea::showEnd() {
     // Not SCI_DOCUMENTEND: a caret moved by a command past the lines wrapped
     // so far has Scintilla wrap all the rest at once, seconds in a large text.
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
-    // The lines in view are wrapped as they are painted, which can push the
-    // end out of view again: the next few paints bring it back.
-    m_keepCaretInView = 3;
+    keepCaretInView();
 }
 
 qint64 TextArea::shownPosition(qint64 byteOffset) const {
@@ -323,8 +327,6 @@ qint64 TextArea::byteOffset(qint64 shownPosition) const {
 }
 
 void TextArea::display(const QByteArray& utf8, bool replace, const std::function<void()>& follow) {
-    if (!replace)  // Scintilla tells nothing of this change: the reader's units follow here
-        m_units.inserting(SendScintilla(SCI_GETLENGTH), utf8.size());
     display(
         [&](const Room& room, const Append& append) {
             room(utf8.size());
@@ -339,8 +341,6 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     if (told && replace)
         tellAccessibleRemoving(0, oldLength);
-    if (replace)
-        m_units.clear();
     // Wrapping a large text line by line as it arrives takes seconds; turned
     // on afterwards, Scintilla wraps the lines in view first.
     const WrapMode wrap = wrapMode();
@@ -375,11 +375,18 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
         }
     }
     m_loading = false;
+    const qint64 from = replace ? 0 : oldLength;
+    const qint64 added = SendScintilla(SCI_GETLENGTH) - from;
+    // Scintilla told nothing of this change: the reader's units follow here.
+    if (replace)
+        m_units.clear();
+    else
+        m_units.inserting(from, added);
     follow();
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     setWrapMode(wrap);
     if (told)
-        tellAccessibleInserted(replace ? 0 : oldLength, SendScintilla(SCI_GETLENGTH) - (replace ? 0 : oldLength));
+        tellAccessibleInserted(from, added);
 }
 
 void TextArea::tellAccessibleRemoving(qint64 position, qint64 length) {
@@ -426,9 +433,7 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
     };
     if (m_moves.keyPressed(*event, command, remove)) {
-        // Rows in view wrapped as they are painted can push the caret out
-        // of view again: the next few paints bring it back.
-        m_keepCaretInView = 3;
+        keepCaretInView();
         event->accept();
         return;
     }
@@ -542,7 +547,7 @@ void TextArea::paste() {
     });
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
     SendScintilla(SCI_CHOOSECARETX);
-    m_keepCaretInView = 3;
+    keepCaretInView();
 }
 
 void TextArea::undo() {

@@ -190,6 +190,9 @@ private:
     // the text unwrapped, where only the rows in view are wrapped: it then
     // keeps the line at the top where it was, and the caret in view.
     void unwrappedFor(const std::function<void()>& command);
+    // After the caret was placed: it stays in view while the rows around it
+    // are wrapped.
+    void keepCaretInView();
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
 

@@ -242,8 +242,12 @@ long CaretMoves::rowEnd(long caret, int direction) const {
     long at = caret;
     if (direction < 0) {
         const long start = send(Sci::SCI_POSITIONFROMLINE, line);
-        while (at > start && onRow(send(Sci::SCI_POSITIONBEFORE, at)))
-            at = send(Sci::SCI_POSITIONBEFORE, at);
+        while (at > start) {
+            const long before = send(Sci::SCI_POSITIONBEFORE, at);
+            if (!onRow(before))
+                break;
+            at = before;
+        }
         return at;
     }
     // The end of the last row is the line's end; of another row, before
