@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -236,8 +237,8 @@ void TextArea::appendShown(const text::DisplayText& added, const QByteArray& sou
     const qint64 column = oldLength - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
     const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
     if (!m_mapped && breaks.empty()) {
-        display(added.utf8, false, [&] {
-            m_history.done({.inserted = true, .position = oldLength, .length = added.utf8.size(), .piece = {}});
+        displayAppend(added.utf8, [&] {
+            m_history.done({.inserted = true, .position = oldLength, .length = added.utf8.size(), .appended = true});
         });
         return;
     }
@@ -251,10 +252,24 @@ void TextArea::appendShown(const text::DisplayText& added, const QByteArray& sou
         piece.map = std::move(broken.map);
         piece.breaks = std::move(broken.breaks);
     }
-    display(utf8, false, [&] {
+    displayAppend(utf8, [&] {
         m_mapped->insert(oldLength, piece);
-        m_history.done({.inserted = true, .position = oldLength, .length = utf8.size(), .piece = std::move(piece)});
+        m_history.done({.inserted = true,
+                        .position = oldLength,
+                        .length = utf8.size(),
+                        .piece = std::move(piece),
+                        .appended = true});
     });
+}
+
+void TextArea::displayAppend(const QByteArray& utf8, const std::function<void()>& follow) {
+    {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+        display(utf8, false, follow);
+    }
+    // Not coalesced with the user's typing before or after it.
+    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
 }
 
 void TextArea::mapAsShown() {

@@ -80,6 +80,10 @@ struct TextAreaKeyEdits {
     bool undone = false;
     bool undoneOnlyBreaks = true;  // every step undone placed display breaks
     bool redone = false;
+    // Scintilla undid or redid one of the program's appends, which the area
+    // takes back or puts back itself once Scintilla is done: SC_PERFORMED_UNDO
+    // or SC_PERFORMED_REDO, else 0.
+    int append = 0;
 
     void inserted(qint64 position, qint64 length);
     void removed(qint64 position, qint64 length);
@@ -182,6 +186,11 @@ private:
     // Appends shown text standing for these bytes, with display breaks where
     // it makes a line too long.
     void appendShown(const text::DisplayText& added, const QByteArray& source);
+    // Appends shown text as the program's append: Scintilla records only a
+    // marker for it, no copy (TextAreaHistory).
+    void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
+    // Takes back or puts back an append Scintilla has just undone or redone.
+    void followAppendUndoOrRedo();
     // From here on the shown text is kept as bytes and map; so far it is its
     // own bytes.
     void mapAsShown();

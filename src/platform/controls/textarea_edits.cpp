@@ -77,6 +77,15 @@ void TextArea::followModification(int position, int type, const char* text, int 
     } else if (type & SC_MOD_DELETETEXT) {
         followRemove(position, length, type);
         emit TextChange();
+    } else if (type & SC_MOD_CONTAINER) {
+        // An append's marker: nothing may change the text while Scintilla
+        // undoes or redoes, so the append follows once it is done.
+        const int how = type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO);
+        if (m_key)
+            m_key->append = how;
+        else
+            QMetaObject::invokeMethod(
+                this, [this, how] { userEdit([&] { m_key->append = how; }); }, Qt::QueuedConnection);
     } else if (m_key && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
         // These notices carry no text: an insertion is read from the buffer
         // once it is made, which is by the next notice or the edit's end.
@@ -102,7 +111,7 @@ void TextArea::followKeyInsert() {
 text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     // UTF-8 shows bytes as they are, bytes that form no character included.
     if (text::isUtf8Row(m_row))
-        return asItsOwnBytes(shownText.constData(), shownText.size());
+        return {shownText, text::DisplayMap::identity(shownText.size()), {}};
     // Character by character, so the map matches what the area shows. The
     // text comes in as the label shows it (shownFor); a character inserted
     // otherwise, which the label cannot write, maps to the substitute it
@@ -198,6 +207,7 @@ void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
             try {
                 if (!m_editFailed) {
                     followKeyInsert();
+                    followAppendUndoOrRedo();
                     afterUserEdit(placeBreaks);
                 }
             } catch (...) {
@@ -219,6 +229,7 @@ void TextArea::afterUserEdit(bool placeBreaks) {
             m_key->undone = false;
             SendScintilla(SCI_UNDO);
             followKeyInsert();
+            followAppendUndoOrRedo();
         }
     } else if (m_key->redone) {
         while (m_history.next() && m_history.next()->breaksOnly) {
@@ -227,6 +238,55 @@ void TextArea::afterUserEdit(bool placeBreaks) {
         }
     } else if (placeBreaks && m_key->from >= 0) {
         placeBreaksAround(m_key->from, m_key->to);
+    }
+}
+
+void TextArea::followAppendUndoOrRedo() {
+    const int how = std::exchange(m_key->append, 0);
+    if (how == 0)
+        return;
+    const bool undoing = how == SC_PERFORMED_UNDO;
+    TextAreaHistory::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
+    if (!step) {
+        m_history.clear();  // no longer in step: nothing of it can be trusted
+        if (m_mapped)
+            throw std::logic_error("the text area's history is out of step with Scintilla's");
+        return;
+    }
+    const qint64 position = step->position;
+    const qint64 length = step->length;
+    m_key->changed = true;
+    // The text is as it was right after the append (undo) or before it
+    // (redo), so the append is the end of the text.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+    if (undoing) {
+        m_key->undone = true;
+        m_key->undoneOnlyBreaks = false;
+        step->undoneText = QByteArray(shownPointer(position, length), length);
+        tellAccessibleRemoving(position, length);
+        {
+            const QuietNotices quiet(*this);
+            m_loading = true;
+            const auto loaded = qScopeGuard([this] { m_loading = false; });
+            m_units.removing(position, length);
+            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
+        }
+        if (m_mapped)
+            m_mapped->remove(position, length);
+        m_key->removed(position, length);
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+    } else {
+        m_key->redone = true;
+        const QByteArray text = std::exchange(step->undoneText, {});
+        display(text, false, [&] {
+            if (m_mapped)
+                m_mapped->insert(position, step->piece
+                                               ? *step->piece
+                                               : text::MappedPiece{text, text::DisplayMap::identity(length), {}});
+        });
+        m_key->inserted(position, length);
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position + length));
     }
 }
 

@@ -33,6 +33,18 @@ const TextAreaHistory::Step* TextAreaHistory::redo(bool inserting, qint64 positi
     return step;
 }
 
+TextAreaHistory::Step* TextAreaHistory::undoAppend() {
+    if (m_done == 0 || !m_steps[m_done - 1].appended)
+        return nullptr;
+    return &m_steps[--m_done];
+}
+
+TextAreaHistory::Step* TextAreaHistory::redoAppend() {
+    if (m_done == m_steps.size() || !m_steps[m_done].appended)
+        return nullptr;
+    return &m_steps[m_done++];
+}
+
 const TextAreaHistory::Step* TextAreaHistory::next() const {
     return m_done < m_steps.size() ? &m_steps[m_done] : nullptr;
 }

@@ -8,9 +8,15 @@
 // Scintilla records one action per insertion or removal and undoes and
 // redoes them one by one with a notice each, so the area keeps a step per
 // action and moves through them as Scintilla does.
+//
+// The program's appends are the exception: Scintilla would keep a copy of
+// every appended text for redo, as large as an opened file. It records
+// only a marker for them instead, and the area undoes and redoes an append
+// itself, keeping its shown text only while it is undone.
 
 #include "text/mapped_text.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <optional>
@@ -26,7 +32,9 @@ public:
         qint64 length = 0;
         bool breaksOnly = false;  // the area's own action, placing display breaks
         // What the text stood for; none where the shown text was its own bytes.
-        std::optional<text::MappedPiece> piece;
+        std::optional<text::MappedPiece> piece{};
+        bool appended = false;    // the program's append, undone and redone by the area
+        QByteArray undoneText{};  // an undone append's shown text, for its redo
     };
 
     void clear();
@@ -38,6 +46,10 @@ public:
     const Step* redo(bool inserting, qint64 position, qint64 length);
     // The step a redo does next, if any.
     const Step* next() const;
+    // The append an undo or a redo takes now, or nullptr where that is not
+    // the step in turn.
+    Step* undoAppend();
+    Step* redoAppend();
 
 private:
     std::vector<Step> m_steps;

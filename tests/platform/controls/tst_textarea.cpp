@@ -81,6 +81,8 @@ private slots:
     void keysKeepBytesAndShownInStep();
     void positionsFollowEdits();
     void appendAndLength();
+    void appendsUndoAndRedoWhole_data();
+    void appendsUndoAndRedoWhole();
     void readOnlyKeepsOnlyTheUserOut_data();
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
@@ -382,6 +384,84 @@ void TestTextArea::appendAndLength() {
     area.appendBytes("\xE8\r\n");
     QCOMPARE(area.bytes(), QByteArray("\xE9\xE8\r\n"));
     QCOMPARE(area.byteLength(), 4);
+}
+
+void TestTextArea::appendsUndoAndRedoWhole_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"bytes", "text"}) {
+        QTest::addRow("UTF-8, %s", how) << "UTF8"
+                                        << QByteArray(
+                                               "d\xC3\xA9"
+                                               "f\r\n")
+                                        << how;
+        QTest::addRow("Latin-1, %s", how) << "ISOLatin1" << QByteArray("\xE8\r\n\xFF") << how;
+        QTest::addRow("UTF-8, nothing, %s", how) << "UTF8" << QByteArray() << how;
+        QTest::addRow("Latin-1, nothing, %s", how) << "ISOLatin1" << QByteArray() << how;
+        QTest::addRow("UTF-8, a long line, %s", how) << "UTF8" << flatLine("\xC3\xA9") << how;
+        QTest::addRow("Latin-1, a long line, %s", how) << "ISOLatin1" << flatLine("\xE9") << how;
+    }
+}
+
+// The program's appends (open, the paste button, a dropped text) are undone
+// and redone as one step between the user's typing, with the bytes they
+// stood for, and Scintilla holds no copy of them for that: it would be as
+// large as the opened file.
+void TestTextArea::appendsUndoAndRedoWhole() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, how);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    area.setBytes("\xE9t\xE9", rowNamed("ISOLatin1"));
+    area.setLabel(row);
+    const QByteArray start = area.bytes();
+    area.show();
+    area.setFocus();
+    press(area, "Ctrl+End");
+    QTest::keyClicks(&area, "x");
+    if (how == "bytes")
+        area.appendBytes(appended);
+    else
+        area.appendText(text::decode(appended, row));
+    press(area, "Ctrl+End");
+    QTest::keyClicks(&area, "y");
+    const QList<QByteArray> states{start, start + "x", start + "x" + appended, start + "x" + appended + "y"};
+    QCOMPARE(area.bytes(), states[3]);
+
+    int removedByScintilla = 0;
+    connect(&area, &QsciScintillaBase::SCN_MODIFIED, &area, [&](int, int type, const char*, int length) {
+        if ((type & QsciScintillaBase::SC_PERFORMED_UNDO) && (type & QsciScintillaBase::SC_MOD_BEFOREDELETE) &&
+            length > 1)
+            ++removedByScintilla;
+    });
+    for (int k = 2; k >= 0; --k) {
+        area.undo();
+        QCOMPARE(area.bytes(), states[k]);
+        checkShownAsBytes(area, row);
+    }
+    QCOMPARE(removedByScintilla, 0);
+    QVERIFY(!area.isUndoAvailable());
+    for (int k = 1; k <= 3; ++k) {
+        area.redo();
+        QCOMPARE(area.bytes(), states[k]);
+        checkShownAsBytes(area, row);
+        if (k == 2)
+            QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), shownLength(area));
+    }
+    // Undone by key, then replaced by the user's next edit.
+    press(area, "Ctrl+Z");
+    press(area, "Ctrl+Z");
+    QCOMPARE(area.bytes(), states[1]);
+    QTest::keyClicks(&area, "z");
+    QCOMPARE(area.bytes(), states[1] + "z");
+    QVERIFY(!area.isRedoAvailable());
+    // Undone by Scintilla's own message, outside any of the area's edits.
+    area.appendBytes(appended);
+    area.SendScintilla(QsciScintillaBase::SCI_UNDO);
+    QTRY_COMPARE(area.bytes(), states[1] + "z");
+    checkShownAsBytes(area, row);
 }
 
 void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
