@@ -67,8 +67,11 @@ void Window1::BevelButton3_Action(QToolButton*) {
     platform::guarded("Err. (w1copy_btn).", [this] {
         if (TextArea1->byteLength() == 0)
             return;
-        QGuiApplication::clipboard()->setMimeData(new platform::TextMime(
-            [bytes = TextArea1->bytes(), row = TextArea1->label()] { return text::decode(bytes, row); }));
+        const QByteArray bytes = TextArea1->bytes();
+        const int row = TextArea1->label();
+        QGuiApplication::clipboard()->setMimeData(
+            text::isUtf8Row(row) ? new platform::TextMime(bytes)
+                                 : new platform::TextMime([bytes, row] { return text::decode(bytes, row); }));
         Label2->setText(QStringLiteral("Status : (Copy) Completed. "));
     });
 }
@@ -83,7 +86,7 @@ void Window1::BevelButton1_Action(QToolButton*) {
             return;
         // Inserted as typed text: written in the encoding the main text is
         // labelled with, and shown as it reads there.
-        TextArea1->appendText(platform::mimeText(*clipboard));
+        TextArea1->appendText(platform::mimeUtf8(*clipboard));
         TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });

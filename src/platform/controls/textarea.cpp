@@ -290,8 +290,15 @@ void TextArea::insertText(qint64 shownPosition, QStringView characters) {
     userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
 }
 
-void TextArea::appendText(QStringView characters) {
-    const QByteArray shown = shownFor(characters);
+QByteArray TextArea::shownForUtf8(const QByteArray& utf8) const {
+    // Well-formed UTF-8 reads and writes back as itself.
+    if (text::isUtf8Row(m_row) && QByteArrayView(utf8).isValidUtf8())
+        return utf8;
+    return shownFor(text::fromUtf8(utf8));
+}
+
+void TextArea::appendText(const QByteArray& utf8) {
+    const QByteArray shown = shownForUtf8(utf8);
     const text::MappedPiece piece = pieceFor(shown);
     appendShown({shown, piece.map}, piece.source);
     emit TextChange();
@@ -506,7 +513,7 @@ QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) co
         if (!format.startsWith(QLatin1String("text/plain")))
             formats.setData(format, QByteArray());
     QsciScintilla::fromMimeData(&formats, rectangular);
-    return shownFor(mimeText(*source));
+    return shownForUtf8(mimeUtf8(*source));
 }
 
 QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
@@ -518,7 +525,7 @@ QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const 
         mime->setText(text::fromUtf8(copied));
         return mime;
     }
-    return new TextMime([copied] { return text::fromUtf8(copied); });
+    return new TextMime(copied);
 }
 
 void TextArea::dropEvent(QDropEvent* event) {

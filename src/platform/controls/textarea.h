@@ -109,8 +109,9 @@ public:
     // Inserts characters at a shown position as typing does: written in the
     // label's encoding, and shown as those bytes read.
     void insertText(qint64 shownPosition, QStringView characters);
-    // Appends characters so, through the whole-text path.
-    void appendText(QStringView characters);
+    // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
+    // so, through the whole-text path.
+    void appendText(const QByteArray& utf8);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
     // Puts the caret at the end and keeps it in view while the lines there
@@ -170,6 +171,7 @@ private:
     const char* shownPointer(qint64 from, qint64 length) const;
     // The UTF-8 the area shows for characters written in its label.
     QByteArray shownFor(QStringView characters) const;
+    QByteArray shownForUtf8(const QByteArray& utf8) const;
     // Shows UTF-8 in place of the shown text, or after it; `follow` makes the
     // area's bytes follow, before a reader is told.
     void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);

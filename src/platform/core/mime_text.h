@@ -20,11 +20,22 @@ namespace platform {
 
 // The plain text of the data, every character kept; empty when it has none.
 QString mimeText(const QMimeData& data);
+// The same as UTF-8 that reads as that text through text::fromUtf8: the
+// bytes the data carries where it carries UTF-8 (another program's text
+// always does), without converting them to characters and back. They can
+// be ill-formed, as the bytes of another program can be.
+QByteArray mimeUtf8(const QMimeData& data);
 
 // Plain text made the first time it is asked for.
 class TextMime : public QMimeData {
 public:
     explicit TextMime(std::function<QString()> make) : m_make(std::move(make)) {}
+    // Text given as UTF-8, read as text::fromUtf8 reads it only when asked
+    // for as characters; a paste within the program takes the UTF-8 itself.
+    explicit TextMime(QByteArray utf8);
+
+    // The UTF-8 it was given, if any.
+    const std::optional<QByteArray>& utf8() const { return m_utf8; }
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -34,6 +45,7 @@ protected:
 
 private:
     std::function<QString()> m_make;
+    std::optional<QByteArray> m_utf8;
     mutable std::optional<QString> m_text;
 };
 

@@ -424,7 +424,7 @@ void TestTextArea::appendsUndoAndRedoWhole() {
     if (how == "bytes")
         area.appendBytes(appended);
     else
-        area.appendText(text::decode(appended, row));
+        area.appendText(text::decode(appended, row).toUtf8());
     press(area, "Ctrl+End");
     QTest::keyClicks(&area, "y");
     const QList<QByteArray> states{start, start + "x", start + "x" + appended, start + "x" + appended + "y"};
@@ -782,7 +782,7 @@ void TestTextArea::longLinesShowInDisplayLines() {
         area.appendBytes(bytes.mid(100));
     } else if (how == "typed appended") {
         area.setBytes(bytes.left(100), row);
-        area.appendText(text::decode(bytes.mid(100), row));
+        area.appendText(text::decode(bytes.mid(100), row).toUtf8());
     } else {
         area.setBytes(bytes, rowNamed(label == "UTF8" ? "ISOLatin1" : "UTF8"));
         area.setLabel(row);
@@ -1031,23 +1031,40 @@ void TestTextArea::pasteReplacesTheSelection_data() {
     QTest::addColumn<int>("eolMode");
     QTest::addColumn<long>("from");
     QTest::addColumn<long>("to");
-    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("pasted");  // UTF-8
+    QTest::addColumn<bool>("asBytes");       // as another program's text comes: its UTF-8 bytes
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<qint64>("caretByte");
     const int lf = QsciScintillaBase::SC_EOL_LF;
     const int crlf = QsciScintillaBase::SC_EOL_CRLF;
-    QTest::newRow("over a selection") << QByteArray("hello world") << "UTF8" << lf << 6L << 11L << "there" << false
-                                      << QByteArray("hello there") << qint64(11);
-    QTest::newRow("at the caret, by key")
-        << QByteArray("ab") << "UTF8" << lf << 1L << 1L << "xyz" << true << QByteArray("axyzb") << qint64(4);
-    QTest::newRow("line ends as the document's") << QByteArray("<>") << "UTF8" << lf << 1L << 1L << "a\r\nb\rc\nd"
-                                                 << true << QByteArray("<a\nb\nc\nd>") << qint64(8);
-    QTest::newRow("CR LF document") << QByteArray("x") << "UTF8" << crlf << 1L << 1L << "a\nb" << false
-                                    << QByteArray("xa\r\nb") << qint64(5);
+    QTest::newRow("over a selection") << QByteArray("hello world") << "UTF8" << lf << 6L << 11L << QByteArray("there")
+                                      << false << false << QByteArray("hello there") << qint64(11);
+    QTest::newRow("at the caret, by key") << QByteArray("ab") << "UTF8" << lf << 1L << 1L << QByteArray("xyz") << false
+                                          << true << QByteArray("axyzb") << qint64(4);
+    QTest::newRow("line ends as the document's")
+        << QByteArray("<>") << "UTF8" << lf << 1L << 1L << QByteArray("a\r\nb\rc\nd") << false << true
+        << QByteArray("<a\nb\nc\nd>") << qint64(8);
+    QTest::newRow("CR LF document") << QByteArray("x") << "UTF8" << crlf << 1L << 1L << QByteArray("a\nb") << true
+                                    << false << QByteArray("xa\r\nb") << qint64(5);
     QTest::newRow("Latin-1") << QByteArray("caf\xE9 !") << "ISOLatin1" << lf << 6L << 6L
-                             << QString::fromUtf8("\xC3\xA9t\xC3\xA9") << true << QByteArray("caf\xE9 \xE9t\xE9!")
+                             << QByteArray("\xC3\xA9t\xC3\xA9") << false << true << QByteArray("caf\xE9 \xE9t\xE9!")
                              << qint64(8);
+    QTest::newRow("another program's UTF-8, mark and all")
+        << QByteArray("ab") << "UTF8" << lf << 1L << 1L << QByteArray("\xEF\xBB\xBFx\xC3\xA9") << true << true
+        << QByteArray(
+               "a\xEF\xBB\xBFx\xC3\xA9"
+               "b")
+        << qint64(7);
+    QTest::newRow("another program's ill-formed UTF-8")
+        << QByteArray("ab") << "UTF8" << lf << 1L << 1L << QByteArray("x\xFFy") << true << true
+        << QByteArray("ax\xEF\xBF\xBDyb") << qint64(6);
+    QTest::newRow("another program's ill-formed UTF-8, Latin-1")
+        << QByteArray("ab") << "ISOLatin1" << lf << 1L << 1L << QByteArray("\xC3\xA9\xFF") << true << true
+        << QByteArray(
+               "a\xE9\x1A"
+               "b")
+        << qint64(3);
 }
 
 void TestTextArea::pasteReplacesTheSelection() {
@@ -1056,7 +1073,8 @@ void TestTextArea::pasteReplacesTheSelection() {
     QFETCH(int, eolMode);
     QFETCH(long, from);
     QFETCH(long, to);
-    QFETCH(QString, pasted);
+    QFETCH(QByteArray, pasted);
+    QFETCH(bool, asBytes);
     QFETCH(bool, byKey);
     QFETCH(QByteArray, after);
     QFETCH(qint64, caretByte);
@@ -1064,7 +1082,14 @@ void TestTextArea::pasteReplacesTheSelection() {
     area.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     area.setBytes(bytes, rowNamed(label.toLatin1()));
     area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
-    QGuiApplication::clipboard()->setText(pasted);
+    auto* data = new QMimeData;
+    if (asBytes) {
+        data->setData(QStringLiteral("text/plain;charset=utf-8"), pasted);
+        data->setData(QStringLiteral("text/plain"), pasted);
+    } else {
+        data->setText(QString::fromUtf8(pasted));
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
     if (byKey)
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
     else

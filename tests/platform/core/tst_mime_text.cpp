@@ -1,9 +1,10 @@
 // The text of a clipboard or a drop keeps a leading byte-order mark, whether
 // it comes as a string (this program's own clipboard) or as UTF-8 bytes
-// (another program's); text offered lazily is made once, when first asked
+// (another program's), read as characters or as UTF-8; text offered lazily is made once, when first asked
 // for, and reads as a string would.
 
 #include "platform/core/mime_text.h"
+#include "text/encodings.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -14,6 +15,7 @@ private slots:
     void keepsEveryCharacter_data();
     void keepsEveryCharacter();
     void lazyTextIsMadeWhenAskedFor();
+    void utf8TextIsTakenAsGiven();
 };
 
 void TestMimeText::keepsEveryCharacter_data() {
@@ -39,6 +41,7 @@ void TestMimeText::keepsEveryCharacter() {
     else
         data.setData(format, bytes);
     QCOMPARE(platform::mimeText(data), expected);
+    QCOMPARE(text::fromUtf8(platform::mimeUtf8(data)), expected);
 }
 
 void TestMimeText::lazyTextIsMadeWhenAskedFor() {
@@ -53,9 +56,21 @@ void TestMimeText::lazyTextIsMadeWhenAskedFor() {
     QVERIFY(!data.hasHtml());
     QCOMPARE(made, 0);
     QCOMPARE(platform::mimeText(data), marked);
+    QCOMPARE(platform::mimeUtf8(data), marked.toUtf8());
     QCOMPARE(data.text(), marked);
     QCOMPARE(data.data(QStringLiteral("text/plain")), marked.toUtf8());
     QCOMPARE(made, 1);
+}
+
+// Text given as UTF-8, bytes that form no character included, goes to a
+// paste within the program as those bytes, and reads as they read.
+void TestMimeText::utf8TextIsTakenAsGiven() {
+    const QByteArray utf8("\xEF\xBB\xBF<a>\xC3\xA9\xFF");
+    platform::TextMime data(utf8);
+    QVERIFY(data.hasText());
+    QCOMPARE(platform::mimeUtf8(data), utf8);
+    QCOMPARE(platform::mimeText(data), text::fromUtf8(utf8));
+    QCOMPARE(data.text(), text::fromUtf8(utf8));
 }
 
 QTEST_GUILESS_MAIN(TestMimeText)
