@@ -20,12 +20,13 @@ void openhtmls(Window1& w) {
         const QString path = platform::askOpenFile(&w, FileTypes1::documentFilter());
         if (path.isEmpty())
             return;
-        const std::optional<QByteArray> bytes = text::readDocument(path);
-        if (!bytes) {
+        // Read into the text as it comes; a read that fails appends nothing.
+        const bool read = w.TextArea1->appendInPieces(
+            [&](const auto& sized, const auto& piece) { return text::readDocumentInPieces(path, sized, piece); });
+        if (!read) {
             platform::MsgBox(QStringLiteral("Err. opnhtml (modl1)."));
             return;
         }
-        w.TextArea1->appendBytes(*bytes);
         w.TextArea1->showEnd();
         w.Label1->setText(QDir::toNativeSeparators(path));
         w.Label2->setText(QStringLiteral("Status : (Open File) Completed. ") + QFileInfo(path).fileName());

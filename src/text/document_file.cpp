@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,6 +69,31 @@ int writeAll(int fd, const char* data, qint64 size) {
     return 0;
 }
 
+// A regular file opened for reading, with its size; -1 with the reason in
+// *error otherwise. Opened without waiting, so a FIFO with no writer answers
+// at once; the opened file itself is then checked, so nothing can swap it
+// in between.
+int openRegularFile(const QString& path, qint64* size, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failWith(error, systemError(errno));
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        failWith(error, systemError(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        failWith(error, S_ISDIR(status.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
+        return -1;
+    }
+    *size = status.st_size;
+    return fd;
+}
+
 }  // namespace
 
 WriteCalls systemWriteCalls() { return {::write, ::fsync, ::close, ::rename}; }
@@ -75,24 +101,10 @@ WriteCalls systemWriteCalls() { return {::write, ::fsync, ::close, ::rename}; }
 WriteCalls setWriteCalls(const WriteCalls& replacement) { return std::exchange(calls(), replacement); }
 
 std::optional<QByteArray> readDocument(const QString& path, QString* error) {
-    // Opened without waiting, so a FIFO with no writer answers at once; the
-    // opened file itself is then checked, so nothing can swap it in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failWith(error, systemError(errno));
+    qint64 size = 0;
+    const int fd = openRegularFile(path, &size, error);
+    if (fd < 0)
         return std::nullopt;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        failWith(error, systemError(errno));
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        failWith(error, S_ISDIR(status.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
-        return std::nullopt;
-    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -102,9 +114,9 @@ std::optional<QByteArray> readDocument(const QString& path, QString* error) {
     // Reserved once at the file's size, on huge pages where the kernel offers
     // them (see result_buffer.h): a large file is read straight into it.
     ResultBuffer room;
-    room.reserve(status.st_size);
+    room.reserve(size);
     QByteArray bytes = std::move(room).take();
-    bytes.resize(status.st_size);
+    bytes.resize(size);
     bytes.resize(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0));
     bytes += file.readAll();  // what the size did not tell: a file that grew meanwhile
     if (file.error() != QFileDevice::NoError) {
@@ -112,6 +124,27 @@ std::optional<QByteArray> readDocument(const QString& path, QString* error) {
         return std::nullopt;
     }
     return bytes;
+}
+
+bool readDocumentInPieces(const QString& path, const std::function<void(qint64 size)>& sized,
+                          const std::function<void(QByteArrayView piece)>& piece, QString* error) {
+    qint64 size = 0;
+    const int fd = openRegularFile(path, &size, error);
+    if (fd < 0)
+        return false;
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    sized(size);
+    QByteArray buffer(kReadPieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t read = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return failWith(error, systemError(errno));
+        if (read == 0)
+            return true;
+        piece(QByteArrayView(buffer.constData(), read));
+    }
 }
 
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {

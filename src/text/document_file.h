@@ -4,10 +4,12 @@
 // program writes goes through writeDocument().
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 
 namespace text {
@@ -16,6 +18,15 @@ namespace text {
 // a FIFO, a device or a socket is refused at once, without waiting for a
 // writer or reading without end.
 std::optional<QByteArray> readDocument(const QString& path, QString* error = nullptr);
+
+// The same file's bytes as they are read, for a reader that keeps them
+// elsewhere: `sized` is told the size the file has when opened (it can still
+// grow or shrink), then `piece` gets them in order, at most kReadPieceBytes
+// at a time. False with the reason in *error when the file cannot be opened
+// or a read fails, after the pieces read before the failure.
+inline constexpr qsizetype kReadPieceBytes = qsizetype{1} << 20;
+bool readDocumentInPieces(const QString& path, const std::function<void(qint64 size)>& sized,
+                          const std::function<void(QByteArrayView piece)>& piece, QString* error = nullptr);
 
 // Replaces the file at path (the file a symbolic link names) with the bytes
 // only once all of them are on disk: they go into a new file beside it,

@@ -24,6 +24,8 @@ class TestDocumentFile : public QObject {
     Q_OBJECT
 private slots:
     void writesAndReadsBytesUnchanged();
+    void readsInPiecesAsWhole_data();
+    void readsInPiecesAsWhole();
     void failedWriteLeavesTheFileIntact();
     void unreadableFileIsAnError();
     void onlyRegularFilesAreRead_data();
@@ -49,6 +51,41 @@ void TestDocumentFile::writesAndReadsBytesUnchanged() {
     QCOMPARE(readDocument(path).value(), QByteArray("shorter"));
     QVERIFY(writeDocument(path, {}));
     QCOMPARE(readDocument(path).value(), QByteArray());
+}
+
+void TestDocumentFile::readsInPiecesAsWhole_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("one byte") << qsizetype(1);
+    QTest::newRow("a piece less one") << kReadPieceBytes - 1;
+    QTest::newRow("a piece") << kReadPieceBytes;
+    QTest::newRow("a piece and one") << kReadPieceBytes + 1;
+    QTest::newRow("two and a half pieces") << kReadPieceBytes * 5 / 2;
+}
+
+// Pieces read in order make the file's bytes; the size comes first.
+void TestDocumentFile::readsInPiecesAsWhole() {
+    QFETCH(qsizetype, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("export.html");
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    QVERIFY(writeDocument(path, bytes));
+    qint64 told = -1;
+    QByteArray read;
+    QVERIFY(readDocumentInPieces(
+        path,
+        [&](qint64 sized) {
+            QVERIFY(read.isEmpty());
+            told = sized;
+        },
+        [&](QByteArrayView piece) {
+            QVERIFY(piece.size() > 0 && piece.size() <= kReadPieceBytes);
+            read += piece;
+        }));
+    QCOMPARE(told, size);
+    QCOMPARE(read, bytes);
 }
 
 void TestDocumentFile::failedWriteLeavesTheFileIntact() {
@@ -109,6 +146,12 @@ void TestDocumentFile::onlyRegularFilesAreRead() {
     QString error;
     QVERIFY(!readDocument(path, &error));
     QVERIFY(!error.isEmpty());
+    error.clear();
+    bool handed = false;
+    QVERIFY(!readDocumentInPieces(
+        path, [&](qint64) { handed = true; }, [&](QByteArrayView) { handed = true; }, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!handed);
     QVERIFY(clock.elapsed() < 1000);
     if (listener >= 0)
         ::close(listener);

@@ -262,6 +262,56 @@ void TextArea::appendShown(const text::DisplayText& added, const QByteArray& sou
     });
 }
 
+bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+    if (m_mapped || !text::isUtf8Row(m_row)) {
+        // Shown otherwise than as they are: made whole first.
+        QByteArray bytes;
+        if (!fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); }))
+            return false;
+        appendBytes(bytes);
+        return true;
+    }
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(oldLength));
+    const qint64 column = oldLength - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    bool filled = false;
+    QByteArray toBreak;  // bytes with a line too long to show whole
+    {
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+        display([&](const Room& room, const Append& append) { filled = fill(room, append); }, false, [] {});
+        const qint64 added = SendScintilla(SCI_GETLENGTH) - oldLength;
+        const QByteArrayView appended(shownPointer(oldLength, added), added);
+        if (filled && !text::placeBreaks(appended, {}, column).empty())
+            toBreak = appended.toByteArray();
+        if (!filled || !toBreak.isNull())
+            removeEnd(oldLength);
+    }
+    if (!filled)
+        return false;
+    if (!toBreak.isNull()) {
+        appendBytes(toBreak);
+        return true;
+    }
+    m_history.done({.inserted = true,
+                    .position = oldLength,
+                    .length = SendScintilla(SCI_GETLENGTH) - oldLength,
+                    .appended = true});
+    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+    emit TextChange();
+    return true;
+}
+
+void TextArea::removeEnd(qint64 position) {
+    const qint64 length = SendScintilla(SCI_GETLENGTH) - position;
+    tellAccessibleRemoving(position, length);
+    const QuietNotices quiet(*this);
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    m_units.removing(position, length);
+    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
+}
+
 void TextArea::displayAppend(const QByteArray& utf8, const std::function<void()>& follow) {
     {
         SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
@@ -383,8 +433,8 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
         // terminator) finds no room left, Scintilla moves the whole text
         // into a larger block first: 0.1 s at 100 MiB.
         const Room room = [&](qint64 size) {
-            if (replace)
-                SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + kRoomToSpare));
+            const qint64 wanted = SendScintilla(SCI_GETLENGTH) + size + kRoomToSpare;
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
         };
         const Append append = [&](QByteArrayView piece) {
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());

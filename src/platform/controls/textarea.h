@@ -106,6 +106,13 @@ public:
     void setBytes(const QByteArray& bytes, int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
+    // The same for bytes `fill` hands on in pieces, after telling their
+    // size (room); it returns whether it handed on all of them. A UTF-8
+    // text takes them as they come, so that they are never held twice;
+    // when `fill` fails, nothing is appended and false comes back.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
     // Inserts characters at a shown position as typing does: written in the
     // label's encoding, and shown as those bytes read.
     void insertText(qint64 shownPosition, QStringView characters);
@@ -177,8 +184,6 @@ private:
     void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
     // The same for a text `fill` gives in pieces: it tells the whole size
     // first (`room`), then appends each piece.
-    using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
     void display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
                  const std::function<void()>& follow);
     // Shows the bytes of a row that reads each byte alone as its display
@@ -193,6 +198,9 @@ private:
     void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
+    // Removes the end of the shown text from a position on, as the program's
+    // own change: the bytes follow only in the reader's units.
+    void removeEnd(qint64 position);
     // From here on the shown text is kept as bytes and map; so far it is its
     // own bytes.
     void mapAsShown();

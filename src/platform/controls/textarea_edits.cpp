@@ -264,14 +264,7 @@ void TextArea::followAppendUndoOrRedo() {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
         step->undoneText = QByteArray(shownPointer(position, length), length);
-        tellAccessibleRemoving(position, length);
-        {
-            const QuietNotices quiet(*this);
-            m_loading = true;
-            const auto loaded = qScopeGuard([this] { m_loading = false; });
-            m_units.removing(position, length);
-            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
-        }
+        removeEnd(position);
         if (m_mapped)
             m_mapped->remove(position, length);
         m_key->removed(position, length);

@@ -64,6 +64,19 @@ void checkShownAsBytes(platform::TextArea& area, int row) {
         QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
 }
 
+// Bytes of a Latin-1 text read in a label, then an "x" typed at their end,
+// as the undo steps an append goes between; the bytes before the "x".
+QByteArray typedX(platform::TextArea& area, int row) {
+    area.setBytes("\xE9t\xE9", rowNamed("ISOLatin1"));
+    area.setLabel(row);
+    const QByteArray start = area.bytes();
+    area.show();
+    area.setFocus();
+    press(area, "Ctrl+End");
+    QTest::keyClicks(&area, "x");
+    return start;
+}
+
 }  // namespace
 
 class TestTextArea : public QObject {
@@ -83,6 +96,8 @@ private slots:
     void appendAndLength();
     void appendsUndoAndRedoWhole_data();
     void appendsUndoAndRedoWhole();
+    void appendInPiecesTakesWhatComes_data();
+    void appendInPiecesTakesWhatComes();
     void readOnlyKeepsOnlyTheUserOut_data();
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
@@ -414,13 +429,7 @@ void TestTextArea::appendsUndoAndRedoWhole() {
     QFETCH(QString, how);
     const int row = rowNamed(label.toLatin1());
     platform::TextArea area;
-    area.setBytes("\xE9t\xE9", rowNamed("ISOLatin1"));
-    area.setLabel(row);
-    const QByteArray start = area.bytes();
-    area.show();
-    area.setFocus();
-    press(area, "Ctrl+End");
-    QTest::keyClicks(&area, "x");
+    const QByteArray start = typedX(area, row);
     if (how == "bytes")
         area.appendBytes(appended);
     else
@@ -461,6 +470,55 @@ void TestTextArea::appendsUndoAndRedoWhole() {
     area.appendBytes(appended);
     area.SendScintilla(QsciScintillaBase::SCI_UNDO);
     QTRY_COMPARE(area.bytes(), states[1] + "z");
+    checkShownAsBytes(area, row);
+}
+
+void TestTextArea::appendInPiecesTakesWhatComes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<bool>("fails");  // after two pieces
+    const QByteArray lines = QByteArray(
+                                 "ab\xC3\xA9"
+                                 "cd\r\n")
+                                 .repeated(50);
+    for (const bool fails : {false, true}) {
+        const char* how = fails ? ", read fails" : "";
+        QTest::addRow("UTF-8, characters split between pieces%s", how) << "UTF8" << lines << 3 << fails;
+        QTest::addRow("UTF-8, a long line%s", how) << "UTF8" << flatLine("\xC3\xA9") << 1000 << fails;
+        QTest::addRow("Latin-1%s", how) << "ISOLatin1" << QByteArray("\xE9t\xE9\r\n").repeated(50) << 2 << fails;
+    }
+}
+
+// Bytes appended as they are read (a file opened) end up as bytes appended
+// whole do, in one step of undo; a read that fails half-way appends none
+// of them and leaves the history as it was.
+void TestTextArea::appendInPiecesTakesWhatComes() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, appended);
+    QFETCH(int, pieceSize);
+    QFETCH(bool, fails);
+    const int row = rowNamed(label.toLatin1());
+    platform::TextArea area;
+    const QByteArray start = typedX(area, row);
+    QSignalSpy changes(&area, &platform::TextArea::TextChange);
+    const bool read = area.appendInPieces([&](const auto& room, const auto& append) {
+        room(appended.size());
+        for (qsizetype at = 0; at < appended.size(); at += pieceSize) {
+            if (fails && at == 2 * pieceSize)
+                return false;
+            append(QByteArrayView(appended).sliced(at, std::min<qsizetype>(pieceSize, appended.size() - at)));
+        }
+        return true;
+    });
+    QCOMPARE(read, !fails);
+    QCOMPARE(changes.count(), fails ? 0 : 1);
+    QCOMPARE(area.bytes(), fails ? start + "x" : start + "x" + appended);
+    checkShownAsBytes(area, row);
+    area.undo();
+    QCOMPARE(area.bytes(), fails ? start : start + "x");
+    area.redo();
+    QCOMPARE(area.bytes(), fails ? start + "x" : start + "x" + appended);
     checkShownAsBytes(area, row);
 }
 
