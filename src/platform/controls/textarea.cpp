@@ -306,8 +306,14 @@ void TextArea::removeEnd(qint64 position) {
     const qint64 length = SendScintilla(SCI_GETLENGTH) - position;
     tellAccessibleRemoving(position, length);
     const QuietNotices quiet(*this);
+    // Read-only keeps the user from changing the text, not the program.
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
     m_loading = true;
-    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    const auto loaded = qScopeGuard([this, readOnly] {
+        m_loading = false;
+        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    });
     m_units.removing(position, length);
     SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
 }

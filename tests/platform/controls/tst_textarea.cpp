@@ -478,15 +478,18 @@ void TestTextArea::appendInPiecesTakesWhatComes_data() {
     QTest::addColumn<QByteArray>("appended");
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<bool>("fails");  // after two pieces
+    QTest::addColumn<bool>("readOnly");
     const QByteArray lines = QByteArray(
                                  "ab\xC3\xA9"
                                  "cd\r\n")
                                  .repeated(50);
     for (const bool fails : {false, true}) {
         const char* how = fails ? ", read fails" : "";
-        QTest::addRow("UTF-8, characters split between pieces%s", how) << "UTF8" << lines << 3 << fails;
-        QTest::addRow("UTF-8, a long line%s", how) << "UTF8" << flatLine("\xC3\xA9") << 1000 << fails;
-        QTest::addRow("Latin-1%s", how) << "ISOLatin1" << QByteArray("\xE9t\xE9\r\n").repeated(50) << 2 << fails;
+        QTest::addRow("UTF-8, characters split between pieces%s", how) << "UTF8" << lines << 3 << fails << false;
+        QTest::addRow("UTF-8, a long line%s", how) << "UTF8" << flatLine("\xC3\xA9") << 1000 << fails << false;
+        QTest::addRow("Latin-1%s", how) << "ISOLatin1" << QByteArray("\xE9t\xE9\r\n").repeated(50) << 2 << fails
+                                        << false;
+        QTest::addRow("UTF-8, read-only%s", how) << "UTF8" << lines << 3 << fails << true;
     }
 }
 
@@ -498,9 +501,11 @@ void TestTextArea::appendInPiecesTakesWhatComes() {
     QFETCH(QByteArray, appended);
     QFETCH(int, pieceSize);
     QFETCH(bool, fails);
+    QFETCH(bool, readOnly);
     const int row = rowNamed(label.toLatin1());
     platform::TextArea area;
     const QByteArray start = typedX(area, row);
+    area.setReadOnly(readOnly);
     QSignalSpy changes(&area, &platform::TextArea::TextChange);
     const bool read = area.appendInPieces([&](const auto& room, const auto& append) {
         room(appended.size());
@@ -515,6 +520,8 @@ void TestTextArea::appendInPiecesTakesWhatComes() {
     QCOMPARE(changes.count(), fails ? 0 : 1);
     QCOMPARE(area.bytes(), fails ? start + "x" : start + "x" + appended);
     checkShownAsBytes(area, row);
+    QCOMPARE(area.isReadOnly(), readOnly);
+    area.setReadOnly(false);
     area.undo();
     QCOMPARE(area.bytes(), fails ? start : start + "x");
     area.redo();
