@@ -268,7 +268,6 @@ void TextArea::followAppendUndoOrRedo() {
         if (m_mapped)
             m_mapped->remove(position, length);
         m_key->removed(position, length);
-        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
     } else {
         m_key->redone = true;
         const QByteArray text = std::exchange(step->undoneText, {});
@@ -279,8 +278,10 @@ void TextArea::followAppendUndoOrRedo() {
                                                : text::MappedPiece{text, text::DisplayMap::identity(length), {}});
         });
         m_key->inserted(position, length);
-        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position + length));
     }
+    // The caret where Scintilla's own undo or redo would leave it, in view.
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(undoing ? position : position + length));
+    keepCaretInView();
 }
 
 void TextArea::placeBreaksAround(qint64 from, qint64 to) {

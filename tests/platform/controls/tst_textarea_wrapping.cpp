@@ -72,6 +72,23 @@ private slots:
         QCOMPARE(shown.rows(shown.lastLine() / 2), 1L);
     }
 
+    // An opened text taken back and put back leaves the caret at its end,
+    // in view, as Scintilla's own undo and redo would.
+    void appendUndoneAndRedoneKeepsTheCaretInView() {
+        platform::TextArea area;
+        area.resize(320, 160);
+        area.show();
+        area.appendBytes(bookmarkLines(kOverTheLimit));
+        area.undo();
+        QCOMPARE(area.byteLength(), 0);
+        area.redo();
+        const long caret = send(area, Sci::SCI_GETCURRENTPOS);
+        QCOMPARE(caret, send(area, Sci::SCI_GETLENGTH));
+        QTest::qWait(100);
+        const long y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret);
+        QVERIFY2(y >= 0 && y < area.viewport()->height(), qPrintable(QString::number(y)));
+    }
+
     void wrappingGoesOnOnceTheTextIsShortEnough() {
         ShownArea shown(kOverTheLimit);
         QVERIFY(!shown.firstLineWrapped(300));
