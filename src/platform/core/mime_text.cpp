@@ -9,10 +9,14 @@ namespace platform {
 namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
+// The same text as UTF-8 bytes. Asked for by this name, X11 hands them over
+// as they are; asked for as "text/plain", Qt's X11 clipboard reads them
+// through QString::fromUtf8, which drops a leading U+FEFF.
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 
 // The bytes of the first text format the data has, which are UTF-8.
 std::optional<QByteArray> textFormat(const QMimeData& data) {
-    for (const QString& format : {QStringLiteral("text/plain;charset=utf-8"), kPlainText})
+    for (const QString& format : {kUtf8Text, kPlainText})
         if (data.hasFormat(format))
             return data.data(format);
     return std::nullopt;
@@ -44,19 +48,25 @@ TextMime::TextMime(QByteArray utf8) : m_utf8(std::move(utf8)) {
 
 QStringList TextMime::formats() const {
     QStringList formats = QMimeData::formats();
+    formats.prepend(kUtf8Text);
     formats.prepend(kPlainText);
     return formats;
 }
 
 bool TextMime::hasFormat(const QString& mimeType) const {
-    return mimeType == kPlainText || QMimeData::hasFormat(mimeType);
+    return mimeType == kPlainText || mimeType == kUtf8Text || QMimeData::hasFormat(mimeType);
 }
 
 QVariant TextMime::retrieveData(const QString& mimeType, QMetaType type) const {
-    if (mimeType != kPlainText)
+    if (mimeType != kPlainText && mimeType != kUtf8Text)
         return QMimeData::retrieveData(mimeType, type);
     if (!m_text)
         m_text = m_make();
+    // Asked for as bytes, the characters as well-formed UTF-8, mark
+    // included; asked for as characters (QMimeData::text() asks under the
+    // UTF-8 name first), the characters.
+    if (mimeType == kUtf8Text && type.id() == QMetaType::QByteArray)
+        return m_text->toUtf8();
     return *m_text;
 }
 

@@ -59,6 +59,9 @@ void TestMimeText::lazyTextIsMadeWhenAskedFor() {
     QCOMPARE(platform::mimeUtf8(data), marked.toUtf8());
     QCOMPARE(data.text(), marked);
     QCOMPARE(data.data(QStringLiteral("text/plain")), marked.toUtf8());
+    // Offered to other programs also under the name X11 hands over as bytes.
+    QVERIFY(data.formats().contains(QStringLiteral("text/plain;charset=utf-8")));
+    QCOMPARE(data.data(QStringLiteral("text/plain;charset=utf-8")), marked.toUtf8());
     QCOMPARE(made, 1);
 }
 
