@@ -502,10 +502,22 @@ void TextArea::tellAccessibleCaret() {
 
 void TextArea::keyPressEvent(QKeyEvent* event) {
     const int command = CaretMoves::commandFor(*this, *event);
-    if (command == QsciCommand::Paste) {
+    // The Edit commands by key are the area's own, as their slots are.
+    switch (command) {
+    case QsciCommand::Paste:
         paste();
         event->accept();
         return;
+    case QsciCommand::SelectionCopy:
+        copy();
+        event->accept();
+        return;
+    case QsciCommand::SelectionCut:
+        cut();
+        event->accept();
+        return;
+    default:
+        break;
     }
     const auto remove = [this](qint64 from, qint64 to) {
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
@@ -594,8 +606,29 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
     userEdit([&] { QsciScintilla::mousePressEvent(event); });
 }
 
+bool TextArea::onePlainSelection() const {
+    auto* self = const_cast<TextArea*>(this);
+    return self->SendScintilla(SCI_GETSELECTIONS) == 1 && !self->SendScintilla(SCI_SELECTIONISRECTANGLE) &&
+           !self->SendScintilla(SCI_GETSELECTIONEMPTY);
+}
+
+void TextArea::copy() {
+    if (!onePlainSelection()) {
+        QsciScintilla::copy();  // an empty selection copies nothing
+        return;
+    }
+    const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
+    const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
+    QApplication::clipboard()->setMimeData(toMimeData(QByteArray(shownPointer(from, to - from), to - from), false));
+}
+
 void TextArea::cut() {
-    userEdit([this] { QsciScintilla::cut(); });
+    if (!onePlainSelection()) {
+        userEdit([this] { QsciScintilla::cut(); });
+        return;
+    }
+    copy();
+    removeSelectedText();
 }
 
 void TextArea::paste() {

@@ -145,7 +145,11 @@ public:
     // lines not laid out before in that go held the window for 0.4 s.
     void setWrapMode(WrapMode mode) override;
 
-    // Edit commands, followed as a user's edits are.
+    // Edit commands, followed as a user's edits are. A copy of one plain
+    // selection is the area's own: Scintilla copies a selection twice over
+    // and measures it once more before toMimeData() sees it, 0.3 s for the
+    // whole 100 MiB export.
+    void copy() override;
     void cut() override;
     void paste() override;
     void undo() override;
@@ -214,6 +218,8 @@ private:
     void keepCaretInView();
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
+    // One selection that is neither a rectangle nor empty.
+    bool onePlainSelection() const;
 
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
