@@ -289,6 +289,10 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     }
     const auto [readAtEnd, shownAtEnd] = afterEach([&] { typeAt(area, shownLength(), "end"); });
     QCOMPARE(readAtEnd, shownAtEnd);
+    // The program's append, which the area undoes and redoes itself.
+    const QByteArray appended = text::encode(QString::fromUtf8(typed.last() + "\r\n" + typed.first()), row);
+    const auto [readAppended, shownAppended] = afterEach([&] { area.appendBytes(appended); });
+    QCOMPARE(readAppended, shownAppended);
     // Deletions of two characters inside, and of the first.
     const auto [readInside, shownInside] = afterEach([&] { deleteAt(area, 1, characterAfter(1, 2) - 1); });
     QCOMPARE(readInside, shownInside);
@@ -296,9 +300,13 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     QCOMPARE(readFirst, shownFirst);
     QCOMPARE(area.byteLength(), area.bytes().size());
 
+    const QByteArray edited = area.bytes();
     while (area.isUndoAvailable())
         area.undo();
     QCOMPARE(area.bytes(), bytes);
+    while (area.isRedoAvailable())
+        area.redo();
+    QCOMPARE(area.bytes(), edited);
 }
 
 // Keys are followed apart from other edits (for speed in large texts): each
