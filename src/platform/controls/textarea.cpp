@@ -433,8 +433,8 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
             SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
             SendScintilla(SCI_CLEARALL);
         }
-        // Nothing to undo to: the old text is not kept, and the room for the
-        // new one is made once, with room to spare. Whenever an insertion or
+        // A replaced text is not kept for undo. The room for the text that
+        // comes is made once, with room to spare: whenever an insertion or
         // reading the text in place (SCI_GETCHARACTERPOINTER adds a
         // terminator) finds no room left, Scintilla moves the whole text
         // into a larger block first: 0.1 s at 100 MiB.
