@@ -26,7 +26,9 @@ QString mimeText(const QMimeData& data);
 // be ill-formed, as the bytes of another program can be.
 QByteArray mimeUtf8(const QMimeData& data);
 
-// Plain text made the first time it is asked for.
+// Plain text made the first time it is asked for, offered as "text/plain"
+// and, for other programs to get its bytes as they are, as
+// "text/plain;charset=utf-8".
 class TextMime : public QMimeData {
 public:
     explicit TextMime(std::function<QString()> make) : m_make(std::move(make)) {}
