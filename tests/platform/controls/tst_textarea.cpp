@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void editsChangeOnlyWhatTheyTouch();
     void editSequenceKeepsBytesAndShownInStep_data();
     void editSequenceKeepsBytesAndShownInStep();
+    void randomEditsUndoAndRedoInStep_data();
+    void randomEditsUndoAndRedoInStep();
     void keysKeepBytesAndShownInStep_data();
     void keysKeepBytesAndShownInStep();
     void positionsFollowEdits();
@@ -307,6 +310,102 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     while (area.isRedoAvailable())
         area.redo();
     QCOMPARE(area.bytes(), edited);
+}
+
+void TestTextArea::randomEditsUndoAndRedoInStep_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<quint32>("seed");
+    for (const char* label : {"UTF8", "ISOLatin1", "ShiftJIS", "UTF16LE"}) {
+        for (quint32 seed = 1; seed <= 12; ++seed)
+            QTest::addRow("%s, seed %u", label, seed) << label << seed;
+    }
+}
+
+// Typing, removals, the program's appends (whole, as text and in pieces,
+// now and then a line long enough for display breaks), undo and redo in a
+// random order: after each step the area shows what its bytes read as, and
+// undoing everything gives the first bytes back, redoing everything the
+// last ones.
+void TestTextArea::randomEditsUndoAndRedoInStep() {
+    QFETCH(QString, label);
+    QFETCH(quint32, seed);
+    const int row = rowNamed(label.toLatin1());
+    const QStringList typed = {"x", "ab", "\r\n", QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE3\x81\x82")};
+    QRandomGenerator random(seed);
+    platform::TextArea area;
+    area.resize(400, 300);
+    area.show();
+    const QByteArray first = text::encode(QString::fromUtf8("start \xC3\xA9 line\r\nsecond"), row);
+    area.setBytes(first, row);
+    QByteArray last = first;  // where redoing everything leads
+    QString steps;            // told when a step fails
+    const auto characterAt = [&](qint64 from, int characters) {
+        return qint64(area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(from),
+                                         long(characters)));
+    };
+    for (int step = 0; step < 40; ++step) {
+        const qint64 length = shownLength(area);
+        switch (random.bounded(8)) {
+        case 0:
+        case 1: {
+            qint64 at = characterAt(0, random.bounded(int(length) + 1));
+            at = at < 0 ? length : at;
+            area.insertText(at, typed[random.bounded(typed.size())]);
+            steps += QStringLiteral("type at %1, ").arg(at);
+            last = area.bytes();
+            break;
+        }
+        case 2: {
+            const qint64 from = characterAt(0, random.bounded(int(length) / 2 + 1));
+            const qint64 to = characterAt(from, 1 + random.bounded(5));
+            if (from < 0 || to <= from)
+                break;
+            area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+            area.removeSelectedText();
+            steps += QStringLiteral("remove %1-%2, ").arg(from).arg(to);
+            last = area.bytes();
+            break;
+        }
+        case 3: {
+            const bool longLine = random.bounded(4) == 0;
+            const QString added = longLine ? QString::fromUtf8("word \xC3\xA9 ").repeated(2000)
+                                           : typed[random.bounded(typed.size())] + "z\r\n";
+            const QByteArray bytes = text::encode(added, row);
+            const int how = random.bounded(3);
+            if (how == 0) {
+                area.appendBytes(bytes);
+            } else if (how == 1) {
+                area.appendText(added.toUtf8());
+            } else {
+                area.appendInPieces([&](const auto& room, const auto& append) {
+                    room(bytes.size());
+                    for (qsizetype at = 0; at < bytes.size(); at += 7)
+                        append(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(7, bytes.size() - at)));
+                    return true;
+                });
+            }
+            steps += QStringLiteral("append %1%2, ").arg(how).arg(longLine ? " a long line" : "");
+            last = area.bytes();
+            break;
+        }
+        case 4:
+        case 5:
+            area.undo();
+            steps += QStringLiteral("undo, ");
+            break;
+        default:
+            area.redo();
+            steps += QStringLiteral("redo, ");
+        }
+        QVERIFY2(area.shownText(0, shownLength(area)) == QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8),
+                 qPrintable(steps));
+    }
+    while (area.isUndoAvailable())
+        area.undo();
+    QVERIFY2(area.bytes() == first, qPrintable(steps));
+    while (area.isRedoAvailable())
+        area.redo();
+    QVERIFY2(area.bytes() == last, qPrintable(steps));
 }
 
 // Keys are followed apart from other edits (for speed in large texts): each
