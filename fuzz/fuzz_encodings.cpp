@@ -59,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = in.byte() % 16;  // bytes of the text before the chunk edge
     const QByteArray bytes = in.rest();
 
+    // Bytes taken as they are where they are well-formed UTF-8 read as their
+    // text does.
+    FUZZ_CHECK(text::wellFormedUtf8(bytes) == text::fromUtf8(bytes).toUtf8());
+
     const text::DisplayText shown = text::toDisplay(bytes, row);
     const QString decoded = text::decode(bytes, row);
     // A UTF-8 row shows its bytes as they are, invalid ones included.

@@ -10,6 +10,7 @@
 #include "platform/controls/textarea.h"
 #include "platform/core/mime_text.h"
 #include "text/document_file.h"
+#include "text/encodings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,8 +65,8 @@ void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
     }
 }
 
-void dropText(Window1& w, platform::TextArea* area, const QString& dropped) {
-    const text::LabelledText labelled = Module1::encode_syurui(dropped.toUtf8());
+void dropText(Window1& w, platform::TextArea* area, const QByteArray& dropped) {
+    const text::LabelledText labelled = Module1::encode_syurui(text::wellFormedUtf8(dropped));
     area->setBytes(labelled.bytes, labelled.row);
     w.Label2->setText(QStringLiteral("Status : (Drop Files)  TEXT import completed"));
 }
@@ -92,7 +93,7 @@ void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& ob
         if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text))
             dropFiles(*this, area, items);
         else if (text)
-            dropText(*this, area, platform::mimeText(obj));
+            dropText(*this, area, platform::mimeUtf8(obj));
         else  // neither files nor text: told as the refusal is
             reportBusy(*this, "Err000.  (opendoc/w1text)  Another Task is running now.");
         area->repaint();

@@ -445,6 +445,10 @@ QString fromUtf8(QByteArrayView utf8) {
     return decoder.decode(utf8);
 }
 
+QByteArray wellFormedUtf8(const QByteArray& utf8) {
+    return QByteArrayView(utf8).isValidUtf8() ? utf8 : fromUtf8(utf8).toUtf8();
+}
+
 QString decode(const QByteArray& bytes, const EncodingRow& entry) {
     if (entry.converter == Utf8)
         return fromUtf8(bytes);

@@ -77,6 +77,9 @@ inline QByteArray encode(QStringView text, int row) { return encode(text, encodi
 // UTF-8 as characters, a leading byte-order mark kept (QString::fromUtf8
 // drops it); invalid bytes become U+FFFD.
 QString fromUtf8(QByteArrayView utf8);
+// The UTF-8 of that text: the bytes themselves where they are well-formed,
+// unconverted; otherwise invalid bytes become U+FFFD.
+QByteArray wellFormedUtf8(const QByteArray& utf8);
 
 // What a text area shows for labelled bytes: the text as UTF-8, and the map
 // from it to the bytes. For UTF-8 rows utf8 is the bytes themselves (shared,

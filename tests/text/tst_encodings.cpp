@@ -32,6 +32,8 @@ private slots:
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
+    void wellFormedUtf8ReadsAsItsText_data();
+    void wellFormedUtf8ReadsAsItsText();
     void byteOrderMarkIsACharacter_data();
     void byteOrderMarkIsACharacter();
 };
@@ -681,6 +683,37 @@ void TestEncodings::unmarkedUtf16And32AreBigEndian() {
 
 QTEST_GUILESS_MAIN(TestEncodings)
 #include "tst_encodings.moc"
+
+void TestEncodings::wellFormedUtf8ReadsAsItsText_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("a mark and accents") << QByteArray(
+                                               "\xEF\xBB\xBF"
+                                               "caf\xC3\xA9 \xF0\x9F\x98\x80")
+                                        << true;
+    QTest::newRow("a noncharacter") << QByteArray(
+                                           "a\xEF\xBF\xBE"
+                                           "b")
+                                    << true;
+    QTest::newRow("an invalid byte") << QByteArray(
+                                            "a\xFF"
+                                            "b")
+                                     << false;
+    QTest::newRow("a sequence cut short") << QByteArray("a\xE3\x81") << false;
+    QTest::newRow("an overlong slash") << QByteArray("\xC0\xAF") << false;
+    QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+}
+
+// Bytes taken as they are where they are well-formed must be what reading
+// them and writing the text back gives.
+void TestEncodings::wellFormedUtf8ReadsAsItsText() {
+    QFETCH(QByteArray, utf8);
+    QFETCH(bool, unchanged);
+    const QByteArray taken = wellFormedUtf8(utf8);
+    QCOMPARE(taken, fromUtf8(utf8).toUtf8());
+    QCOMPARE(taken == utf8, unchanged);
+}
 
 // A leading U+FEFF is read and written like any other character: a text that
 // starts with a byte-order mark keeps it through decode and encode.

@@ -347,10 +347,7 @@ void TextArea::insertText(qint64 shownPosition, QStringView characters) {
 }
 
 QByteArray TextArea::shownForUtf8(const QByteArray& utf8) const {
-    // Well-formed UTF-8 reads and writes back as itself.
-    if (text::isUtf8Row(m_row) && QByteArrayView(utf8).isValidUtf8())
-        return utf8;
-    return shownFor(text::fromUtf8(utf8));
+    return text::isUtf8Row(m_row) ? text::wellFormedUtf8(utf8) : shownFor(text::fromUtf8(utf8));
 }
 
 void TextArea::appendText(const QByteArray& utf8) {
