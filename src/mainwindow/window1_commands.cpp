@@ -10,7 +10,6 @@
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/core/mime_text.h"
-#include "text/encodings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -67,11 +66,7 @@ void Window1::BevelButton3_Action(QToolButton*) {
     platform::guarded("Err. (w1copy_btn).", [this] {
         if (TextArea1->byteLength() == 0)
             return;
-        const QByteArray bytes = TextArea1->bytes();
-        const int row = TextArea1->label();
-        QGuiApplication::clipboard()->setMimeData(
-            text::isUtf8Row(row) ? new platform::TextMime(bytes)
-                                 : new platform::TextMime([bytes, row] { return text::decode(bytes, row); }));
+        QGuiApplication::clipboard()->setMimeData(TextArea1->copyOfAll());
         Label2->setText(QStringLiteral("Status : (Copy) Completed. "));
     });
 }

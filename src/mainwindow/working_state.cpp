@@ -7,7 +7,6 @@
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/textarea.h"
 #include "platform/guards.h"
-#include "text/encodings.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -55,7 +54,7 @@ void enterWorkingState(const Window1& w, bool putPicture) {
     if (w.CheckBox4->isChecked()) {
         // The backup outlives the task: nothing restores the clipboard.
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setText(text::decode(w.TextArea1->bytes(), w.TextArea1->label()));
+            clipboard->setMimeData(w.TextArea1->copyOfAll());
     }
     if (putPicture)
         w.Canvas2->setBackdrop(Pictures::wctnew());

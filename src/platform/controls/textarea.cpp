@@ -603,6 +603,13 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
     userEdit([&] { QsciScintilla::mousePressEvent(event); });
 }
 
+QMimeData* TextArea::copyOfAll() const {
+    const QByteArray all = bytes();
+    if (text::isUtf8Row(m_row))
+        return new TextMime(all);
+    return new TextMime([all, row = m_row] { return text::decode(all, row); });
+}
+
 bool TextArea::onePlainSelection() const {
     auto* self = const_cast<TextArea*>(this);
     return self->SendScintilla(SCI_GETSELECTIONS) == 1 && !self->SendScintilla(SCI_SELECTIONISRECTANGLE) &&

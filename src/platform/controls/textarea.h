@@ -102,6 +102,12 @@ public:
     qint64 byteLength() const;
     int label() const { return m_row; }
 
+    // The whole text as a copy for the clipboard (the Copy button, the
+    // backup before a task), read as characters only when asked for: a
+    // large text converted there and then cost a second and three times its
+    // size.
+    QMimeData* copyOfAll() const;
+
     // Replaces the document by bytes labelled with an encodings row.
     void setBytes(const QByteArray& bytes, int row);
     // Appends bytes that are in the current label's encoding.
