@@ -233,8 +233,7 @@ void TextArea::appendBytes(const QByteArray& bytes) {
 
 void TextArea::appendShown(const text::DisplayText& added, const QByteArray& source) {
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(oldLength));
-    const qint64 column = oldLength - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const qint64 column = lastLineLength();
     const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
     if (!m_mapped && breaks.empty()) {
         displayAppend(added.utf8, [&] {
@@ -272,13 +271,11 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
         return true;
     }
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(oldLength));
-    const qint64 column = oldLength - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+    const qint64 column = lastLineLength();
     bool filled = false;
     QByteArray toBreak;  // bytes with a line too long to show whole
     {
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+        const UndoNotRecorded unrecorded(*this);
         display([&](const Room& room, const Append& append) { filled = fill(room, append); }, false, [] {});
         const qint64 added = SendScintilla(SCI_GETLENGTH) - oldLength;
         const QByteArrayView appended(shownPointer(oldLength, added), added);
@@ -320,12 +317,17 @@ void TextArea::removeEnd(qint64 position) {
 
 void TextArea::displayAppend(const QByteArray& utf8, const std::function<void()>& follow) {
     {
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+        const UndoNotRecorded unrecorded(*this);
         display(utf8, false, follow);
     }
     // Not coalesced with the user's typing before or after it.
     SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+}
+
+qint64 TextArea::lastLineLength() {
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
+    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(length));
+    return length - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
 }
 
 void TextArea::mapAsShown() {

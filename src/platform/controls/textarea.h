@@ -208,6 +208,8 @@ private:
     void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
+    // The bytes of the shown text's last line, which an append continues.
+    qint64 lastLineLength();
     // Removes the end of the shown text from a position on, as the program's
     // own change: the bytes follow only in the reader's units.
     void removeEnd(qint64 position);

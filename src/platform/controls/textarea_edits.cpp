@@ -17,8 +17,8 @@ namespace platform {
 
 namespace {
 
-text::MappedPiece asItsOwnBytes(const char* shown, qint64 length) {
-    return {QByteArray(shown, length), text::DisplayMap::identity(length), {}};
+text::MappedPiece asItsOwnBytes(const QByteArray& shown) {
+    return {shown, text::DisplayMap::identity(shown.size()), {}};
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ void TextArea::followKeyInsert() {
 text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     // UTF-8 shows bytes as they are, bytes that form no character included.
     if (text::isUtf8Row(m_row))
-        return {shownText, text::DisplayMap::identity(shownText.size()), {}};
+        return asItsOwnBytes(shownText);
     // Character by character, so the map matches what the area shows. The
     // text comes in as the label shows it (shownFor); a character inserted
     // otherwise, which the label cannot write, maps to the substitute it
@@ -152,7 +152,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
-            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(shownText, length));
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(QByteArray(shownText, length)));
         return;
     }
     if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
@@ -258,8 +258,7 @@ void TextArea::followAppendUndoOrRedo() {
     m_key->changed = true;
     // The text is as it was right after the append (undo) or before it
     // (redo), so the append is the end of the text.
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    const auto collect = qScopeGuard([this] { SendScintilla(SCI_SETUNDOCOLLECTION, 1UL); });
+    const UndoNotRecorded unrecorded(*this);
     if (undoing) {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
@@ -273,9 +272,7 @@ void TextArea::followAppendUndoOrRedo() {
         const QByteArray text = std::exchange(step->undoneText, {});
         display(text, false, [&] {
             if (m_mapped)
-                m_mapped->insert(position, step->piece
-                                               ? *step->piece
-                                               : text::MappedPiece{text, text::DisplayMap::identity(length), {}});
+                m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text));
         });
         m_key->inserted(position, length);
     }

@@ -24,19 +24,11 @@ std::optional<QByteArray> textFormat(const QMimeData& data) {
 
 }  // namespace
 
-QString mimeText(const QMimeData& data) {
+QByteArray mimeUtf8(const QMimeData& data) {
     // Text this program offered is taken as it was made.
     if (const auto* offered = dynamic_cast<const TextMime*>(&data))
-        return offered->text();
-    // Read without the conversion that drops the mark.
-    if (const std::optional<QByteArray> utf8 = textFormat(data))
-        return text::fromUtf8(*utf8);
-    return data.text();
-}
-
-QByteArray mimeUtf8(const QMimeData& data) {
-    if (const auto* offered = dynamic_cast<const TextMime*>(&data))
         return offered->utf8() ? *offered->utf8() : offered->text().toUtf8();
+    // Read without the conversion that drops the mark.
     if (std::optional<QByteArray> utf8 = textFormat(data))
         return *std::move(utf8);
     return data.text().toUtf8();

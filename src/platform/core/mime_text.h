@@ -18,12 +18,11 @@
 
 namespace platform {
 
-// The plain text of the data, every character kept; empty when it has none.
-QString mimeText(const QMimeData& data);
-// The same as UTF-8 that reads as that text through text::fromUtf8: the
+// The plain text of the data, every character kept, as UTF-8 that reads as
+// that text through text::fromUtf8; empty when it has none. These are the
 // bytes the data carries where it carries UTF-8 (another program's text
-// always does), without converting them to characters and back. They can
-// be ill-formed, as the bytes of another program can be.
+// always does), without converting them to characters and back, so they
+// can be ill-formed, as the bytes of another program can be.
 QByteArray mimeUtf8(const QMimeData& data);
 
 // Plain text made the first time it is asked for, offered as "text/plain"

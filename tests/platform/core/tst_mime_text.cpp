@@ -40,7 +40,6 @@ void TestMimeText::keepsEveryCharacter() {
         data.setText(expected);
     else
         data.setData(format, bytes);
-    QCOMPARE(platform::mimeText(data), expected);
     QCOMPARE(text::fromUtf8(platform::mimeUtf8(data)), expected);
 }
 
@@ -55,7 +54,6 @@ void TestMimeText::lazyTextIsMadeWhenAskedFor() {
     QVERIFY(data.formats().contains(QStringLiteral("text/plain")));
     QVERIFY(!data.hasHtml());
     QCOMPARE(made, 0);
-    QCOMPARE(platform::mimeText(data), marked);
     QCOMPARE(platform::mimeUtf8(data), marked.toUtf8());
     QCOMPARE(data.text(), marked);
     QCOMPARE(data.data(QStringLiteral("text/plain")), marked.toUtf8());
@@ -72,7 +70,6 @@ void TestMimeText::utf8TextIsTakenAsGiven() {
     platform::TextMime data(utf8);
     QVERIFY(data.hasText());
     QCOMPARE(platform::mimeUtf8(data), utf8);
-    QCOMPARE(platform::mimeText(data), text::fromUtf8(utf8));
     QCOMPARE(data.text(), text::fromUtf8(utf8));
 }
 
