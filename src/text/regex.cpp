@@ -42,6 +42,72 @@ int hexValue(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// PCRE2's JIT before 10.43, reading UTF-8 that may hold invalid bytes, never
+// lets \D, \W or \S outside a class match a character beyond ASCII ("\W+"
+// stopped at every accented letter), while the same inside a class ("[\W]")
+// match as they should. The pattern a UTF-8 search runs has each of them
+// written as such a class; where this reading of the pattern could be
+// wrong (a quotation, a comment, a control escape, a callout or verb, a
+// POSIX class), it runs on PCRE2's interpreter instead, which gets them
+// right.
+struct SearchedPattern {
+    QByteArray pattern;
+    bool jit = true;
+};
+
+bool holdsNegatedType(QByteArrayView pattern) {
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i)
+        if (pattern[i] == '\\' && QByteArrayView("DWS").contains(pattern[++i]))
+            return true;
+    return false;
+}
+
+SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
+#if PCRE2_MAJOR == 10 && PCRE2_MINOR < 43
+    if (!holdsNegatedType(pattern))
+        return {pattern.toByteArray()};
+    const SearchedPattern unsure{pattern.toByteArray(), false};
+    QByteArray out;
+    bool inClass = false;
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < n) {
+            const char escaped = pattern[++i];
+            if (escaped == 'Q' || escaped == 'c')
+                return unsure;
+            const bool asClass = !inClass && QByteArrayView("DWS").contains(escaped);
+            if (asClass)
+                out += '[';
+            out += c;
+            out += escaped;
+            if (asClass)
+                out += ']';
+            continue;
+        }
+        const QByteArrayView rest = pattern.sliced(i);
+        if (inClass && c == '[' && rest.size() > 1 && QByteArrayView(":.=").contains(rest[1]))
+            return unsure;
+        if (!inClass && (rest.startsWith("(?#") || rest.startsWith("(?C") || rest.startsWith("(*")))
+            return unsure;
+        out += c;
+        if (inClass) {
+            inClass = c != ']';
+        } else if (c == '[') {
+            inClass = true;
+            // "^" negates; a "]" first is a member.
+            if (i + 1 < n && pattern[i + 1] == '^')
+                out += pattern[++i];
+            if (i + 1 < n && pattern[i + 1] == ']')
+                out += pattern[++i];
+        }
+    }
+    return {out};
+#else
+    return {pattern.toByteArray()};
+#endif
+}
+
 }  // namespace
 
 // A replacement parsed once: literal bytes and group references in order.
@@ -383,8 +449,11 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     PCRE2_SIZE errorOffset = 0;
     // The pattern as typed decides whether it is refused, and where.
     m_engine->plain.reset(compilePattern(pattern, flags, compileContext, &error, &errorOffset));
+    const SearchedPattern searched = utf8 ? withNegatedTypesInClasses(pattern) : SearchedPattern{pattern.toByteArray()};
+    if (m_engine->plain && searched.pattern != pattern)
+        m_engine->plain.reset(compilePattern(searched.pattern, flags, compileContext, &error, &errorOffset));
     if (m_engine->plain) {
-        m_engine->guarded.reset(compileBehindCallout(pattern, flags, compileContext, &error, &errorOffset));
+        m_engine->guarded.reset(compileBehindCallout(searched.pattern, flags, compileContext, &error, &errorOffset));
     }
     pcre2_compile_context_free(compileContext);
     if (!m_engine->plain)
@@ -393,7 +462,7 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         fail(QStringLiteral("pattern refused: "), error);
     m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
-    const bool jit = pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
+    const bool jit = searched.jit && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);

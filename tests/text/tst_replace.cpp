@@ -64,6 +64,30 @@ void TestReplace::replaces_data() {
                                               << QByteArray(
                                                      "x\xFF"
                                                      "b x");
+    // \D, \W and \S match every character but the ones they exclude, also
+    // beyond ASCII, repeated or not, where the text holds invalid bytes too;
+    // the same within classes, quoted or escaped keep their meaning.
+    struct Negated {
+        const char* name;
+        const char* pattern;
+        QByteArray text;
+        QByteArray expected;
+    };
+    const QByteArray wide = "\xC3\xA9!\xE2\x82\xAC!\xF0\x9F\x98\x80!";
+    // clang-format off
+    const Negated negated[] = {
+        {"\\D, \\W, \\S beyond ASCII",  "\\D!|\\W\\W|\\S(?=\\S)",  wide,                                  "___"},
+        {"... with an invalid byte",     "\\D!|\\W\\W|\\S(?=\\S)",  "\xFF" + wide,                         "\xFF___"},
+        {"\\W+ over accented words",     "\\W+",                   "caf\xC3\xA9 au\xC2\xA0lait, \xE2\x80\x94 ok", "caf_au_lait_ok"},
+        {"within classes",               "[\\W][^\\S\\d]?[]\\D]",  "\xC3\xA9 ]\xC3\xA9" "a",                  "__"},
+        {"quoted",                       "\\Q\\W\\E+",              "\\W\\WW \xC3\xA9",                      "__ \xC3\xA9"},
+        {"escaped backslash",            "\\\\W",                 "\\W \xC3\xA9",                          "_ \xC3\xA9"},
+        {"POSIX class beside",           "[[:alpha:]]\\S",        "a\xC3\xA9" "b",                          "_b"},
+    };
+    // clang-format on
+    for (const Negated& c : negated)
+        QTest::newRow(c.name) << utf8 << c.text << QString::fromUtf8(c.pattern) << "_" << true << true << false
+                              << c.expected;
     QTest::newRow("byte row: one byte each") << latin1 << QByteArray("caf\xE9!") << "f.!"
                                              << "F" << true << false << false << QByteArray("caF");
     QTest::newRow("byte row: pattern in its encoding") << latin1 << QByteArray("caf\xE9") << "é"
@@ -237,8 +261,10 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
         const char* replacement;
         qsizetype shorterByPerLine;
     };
-    for (const Case& c : {Case{"ADD_DATE=\"\\d+\"", "ADD_DATE=\"0\"", 9},
-                          Case{"(ADD_DATE|LAST_MODIFIED)=\"(\\d+)\"", "$1=\"0\"", 18}}) {
+    for (const Case& c :
+         {Case{"ADD_DATE=\"\\d+\"", "ADD_DATE=\"0\"", 9}, Case{"(ADD_DATE|LAST_MODIFIED)=\"(\\d+)\"", "$1=\"0\"", 18},
+          // Each of the four runs of non-blanks becomes one "x".
+          Case{"\\S+", "x", line.size() - 8}}) {
         const auto result = Module1::rep_cmd({text, 86}, QString::fromLatin1(c.search),
                                              QString::fromLatin1(c.replacement), {true, false, false});
         QVERIFY2(result, qPrintable(result.detail));
