@@ -1,4 +1,5 @@
 #include "text/regex.h"
+#include "text/ascii_pattern.h"
 #include "text/result_buffer.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -372,6 +375,12 @@ struct MatchList {
         vectors.insert(vectors.end(), ovector, ovector + 2 * pairs);
         counts.push_back(count);
     }
+    // Another list's matches from its `from`th on.
+    void append(const MatchList& other, std::size_t from) {
+        vectors.insert(vectors.end(), other.vectors.begin() + std::ptrdiff_t(from * std::size_t(2 * pairs)),
+                       other.vectors.end());
+        counts.insert(counts.end(), other.counts.begin() + std::ptrdiff_t(from), other.counts.end());
+    }
     // The index of a match that starts and ends where this one does.
     std::optional<std::size_t> find(const PCRE2_SIZE* ovector) const {
         std::size_t low = 0, high = size();
@@ -423,6 +432,9 @@ struct Counter {
 struct Regex::Engine {
     CodePtr plain{nullptr, pcre2_code_free};
     CodePtr guarded{nullptr, pcre2_code_free};  // behind the time limit's callout
+    // The plain pattern read byte by byte, where that finds the same matches
+    // in a UTF-8 text (text/ascii_pattern.h); null where it would not.
+    CodePtr bytewise{nullptr, pcre2_code_free};
     // \G asserts the start of each call: slices would move it.
     bool sliced = true;
     pcre2_match_context* context = nullptr;
@@ -436,8 +448,9 @@ struct Regex::Engine {
 
 Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     : m_engine(std::make_unique<Engine>()), m_options(options), m_utf8(utf8) {
-    pcre2_compile_context* compileContext = pcre2_compile_context_create(nullptr);
-    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+    const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> compileContext(
+        pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
+    pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
     uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
     if (!options.caseSensitive)
         flags |= PCRE2_CASELESS;
@@ -447,23 +460,32 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         flags |= PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
+    const auto compile = [&](QByteArrayView text, uint32_t withFlags) {
+        return compilePattern(text, withFlags, compileContext.get(), &error, &errorOffset);
+    };
     // The pattern as typed decides whether it is refused, and where.
-    m_engine->plain.reset(compilePattern(pattern, flags, compileContext, &error, &errorOffset));
-    const SearchedPattern searched = utf8 ? withNegatedTypesInClasses(pattern) : SearchedPattern{pattern.toByteArray()};
-    if (m_engine->plain && searched.pattern != pattern)
-        m_engine->plain.reset(compilePattern(searched.pattern, flags, compileContext, &error, &errorOffset));
-    if (m_engine->plain) {
-        m_engine->guarded.reset(compileBehindCallout(searched.pattern, flags, compileContext, &error, &errorOffset));
-    }
-    pcre2_compile_context_free(compileContext);
+    m_engine->plain.reset(compile(pattern, flags));
     if (!m_engine->plain)
         fail(QStringLiteral("pattern refused at %1: ").arg(errorOffset), error);
+    const SearchedPattern searched = utf8 ? withNegatedTypesInClasses(pattern) : SearchedPattern{pattern.toByteArray()};
+    if (searched.pattern != pattern)
+        m_engine->plain.reset(compile(searched.pattern, flags));
+    if (m_engine->plain)
+        m_engine->guarded.reset(
+            compileBehindCallout(searched.pattern, flags, compileContext.get(), &error, &errorOffset));
     if (!m_engine->guarded)
         fail(QStringLiteral("pattern refused: "), error);
+    uint32_t minLength = 0;
+    pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_MINLENGTH, &minLength);
+    if (utf8 && minLength > 0 && matchesAsciiAlone(pattern))
+        m_engine->bytewise.reset(compile(pattern, flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)));
     m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
     const bool jit = searched.jit && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
+    // Byte by byte is only quicker with the JIT.
+    if (m_engine->bytewise && (!jit || pcre2_jit_compile(m_engine->bytewise.get(), PCRE2_JIT_COMPLETE) != 0))
+        m_engine->bytewise.reset();
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
     if (jit) {
@@ -477,12 +499,14 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
 // What one thread's search needs: its match data, and the two ways it
-// runs the pattern under the time limit.
+// runs the pattern under the time limit: `plain` (the plain pattern or its
+// bytewise twin) first, the pattern behind the callout where that needs more.
 class Regex::Finder {
 public:
-    Finder(const Regex& regex, const QByteArray& subject, std::chrono::steady_clock::time_point end,
-           std::chrono::milliseconds timeLimit)
+    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject,
+           std::chrono::steady_clock::time_point end, std::chrono::milliseconds timeLimit)
         : m_regex(regex),
+          m_plain(plain),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
           m_deadline{end},
@@ -515,7 +539,9 @@ public:
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
         for (;;) {
-            if (std::chrono::steady_clock::now() > m_deadline.end)
+            // Each call is bounded by the match limit; reading the clock
+            // at every one cost more than a short match.
+            if (++m_calls % 16 == 0 && std::chrono::steady_clock::now() > m_deadline.end)
                 throw timedOut();
             const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
             PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
@@ -530,8 +556,7 @@ public:
                 last = std::min(last, lastAllowed);
             }
             pcre2_set_offset_limit(m_plainContext.get(), last);
-            int rc =
-                pcre2_match(engine.plain.get(), m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+            int rc = pcre2_match(m_plain, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
             if (rc == PCRE2_ERROR_MATCHLIMIT) {
                 pcre2_set_offset_limit(m_guardedContext.get(), last);
                 rc = pcre2_match(engine.guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
@@ -588,9 +613,11 @@ private:
     }
 
     const Regex& m_regex;
+    const pcre2_code* m_plain;
     PCRE2_SPTR m_data;
     PCRE2_SIZE m_length;
     Deadline m_deadline;
+    unsigned m_calls = 0;
     std::chrono::milliseconds m_timeLimit;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
@@ -612,23 +639,40 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     std::vector<PCRE2_SIZE> starts;
     if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && threads > 1)
         starts = partStarts(data, length, threads);
+    // The bytewise twin searches unless, without regard to case, the text
+    // holds a character only the plain pattern finds.
+    const pcre2_code* const plain = m_engine->plain.get();
+    const pcre2_code* code = m_engine->bytewise ? m_engine->bytewise.get() : plain;
+    bool lookForPartners = code != plain && !m_options.caseSensitive;
     if (starts.size() < 2) {
-        Finder(*this, subject, end, timeLimit).run(found, m_options.replaceAllMatches, length + 1);
+        if (lookForPartners && holdsCaselessAsciiPartner(subject))
+            code = plain;
+        Finder(*this, code, subject, end, timeLimit).run(found, m_options.replaceAllMatches, length + 1);
         return found;
     }
     // Each part is searched on a thread of its own for the matches that
-    // start in it, as if a search began at its start.
+    // start in it, as if a search began at its start. Each looks for those
+    // characters in its own share first; if one finds any, the plain
+    // pattern searches all the parts again.
     const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
     std::vector<MatchList> parts(starts.size());
     std::vector<std::exception_ptr> failures(starts.size());
-    {
+    for (bool again = true; again;) {
+        std::atomic<bool> partnerSeen = false;
         std::vector<std::thread> workers;
         for (std::size_t k = 0; k < starts.size(); ++k) {
+            parts[k] = {};
             parts[k].pairs = found.pairs;
             parts[k].at = starts[k];
             workers.emplace_back([&, k] {
+                const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
+                if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
+                                           qsizetype(starts[k]), qsizetype(shareEnd - starts[k])))) {
+                    partnerSeen = true;
+                    return;
+                }
                 try {
-                    Finder(*this, subject, end, timeLimit).run(parts[k], true, partEnd(k));
+                    Finder(*this, code, subject, end, timeLimit).run(parts[k], true, partEnd(k));
                 } catch (...) {
                     failures[k] = std::current_exception();
                 }
@@ -636,6 +680,12 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
         }
         for (std::thread& worker : workers)
             worker.join();
+        again = partnerSeen;
+        if (again) {
+            code = plain;
+            lookForPartners = false;
+            std::fill(failures.begin(), failures.end(), nullptr);
+        }
     }
     // A part's matches are the whole search's where that search reaches the
     // part's start without a match reaching into it. Where one does, the
@@ -646,7 +696,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     for (const MatchList& part : parts)
         total += part.size();
     found.reserve(total);
-    Finder finder(*this, subject, end, timeLimit);
+    Finder finder(*this, code, subject, end, timeLimit);
     for (std::size_t k = 0; k < starts.size(); ++k) {
         if (failures[k])
             std::rethrow_exception(failures[k]);
@@ -658,16 +708,14 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
             ahead.at = found.at;
             ahead.retryFlags = found.retryFlags;
             const std::optional<std::size_t> met = finder.run(ahead, true, partEnd(k), &part);
-            for (std::size_t i = 0; i < ahead.size(); ++i)
-                found.add(ahead.vector(i), ahead.counts[i]);
+            found.append(ahead, 0);
             found.at = ahead.at;
             found.retryFlags = ahead.retryFlags;
             if (!met)
                 continue;
             from = *met;
         }
-        for (std::size_t i = from; i < part.size(); ++i)
-            found.add(part.vector(i), part.counts[i]);
+        found.append(part, from);
         if (part.size() > from) {
             found.at = part.at;
             found.retryFlags = part.retryFlags;
@@ -676,46 +724,71 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     return found;
 }
 
-// The new text of a large subject: its size is counted first, then its
-// parts are written at once, each between the matches of its share.
+// The new text of a large subject, written in shares of the matches at
+// once: each share counts its bytes, the result is made to the size of all,
+// and each writes its bytes where the shares before it end. Share 0 runs on
+// the calling thread.
 QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement) {
     const std::size_t n = found.size();
-    std::vector<qsizetype> writtenAt(n + 1);  // where the bytes before match i begin in the result
-    PCRE2_SIZE done = 0;
-    qsizetype size = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const PCRE2_SIZE* ovector = found.vector(i);
-        writtenAt[i] = size;
-        Counter counter;
-        replacement.appendTo(counter, subject.constData(), ovector, found.counts[i]);
-        size += qsizetype(ovector[0] - done) + counter.bytes;
-        done = ovector[1];
-    }
-    writtenAt[n] = size;
-    size += qsizetype(subject.size()) - qsizetype(done);
-    ResultBuffer result;
-    result.reserve(size);
-    char* const out = result.extend(size);
-    const auto write = [&](std::size_t from, std::size_t to) {
-        Cursor cursor{out + writtenAt[from]};
-        PCRE2_SIZE copiedUpTo = from == 0 ? 0 : found.end(from - 1);
-        for (std::size_t i = from; i < to; ++i) {
-            const PCRE2_SIZE* ovector = found.vector(i);
-            cursor.append({subject.constData() + copiedUpTo, qsizetype(ovector[0] - copiedUpTo)});
-            replacement.appendTo(cursor, subject.constData(), ovector, found.counts[i]);
-            copiedUpTo = ovector[1];
-        }
-        if (to == n)
-            cursor.append({subject.constData() + copiedUpTo, qsizetype(subject.size()) - qsizetype(copiedUpTo)});
-    };
     const std::size_t shares =
         std::min<std::size_t>(n, std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    const auto shareStart = [&](std::size_t k) { return n * k / shares; };
+    // The subject's bytes from the end of the match before a share on.
+    const auto copiedUpTo = [&](std::size_t k) { return k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(k) - 1); };
+    const auto length = PCRE2_SIZE(subject.size());
+    std::vector<qsizetype> writtenAt(shares + 1);  // where each share's bytes begin in the result
+    ResultBuffer result;
+    char* out = nullptr;
+    std::exception_ptr failure;
+    std::barrier counted(std::ptrdiff_t(shares), [&]() noexcept {
+        for (std::size_t k = 0; k < shares; ++k)
+            writtenAt[k + 1] += writtenAt[k];
+    });
+    // The calling thread makes the result: made on another, it would stay in
+    // that thread's heap once freed.
+    std::barrier<> made{std::ptrdiff_t(shares)};
+    const auto share = [&](std::size_t k) {
+        const std::size_t from = shareStart(k), to = shareStart(k + 1);
+        Counter counter;
+        PCRE2_SIZE copied = copiedUpTo(k);
+        for (std::size_t i = from; i < to; ++i) {
+            counter.bytes += qsizetype(found.start(i) - copied);
+            replacement.appendTo(counter, subject.constData(), found.vector(i), found.counts[i]);
+            copied = found.end(i);
+        }
+        if (to == n)
+            counter.bytes += qsizetype(length - copied);
+        writtenAt[k + 1] = counter.bytes;
+        counted.arrive_and_wait();
+        if (k == 0) {
+            try {
+                result.reserve(writtenAt[shares]);
+                out = result.extend(writtenAt[shares]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        made.arrive_and_wait();
+        if (!out)
+            return;
+        Cursor cursor{out + writtenAt[k]};
+        copied = copiedUpTo(k);
+        for (std::size_t i = from; i < to; ++i) {
+            cursor.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
+            replacement.appendTo(cursor, subject.constData(), found.vector(i), found.counts[i]);
+            copied = found.end(i);
+        }
+        if (to == n)
+            cursor.append({subject.constData() + copied, qsizetype(length - copied)});
+    };
     std::vector<std::thread> writers;
     for (std::size_t k = 1; k < shares; ++k)
-        writers.emplace_back(write, n * k / shares, n * (k + 1) / shares);
-    write(0, n / shares);
+        writers.emplace_back(share, k);
+    share(0);
     for (std::thread& writer : writers)
         writer.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return std::move(result).take();
 }
 

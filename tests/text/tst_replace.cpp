@@ -19,6 +19,8 @@ private slots:
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
     void largeTextMatchesAsOneSearch();
+    void asciiMatchesBeyondAsciiOnlyTwoLetters_data();
+    void asciiMatchesBeyondAsciiOnlyTwoLetters();
 };
 
 void TestReplace::replaces_data() {
@@ -157,6 +159,49 @@ void TestReplace::replaces_data() {
         << "-" << true << false << false << "-" + QByteArray("a-b-").repeated(3000);
     QTest::newRow("two blanks at line starts") << utf8 << QByteArray("    a\r   b") << "^\\x20\\x20+"
                                                << "\\x20\\x20" << true << false << false << QByteArray("  a\r  b");
+    // A pattern of ASCII alone searches a UTF-8 text byte by byte; these
+    // find what reading it character by character finds: constructs that
+    // match a whole character, a character's case partners, and empty
+    // matches, which could fall inside a character.
+    const QByteArray e = "\xC3\xA9";  // é
+    struct Whole {
+        const char* name;
+        const char* pattern;
+        bool caseSensitive;
+        QByteArray text;
+        QByteArray expected;
+    };
+    // clang-format off
+    const Whole wholes[] = {
+        {"any character",            ".!",        true,  e + "!",                 "x"},
+        {"negated class",            "[^a]!",     true,  e + "!",                 "x"},
+        {"not a line end",           "\\N!",      true,  e + "!",                 "x"},
+        {"character by number",      "\\x{e9}",   true,  e,                       "x"},
+        {"character by two digits",  "\\xe9",     true,  e,                       "x"},
+        {"repeated character",       "\u00E9+",   true,  e + e,                   "x"},
+        {"class of a character",     "[\u00E9]",  true,  e + e,                   "xx"},
+        {"case partner of é",        "\u00C9",    false, e,                       "x"},
+        {"caseless by option",       "(?i)s",     true,  "\xC5\xBF",              "x"},
+        {"long s",                   "s",         false, "\xC5\xBF s S",          "x x x"},
+        {"Kelvin sign",              "k",         false, "\xE2\x84\xAA k K",      "x x x"},
+        {"range holding s",          "[r-t]+",    false, "r\xC5\xBF" "T",           "x"},
+        {"case kept: long s",        "s",         true,  "\xC5\xBF s S",          "\xC5\xBF x S"},
+        {"word class",               "\\w+",      false, "caf" + e + " au",       "x" + e + " x"},
+        {"word boundary",            "\\bcaf\\b", false, "caf" + e,                "x" + e},
+        {"space class",              "\\s",       false, "a\xC2\xA0" "b c",         "a\xC2\xA0" "bxc"},
+        {"empty match in between",   "\\B",       false, "a" + e,                 "a" + e + "x"},
+        {"groups, invalid bytes",    "(a)(d+)",   false, "\xC3" "ad\xFF" "ADD" + e, "\xC3" "x\xFF" "x" + e},
+    };
+    // clang-format on
+    for (const Whole& w : wholes)
+        QTest::newRow(w.name) << utf8 << w.text << QString::fromUtf8(w.pattern) << "x" << true << w.caseSensitive
+                              << false << w.expected;
+    // Over 1 MiB the text is searched in parts: a long s in the last one
+    // counts for all.
+    const QByteArray middle = QByteArray("a\n").repeated(600000);
+    QTest::newRow("long s in the last part") << utf8 << "s\n" + middle + "\xC5\xBF\n"
+                                             << "s"
+                                             << "x" << true << false << false << "x\n" + middle + "x\n";
 }
 
 void TestReplace::replaces() {
@@ -233,6 +278,42 @@ void TestReplace::largeTextMatchesAsOneSearch() {
     const auto result = Module1::rep_cmd({text, 86}, search, replacement, {true, false, false});
     QVERIFY2(result, qPrintable(result.detail));
     QCOMPARE(result.bytes->size(), expected.size());
+    QVERIFY(*result.bytes == expected);
+}
+
+// A pattern of ASCII alone searches a UTF-8 text byte by byte unless the
+// text holds U+017F or U+212A: no other character beyond ASCII may match an
+// ASCII letter without regard to case, or \\w, \\s or \\d at all, whether
+// read as a character or as a byte.
+void TestReplace::asciiMatchesBeyondAsciiOnlyTwoLetters_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("expected");
+
+    QByteArray characters, lettersLeft;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        characters += utf8;
+        if (c != 0x17F && c != 0x212A)
+            lettersLeft += utf8;
+    }
+    QByteArray bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        bytes += char(b);
+    QTest::newRow("letters, as characters") << characters << "[a-z]" << lettersLeft;
+    QTest::newRow("\\w, \\s, \\d, as characters") << characters << "[\\w\\s\\d]" << characters;
+    QTest::newRow("\\w, \\s, \\d, as bytes") << bytes << "[\\w\\s\\d]" << bytes;
+    QTest::newRow("letters, as bytes") << bytes << "[a-z]" << bytes;
+}
+
+void TestReplace::asciiMatchesBeyondAsciiOnlyTwoLetters() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, search);
+    QFETCH(QByteArray, expected);
+    const auto result = Module1::rep_cmd({text, 86}, search, "", {true, false, false});
+    QVERIFY2(result, qPrintable(result.detail));
     QVERIFY(*result.bytes == expected);
 }
 
