@@ -1,5 +1,6 @@
 #include "text/regex.h"
 #include "text/ascii_pattern.h"
+#include "text/parallel.h"
 #include "text/result_buffer.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -9,12 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace text {
@@ -635,10 +633,10 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
     Matches found;
     found.pairs = int(captures) + 1;
-    const unsigned threads = std::min(8u, std::thread::hardware_concurrency());
+    const std::size_t shares = parallelShares();
     std::vector<PCRE2_SIZE> starts;
-    if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && threads > 1)
-        starts = partStarts(data, length, threads);
+    if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && shares > 1)
+        starts = partStarts(data, length, unsigned(shares));
     // The bytewise twin searches unless, without regard to case, the text
     // holds a character only the plain pattern finds.
     const pcre2_code* const plain = m_engine->plain.get();
@@ -656,35 +654,26 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     // pattern searches all the parts again.
     const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
     std::vector<MatchList> parts(starts.size());
-    std::vector<std::exception_ptr> failures(starts.size());
     for (bool again = true; again;) {
         std::atomic<bool> partnerSeen = false;
-        std::vector<std::thread> workers;
         for (std::size_t k = 0; k < starts.size(); ++k) {
             parts[k] = {};
             parts[k].pairs = found.pairs;
             parts[k].at = starts[k];
-            workers.emplace_back([&, k] {
-                const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
-                if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
-                                           qsizetype(starts[k]), qsizetype(shareEnd - starts[k])))) {
-                    partnerSeen = true;
-                    return;
-                }
-                try {
-                    Finder(*this, code, subject, end, timeLimit).run(parts[k], true, partEnd(k));
-                } catch (...) {
-                    failures[k] = std::current_exception();
-                }
-            });
         }
-        for (std::thread& worker : workers)
-            worker.join();
+        runInParallel(starts.size(), [&](std::size_t k) {
+            const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
+            if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
+                                       qsizetype(starts[k]), qsizetype(shareEnd - starts[k])))) {
+                partnerSeen = true;
+                return;
+            }
+            Finder(*this, code, subject, end, timeLimit).run(parts[k], true, partEnd(k));
+        });
         again = partnerSeen;
         if (again) {
             code = plain;
             lookForPartners = false;
-            std::fill(failures.begin(), failures.end(), nullptr);
         }
     }
     // A part's matches are the whole search's where that search reaches the
@@ -698,8 +687,6 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     found.reserve(total);
     Finder finder(*this, code, subject, end, timeLimit);
     for (std::size_t k = 0; k < starts.size(); ++k) {
-        if (failures[k])
-            std::rethrow_exception(failures[k]);
         const MatchList& part = parts[k];
         std::size_t from = 0;
         if (found.at > starts[k] || (found.at == starts[k] && found.retryFlags)) {
@@ -725,70 +712,46 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
 }
 
 // The new text of a large subject, written in shares of the matches at
-// once: each share counts its bytes, the result is made to the size of all,
-// and each writes its bytes where the shares before it end. Share 0 runs on
-// the calling thread.
+// once: each share counts its bytes, the result is made to the size of all
+// (by the calling thread: made on another, it would stay in that thread's
+// heap once freed), and each share writes its bytes where those before it
+// end.
 QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement) {
     const std::size_t n = found.size();
-    const std::size_t shares =
-        std::min<std::size_t>(n, std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    const std::size_t shares = std::min(n, parallelShares());
     const auto shareStart = [&](std::size_t k) { return n * k / shares; };
     // The subject's bytes from the end of the match before a share on.
     const auto copiedUpTo = [&](std::size_t k) { return k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(k) - 1); };
     const auto length = PCRE2_SIZE(subject.size());
     std::vector<qsizetype> writtenAt(shares + 1);  // where each share's bytes begin in the result
-    ResultBuffer result;
-    char* out = nullptr;
-    std::exception_ptr failure;
-    std::barrier counted(std::ptrdiff_t(shares), [&]() noexcept {
-        for (std::size_t k = 0; k < shares; ++k)
-            writtenAt[k + 1] += writtenAt[k];
-    });
-    // The calling thread makes the result: made on another, it would stay in
-    // that thread's heap once freed.
-    std::barrier<> made{std::ptrdiff_t(shares)};
-    const auto share = [&](std::size_t k) {
-        const std::size_t from = shareStart(k), to = shareStart(k + 1);
+    runInParallel(shares, [&](std::size_t k) {
         Counter counter;
         PCRE2_SIZE copied = copiedUpTo(k);
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {
             counter.bytes += qsizetype(found.start(i) - copied);
             replacement.appendTo(counter, subject.constData(), found.vector(i), found.counts[i]);
             copied = found.end(i);
         }
-        if (to == n)
+        if (k + 1 == shares)
             counter.bytes += qsizetype(length - copied);
         writtenAt[k + 1] = counter.bytes;
-        counted.arrive_and_wait();
-        if (k == 0) {
-            try {
-                result.reserve(writtenAt[shares]);
-                out = result.extend(writtenAt[shares]);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        made.arrive_and_wait();
-        if (!out)
-            return;
+    });
+    for (std::size_t k = 0; k < shares; ++k)
+        writtenAt[k + 1] += writtenAt[k];
+    ResultBuffer result;
+    result.reserve(writtenAt[shares]);
+    char* const out = result.extend(writtenAt[shares]);
+    runInParallel(shares, [&](std::size_t k) {
         Cursor cursor{out + writtenAt[k]};
-        copied = copiedUpTo(k);
-        for (std::size_t i = from; i < to; ++i) {
+        PCRE2_SIZE copied = copiedUpTo(k);
+        for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {
             cursor.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
             replacement.appendTo(cursor, subject.constData(), found.vector(i), found.counts[i]);
             copied = found.end(i);
         }
-        if (to == n)
+        if (k + 1 == shares)
             cursor.append({subject.constData() + copied, qsizetype(length - copied)});
-    };
-    std::vector<std::thread> writers;
-    for (std::size_t k = 1; k < shares; ++k)
-        writers.emplace_back(share, k);
-    share(0);
-    for (std::thread& writer : writers)
-        writer.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
     return std::move(result).take();
 }
 

@@ -14,6 +14,7 @@ private slots:
     void replaces();
     void refusesAndLeavesTheTextAlone_data();
     void refusesAndLeavesTheTextAlone();
+    void explodingReplaceAllEndsWithinTheTimeLimit_data();
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
     void runawayPatternEndsInAnError();
@@ -318,9 +319,17 @@ void TestReplace::asciiMatchesBeyondAsciiOnlyTwoLetters() {
 }
 
 // A pattern whose matching explodes at every line of a text: each attempt
-// stays within the match limit, so only the time limit stops the whole.
+// stays within the match limit, so only the time limit stops the whole,
+// also where the text is searched in parts at once.
+void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one search") << 300;
+    QTest::newRow("in parts") << 50000;  // 1.2 MB
+}
+
 void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
-    const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(300);
+    QFETCH(int, lines);
+    const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(lines);
     QElapsedTimer clock;
     clock.start();
     const auto result = Module1::rep_cmd({text, 86}, "(a+)+$", "x", {true, false, false});
