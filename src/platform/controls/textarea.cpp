@@ -515,6 +515,10 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
         cut();
         event->accept();
         return;
+    case QsciCommand::SelectAll:
+        selectAll();
+        event->accept();
+        return;
     default:
         break;
     }
@@ -626,6 +630,36 @@ void TextArea::copy() {
     const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
     const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
     QApplication::clipboard()->setMimeData(toMimeData(QByteArray(shownPointer(from, to - from), to - from), false));
+}
+
+void TextArea::selectAll(bool select) {
+    // From several selections, a rectangle or a selection mode, Scintilla's
+    // own Select All also ends those.
+    if (!select || !m_moves.oneStreamSelection()) {
+        QsciScintilla::selectAll(select);
+        return;
+    }
+    // As Scintilla's: the caret at the start, the view where it was.
+    selectShown(SendScintilla(SCI_GETLENGTH), 0, false);
+}
+
+void TextArea::selectShown(qint64 anchor, qint64 caret, bool scrollToCaret) {
+    // SCI_SETSELECTION makes the one selection without offering it;
+    // SCI_SETMAINSELECTION has the change told (SCN_UPDATEUI), as a
+    // selection made by SCI_SETSEL is.
+    SendScintilla(SCI_SETSELECTION, static_cast<unsigned long>(caret), long(anchor));
+    SendScintilla(SCI_SETMAINSELECTION, 0UL);
+    if (scrollToCaret)
+        SendScintilla(SCI_SCROLLCARET);
+    const bool selected = anchor != caret;
+    if (QClipboard* clipboard = QApplication::clipboard(); selected && clipboard->supportsSelection()) {
+        const qint64 from = std::min(anchor, caret), length = std::abs(caret - anchor);
+        clipboard->setMimeData(toMimeData(QByteArray(shownPointer(from, length), length), false),
+                               QClipboard::Selection);
+    }
+    // QScintilla's own record of whether there is a selection
+    // (hasSelectedText(), copyAvailable()).
+    emit QSCN_SELCHANGED(selected);
 }
 
 void TextArea::cut() {

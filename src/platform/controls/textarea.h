@@ -158,6 +158,14 @@ public:
     void copy() override;
     void cut() override;
     void paste() override;
+    // Select All by key or menu. Scintilla offers every new selection to
+    // X11's primary selection, copying it twice on the way (0.3 s for the
+    // whole 100 MiB export, again at every Shift+arrow after); selections
+    // the area makes itself are offered with one copy.
+    void selectAll(bool select = true) override;
+    // One selection from anchor to caret in the shown text, as Scintilla's
+    // SCI_SETSEL makes it (the caret scrolled into view if asked).
+    void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
     void undo() override;
     void redo() override;
     void removeSelectedText() override;
@@ -275,7 +283,7 @@ private:
     std::optional<TextAreaKeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
-    CaretMoves m_moves{*this};
+    CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones

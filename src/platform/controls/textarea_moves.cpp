@@ -114,7 +114,8 @@ bool CaretMoves::wrapsAllFirst(int command) {
            std::end(kWrappingAllFirst);
 }
 
-CaretMoves::CaretMoves(QsciScintilla& area) : m_area(area) {}
+CaretMoves::CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select)
+    : m_area(area), m_select(std::move(select)) {}
 
 CaretMoves::~CaretMoves() = default;
 
@@ -268,7 +269,7 @@ long CaretMoves::outsideCharacter(long position, long moved) const {
 
 void CaretMoves::place(long anchor, long caret) {
     // Scrolls the caret into view as the rows are now, wrapping nothing.
-    send(Sci::SCI_SETSEL, anchor, caret);
+    m_select(anchor, caret);
 }
 
 }  // namespace platform

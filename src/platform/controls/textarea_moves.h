@@ -29,7 +29,9 @@ namespace platform {
 
 class CaretMoves {
 public:
-    explicit CaretMoves(QsciScintilla& area);
+    // `select` makes the one selection from an anchor to a caret and
+    // scrolls the caret into view.
+    CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select);
     ~CaretMoves();
     CaretMoves(const CaretMoves&) = delete;
     CaretMoves& operator=(const CaretMoves&) = delete;
@@ -43,13 +45,15 @@ public:
     // Whether Scintilla, left the command, would wrap every line it has not
     // wrapped yet first.
     static bool wrapsAllFirst(int command);
+    // One selection, not a rectangle, and no selection mode set: the
+    // selections this class makes.
+    bool oneStreamSelection() const;
     // The caret was placed some other way: the next row move keeps to the
     // caret's own x.
     void forgetRowX() { m_rowCaret = -1; }
 
 private:
     long send(unsigned int message, long w = 0, long l = 0) const;
-    bool oneStreamSelection() const;
     // Where a move along the text takes the caret, from the second view.
     long alongText(int command, long caret);
     // Where a move by rows takes the caret: a row up or down as Scintilla's
@@ -63,6 +67,7 @@ private:
     void place(long anchor, long caret);
 
     QsciScintilla& m_area;
+    std::function<void(long anchor, long caret)> m_select;
     // The document in a view that does not wrap: a hidden window of its own,
     // made at the first move.
     std::unique_ptr<QsciScintillaBase> m_textView;

@@ -9,6 +9,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -73,6 +74,7 @@ private slots:
     void movesAsScintillaDoes();
     void deletionsFollowTheBytes_data();
     void deletionsFollowTheBytes();
+    void selectionsByKeyAreTold();
     void keysLayOutNothingBeyondTheView_data();
     void keysLayOutNothingBeyondTheView();
 };
@@ -103,6 +105,10 @@ void TestTextAreaMoves::movesAsScintillaDoes_data() {
     QTest::newRow("paragraphs") << 0L << 0L << QStringList{"Ctrl+]", "Ctrl+]", "Ctrl+Shift+[", "Ctrl+["};
     QTest::newRow("the text's ends") << 50L << 50L
                                      << QStringList{"Ctrl+End", "Ctrl+Home", "Ctrl+Shift+End", "Ctrl+Shift+Home"};
+    QTest::newRow("all selected, extended and collapsed")
+        << 9999L << 9999L << QStringList{"Ctrl+A", "Shift+Right", "Shift+Down", "Left", "Ctrl+A", "Right"};
+    QTest::newRow("all selected from a rectangle")
+        << 5L << 5L << QStringList{"Alt+Shift+Down", "Alt+Shift+Right", "Ctrl+A", "Shift+Right", "Shift+Down"};
 }
 
 void TestTextAreaMoves::movesAsScintillaDoes() {
@@ -118,12 +124,15 @@ void TestTextAreaMoves::movesAsScintillaDoes() {
     for (const QString& key : keys) {
         press(views.area, key);
         press(views.scintilla, key);
-        const auto where = [&](QsciScintillaBase& view) {
-            return QStringLiteral("after %1: anchor %2, caret %3, top line %4")
+        // QScintilla keeps its own record of whether there is a selection.
+        const auto where = [&](QsciScintilla& view) {
+            return QStringLiteral("after %1: anchor %2, caret %3, top line %4, selected %5, rectangle %6")
                 .arg(key)
                 .arg(send(view, Sci::SCI_GETANCHOR))
                 .arg(send(view, Sci::SCI_GETCURRENTPOS))
-                .arg(send(view, Sci::SCI_GETFIRSTVISIBLELINE));
+                .arg(send(view, Sci::SCI_GETFIRSTVISIBLELINE))
+                .arg(view.hasSelectedText())
+                .arg(send(view, Sci::SCI_SELECTIONISRECTANGLE));
         };
         QCOMPARE(where(views.area), where(views.scintilla));
     }
@@ -155,6 +164,26 @@ void TestTextAreaMoves::deletionsFollowTheBytes() {
     QCOMPARE(area.byteLength(), after.size());
     area.undo();
     QCOMPARE(area.bytes(), before);
+}
+
+// A selection the area makes by key is told as Scintilla tells its own
+// (SCN_UPDATEUI with SC_UPDATE_SELECTION), which is what has a screen
+// reader told where the caret went.
+void TestTextAreaMoves::selectionsByKeyAreTold() {
+    SideBySide views(wrappingText());
+    for (const QString& key : QStringList{"Ctrl+A", "Shift+Right", "Left", "Shift+Down", "Ctrl+End"}) {
+        const auto told = [&](QsciScintillaBase& view) {
+            QSignalSpy updates(&view, &QsciScintillaBase::SCN_UPDATEUI);
+            press(view, key);
+            view.viewport()->repaint();
+            QCoreApplication::processEvents();
+            return std::any_of(updates.begin(), updates.end(), [](const QList<QVariant>& update) {
+                return update.at(0).toInt() & Sci::SC_UPDATE_SELECTION;
+            });
+        };
+        QVERIFY2(told(views.scintilla), qPrintable(key));
+        QVERIFY2(told(views.area), qPrintable(key));
+    }
 }
 
 // Scintilla wraps every line not wrapped yet before it moves the caret for
