@@ -1,6 +1,7 @@
 #include "text/regex.h"
 #include "text/ascii_pattern.h"
 #include "text/parallel.h"
+#include "text/regex_replacement.h"
 #include "text/result_buffer.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -30,16 +31,6 @@ QString pcreMessage(int code) {
 }
 
 [[noreturn]] void fail(const QString& what, int code) { throw RegexError((what + pcreMessage(code)).toStdString()); }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -110,135 +101,6 @@ SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
 }
 
 }  // namespace
-
-// A replacement parsed once: literal bytes and group references in order.
-class Regex::Replacement {
-public:
-    Replacement(QByteArrayView text, bool utf8) {
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n;) {
-            const char c = text[i];
-            if (c == '$' && i + 1 < n && isDigit(text[i + 1])) {
-                i = group(text, i + 1);
-            } else if (c == '$' && i + 2 < n && text[i + 1] == '{' && isDigit(text[i + 2])) {
-                qsizetype j = i + 2;
-                while (j < n && isDigit(text[j]))
-                    ++j;
-                if (j < n && text[j] == '}') {
-                    group(text, i + 2);
-                    i = j + 1;
-                } else {
-                    m_literal.append(c);
-                    ++i;
-                }
-            } else if (c == '\\' && i + 1 < n) {
-                i = escape(text, i + 1, utf8);
-            } else {
-                m_literal.append(c);
-                ++i;
-            }
-        }
-        flush();
-    }
-
-    template <class Out>
-    void appendTo(Out& out, const char* subject, const PCRE2_SIZE* ovector, int pairs) const {
-        for (const Piece& piece : m_pieces) {
-            if (piece.group < 0) {
-                out.append(piece.literal);
-            } else if (piece.group < pairs && ovector[2 * piece.group] != PCRE2_UNSET) {
-                const PCRE2_SIZE start = ovector[2 * piece.group];
-                out.append(QByteArrayView(subject + start, qsizetype(ovector[2 * piece.group + 1] - start)));
-            }
-        }
-    }
-
-private:
-    struct Piece {
-        QByteArray literal;
-        int group = -1;  // -1: a literal piece
-    };
-
-    void flush() {
-        if (!m_literal.isEmpty())
-            m_pieces.push_back({std::exchange(m_literal, {}), -1});
-    }
-
-    // Reads the digits at text[i...] as a group number; returns the index after them.
-    qsizetype group(QByteArrayView text, qsizetype i) {
-        int number = 0;
-        for (; i < text.size() && isDigit(text[i]); ++i)
-            number = std::min(number * 10 + (text[i] - '0'), 1 << 16);
-        flush();
-        m_pieces.push_back({{}, number});
-        return i;
-    }
-
-    // The escape whose letter is at text[i]; returns the index after it.
-    qsizetype escape(QByteArrayView text, qsizetype i, bool utf8) {
-        const char c = text[i];
-        switch (c) {
-        case 't':
-            m_literal.append('\t');
-            return i + 1;
-        case 'n':
-            m_literal.append('\n');
-            return i + 1;
-        case 'r':
-            m_literal.append('\r');
-            return i + 1;
-        case '\\':
-        case '$':
-            m_literal.append(c);
-            return i + 1;
-        case 'x':
-            if (const qsizetype end = hexEscape(text, i + 1, utf8); end > 0)
-                return end;
-            break;
-        default:
-            if (isDigit(c))
-                return group(text, i);
-        }
-        m_literal.append('\\');  // stands for itself; its next byte is read as usual
-        return i;
-    }
-
-    // \xH, \xHH or \x{H...} after the "x" at text[i-1]; returns the index
-    // after it, or 0 when it is none of these (or names no character the
-    // text can hold).
-    qsizetype hexEscape(QByteArrayView text, qsizetype i, bool utf8) {
-        char32_t value = 0;
-        qsizetype end = i;
-        if (i < text.size() && text[i] == '{') {
-            qsizetype j = i + 1;
-            for (; j < text.size() && hexValue(text[j]) >= 0 && j - i <= 8; ++j)
-                value = value * 16 + char32_t(hexValue(text[j]));
-            if (j == i + 1 || j >= text.size() || text[j] != '}')
-                return 0;
-            end = j + 1;
-        } else {
-            for (; end < text.size() && end < i + 2 && hexValue(text[end]) >= 0; ++end)
-                value = value * 16 + char32_t(hexValue(text[end]));
-            if (end == i)
-                return 0;
-        }
-        if (!utf8) {
-            if (value > 0xFF)
-                return 0;
-            m_literal.append(char(value));
-        } else {
-            if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-                return 0;
-            // QString::fromUcs4 would take a U+FEFF for a byte-order mark
-            // and drop it.
-            m_literal.append(QStringView(QChar::fromUcs4(value)).toUtf8());
-        }
-        return end;
-    }
-
-    std::vector<Piece> m_pieces;
-    QByteArray m_literal;
-};
 
 namespace {
 
@@ -716,7 +578,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
 // (by the calling thread: made on another, it would stay in that thread's
 // heap once freed), and each share writes its bytes where those before it
 // end.
-QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement) {
+QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const RegexReplacement& replacement) {
     const std::size_t n = found.size();
     const std::size_t shares = std::min(n, parallelShares());
     const auto shareStart = [&](std::size_t k) { return n * k / shares; };
@@ -757,7 +619,7 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
 
 QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
                           std::chrono::milliseconds timeLimit) const {
-    const Replacement replacement(replacementText, m_utf8);
+    const RegexReplacement replacement(replacementText, m_utf8);
     const Matches found = search(subject, timeLimit);
     if (found.size() == 0)
         return subject;

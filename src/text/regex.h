@@ -14,6 +14,8 @@
 
 namespace text {
 
+class RegexReplacement;
+
 // A new options object: case-insensitive, first match only, dot-all off.
 struct RegexOptions {
     bool replaceAllMatches = false;
@@ -55,12 +57,12 @@ public:
 private:
     struct Engine;
     struct Matches;
-    class Replacement;
     class Finder;
     // Every match the options ask for, in order; a large text is searched in
     // parts at once. Throws RegexError.
     Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
-    static QByteArray replaceInParts(const QByteArray& subject, const Matches& found, const Replacement& replacement);
+    static QByteArray replaceInParts(const QByteArray& subject, const Matches& found,
+                                     const RegexReplacement& replacement);
     std::unique_ptr<Engine> m_engine;
     RegexOptions m_options;
     bool m_utf8;
