@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <latch>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -38,8 +39,16 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
         }
         done.count_down();
     };
-    for (std::size_t k = 1; k < shares; ++k)
-        pool().start([&run, k] { run(k); });
+    std::size_t k = 1;
+    try {
+        for (; k < shares; ++k)
+            pool().start([&run, k] { run(k); });
+    } catch (const std::bad_alloc&) {
+        // No room to hand a share to a thread: the rest run here, after
+        // the shares already handed out.
+        for (; k < shares; ++k)
+            run(k);
+    }
     run(0);
     done.wait();
     for (const std::exception_ptr& failure : failures)
