@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -54,6 +55,16 @@ bool holdsNegatedType(QByteArrayView pattern) {
     return false;
 }
 
+// Whether the option letters at the start of `options` (after "(?") turn
+// on extended mode, x or xx.
+bool setsExtended(QByteArrayView options) {
+    qsizetype end = 0;
+    while (end < options.size() &&
+           (std::isalpha(static_cast<unsigned char>(options[end])) || options[end] == '-' || options[end] == '^'))
+        ++end;
+    return end < options.size() && (options[end] == ')' || options[end] == ':') && options.first(end).contains('x');
+}
+
 SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
 #if PCRE2_MAJOR == 10 && PCRE2_MINOR < 43
     if (!holdsNegatedType(pattern))
@@ -66,7 +77,9 @@ SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
         const char c = pattern[i];
         if (c == '\\' && i + 1 < n) {
             const char escaped = pattern[++i];
-            if (escaped == 'Q' || escaped == 'c')
+            // A quotation, a control escape, and an \E, which PCRE2 skips
+            // where it decides whether a class's first "]" is a member.
+            if (escaped == 'Q' || escaped == 'c' || escaped == 'E')
                 return unsure;
             const bool asClass = !inClass && QByteArrayView("DWS").contains(escaped);
             if (asClass)
@@ -82,6 +95,8 @@ SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
             return unsure;
         if (!inClass && (rest.startsWith("(?#") || rest.startsWith("(?C") || rest.startsWith("(*")))
             return unsure;
+        if (!inClass && rest.startsWith("(?") && setsExtended(rest.sliced(2)))
+            return unsure;  // blanks and "#" comments are no longer what they seem
         out += c;
         if (inClass) {
             inClass = c != ']';
@@ -103,6 +118,27 @@ SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
 }  // namespace
 
 namespace {
+
+// Whether no match of the pattern can start with a CR or an LF, by PCRE2's
+// own account of how its matches start. PCRE2 never starts a match at the
+// LF of a CR LF that a failed attempt at the CR stepped over, unless the
+// pattern names CR or LF itself; its JIT keeps to that differently byte by
+// byte and character by character ("\ss" without regard to case found
+// "\ns" in "line\r\nsecond" byte by byte only), so the bytewise twin is
+// only for patterns whose matches start elsewhere.
+bool startsAtNoLineEnd(const pcre2_code* code) {
+    uint32_t type = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+    if (type == 1) {
+        uint32_t unit = 0;
+        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit);
+        return unit != '\r' && unit != '\n';
+    }
+    const uint8_t* starts = nullptr;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTBITMAP, &starts);
+    const auto holds = [&](unsigned char c) { return (starts[c / 8] >> (c % 8)) & 1; };
+    return starts && !holds('\r') && !holds('\n');
+}
 
 // The search's time limit is checked at a callout that starts every match
 // attempt; within one attempt the match limit bounds the work.
@@ -339,6 +375,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_MINLENGTH, &minLength);
     if (utf8 && minLength > 0 && matchesAsciiAlone(pattern))
         m_engine->bytewise.reset(compile(pattern, flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)));
+    if (m_engine->bytewise && !startsAtNoLineEnd(m_engine->bytewise.get()))
+        m_engine->bytewise.reset();
     m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
     const bool jit = searched.jit && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&

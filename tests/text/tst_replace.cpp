@@ -86,6 +86,10 @@ void TestReplace::replaces_data() {
         {"quoted",                       "\\Q\\W\\E+",              "\\W\\WW \xC3\xA9",                      "__ \xC3\xA9"},
         {"escaped backslash",            "\\\\W",                 "\\W \xC3\xA9",                          "_ \xC3\xA9"},
         {"POSIX class beside",           "[[:alpha:]]\\S",        "a\xC3\xA9" "b",                          "_b"},
+        {"an \\E before a class's first ]", "[\\E]\\D]",           "ab1]",                               "__1_"},
+        {"... in a negated class",       "[^\\E]\\D]",          "ab1]x]",                             "ab_]x]"},
+        {"blanks skipped in a class",    "(?xx)[ ]\\D]",        "ab1]",                               "__1_"},
+        {"a comment holding a [",        "(?x)#[\n[]\\D]",      "ab1]",                               "__1_"},
     };
     // clang-format on
     for (const Negated& c : negated)
@@ -192,6 +196,9 @@ void TestReplace::replaces_data() {
         {"space class",              "\\s",       false, "a\xC2\xA0" "b c",         "a\xC2\xA0" "bxc"},
         {"empty match in between",   "\\B",       false, "a" + e,                 "a" + e + "x"},
         {"groups, invalid bytes",    "(a)(d+)",   false, "\xC3" "ad\xFF" "ADD" + e, "\xC3" "x\xFF" "x" + e},
+        {"no start at the LF of CR LF",  "\\ss",      false, "line\r\nsecond",        "line\r\nsecond"},
+        {"... after a word character",   "\\s\\wk",    false, "x\r\nak",                "x\r\nak"},
+        {"... in a repeated class",      "[k\\s]{2}x", false, "a\r\n\tx",              "a\r\n\tx"},
     };
     // clang-format on
     for (const Whole& w : wholes)
