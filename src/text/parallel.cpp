@@ -1,23 +1,75 @@
 #include "text/parallel.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <latch>
+#include <mutex>
 #include <new>
+#include <stop_token>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace text {
 namespace {
 
-// A thread for every share but the caller's.
-struct SharePool : QThreadPool {
-    SharePool() { setMaxThreadCount(int(parallelShares())); }
+// Threads kept for shares, started as they are first needed, one fewer
+// than the shares a call may have (the caller does one itself). A thread
+// that cannot be started is told to the caller, which then does the share
+// itself: a pool that only warns of it (QThreadPool does) would leave the
+// caller waiting for a share nobody runs.
+class SharePool {
+public:
+    // Queues the task for a kept thread; false when no thread can take it.
+    bool hand(std::function<void()> task) {
+        const std::lock_guard lock(m_mutex);
+        try {
+            if (m_tasks.size() >= m_idle && m_threads.size() + 1 < parallelShares())
+                m_threads.emplace_back([this](std::stop_token stop) { serve(stop); });
+            m_tasks.push_back(std::move(task));
+        } catch (const std::system_error&) {
+            return false;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    // The threads are told to stop and joined (std::jthread) as the
+    // program ends; no call is running then.
+    ~SharePool() {
+        for (std::jthread& thread : m_threads)
+            thread.request_stop();
+    }
+
+private:
+    void serve(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            const bool woken = m_wake.wait(lock, stop, [this] { return !m_tasks.empty(); });
+            --m_idle;
+            if (!woken)
+                return;
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    std::size_t m_idle = 0;
+    std::vector<std::jthread> m_threads;  // last: joined before the rest goes
 };
 
-QThreadPool& pool() {
+SharePool& pool() {
     static SharePool threads;
     return threads;
 }
@@ -40,15 +92,11 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
         done.count_down();
     };
     std::size_t k = 1;
-    try {
-        for (; k < shares; ++k)
-            pool().start([&run, k] { run(k); });
-    } catch (const std::bad_alloc&) {
-        // No room to hand a share to a thread: the rest run here, after
-        // the shares already handed out.
-        for (; k < shares; ++k)
-            run(k);
-    }
+    while (k < shares && pool().hand([&run, k] { run(k); }))
+        ++k;
+    // The shares no thread could take run here, after those handed out.
+    for (; k < shares; ++k)
+        run(k);
     run(0);
     done.wait();
     for (const std::exception_ptr& failure : failures)
