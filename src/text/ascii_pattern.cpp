@@ -13,6 +13,8 @@ bool isAsciiAlphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'A' &&
 constexpr QByteArrayView kEscapesOutside = "dswbBAzZ";
 constexpr QByteArrayView kEscapesInside = "dsw";
 
+// Whether `bytes` hold `sequence`: memchr for its first byte, which runs
+// several times as fast as memmem on a short sequence.
 bool holds(QByteArrayView bytes, QByteArrayView sequence) {
     const char* at = bytes.data();
     const char* const end = bytes.data() + bytes.size();

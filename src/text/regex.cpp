@@ -40,9 +40,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // stopped at every accented letter), while the same inside a class ("[\W]")
 // match as they should. The pattern a UTF-8 search runs has each of them
 // written as such a class; where this reading of the pattern could be
-// wrong (a quotation, a comment, a control escape, a callout or verb, a
-// POSIX class), it runs on PCRE2's interpreter instead, which gets them
-// right.
+// wrong (a quotation, an \E, a comment, extended mode, a control escape, a
+// callout or verb, a POSIX class), it runs on PCRE2's interpreter instead,
+// which gets them right.
 struct SearchedPattern {
     QByteArray pattern;
     bool jit = true;
@@ -114,10 +114,6 @@ SearchedPattern withNegatedTypesInClasses(QByteArrayView pattern) {
     return {pattern.toByteArray()};
 #endif
 }
-
-}  // namespace
-
-namespace {
 
 // Whether no match of the pattern can start with a CR or an LF, by PCRE2's
 // own account of how its matches start. PCRE2 never starts a match at the
@@ -246,15 +242,14 @@ ContextPtr copied(const pcre2_match_context* context) {
     return copy;
 }
 
-// A text from this size on is searched in parts at once, on threads of
-// their own.
+// A text from this size on is searched in parts at once (runInParallel).
 constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 
 // The matches of a search, in order: where each starts and ends and its
 // groups (PCRE2's output vector), and the state the search ends in.
 struct MatchList {
-    std::vector<PCRE2_SIZE> vectors;  // `pairs` pairs a match
-    std::vector<int> counts;          // pcre2_match's result: the pairs set
+    std::vector<PCRE2_SIZE> vectors{};  // `pairs` pairs a match
+    std::vector<int> counts{};          // pcre2_match's result: the pairs set
     int pairs = 1;
     PCRE2_SIZE at = 0;        // where the search goes on
     uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
@@ -556,11 +551,8 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     std::vector<MatchList> parts(starts.size());
     for (bool again = true; again;) {
         std::atomic<bool> partnerSeen = false;
-        for (std::size_t k = 0; k < starts.size(); ++k) {
-            parts[k] = {};
-            parts[k].pairs = found.pairs;
-            parts[k].at = starts[k];
-        }
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            parts[k] = {.pairs = found.pairs, .at = starts[k]};
         runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
@@ -590,10 +582,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
         const MatchList& part = parts[k];
         std::size_t from = 0;
         if (found.at > starts[k] || (found.at == starts[k] && found.retryFlags)) {
-            MatchList ahead;
-            ahead.pairs = found.pairs;
-            ahead.at = found.at;
-            ahead.retryFlags = found.retryFlags;
+            MatchList ahead{.pairs = found.pairs, .at = found.at, .retryFlags = found.retryFlags};
             const std::optional<std::size_t> met = finder.run(ahead, true, partEnd(k), &part);
             found.append(ahead, 0);
             found.at = ahead.at;

@@ -628,8 +628,11 @@ void TextArea::copy() {
         return;
     }
     const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
-    const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
-    QApplication::clipboard()->setMimeData(toMimeData(QByteArray(shownPointer(from, to - from), to - from), false));
+    QApplication::clipboard()->setMimeData(mimeOfShown(from, SendScintilla(SCI_GETSELECTIONEND) - from));
+}
+
+QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
+    return toMimeData(QByteArray(shownPointer(from, length), length), false);
 }
 
 void TextArea::selectAll(bool select) {
@@ -653,9 +656,7 @@ void TextArea::selectShown(qint64 anchor, qint64 caret, bool scrollToCaret) {
         SendScintilla(SCI_SCROLLCARET);
     const bool selected = anchor != caret;
     if (QClipboard* clipboard = QApplication::clipboard(); selected && clipboard->supportsSelection()) {
-        const qint64 from = std::min(anchor, caret), length = std::abs(caret - anchor);
-        clipboard->setMimeData(toMimeData(QByteArray(shownPointer(from, length), length), false),
-                               QClipboard::Selection);
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
     }
     // QScintilla's own record of whether there is a selection
     // (hasSelectedText(), copyAvailable()).

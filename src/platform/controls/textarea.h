@@ -236,6 +236,8 @@ private:
     QByteArray lineEnd() const;
     // One selection that is neither a rectangle nor empty.
     bool onePlainSelection() const;
+    // A copy of shown text for the clipboard or X11's primary selection.
+    QMimeData* mimeOfShown(qint64 from, qint64 length) const;
 
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
