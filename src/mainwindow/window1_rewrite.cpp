@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -68,7 +69,10 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         pressed->setEnabled(false);
         Module1::rrn = true;
         try {
-            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()));
+            // The rewritten text is loaded as it is made: the hand-back only
+            // swaps it in.
+            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()),
+                             TextArea1->startLoading(TextArea1->byteLength()));
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {
@@ -141,7 +145,10 @@ void Window1::Timer1_Action(platform::Timer*) {
         const bool stopped = m_rewrite->stopped();
         std::int64_t count = 0;
         if (std::optional outcome = m_rewrite->takeOutcome(); outcome && !stopped) {
-            TextArea1->setBytes(outcome->text, TextArea1->label());
+            if (!outcome->loaded)
+                TextArea1->setBytes(outcome->text, TextArea1->label());
+            else if (!TextArea1->showLoaded(std::move(*outcome->loaded)))
+                throw std::runtime_error("the rewritten text could not be shown");  // the text stays as it was
             TextArea1->repaint();
             count = outcome->count;
         }

@@ -3,6 +3,7 @@
 #include "text/character_text.h"
 #include "text/result_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -94,6 +95,37 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
         return DateRewrite{std::move(text), count};
     out.append({in.constData() + copied, in.size() - copied});
     return DateRewrite{std::move(out).take(), count};
+}
+
+std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField field, std::stop_token stop,
+                                                std::mt19937_64& generator, const DatePartTaker& take,
+                                                qsizetype partSize) {
+    partSize = std::max<qsizetype>(partSize, 1);
+    std::int64_t count = 0;
+    QByteArray part;  // one room, rewritten in place part after part
+    for (qsizetype at = 0; at < text.size();) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        qsizetype end = text.size();
+        if (text.size() - at > partSize) {
+            const QByteArrayView ahead = text.sliced(at, partSize);
+            const auto* lf = static_cast<const char*>(memrchr(ahead.data(), '\n', size_t(ahead.size())));
+            if (lf) {
+                end = at + (lf - ahead.data()) + 1;
+            } else if (const qsizetype next = text.indexOf('\n', at + partSize); next >= 0) {
+                end = next + 1;
+            }
+        }
+        part.resize(end - at);
+        std::memcpy(part.data(), text.data() + at, size_t(end - at));
+        auto rewritten = rewriteDates(std::move(part), field, stop, generator);
+        if (!rewritten || !take(rewritten->text))
+            return std::nullopt;
+        count += rewritten->count;
+        part = std::move(rewritten->text);
+        at = end;
+    }
+    return count;
 }
 
 std::optional<DateRewrite> rewriteDates(QByteArray text, const EncodingRow& encoding, DateField field,

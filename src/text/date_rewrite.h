@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <stop_token>
@@ -44,6 +45,17 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
 // (text::CharacterText).
 std::optional<DateRewrite> rewriteDates(QByteArray text, const EncodingRow& encoding, DateField field,
                                         std::stop_token stop, std::mt19937_64& generator);
+
+// The same over a text read in place, handed on in parts as it is
+// rewritten: each part ends after a line feed (no value spans one), or at
+// the text's end, and holds about `partSize` bytes unless a line is
+// longer. The values drawn, and so the parts joined, are those rewriteDates
+// gives the whole text. `take` returning false ends the scan, as a stop
+// request does: nullopt. Returns the number of values replaced.
+using DatePartTaker = std::function<bool(QByteArrayView part)>;
+std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField field, std::stop_token stop,
+                                                std::mt19937_64& generator, const DatePartTaker& take,
+                                                qsizetype partSize = qsizetype(1) << 20);
 
 // The program's one generator of new values, seeded once from
 // std::random_device. Only one rewrite runs at a time.

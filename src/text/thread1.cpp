@@ -9,17 +9,19 @@
 
 namespace {
 
-// A part of a lent text copied between two looks at Stop: well under a
-// millisecond.
+// A part of a lent text copied, or rewritten and taken, between two looks at
+// Stop: about a millisecond.
 constexpr qsizetype kCopyPart = qsizetype(1) << 20;
 
 }  // namespace
 
-Thread1::Thread1(QByteArray text, text::DateField field, Handback handback, const text::EncodingRow& encoding)
+Thread1::Thread1(QByteArray text, text::DateField field, Handback handback, const text::EncodingRow& encoding,
+                 text::DatePartTaker takePart)
     : m_text(std::move(text)),
       m_field(field),
       m_handback(std::move(handback)),
       m_encoding(encoding),
+      m_takePart(std::move(takePart)),
       m_thread(start([this](std::stop_token stop) { Event_Run(std::move(stop)); })) {}
 
 Thread1::~Thread1() = default;  // std::jthread requests stop and joins
@@ -29,12 +31,14 @@ void Thread1::stop() {
     m_textReleased.wait(false);
 }
 
+void Thread1::releaseText() {
+    m_text = QByteArray();
+    m_textReleased.test_and_set();
+    m_textReleased.notify_all();
+}
+
 std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
-    const auto release = qScopeGuard([this] {
-        m_text = QByteArray();
-        m_textReleased.test_and_set();
-        m_textReleased.notify_all();
-    });
+    const auto release = qScopeGuard([this] { releaseText(); });
     if (m_text.isDetached())
         return std::move(m_text);
     QByteArray copy(m_text.size(), Qt::Uninitialized);
@@ -46,20 +50,45 @@ std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
     return copy;
 }
 
+// The rewrite handed on in parts; nullopt when stopped, or when a part was
+// refused (the lent text is then still held).
+std::optional<Thread1::Result> Thread1::rewriteInParts(const std::stop_token& stop) {
+    // The lent text is read until the last part is taken: stop() waits no
+    // longer than one part.
+    auto release = qScopeGuard([this] { releaseText(); });
+    const auto count = scanInParts(m_text, m_field, stop, text::dateGenerator(), m_takePart, kCopyPart);
+    if (!count && !stop.stop_requested())
+        release.dismiss();
+    if (!count)
+        return std::nullopt;
+    return Result{.count = *count, .inParts = true};
+}
+
+std::optional<Thread1::Result> Thread1::rewriteWhole(const std::stop_token& stop) {
+    std::optional<QByteArray> text = takeText(stop);
+    if (!text)
+        return std::nullopt;  // stopped while copying
+    auto rewritten = scan(std::move(*text), m_encoding, m_field, stop, text::dateGenerator());
+    if (!rewritten)
+        return std::nullopt;  // stopped: nothing to hand back
+    return Result{.text = std::move(rewritten->text), .count = rewritten->count};
+}
+
 void Thread1::Event_Run(std::stop_token stop) {
+    // However the run ends, the lent text is let go of by then.
+    const auto released = qScopeGuard([this] { releaseText(); });
     Result result;
     try {
-        std::optional<QByteArray> text = takeText(stop);
-        if (!text)
-            return;  // stopped while copying
-        auto rewritten = scan(std::move(*text), m_encoding, m_field, stop, text::dateGenerator());
-        if (!rewritten)
-            return;  // stopped: nothing to hand back
-        result.text = std::move(rewritten->text);
-        result.count = rewritten->count;
+        std::optional<Result> done;
+        if (m_takePart && text::isAsciiTransparent(m_encoding))
+            done = rewriteInParts(stop);
+        if (!done && !stop.stop_requested())
+            done = rewriteWhole(stop);
+        if (!done)
+            return;  // stopped
+        result = std::move(*done);
     } catch (const std::exception&) {
-        result.text.clear();
-        result.error = text::dateRewriteError(m_field);
+        result = Result{.error = text::dateRewriteError(m_field)};
     }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)

@@ -224,7 +224,20 @@ void TestCloseAlert::quitCancelsRewrite() {
         scanEnded = true;
         return text::DateRewrite{"rewritten", 1};  // too late: the window is gone
     };
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, untilStopped)] { Thread1::scan = scan; });
+    // The same for a text rewritten into the text to show.
+    const Thread1::ScanInParts untilStoppedInParts = [](QByteArrayView, text::DateField, std::stop_token stop,
+                                                        std::mt19937_64&, const text::DatePartTaker&,
+                                                        qsizetype) -> std::optional<std::int64_t> {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        scanEnded = true;
+        return 1;
+    };
+    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, untilStopped),
+                                      inParts = std::exchange(Thread1::scanInParts, untilStoppedInParts)] {
+        Thread1::scan = scan;
+        Thread1::scanInParts = inParts;
+    });
     QPointer<Window1> w = fixture::openMainWindow();
     w->TextArea1->setBytes("<A ADD_DATE=\"1234567890\">x</A>", 78);
     w->PushButton4->click();

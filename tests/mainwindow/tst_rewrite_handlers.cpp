@@ -2,6 +2,7 @@
 // Stop, refusals and a close while the worker runs.
 
 #include "gui_test_main.h"
+#include "platform/controls/textarea_testing.h"
 #include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
 #include "text/date_rewrite.h"
@@ -86,6 +87,7 @@ void TestRewriteHandlers::rewrite_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("expected");  // "#": a new value
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("row");
 
     QTest::newRow("mixed case") << "ADD_DATE"
                                 << QByteArray(
@@ -94,13 +96,24 @@ void TestRewriteHandlers::rewrite_data() {
                                 << QByteArray(
                                        "<A add_date=\"#\" LAST_MODIFIED=\"1000000000\">a</A>\n"
                                        "<A ADD_DATE=\"#\">b</A>")
-                                << 2;
+                                << 2 << 78;
     QTest::newRow("malformed skipped") << "LAST_MODIFIED"
                                        << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5")
-                                       << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5") << 0;
+                                       << QByteArray("LAST_MODIFIED=12 Last_Modified=\"\" LAST_MODIFIED=\"5") << 0
+                                       << 78;
     QTest::newRow("value at the end") << "LAST_MODIFIED" << QByteArray("x LAST_MODIFIED=\"1\"")
-                                      << QByteArray("x LAST_MODIFIED=\"#\"") << 1;
-    QTest::newRow("zero matches") << "ADD_DATE" << QByteArray("plain text") << QByteArray("plain text") << 0;
+                                      << QByteArray("x LAST_MODIFIED=\"#\"") << 1 << 78;
+    QTest::newRow("zero matches") << "ADD_DATE" << QByteArray("plain text") << QByteArray("plain text") << 0 << 78;
+    // Shown otherwise than as its bytes: rewritten whole, as before.
+    QTest::newRow("another label") << "ADD_DATE" << QByteArray("<A ADD_DATE=\"1\">caf\xe9</A>\r\n")
+                                   << QByteArray("<A ADD_DATE=\"#\">caf\xe9</A>\r\n") << 1 << rowNamed("WindowsLatin1");
+    // A line that needs display breaks cannot be shown as loaded: the
+    // rewrite then goes the whole way.
+    const QByteArray longLine = QByteArray("x").repeated(20000);
+    QTest::newRow("line too long to load") << "ADD_DATE"
+                                           << "<A ADD_DATE=\"5\">a</A>\n" + longLine + " ADD_DATE=\"6\"\n"
+                                           << "<A ADD_DATE=\"#\">a</A>\n" + longLine + " ADD_DATE=\"#\"\n"
+                                           << 2 << 78;
 }
 
 void TestRewriteHandlers::rewrite() {
@@ -108,7 +121,8 @@ void TestRewriteHandlers::rewrite() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
     QFETCH(int, count);
-    w->TextArea1->setBytes(text, 78);
+    QFETCH(int, row);
+    w->TextArea1->setBytes(text, row);
     MsgBoxCapture capture;
 
     button(kind)->click();
@@ -269,22 +283,34 @@ void TestRewriteHandlers::eventsWhileClosing() {
 void TestRewriteHandlers::workerFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
-    QTest::newRow("ADD_DATE") << "ADD_DATE"
-                              << "Err. (rejTRD_ADD_PB).";
-    QTest::newRow("LAST_MODIFIED") << "LAST_MODIFIED"
-                                   << "Err. (rejTRD_LAST_PB).";
+    QTest::addColumn<int>("row");  // UTF-8 is rewritten into the text to show, others whole
+    for (const int row : {78, rowNamed("WindowsLatin1")}) {
+        const QByteArray label = text::encodingRow(row).name;
+        QTest::addRow("ADD_DATE, %s", label.constData()) << "ADD_DATE"
+                                                         << "Err. (rejTRD_ADD_PB)." << row;
+        QTest::addRow("LAST_MODIFIED, %s", label.constData()) << "LAST_MODIFIED"
+                                                              << "Err. (rejTRD_LAST_PB)." << row;
+    }
 }
 
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
+    QFETCH(int, row);
     const Thread1::Scan failing = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token,
                                      std::mt19937_64&) -> std::optional<text::DateRewrite> {
         throw std::runtime_error("scan failed");
     };
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, failing)] { Thread1::scan = scan; });
+    const Thread1::ScanInParts failingInParts =
+        [](QByteArrayView, text::DateField, std::stop_token, std::mt19937_64&, const text::DatePartTaker&,
+           qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
+    const auto restore = qScopeGuard(
+        [scan = std::exchange(Thread1::scan, failing), inParts = std::exchange(Thread1::scanInParts, failingInParts)] {
+            Thread1::scan = scan;
+            Thread1::scanInParts = inParts;
+        });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
-    w->TextArea1->setBytes(text, 78);
+    w->TextArea1->setBytes(text, row);
     MsgBoxCapture capture;
 
     button(kind)->click();

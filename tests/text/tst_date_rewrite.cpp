@@ -39,11 +39,16 @@ private slots:
     void rewrites_data();
     void rewrites();
     void stopEndsTheScan();
+    void partsJoinAsTheWholeRewrite_data();
+    void partsJoinAsTheWholeRewrite();
+    void refusedPartEndsTheScan();
     void drawsSpreadOverTheRange();
     void workerHandsBackOnTheUserInterfaceThread();
     void stopDropsTheResult();
     void destroyingTheWorkerJoinsIt();
     void lentTextIsNeverWritten();
+    void workerHandsOnParts_data();
+    void workerHandsOnParts();
     void stopLetsGoOfALentText_data();
     void stopLetsGoOfALentText();
 };
@@ -107,6 +112,67 @@ void TestDateRewrite::stopEndsTheScan() {
     QVERIFY(!rewriteDates("ADD_DATE=\"1\"", DateField::AddDate, source.get_token(), generator));
     // Without a value to visit there is no check, and the text comes back.
     QVERIFY(rewriteDates("none", DateField::AddDate, source.get_token(), generator));
+}
+
+void TestDateRewrite::partsJoinAsTheWholeRewrite_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("partSize");
+    const QByteArray bookmarks = QByteArray("<DT><A HREF=\"x\" ADD_DATE=\"1234567890\">t</A>\n").repeated(40);
+    const QByteArray shortValues = QByteArray("<A ADD_DATE=\"7\">\r\n").repeated(40);
+    for (const int size : {1, 7, 64, 1 << 20}) {
+        QTest::addRow("bookmarks, parts of %d", size) << bookmarks << size;
+        QTest::addRow("values growing, parts of %d", size) << shortValues << size;
+        QTest::addRow("no line feed, parts of %d", size) << QByteArray("ADD_DATE=\"1\"\r").repeated(20) << size;
+        QTest::addRow("line longer than parts, %d", size)
+            << "a\n" + QByteArray("ADD_DATE=\"2\" ").repeated(30) + "\nb ADD_DATE=\"3\"" << size;
+    }
+    QTest::newRow("empty") << QByteArray() << 4;
+}
+
+// The parts, joined, are the whole text's rewrite with the same draws; each
+// ends after a line feed unless it is the last, and is no longer than asked
+// unless it is one longer line.
+void TestDateRewrite::partsJoinAsTheWholeRewrite() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, partSize);
+    std::mt19937_64 wholeDraws(7), partDraws(7);
+    const auto whole = rewriteDates(text, DateField::AddDate, {}, wholeDraws);
+    QVERIFY(whole);
+    QByteArrayList parts;
+    const auto count = rewriteDatesInParts(
+        text, DateField::AddDate, {}, partDraws,
+        [&](QByteArrayView part) {
+            parts.append(part.toByteArray());
+            return true;
+        },
+        partSize);
+    QVERIFY(count);
+    QCOMPARE(*count, whole->count);
+    QCOMPARE(parts.join(), whole->text);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QVERIFY(!parts[i].isEmpty());
+        if (i + 1 < parts.size())
+            QVERIFY(parts[i].endsWith('\n'));
+        // (Sizes are the text's own where no value changed its length.)
+        const qsizetype firstLf = parts[i].indexOf('\n');
+        if (parts[i].size() > partSize && whole->text.size() == text.size())
+            QVERIFY(firstLf < 0 || firstLf == parts[i].size() - 1);
+    }
+}
+
+void TestDateRewrite::refusedPartEndsTheScan() {
+    const QByteArray text = QByteArray("ADD_DATE=\"1\"\n").repeated(10);
+    std::mt19937_64 generator(1);
+    int taken = 0;
+    const auto count = rewriteDatesInParts(
+        text, DateField::AddDate, {}, generator, [&](QByteArrayView) { return ++taken < 2; }, 20);
+    QVERIFY(!count);
+    QCOMPARE(taken, 2);
+    std::stop_source source;
+    source.request_stop();
+    QVERIFY(!rewriteDatesInParts(text, DateField::AddDate, source.get_token(), generator,
+                                 [&](QByteArrayView) { return ++taken > 0; }));
+    QCOMPARE(taken, 2);
 }
 
 void TestDateRewrite::drawsSpreadOverTheRange() {
@@ -185,22 +251,82 @@ void TestDateRewrite::lentTextIsNeverWritten() {
     QCOMPARE(masked(received->text, "ADD_DATE"), QByteArray("<A ADD_DATE=\"##########\" LAST_MODIFIED=\"1\">"));
 }
 
+void TestDateRewrite::workerHandsOnParts_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("refuseFrom");  // the first part refused, or -1
+    QTest::addColumn<bool>("inParts");
+    QTest::newRow("taken") << "UTF8" << -1 << true;
+    QTest::newRow("first part refused") << "UTF8" << 0 << false;
+    QTest::newRow("a later part refused") << "UTF8" << 1 << false;
+    QTest::newRow("read as characters") << "UTF16LE" << -1 << false;
+}
+
+// With a part taker the worker hands the rewritten text on in parts and
+// back only its count; refused, it rewrites the whole text as without one.
+void TestDateRewrite::workerHandsOnParts() {
+    QFETCH(QString, encoding);
+    QFETCH(int, refuseFrom);
+    QFETCH(bool, inParts);
+    const EncodingRow* row = nullptr;
+    for (int r = 1; r <= kEncodingRows && !row; ++r) {
+        if (encoding == QLatin1String(encodingRow(r).name))
+            row = &encodingRow(r);
+    }
+    QVERIFY(row);
+    QByteArray text = QByteArray("<A ADD_DATE=\"1\">t</A>\n").repeated(150000);  // about 3 MiB: parts of 1 MiB
+    if (!isAsciiTransparent(*row))
+        text = Encoder(*row, {}).encode(QString::fromLatin1(text));
+    QByteArray joined;
+    int parts = 0;
+    std::optional<Thread1::Result> received;
+    Thread1 worker(
+        text, DateField::AddDate, [&](Thread1::Result r) { received = std::move(r); }, *row,
+        [&](QByteArrayView part) {
+            if (refuseFrom >= 0 && parts >= refuseFrom)
+                return false;
+            ++parts;
+            joined += part;
+            return true;
+        });
+    QTRY_VERIFY(received.has_value());
+    QVERIFY(received->error.isEmpty());
+    QCOMPARE(received->inParts, inParts);
+    QCOMPARE(received->count, 150000);
+    const QByteArray expected = QByteArray("<A ADD_DATE=\"##########\">t</A>\n").repeated(150000);
+    if (inParts) {
+        QVERIFY(received->text.isEmpty());
+        QCOMPARE(masked(joined, "ADD_DATE"), expected);
+    } else if (isAsciiTransparent(*row)) {
+        QCOMPARE(masked(received->text, "ADD_DATE"), expected);
+    } else {
+        QCOMPARE(parts, 0);
+        QCOMPARE(received->text.size(), expected.size() * 2);
+    }
+}
+
 void TestDateRewrite::stopLetsGoOfALentText_data() {
     QTest::addColumn<int>("stopAfterMs");
-    for (int ms : {0, 1, 3, 10, 30})
-        QTest::addRow("%d ms", ms) << ms;
+    QTest::addColumn<bool>("inParts");
+    for (const bool inParts : {false, true}) {
+        for (int ms : {0, 1, 3, 10, 30})
+            QTest::addRow("%d ms%s", ms, inParts ? ", in parts" : "") << ms << inParts;
+    }
 }
 
 void TestDateRewrite::stopLetsGoOfALentText() {
     // Whenever Stop comes, the lender may change or free its bytes the
     // moment stop() returns (the sanitizer suite sees a read after that).
     QFETCH(int, stopAfterMs);
+    QFETCH(bool, inParts);
     const qsizetype size = qsizetype(48) << 20;
     auto lender = std::make_unique<char[]>(size);
     std::memset(lender.get(), 'x', size);
+    for (qsizetype at = 100; at < size; at += 100)
+        lender[at] = '\n';
     bool received = false;
-    Thread1 worker(QByteArray::fromRawData(lender.get(), size), DateField::AddDate,
-                   [&](Thread1::Result) { received = true; });
+    Thread1 worker(
+        QByteArray::fromRawData(lender.get(), size), DateField::AddDate, [&](Thread1::Result) { received = true; },
+        encodingRow(kSystemDefaultRow), inParts ? DatePartTaker([](QByteArrayView) { return true; }) : nullptr);
     QThread::msleep(stopAfterMs);
     worker.stop();
     lender.reset();

@@ -226,6 +226,69 @@ void TextArea::showInPieces(const QByteArray& bytes, int row) {
             true, [&] { m_mapped.emplace(bytes, std::move(map)); });
 }
 
+std::optional<LoadingText> TextArea::startLoading(qint64 size) {
+    if (!text::isUtf8Row(m_row))
+        return std::nullopt;
+    if (!m_loaderMaker) {
+        m_loaderMaker = std::make_unique<QsciScintillaBase>();
+        m_loaderMaker->SendScintilla(SCI_SETMODEVENTMASK, 0UL);
+    }
+    // Room for the text and for typing after it, as display() makes.
+    const long loader = m_loaderMaker->SendScintilla(
+        SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(size, 0) + kRoomToSpare),
+        long(SC_DOCUMENTOPTION_STYLES_NONE));
+    if (!loader)
+        return std::nullopt;  // no memory for the room
+    return LoadingText(reinterpret_cast<ILoader*>(loader));
+}
+
+bool TextArea::showLoaded(LoadingText&& loaded) {
+    LoadingText taken = std::move(loaded);  // freed on return unless shown
+    void* document = taken.takeDocument();
+    if (!document)
+        return false;
+    const bool told = QAccessible::isActive();
+    if (told)
+        tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    // What Scintilla keeps with the document rather than the view goes over
+    // to the new one.
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const bool readOnly = isReadOnly();
+    {
+        const QuietNotices quiet(*this);
+        // The old text is freed here, once the second view has let go of it.
+        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+        m_moves.documentChanged();
+        SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+        SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+        SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+        SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
+        SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+        // Shown from its start, as a text set whole is.
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    }
+    m_history.clear();
+    m_units.clear();
+    m_mapped.reset();
+    setWrapMode(wrap);
+    if (told)
+        tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
+    if (!text::isUtf8Row(m_row)) {
+        setLabel(m_row);  // relabelled meanwhile: shown as the label reads it
+        return true;
+    }
+    emit TextChange();
+    return true;
+}
+
 void TextArea::appendBytes(const QByteArray& bytes) {
     appendShown(text::toDisplay(bytes, m_row), bytes);
     emit TextChange();

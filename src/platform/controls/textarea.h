@@ -43,6 +43,7 @@
 // start of the text.
 
 #include "platform/controls/textarea_history.h"
+#include "platform/controls/textarea_loading.h"
 #include "platform/controls/textarea_moves.h"
 #include "platform/controls/textarea_units.h"
 #include "platform/controls/textarea_wrapping.h"
@@ -56,6 +57,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -110,6 +112,14 @@ public:
 
     // Replaces the document by bytes labelled with an encodings row.
     void setBytes(const QByteArray& bytes, int row);
+    // A whole new text of about `size` bytes to be filled off this thread,
+    // for a label that shows its bytes as they are (UTF-8); nullopt for any
+    // other label, or when no room can be made. The room is made here.
+    std::optional<LoadingText> startLoading(qint64 size);
+    // Replaces the document by the loaded text, as setBytes would under the
+    // area's label; false, with nothing changed, when it cannot be shown as
+    // loaded (LoadingText::append refused a part).
+    bool showLoaded(LoadingText&& loaded);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
     // The same for bytes `fill` hands on in pieces, after telling their
@@ -289,6 +299,9 @@ private:
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
+    // Makes the documents startLoading fills: a loader resets the view that
+    // makes it, so it is never this one.
+    std::unique_ptr<QsciScintillaBase> m_loaderMaker;
 };
 
 }  // namespace platform

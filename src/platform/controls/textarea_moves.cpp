@@ -194,6 +194,11 @@ bool CaretMoves::keyPressed(const QKeyEvent& key, int bound,
     return true;
 }
 
+void CaretMoves::documentChanged() {
+    if (m_textView)
+        m_textView->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, send(Sci::SCI_GETDOCPOINTER));
+}
+
 long CaretMoves::alongText(int command, long caret) {
     const long document = send(Sci::SCI_GETDOCPOINTER);
     if (!m_textView) {

@@ -51,6 +51,9 @@ public:
     // The caret was placed some other way: the next row move keeps to the
     // caret's own x.
     void forgetRowX() { m_rowCaret = -1; }
+    // The area shows another Scintilla document: the second view takes it
+    // too, and lets go of the old one.
+    void documentChanged();
 
 private:
     long send(unsigned int message, long w = 0, long l = 0) const;

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -101,6 +102,8 @@ private slots:
     void appendsUndoAndRedoWhole();
     void appendInPiecesTakesWhatComes_data();
     void appendInPiecesTakesWhatComes();
+    void loadedTextShowsAsSetBytes_data();
+    void loadedTextShowsAsSetBytes();
     void readOnlyKeepsOnlyTheUserOut_data();
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
@@ -634,6 +637,79 @@ void TestTextArea::appendInPiecesTakesWhatComes() {
     area.redo();
     QCOMPARE(area.bytes(), fails ? start + "x" : start + "x" + appended);
     checkShownAsBytes(area, row);
+}
+
+// A text loaded off the user-interface thread and swapped in shows as the
+// same bytes given to setBytes would: from the top, with a fresh history,
+// the area's settings kept and the user's next edit undoable.
+void TestTextArea::loadedTextShowsAsSetBytes_data() {
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<int>("partSize");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("shown");  // whether it can be shown as loaded
+    const QByteArray lines = QByteArray("line\r\n").repeated(300) + "last";
+    QTest::newRow("lines") << lines << 7 << false << true;
+    QTest::newRow("read-only") << lines << 1 << true << true;
+    QTest::newRow("characters split, an invalid byte")
+        << QByteArray("caf\xc3\xa9 \xf0\x9f\x98\x80 \xff end\n") << 3 << false << true;
+    QTest::newRow("nothing") << QByteArray() << 1 << false << true;
+    QTest::newRow("line too long to show whole") << QByteArray("x").repeated(20000) << 4096 << false << false;
+    QTest::newRow("long line over parts") << "a\n" + QByteArray("x").repeated(20000) << 100 << false << false;
+}
+
+void TestTextArea::loadedTextShowsAsSetBytes() {
+    QFETCH(QByteArray, loaded);
+    QFETCH(int, partSize);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, shown);
+    const int utf8 = rowNamed("UTF8");
+    const QByteArray before = QByteArray("before\n").repeated(200);
+    platform::TextArea area;
+    area.resize(300, 200);
+    area.show();
+    area.setBytes(before, utf8);
+    QTest::keyClicks(&area, "Q");  // a step the new text leaves behind
+    area.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50UL);
+    area.setReadOnly(readOnly);
+    const long eolMode = send(area, QsciScintillaBase::SCI_GETEOLMODE);
+    QSignalSpy changes(&area, &platform::TextArea::TextChange);
+
+    std::optional<platform::LoadingText> loading = area.startLoading(loaded.size());
+    QVERIFY(loading);
+    bool accepted = true;
+    std::thread filler([&] {
+        for (qsizetype at = 0; at < loaded.size() && accepted; at += partSize)
+            accepted =
+                loading->append(QByteArrayView(loaded).sliced(at, std::min<qsizetype>(partSize, loaded.size() - at)));
+    });
+    filler.join();
+    QCOMPARE(accepted, shown);
+    QCOMPARE(area.showLoaded(std::move(*loading)), shown);
+    if (!shown) {
+        QCOMPARE(area.bytes(), "Q" + before);
+        QCOMPARE(changes.count(), 0);
+        return;
+    }
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(area.bytes(), loaded);
+    QCOMPARE(area.byteLength(), loaded.size());
+    checkShownAsBytes(area, utf8);
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETCURRENTPOS), 0L);
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETEOLMODE), eolMode);
+    QCOMPARE(area.isReadOnly(), readOnly);
+    QVERIFY(!send(area, QsciScintillaBase::SCI_CANUNDO));
+    area.setReadOnly(false);
+    // Moves along the text read the new one.
+    press(area, "Ctrl+End");
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETCURRENTPOS), long(loaded.size()));
+    press(area, "Ctrl+Home");
+    QTest::keyClicks(&area, "Z");
+    QCOMPARE(area.bytes(), "Z" + loaded);
+    area.undo();
+    QCOMPARE(area.bytes(), loaded);
+    area.undo();
+    QCOMPARE(area.bytes(), loaded);
 }
 
 void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
