@@ -10,23 +10,44 @@ DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finis
 DateRewriteTask::~DateRewriteTask() = default;  // the worker's destructor stops and joins it
 
 void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-                            std::optional<platform::LoadingText> loading) {
+                            const MakeLoading& makeLoading) {
     cancel();
     m_field = field;
-    m_loading = std::move(loading);
     text::DatePartTaker takePart;
-    if (m_loading)
-        takePart = [loading = &*m_loading](QByteArrayView part) { return loading->append(part); };
+    if (makeLoading) {
+        m_loading = std::make_unique<Loading>();
+        takePart = [loading = m_loading.get()](QByteArrayView part) {
+            std::unique_lock lock(loading->mutex);
+            loading->settled.wait(lock, [loading] { return loading->made; });
+            return loading->text && loading->text->append(part);
+        };
+    }
     // The worker reports through the event loop only, so never before the
     // caller has finished starting it.
     m_worker = std::make_unique<Thread1>(
         std::move(text), field, [this](Thread1::Result result) { handBack(std::move(result)); }, encoding,
         std::move(takePart));
+    if (m_loading) {
+        // Settled whatever happens: the worker waits for it.
+        std::optional<platform::LoadingText> made;
+        try {
+            made = makeLoading();
+        } catch (const std::exception&) {
+            // No room: the worker rewrites the whole text instead.
+        }
+        {
+            const std::lock_guard lock(m_loading->mutex);
+            m_loading->text = std::move(made);
+            m_loading->made = true;
+        }
+        m_loading->settled.notify_all();
+    }
 }
 
 void DateRewriteTask::stop() {
     m_stopped = true;
     m_outcome.reset();
+    m_whenComplete = nullptr;
     if (!m_worker)
         throw std::logic_error("no rewrite to stop");
     m_worker->stop();
@@ -36,18 +57,41 @@ void DateRewriteTask::cancel() {
     m_worker.reset();
     m_loading.reset();
     m_outcome.reset();
+    m_whenComplete = nullptr;
     m_stopped = false;
 }
 
-std::optional<DateRewriteTask::Outcome> DateRewriteTask::takeOutcome() { return std::exchange(m_outcome, {}); }
+std::optional<DateRewriteTask::Outcome> DateRewriteTask::takeOutcome() {
+    if (waitingForText())
+        return std::nullopt;
+    return std::exchange(m_outcome, {});
+}
 
-// On the user-interface thread, once the worker is done with the text to
-// load; a stopped worker's result never comes here.
+// On the user-interface thread: the count ahead of the rest, or the
+// complete result once the worker is done with the text to load. A stopped
+// worker's result never comes here.
 void DateRewriteTask::handBack(Thread1::Result result) {
-    std::optional<platform::LoadingText> loaded = std::exchange(m_loading, std::nullopt);
-    if (result.error.isEmpty())
-        m_outcome = Outcome{std::move(result.text), result.count, result.inParts ? std::move(loaded) : std::nullopt};
-    m_finished(result.error);
+    if (!result.complete) {
+        m_outcome = Outcome{.count = result.count, .waiting = true};
+        m_finished(QString());
+        return;
+    }
+    // The worker has taken its last part.
+    std::optional<platform::LoadingText> loaded;
+    if (const std::unique_ptr<Loading> loading = std::move(m_loading))
+        loaded = std::move(loading->text);
+    const bool announced = waitingForText();
+    std::function<void()> then = std::exchange(m_whenComplete, nullptr);
+    if (!result.error.isEmpty()) {
+        m_outcome.reset();
+        m_finished(result.error);
+        return;
+    }
+    m_outcome = Outcome{std::move(result.text), result.count, result.inParts ? std::move(loaded) : std::nullopt};
+    if (!announced)
+        m_finished(QString());
+    else if (then)
+        then();
 }
 
 }  // namespace window1

@@ -13,17 +13,22 @@
 
 #include <QByteArray>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace window1 {
 
 class DateRewriteTask {
 public:
-    // finished runs on the user-interface thread when the worker has ended
-    // and left its outcome here (or failed, with its box text).
+    // finished runs on the user-interface thread when the worker has left
+    // its outcome here (or failed, with its box text); the outcome of a
+    // rewrite into a text to load may come as its count first
+    // (waitingForText), its text following; finished then runs again only
+    // should the rest fail.
     using Finished = std::function<void(const QString& error)>;
     explicit DateRewriteTask(Finished finished);
     ~DateRewriteTask();
@@ -32,14 +37,18 @@ public:
 
     // Starts a worker on the text, read in the encoding; the text may be
     // lent (see Thread1) until stop() returns or the worker ends. Given a
-    // text to load, the worker puts the rewritten text there as it goes, and
-    // the outcome holds it rather than the bytes (unless it was refused).
+    // maker of a text to load, called here once the worker runs (making its
+    // room takes a while, which the worker's count overlaps), the worker
+    // puts the rewritten text there as it goes, and the outcome holds it
+    // rather than the bytes (unless none was made or a part was refused).
     // Throws std::system_error when no thread can start; nothing runs then.
+    using MakeLoading = std::function<std::optional<platform::LoadingText>()>;
     void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-               std::optional<platform::LoadingText> loading = std::nullopt);
+               const MakeLoading& makeLoading = nullptr);
 
     // Stop: the worker is told to end, and an outcome that came already is
-    // dropped. Throws std::logic_error when no worker was started.
+    // dropped, with whatever waits for it. Throws std::logic_error when no
+    // worker was started.
     void stop();
 
     // Forgets the worker and its outcome; the worker is stopped and joined.
@@ -53,23 +62,37 @@ public:
     // The rewritten text and the number of values rewritten, once the worker
     // has ended and nobody stopped it; taking it leaves nothing behind.
     struct Outcome {
-        QByteArray text;  // empty when loaded
+        QByteArray text{};  // empty when loaded
         std::int64_t count = 0;
         std::optional<platform::LoadingText> loaded{};
+        bool waiting = false;  // the count alone so far
     };
     const Outcome* outcome() const { return m_outcome ? &*m_outcome : nullptr; }
     std::optional<Outcome> takeOutcome();
+    // The count has come, the text is still being loaded; `then` runs once
+    // it has come (not after Stop, a failure or cancel()).
+    bool waitingForText() const { return m_outcome && m_outcome->waiting; }
+    void whenComplete(std::function<void()> then) { m_whenComplete = std::move(then); }
 
 private:
     void handBack(Thread1::Result result);
 
+    // The text to load: made after the worker has started, and the worker's
+    // alone from then until it ends; the worker waits for it to be settled.
+    struct Loading {
+        std::mutex mutex;
+        std::condition_variable settled;
+        bool made = false;
+        std::optional<platform::LoadingText> text;
+    };
+
     Finished m_finished;
-    // The worker's alone while it runs: it goes before the worker is gone.
-    std::optional<platform::LoadingText> m_loading;
+    std::unique_ptr<Loading> m_loading;  // goes after the worker
     std::unique_ptr<Thread1> m_worker;
     text::DateField m_field = text::DateField::AddDate;
     bool m_stopped = false;
     std::optional<Outcome> m_outcome;
+    std::function<void()> m_whenComplete;
 };
 
 }  // namespace window1

@@ -72,7 +72,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
             m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()),
-                             TextArea1->startLoading(TextArea1->byteLength()));
+                             [this] { return TextArea1->startLoading(TextArea1->byteLength()); });
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {
@@ -135,6 +135,12 @@ void Window1::PushButton3_Action(QToolButton* button) { startRewrite(button, tex
 void Window1::PushButton6_Action(QToolButton*) { stopRewrite(); }
 
 void Window1::Timer1_Action(platform::Timer*) {
+    // The count came ahead of the text, which is still being loaded: the
+    // hand-back waits for it, the window answering meanwhile.
+    if (!m_rewrite->stopped() && m_rewrite->waitingForText()) {
+        m_rewrite->whenComplete([this] { Timer1_Action(Timer1); });
+        return;
+    }
     // Whatever happens here, the window goes back to editing.
     const auto leave = qScopeGuard([this] {
         m_rewrite->cancel();  // the worker has ended or been told to: joined here

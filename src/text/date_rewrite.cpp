@@ -48,19 +48,14 @@ qsizetype findName(QByteArrayView text, qsizetype from, QByteArrayView name) {
     return -1;
 }
 
-}  // namespace
-
-std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
-                                        std::mt19937_64& generator, EditLog* log) {
+// Visits the digits (from, to) of every value of the kind the rewrite
+// replaces, in order; the number visited, or nullopt once a stop request is
+// seen (checked once per name found).
+template <typename Visit>
+std::optional<std::int64_t> forEachValue(QByteArrayView in, DateField field, const std::stop_token& stop,
+                                         Visit&& visit) {
     const QByteArrayView name = fieldRow(field).name;
-    std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
-    // Values of ten digits are overwritten in place. From the first value of
-    // another length on, the text is rebuilt in `out` instead.
-    ResultBuffer out;
-    bool rebuilding = false;
-    qsizetype copied = 0;  // while rebuilding: text bytes up to here are in out
     std::int64_t count = 0;
-    const QByteArray& in = text;  // reads never detach
     for (qsizetype at = findName(in, 0, name); at >= 0;) {
         if (stop.stop_requested())
             return std::nullopt;
@@ -70,31 +65,54 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
             ++close;
         qsizetype next = open;
         if (open < in.size() && in[open] == '"' && close > open + 1 && close < in.size() && in[close] == '"') {
-            char digits[24];
-            const char* end = std::to_chars(std::begin(digits), std::end(digits), draw(generator)).ptr;
-            const qsizetype length = end - digits;
-            if (log)
-                log->replace(open + 1, close, {digits, length});
-            if (!rebuilding && close - open - 1 == length) {
-                std::memcpy(text.data() + open + 1, digits, size_t(length));
-            } else {
-                if (!rebuilding) {
-                    out.reserve(in.size() + 64);
-                    rebuilding = true;
-                }
-                out.append({in.constData() + copied, open + 1 - copied});
-                out.append({digits, length});
-                copied = close;
-            }
+            visit(open + 1, close);
             ++count;
             next = close + 1;
         }
         at = findName(in, next, name);
     }
+    return count;
+}
+
+}  // namespace
+
+std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
+                                        std::mt19937_64& generator, EditLog* log) {
+    std::uniform_int_distribution<std::int64_t> draw(kNewDateLowest, kNewDateHighest);
+    // Values of ten digits are overwritten in place. From the first value of
+    // another length on, the text is rebuilt in `out` instead.
+    ResultBuffer out;
+    bool rebuilding = false;
+    qsizetype copied = 0;         // while rebuilding: text bytes up to here are in out
+    const QByteArray& in = text;  // reads never detach
+    const auto count = forEachValue(in, field, stop, [&](qsizetype from, qsizetype to) {
+        char digits[24];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), draw(generator)).ptr;
+        const qsizetype length = end - digits;
+        if (log)
+            log->replace(from, to, {digits, length});
+        if (!rebuilding && to - from == length) {
+            std::memcpy(text.data() + from, digits, size_t(length));
+        } else {
+            if (!rebuilding) {
+                out.reserve(in.size() + 64);
+                rebuilding = true;
+            }
+            out.append({in.constData() + copied, from - copied});
+            out.append({digits, length});
+            copied = to;
+        }
+    });
+    if (!count)
+        return std::nullopt;
     if (!rebuilding)
-        return DateRewrite{std::move(text), count};
+        return DateRewrite{std::move(text), *count};
     out.append({in.constData() + copied, in.size() - copied});
-    return DateRewrite{std::move(out).take(), count};
+    return DateRewrite{std::move(out).take(), *count};
+}
+
+std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop) {
+    return forEachValue(text, field, stop, [](qsizetype, qsizetype) {});
 }
 
 std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField field, std::stop_token stop,

@@ -80,8 +80,15 @@ void Thread1::Event_Run(std::stop_token stop) {
     Result result;
     try {
         std::optional<Result> done;
-        if (m_takePart && text::isAsciiTransparent(m_encoding))
+        if (m_takePart && text::isAsciiTransparent(m_encoding)) {
+            // The count goes ahead: the timer that hands the outcome back
+            // runs while the parts are taken.
+            const std::optional<std::int64_t> count = text::countDates(m_text, m_field, stop);
+            if (!count)
+                return;  // stopped
+            handBack(stop, Result{.count = *count, .complete = false});
             done = rewriteInParts(stop);
+        }
         if (!done && !stop.stop_requested())
             done = rewriteWhole(stop);
         if (!done)
@@ -90,6 +97,10 @@ void Thread1::Event_Run(std::stop_token stop) {
     } catch (const std::exception&) {
         result = Result{.error = text::dateRewriteError(m_field)};
     }
+    handBack(stop, std::move(result));
+}
+
+void Thread1::handBack(const std::stop_token& stop, Result result) const {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;

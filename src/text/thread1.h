@@ -28,6 +28,9 @@ public:
         std::int64_t count = 0;  // values rewritten
         QString error{};         // the message box text of a failure, else empty
         bool inParts = false;    // the rewritten text went to the part taker, and only there
+        // False for the count alone, handed back ahead of the rest (see the
+        // constructor); the complete result follows.
+        bool complete = true;
     };
     using Handback = std::function<void(Result)>;
 
@@ -46,17 +49,20 @@ public:
 
     // Starts the scan of `text` for the values of `field`, the text read in
     // `encoding` (one of the encodings rows, or another that outlives the
-    // worker). When the scan ends, or fails, handback runs once on the
+    // worker). When the scan ends, or fails, handback runs on the
     // application object's thread (the user-interface thread) through a
-    // queued call, unless stop() came first. Needs a QCoreApplication.
+    // queued call, once with the complete result, unless stop() came first.
+    // Needs a QCoreApplication.
     // Throws std::system_error when no thread can start.
     //
     // With a part taker and an ASCII-transparent encoding, the worker reads
-    // the text in place and hands the rewritten text to `takePart` on its
-    // own thread, part after part (text::rewriteDatesInParts), instead of
-    // making a whole copy; should the taker refuse a part, the whole text is
-    // rewritten as without one. The taker is the worker's alone until the
-    // worker has ended or stop() has returned.
+    // the text in place: it counts the values and hands the count back
+    // first (a Result not complete), then hands the rewritten text to
+    // `takePart` on its own thread, part after part
+    // (text::rewriteDatesInParts), instead of making a whole copy, and hands
+    // back the complete result; should the taker refuse a part, the whole
+    // text is rewritten as without one. The taker is the worker's alone
+    // until the worker has ended or stop() has returned.
     Thread1(QByteArray text, text::DateField field, Handback handback,
             const text::EncodingRow& encoding = text::encodingRow(text::kSystemDefaultRow),
             text::DatePartTaker takePart = {});
@@ -76,6 +82,7 @@ public:
 
 private:
     void Event_Run(std::stop_token stop);
+    void handBack(const std::stop_token& stop, Result result) const;
     // The worker's own text: the one handed over when nobody else holds it,
     // else a copy. Empty when Stop came first. Lets go of the handed text
     // in every case.

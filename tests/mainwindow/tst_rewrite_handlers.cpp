@@ -16,8 +16,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 using fixture::windowState;
@@ -59,6 +62,8 @@ private slots:
     void stopWithoutRewrite();
     void closeDuringRun();
     void pasteWhileResultWaits();
+    void handBackWaitsForTheText_data();
+    void handBackWaitsForTheText();
     void eventsWhileClosing();
     void workerFails_data();
     void workerFails();
@@ -256,6 +261,58 @@ void TestRewriteHandlers::pasteWhileResultWaits() {
     QTRY_COMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (1)");
     QCOMPARE(masked(w->TextArea1->bytes(), "ADD_DATE"), QByteArray("<A ADD_DATE=\"#\">"));
     QVERIFY(!Module1::rrn);
+}
+
+void TestRewriteHandlers::handBackWaitsForTheText_data() {
+    QTest::addColumn<bool>("stopWhileWaiting");
+    QTest::newRow("text comes") << false;
+    QTest::newRow("Stop while waiting") << true;
+}
+
+// The count comes ahead of a text loaded as it is rewritten: when the timer
+// fires before the text is in, the hand-back waits for it with the window
+// answering, and Stop then still cancels.
+void TestRewriteHandlers::handBackWaitsForTheText() {
+    QFETCH(bool, stopWhileWaiting);
+    static std::atomic<bool> release = false;
+    release = false;
+    const Thread1::ScanInParts held = [](QByteArrayView text, text::DateField field, std::stop_token stop,
+                                         std::mt19937_64& generator, const text::DatePartTaker& take,
+                                         qsizetype partSize) -> std::optional<std::int64_t> {
+        while (!release && !stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return text::rewriteDatesInParts(text, field, stop, generator, take, partSize);
+    };
+    const auto restore =
+        qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] { Thread1::scanInParts = inParts; });
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">a</A>\n<A ADD_DATE=\"1\">b</A>\n";
+    w->TextArea1->setBytes(text, 78);
+    MsgBoxCapture capture;
+
+    w->PushButton4->click();
+    QTRY_COMPARE(Module1::kakikae_suu, 2);  // the count, and the timer started
+    QTest::qWait(250);                      // the timer has fired
+    QCOMPARE(w->Label2->text(), QString("Status : Rewriting ADD_DATE... "));
+    QCOMPARE(windowState(*w), fixture::kWorking);
+    QVERIFY(Module1::rrn);
+    QVERIFY(w->PushButton6->isEnabled());
+    if (stopWhileWaiting) {
+        w->PushButton6->click();
+        QTRY_COMPARE(w->Label2->text(), QString("Status : User Cancelled. Rewrite ADD_DATE Completed (0)"));
+        release = true;
+        QTest::qWait(150);  // nothing more arrives
+        QCOMPARE(w->TextArea1->bytes(), text);
+    } else {
+        release = true;
+        QTRY_COMPARE(w->Label2->text(), QString("Status : Rewrite ADD_DATE Completed (2)"));
+        QCOMPARE(masked(w->TextArea1->bytes(), "ADD_DATE"),
+                 QByteArray("<A ADD_DATE=\"#\">a</A>\n<A ADD_DATE=\"#\">b</A>\n"));
+    }
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QCOMPARE(Module1::kakikae_suu, 0);
+    QVERIFY(capture.texts.isEmpty());
 }
 
 // Commands that reach the main window while it closes do nothing: none of

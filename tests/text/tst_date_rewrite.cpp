@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace text;
 
@@ -261,8 +262,9 @@ void TestDateRewrite::workerHandsOnParts_data() {
     QTest::newRow("read as characters") << "UTF16LE" << -1 << false;
 }
 
-// With a part taker the worker hands the rewritten text on in parts and
-// back only its count; refused, it rewrites the whole text as without one.
+// With a part taker the worker hands back the count first, then the
+// rewritten text on in parts and back only the count again; refused, it
+// rewrites the whole text as without one.
 void TestDateRewrite::workerHandsOnParts() {
     QFETCH(QString, encoding);
     QFETCH(int, refuseFrom);
@@ -278,9 +280,9 @@ void TestDateRewrite::workerHandsOnParts() {
         text = Encoder(*row, {}).encode(QString::fromLatin1(text));
     QByteArray joined;
     int parts = 0;
-    std::optional<Thread1::Result> received;
+    std::vector<Thread1::Result> received;
     Thread1 worker(
-        text, DateField::AddDate, [&](Thread1::Result r) { received = std::move(r); }, *row,
+        text, DateField::AddDate, [&](Thread1::Result r) { received.push_back(std::move(r)); }, *row,
         [&](QByteArrayView part) {
             if (refuseFrom >= 0 && parts >= refuseFrom)
                 return false;
@@ -288,19 +290,26 @@ void TestDateRewrite::workerHandsOnParts() {
             joined += part;
             return true;
         });
-    QTRY_VERIFY(received.has_value());
-    QVERIFY(received->error.isEmpty());
-    QCOMPARE(received->inParts, inParts);
-    QCOMPARE(received->count, 150000);
+    QTRY_VERIFY(!received.empty() && received.back().complete);
+    // Read in place, the count comes first, ahead of the parts.
+    QCOMPARE(received.size(), isAsciiTransparent(*row) ? 2U : 1U);
+    if (received.size() == 2) {
+        QCOMPARE(received.front().count, 150000);
+        QVERIFY(!received.front().complete);
+    }
+    const Thread1::Result& result = received.back();
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(result.inParts, inParts);
+    QCOMPARE(result.count, 150000);
     const QByteArray expected = QByteArray("<A ADD_DATE=\"##########\">t</A>\n").repeated(150000);
     if (inParts) {
-        QVERIFY(received->text.isEmpty());
+        QVERIFY(result.text.isEmpty());
         QCOMPARE(masked(joined, "ADD_DATE"), expected);
     } else if (isAsciiTransparent(*row)) {
-        QCOMPARE(masked(received->text, "ADD_DATE"), expected);
+        QCOMPARE(masked(result.text, "ADD_DATE"), expected);
     } else {
         QCOMPARE(parts, 0);
-        QCOMPARE(received->text.size(), expected.size() * 2);
+        QCOMPARE(result.text.size(), expected.size() * 2);
     }
 }
 
