@@ -1,6 +1,8 @@
 // The date rewrite against a simple reference: every ADD_DATE or
 // LAST_MODIFIED value of a double quote, digits and a double quote, the name
-// in any letter case, gets ten new digits in range; all else stays.
+// in any letter case, gets ten new digits in range; all else stays. The
+// rewrite in parts, of a size the input chooses, joins to the same text with
+// the same draws, and the count alone is the same.
 
 #include "fuzz_input.h"
 
@@ -33,11 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = in.byte();
     const text::DateField field = choice % 2 ? text::DateField::AddDate : text::DateField::LastModified;
     const QByteArrayView name = field == text::DateField::AddDate ? "ADD_DATE=" : "LAST_MODIFIED=";
+    const qsizetype partSize = qsizetype(in.byte()) + 1;
     const QByteArray original = in.rest();
     std::mt19937_64 generator(choice);
     const auto rewritten = text::rewriteDates(original, field, {}, generator);
     FUZZ_CHECK(rewritten.has_value());
     const QByteArray& result = rewritten->text;
+
+    std::mt19937_64 partGenerator(choice);
+    QByteArray joined;
+    const auto partCount = text::rewriteDatesInParts(
+        original, field, {}, partGenerator,
+        [&](QByteArrayView part) {
+            FUZZ_CHECK(!part.isEmpty());
+            joined += part;
+            return true;
+        },
+        partSize);
+    FUZZ_CHECK(partCount == rewritten->count);
+    FUZZ_CHECK(joined == result);
+    FUZZ_CHECK(text::countDates(original, field, {}) == rewritten->count);
 
     // Walk the original and the result side by side.
     qsizetype at = 0, out = 0;
