@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         partSize);
     FUZZ_CHECK(partCount == rewritten->count);
     FUZZ_CHECK(joined == result);
-    FUZZ_CHECK(text::countDates(original, field, {}) == rewritten->count);
+    FUZZ_CHECK(text::countDates(original, field, {}, partSize) == rewritten->count);
 
     // Walk the original and the result side by side.
     qsizetype at = 0, out = 0;

@@ -1,5 +1,8 @@
 #include "mainwindow/date_rewrite_task.h"
 
+#include <QScopeGuard>
+
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -7,7 +10,7 @@ namespace window1 {
 
 DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finished)) {}
 
-DateRewriteTask::~DateRewriteTask() = default;  // the worker's destructor stops and joins it
+DateRewriteTask::~DateRewriteTask() { cancel(); }  // stops and joins the worker
 
 void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
                             const MakeLoading& makeLoading) {
@@ -18,8 +21,11 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
         m_loading = std::make_unique<Loading>();
         takePart = [loading = m_loading.get()](QByteArrayView part) {
             std::unique_lock lock(loading->mutex);
-            loading->settled.wait(lock, [loading] { return loading->made; });
-            return loading->text && loading->text->append(part);
+            if (!loading->settled.wait(lock, loading->abandoned.get_token(), [loading] { return loading->made; }))
+                return false;
+            if (loading->text && !loading->text->append(part))
+                loading->text.reset();  // refused: the whole text is rewritten instead, without it
+            return loading->text.has_value();
         };
     }
     // The worker reports through the event loop only, so never before the
@@ -28,20 +34,27 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
         std::move(text), field, [this](Thread1::Result result) { handBack(std::move(result)); }, encoding,
         std::move(takePart));
     if (m_loading) {
-        // Settled whatever happens: the worker waits for it.
         std::optional<platform::LoadingText> made;
+        // Settled whatever happens: the worker waits for it.
+        const auto settle = qScopeGuard([&] {
+            {
+                const std::lock_guard lock(m_loading->mutex);
+                m_loading->text = std::move(made);
+                m_loading->made = true;
+            }
+            m_loading->settled.notify_all();
+        });
         try {
             made = makeLoading();
-        } catch (const std::exception&) {
+        } catch (const std::bad_alloc&) {
             // No room: the worker rewrites the whole text instead.
         }
-        {
-            const std::lock_guard lock(m_loading->mutex);
-            m_loading->text = std::move(made);
-            m_loading->made = true;
-        }
-        m_loading->settled.notify_all();
     }
+}
+
+void DateRewriteTask::abandonLoading() {
+    if (m_loading)
+        m_loading->abandoned.request_stop();
 }
 
 void DateRewriteTask::stop() {
@@ -50,10 +63,12 @@ void DateRewriteTask::stop() {
     m_whenComplete = nullptr;
     if (!m_worker)
         throw std::logic_error("no rewrite to stop");
+    abandonLoading();
     m_worker->stop();
 }
 
 void DateRewriteTask::cancel() {
+    abandonLoading();
     m_worker.reset();
     m_loading.reset();
     m_outcome.reset();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace window1 {
 
@@ -78,13 +79,16 @@ private:
     void handBack(Thread1::Result result);
 
     // The text to load: made after the worker has started, and the worker's
-    // alone from then until it ends; the worker waits for it to be settled.
+    // alone from then until it ends; the worker waits for it to be settled,
+    // or for the rewrite to be abandoned (Stop, cancel()).
     struct Loading {
         std::mutex mutex;
-        std::condition_variable settled;
+        std::condition_variable_any settled;
+        std::stop_source abandoned;
         bool made = false;
-        std::optional<platform::LoadingText> text;
+        std::optional<platform::LoadingText> text;  // dropped once a part is refused
     };
+    void abandonLoading();
 
     Finished m_finished;
     std::unique_ptr<Loading> m_loading;  // goes after the worker

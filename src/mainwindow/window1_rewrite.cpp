@@ -71,8 +71,10 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         try {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
-            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()),
-                             [this] { return TextArea1->startLoading(TextArea1->byteLength()); });
+            window1::DateRewriteTask::MakeLoading makeLoading;
+            if (TextArea1->showsLoaded())
+                makeLoading = [this] { return TextArea1->startLoading(TextArea1->byteLength()); };
+            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()), makeLoading);
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {
@@ -97,6 +99,9 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
 // untouched.
 void Window1::rewriteFinished(const QString& error) {
     if (!error.isEmpty()) {
+        // The count may have started the timer; the box runs the event loop
+        // while it is shown, and the hand-back is Stop's.
+        Timer1->setMode(0);
         platform::MsgBox(error);
         stopRewrite();
         return;

@@ -74,6 +74,20 @@ std::optional<std::int64_t> forEachValue(QByteArrayView in, DateField field, con
     return count;
 }
 
+// Where a part of about `partSize` bytes from `at` ends: after its last line
+// feed, or when it has none after the next one, or at the text's end. No
+// value spans a line feed, so parts are scanned alone.
+qsizetype partEnd(QByteArrayView text, qsizetype at, qsizetype partSize) {
+    partSize = std::max<qsizetype>(partSize, 1);
+    if (text.size() - at <= partSize)
+        return text.size();
+    const QByteArrayView ahead = text.sliced(at, partSize);
+    if (const auto* lf = static_cast<const char*>(memrchr(ahead.data(), '\n', size_t(ahead.size()))))
+        return at + (lf - ahead.data()) + 1;
+    const qsizetype next = text.indexOf('\n', at + partSize);
+    return next < 0 ? text.size() : next + 1;
+}
+
 }  // namespace
 
 std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
@@ -111,29 +125,15 @@ std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::s
     return DateRewrite{std::move(out).take(), *count};
 }
 
-std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop) {
-    return forEachValue(text, field, stop, [](qsizetype, qsizetype) {});
-}
-
 std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField field, std::stop_token stop,
                                                 std::mt19937_64& generator, const DatePartTaker& take,
                                                 qsizetype partSize) {
-    partSize = std::max<qsizetype>(partSize, 1);
     std::int64_t count = 0;
     QByteArray part;  // one room, rewritten in place part after part
     for (qsizetype at = 0; at < text.size();) {
         if (stop.stop_requested())
             return std::nullopt;
-        qsizetype end = text.size();
-        if (text.size() - at > partSize) {
-            const QByteArrayView ahead = text.sliced(at, partSize);
-            const auto* lf = static_cast<const char*>(memrchr(ahead.data(), '\n', size_t(ahead.size())));
-            if (lf) {
-                end = at + (lf - ahead.data()) + 1;
-            } else if (const qsizetype next = text.indexOf('\n', at + partSize); next >= 0) {
-                end = next + 1;
-            }
-        }
+        const qsizetype end = partEnd(text, at, partSize);
         part.resize(end - at);
         std::memcpy(part.data(), text.data() + at, size_t(end - at));
         auto rewritten = rewriteDates(std::move(part), field, stop, generator);
@@ -141,6 +141,21 @@ std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField f
             return std::nullopt;
         count += rewritten->count;
         part = std::move(rewritten->text);
+        at = end;
+    }
+    return count;
+}
+
+std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop, qsizetype partSize) {
+    std::int64_t count = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const qsizetype end = partEnd(text, at, partSize);
+        const auto counted = forEachValue(text.sliced(at, end - at), field, stop, [](qsizetype, qsizetype) {});
+        if (!counted)
+            return std::nullopt;
+        count += *counted;
         at = end;
     }
     return count;

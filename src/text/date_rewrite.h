@@ -57,9 +57,11 @@ std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField f
                                                 std::mt19937_64& generator, const DatePartTaker& take,
                                                 qsizetype partSize = qsizetype(1) << 20);
 
-// The number of values rewriteDates replaces in the text; nullopt when
-// stopped.
-std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop);
+// The number of values rewriteDates replaces in the text, read in place in
+// parts as rewriteDatesInParts reads it, each part a look at Stop; nullopt
+// when stopped.
+std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop,
+                                       qsizetype partSize = qsizetype(1) << 20);
 
 // The program's one generator of new values, seeded once from
 // std::random_device. Only one rewrite runs at a time.

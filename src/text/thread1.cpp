@@ -83,7 +83,7 @@ void Thread1::Event_Run(std::stop_token stop) {
         if (m_takePart && text::isAsciiTransparent(m_encoding)) {
             // The count goes ahead: the timer that hands the outcome back
             // runs while the parts are taken.
-            const std::optional<std::int64_t> count = text::countDates(m_text, m_field, stop);
+            const std::optional<std::int64_t> count = text::countDates(m_text, m_field, stop, kCopyPart);
             if (!count)
                 return;  // stopped
             handBack(stop, Result{.count = *count, .complete = false});

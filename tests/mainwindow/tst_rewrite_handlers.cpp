@@ -368,7 +368,7 @@ void TestRewriteHandlers::workerFails() {
         });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);
-    MsgBoxCapture capture;
+    MsgBoxCapture capture(300);  // past the timer a count ahead started
 
     button(kind)->click();
     // The box on the user-interface thread, then Stop's way out.

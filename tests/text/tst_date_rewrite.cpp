@@ -132,7 +132,8 @@ void TestDateRewrite::partsJoinAsTheWholeRewrite_data() {
 
 // The parts, joined, are the whole text's rewrite with the same draws; each
 // ends after a line feed unless it is the last, and is no longer than asked
-// unless it is one longer line.
+// unless it is one longer line. Counted in such parts, the count is the
+// rewrite's.
 void TestDateRewrite::partsJoinAsTheWholeRewrite() {
     QFETCH(QByteArray, text);
     QFETCH(int, partSize);
@@ -150,6 +151,7 @@ void TestDateRewrite::partsJoinAsTheWholeRewrite() {
     QVERIFY(count);
     QCOMPARE(*count, whole->count);
     QCOMPARE(parts.join(), whole->text);
+    QCOMPARE(countDates(text, DateField::AddDate, {}, partSize), whole->count);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         QVERIFY(!parts[i].isEmpty());
         if (i + 1 < parts.size())

@@ -227,7 +227,7 @@ void TextArea::showInPieces(const QByteArray& bytes, int row) {
 }
 
 std::optional<LoadingText> TextArea::startLoading(qint64 size) {
-    if (!text::isUtf8Row(m_row))
+    if (!showsLoaded())
         return std::nullopt;
     if (!m_loaderMaker) {
         m_loaderMaker = std::make_unique<QsciScintillaBase>();
@@ -238,14 +238,13 @@ std::optional<LoadingText> TextArea::startLoading(qint64 size) {
         SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(size, 0) + kRoomToSpare),
         long(SC_DOCUMENTOPTION_STYLES_NONE));
     if (!loader)
-        return std::nullopt;  // no memory for the room
+        return std::nullopt;
     return LoadingText(reinterpret_cast<ILoader*>(loader));
 }
 
 bool TextArea::showLoaded(LoadingText&& loaded) {
-    LoadingText taken = std::move(loaded);  // freed on return unless shown
-    void* document = taken.takeDocument();
-    if (!document)
+    LoadingText taken = std::move(loaded);  // its document freed on return unless shown
+    if (!taken.shownAsLoaded())
         return false;
     const bool told = QAccessible::isActive();
     if (told)
@@ -262,6 +261,7 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
     {
         const QuietNotices quiet(*this);
         // The old text is freed here, once the second view has let go of it.
+        void* document = taken.takeDocument();
         SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
         m_moves.documentChanged();

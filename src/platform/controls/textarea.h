@@ -112,9 +112,13 @@ public:
 
     // Replaces the document by bytes labelled with an encodings row.
     void setBytes(const QByteArray& bytes, int row);
-    // A whole new text of about `size` bytes to be filled off this thread,
-    // for a label that shows its bytes as they are (UTF-8); nullopt for any
-    // other label, or when no room can be made. The room is made here.
+    // Whether a new text could be shown as loaded: the label shows its
+    // bytes as they are (UTF-8), and the text has no line too long to show
+    // whole (a new one would most likely have it too).
+    bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
+    // A whole new text of about `size` bytes to be filled off this thread;
+    // nullopt unless showsLoaded(). The room is made here; throws
+    // std::bad_alloc when there is none.
     std::optional<LoadingText> startLoading(qint64 size);
     // Replaces the document by the loaded text, as setBytes would under the
     // area's label; false, with nothing changed, when it cannot be shown as

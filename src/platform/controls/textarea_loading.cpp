@@ -81,10 +81,6 @@ bool LoadingText::linesFit(QByteArrayView utf8) {
     return true;
 }
 
-void* LoadingText::takeDocument() {
-    if (!m_loader || m_refused)
-        return nullptr;
-    return std::exchange(m_loader, nullptr)->ConvertToDocument();
-}
+void* LoadingText::takeDocument() { return std::exchange(m_loader, nullptr)->ConvertToDocument(); }
 
 }  // namespace platform

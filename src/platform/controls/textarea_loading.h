@@ -28,11 +28,14 @@ public:
     // (text::BreakRule's limit).
     bool append(QByteArrayView utf8);
     qint64 size() const { return m_size; }
+    // Whether it can still be shown as loaded: no part was refused.
+    bool shownAsLoaded() const { return m_loader && !m_refused; }
 
 private:
     friend class TextArea;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
-    // The loaded Scintilla document, one reference handed to the caller.
+    // The loaded Scintilla document, one reference handed to the caller;
+    // only when shownAsLoaded().
     void* takeDocument();
     void release();
     bool linesFit(QByteArrayView utf8);

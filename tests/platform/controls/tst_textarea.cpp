@@ -104,6 +104,8 @@ private slots:
     void appendInPiecesTakesWhatComes();
     void loadedTextShowsAsSetBytes_data();
     void loadedTextShowsAsSetBytes();
+    void loadingOnlyWhereBytesShowAsTheyAre_data();
+    void loadingOnlyWhereBytesShowAsTheyAre();
     void readOnlyKeepsOnlyTheUserOut_data();
     void readOnlyKeepsOnlyTheUserOut();
     void reportsEveryChange();
@@ -710,6 +712,26 @@ void TestTextArea::loadedTextShowsAsSetBytes() {
     QCOMPARE(area.bytes(), loaded);
     area.undo();
     QCOMPARE(area.bytes(), loaded);
+}
+
+void TestTextArea::loadingOnlyWhereBytesShowAsTheyAre_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("UTF-8") << "UTF8" << QByteArray("line\n") << true;
+    QTest::newRow("another label") << "ISOLatin1" << QByteArray("line\n") << false;
+    // Its new text would most likely need display breaks too.
+    QTest::newRow("a line too long to show whole") << "UTF8" << QByteArray("x").repeated(20000) << false;
+}
+
+void TestTextArea::loadingOnlyWhereBytesShowAsTheyAre() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, shown);
+    QFETCH(bool, loads);
+    platform::TextArea area;
+    area.setBytes(shown, rowNamed(label.toLatin1()));
+    QCOMPARE(area.showsLoaded(), loads);
+    QCOMPARE(area.startLoading(shown.size()).has_value(), loads);
 }
 
 void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
