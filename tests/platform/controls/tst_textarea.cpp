@@ -959,6 +959,15 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 4);
     QCOMPARE(reader->cursorPosition(), offset + 4);
     QCOMPARE(reader->characterCount(), area.text().size());
+    // The same for a text loaded and swapped in.
+    if (std::optional<platform::LoadingText> loading = area.startLoading(bytes.size() + 6)) {
+        QVERIFY(loading->append("\xC3\xA9new\n" + bytes));
+        QVERIFY(area.showLoaded(std::move(*loading)));
+        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 6);
+        QCOMPARE(reader->cursorPosition(), offset + 5);
+        QCOMPARE(reader->characterCount(), area.text().size());
+        QCOMPARE(reader->text(0, reader->characterCount()), area.text());
+    }
 }
 
 // Bytes that show as a substitute (U+FFFD for bytes that form no character)
