@@ -51,14 +51,10 @@ std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
 }
 
 // The rewrite handed on in parts; nullopt when stopped, or when a part was
-// refused (the lent text is then still held).
+// refused. The lent text is read until the last part is taken (stop() waits
+// no longer than one part) and let go of when the run ends.
 std::optional<Thread1::Result> Thread1::rewriteInParts(const std::stop_token& stop) {
-    // The lent text is read until the last part is taken: stop() waits no
-    // longer than one part.
-    auto release = qScopeGuard([this] { releaseText(); });
     const auto count = scanInParts(m_text, m_field, stop, text::dateGenerator(), m_takePart, kCopyPart);
-    if (!count && !stop.stop_requested())
-        release.dismiss();
     if (!count)
         return std::nullopt;
     return Result{.count = *count, .inParts = true};

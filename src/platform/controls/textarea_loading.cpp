@@ -20,16 +20,12 @@ public:
 namespace platform {
 
 LoadingText::LoadingText(LoadingText&& other) noexcept
-    : m_loader(std::exchange(other.m_loader, nullptr)),
-      m_size(other.m_size),
-      m_column(other.m_column),
-      m_refused(other.m_refused) {}
+    : m_loader(std::exchange(other.m_loader, nullptr)), m_column(other.m_column), m_refused(other.m_refused) {}
 
 LoadingText& LoadingText::operator=(LoadingText&& other) noexcept {
     if (this != &other) {
         release();
         m_loader = std::exchange(other.m_loader, nullptr);
-        m_size = other.m_size;
         m_column = other.m_column;
         m_refused = other.m_refused;
     }
@@ -50,7 +46,6 @@ bool LoadingText::append(QByteArrayView utf8) {
         m_refused = true;
         return false;
     }
-    m_size += utf8.size();
     return true;
 }
 

@@ -27,7 +27,6 @@ public:
     // a line longer than a text is shown without display breaks at
     // (text::BreakRule's limit).
     bool append(QByteArrayView utf8);
-    qint64 size() const { return m_size; }
     // Whether it can still be shown as loaded: no part was refused.
     bool shownAsLoaded() const { return m_loader && !m_refused; }
 
@@ -41,7 +40,6 @@ private:
     bool linesFit(QByteArrayView utf8);
 
     ILoader* m_loader = nullptr;
-    qint64 m_size = 0;
     qint64 m_column = 0;  // bytes of the last line so far
     bool m_refused = false;
 };
