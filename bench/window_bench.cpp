@@ -222,7 +222,6 @@ public:
         settle(20);
         resetPeak();
         const long baseKb = statusKb("VmRSS");
-        Q_UNUSED(baseKb);
         QElapsedTimer clock;
         clock.start();
         const double cpu0 = cpuSeconds();
@@ -255,8 +254,8 @@ public:
         ticks.stop();
         paints.afterPaint = nullptr;
         if (qEnvironmentVariableIsSet("VELORIN_BENCH_DEBUG"))
-            std::fprintf(stderr, "%s: paints %d, %lld bytes\n", qPrintable(name), paints.count,
-                         static_cast<long long>(m_w->TextArea1->byteLength()));
+            std::fprintf(stderr, "%s: paints %d, %lld bytes, %.0f MiB resident before\n", qPrintable(name),
+                         paints.count, static_cast<long long>(m_w->TextArea1->byteLength()), baseKb / 1024.0);
         finish(r, clock, cpu0, textBytes);
         return r;
     }
