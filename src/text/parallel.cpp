@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <latch>
@@ -74,6 +75,11 @@ SharePool& pool() {
     return threads;
 }
 
+// Below this a copy is made by the calling thread alone.
+constexpr qsizetype kCopySharedFrom = 4 * 1024 * 1024;
+// Shares of a copy are whole pages.
+constexpr qsizetype kCopyShareUnit = 4096;
+
 }  // namespace
 
 std::size_t parallelShares() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
@@ -102,6 +108,22 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+}
+
+QByteArray copyOf(QByteArrayView bytes) {
+    QByteArray copy(bytes.size(), Qt::Uninitialized);
+    if (bytes.isEmpty())
+        return copy;
+    char* to = copy.data();
+    const std::size_t shares = bytes.size() < kCopySharedFrom ? 1 : parallelShares();
+    const qsizetype unitsPerShare = (bytes.size() / kCopyShareUnit + qsizetype(shares) - 1) / qsizetype(shares);
+    const qsizetype share = std::max<qsizetype>(1, unitsPerShare) * kCopyShareUnit;
+    runInParallel(shares, [&](std::size_t k) {
+        const qsizetype from = std::min(bytes.size(), qsizetype(k) * share);
+        const qsizetype end = k + 1 == shares ? bytes.size() : std::min(bytes.size(), from + share);
+        std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
+    });
+    return copy;
 }
 
 }  // namespace text

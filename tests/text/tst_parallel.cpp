@@ -21,6 +21,8 @@ private slots:
     void eachShareRunsOnce();
     void aFailureComesBackOnceAllAreDone();
     void callersAtOnceAllFinish();
+    void copyIsTheBytes_data();
+    void copyIsTheBytes();
 };
 
 void TestParallel::eachShareRunsOnce_data() {
@@ -71,6 +73,33 @@ void TestParallel::callersAtOnceAllFinish() {
             });
     }
     QCOMPARE(runs.load(), kCallers * 20 * kShares);
+}
+
+void TestParallel::copyIsTheBytes_data() {
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<qsizetype>("offset");  // where the bytes start in their block
+    constexpr qsizetype kMiB = 1024 * 1024;
+    QTest::addRow("nothing") << qsizetype(0) << qsizetype(0);
+    QTest::addRow("one byte") << qsizetype(1) << qsizetype(0);
+    QTest::addRow("below sharing") << 4 * kMiB - 1 << qsizetype(3);
+    QTest::addRow("shared, whole pages") << 4 * kMiB << qsizetype(0);
+    QTest::addRow("shared, a byte past") << 4 * kMiB + 1 << qsizetype(0);
+    QTest::addRow("shared, odd size and start") << 10 * kMiB + 4097 << qsizetype(1);
+}
+
+void TestParallel::copyIsTheBytes() {
+    QFETCH(qsizetype, size);
+    QFETCH(qsizetype, offset);
+    // Every byte tells its place, so a share copied to the wrong place, twice
+    // or not at all shows.
+    QByteArray block(size + offset, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char((i * 31 + i / 251) % 253);
+    const QByteArrayView bytes = QByteArrayView(block).sliced(offset);
+    const QByteArray copy = text::copyOf(bytes);
+    QCOMPARE(copy.size(), size);
+    QVERIFY(copy.constData() != bytes.data() || size == 0);
+    QVERIFY(QByteArrayView(copy) == bytes);
 }
 
 QTEST_GUILESS_MAIN(TestParallel)

@@ -4,6 +4,7 @@
 #include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
+#include "text/parallel.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -168,10 +169,7 @@ QByteArray TextArea::shownInPlace() const {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER)), length);
 }
 
-QByteArray TextArea::shown() const {
-    const QByteArray inPlace = shownInPlace();
-    return QByteArray(inPlace.constData(), inPlace.size());
-}
+QByteArray TextArea::shown() const { return text::copyOf(shownInPlace()); }
 
 QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
 
@@ -189,7 +187,7 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
     const QByteArray inPlace = shownInPlace();
     if (!bytes.isEmpty() && bytes.constData() >= inPlace.constData() &&
         bytes.constData() <= inPlace.constData() + inPlace.size()) {
-        setBytes(QByteArray(bytes.constData(), bytes.size()), row);
+        setBytes(text::copyOf(bytes), row);
         return;
     }
     if (text::displaysInPieces(text::encodingRow(row))) {
@@ -695,7 +693,7 @@ void TextArea::copy() {
 }
 
 QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
-    return toMimeData(QByteArray(shownPointer(from, length), length), false);
+    return toMimeData(text::copyOf({shownPointer(from, length), length}), false);
 }
 
 void TextArea::selectAll(bool select) {

@@ -5,6 +5,7 @@
 #include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea.h"
 #include "platform/guards.h"
+#include "text/parallel.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -262,7 +263,7 @@ void TextArea::followAppendUndoOrRedo() {
     if (undoing) {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
-        step->undoneText = QByteArray(shownPointer(position, length), length);
+        step->undoneText = text::copyOf({shownPointer(position, length), length});
         removeEnd(position);
         if (m_mapped)
             m_mapped->remove(position, length);
