@@ -153,7 +153,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
-            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(QByteArray(shownText, length)));
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text::copyOf({shownText, length})));
         return;
     }
     if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
@@ -164,7 +164,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
     if (m_placingBreaks)
         piece = text::displayBreak();
     else if (m_mapped)
-        piece = pieceFor(QByteArray(shownText, length));
+        piece = pieceFor(text::copyOf({shownText, length}));
     if (m_mapped)
         m_mapped->insert(position, *piece);
     m_history.done(
