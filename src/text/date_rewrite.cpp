@@ -88,6 +88,22 @@ qsizetype partEnd(QByteArrayView text, qsizetype at, qsizetype partSize) {
     return next < 0 ? text.size() : next + 1;
 }
 
+// Calls `each` with the parts of about `partSize` bytes the text is read in
+// (see partEnd), in order, each a look at Stop; false once Stop is seen or
+// `each` returns false.
+template <typename Each>
+bool forEachPart(QByteArrayView text, qsizetype partSize, const std::stop_token& stop, Each&& each) {
+    for (qsizetype at = 0; at < text.size();) {
+        if (stop.stop_requested())
+            return false;
+        const qsizetype end = partEnd(text, at, partSize);
+        if (!each(text.sliced(at, end - at)))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<DateRewrite> rewriteDates(QByteArray text, DateField field, std::stop_token stop,
@@ -129,36 +145,28 @@ std::optional<std::int64_t> rewriteDatesInParts(QByteArrayView text, DateField f
                                                 std::mt19937_64& generator, const DatePartTaker& take,
                                                 qsizetype partSize) {
     std::int64_t count = 0;
-    QByteArray part;  // one room, rewritten in place part after part
-    for (qsizetype at = 0; at < text.size();) {
-        if (stop.stop_requested())
-            return std::nullopt;
-        const qsizetype end = partEnd(text, at, partSize);
-        part.resize(end - at);
-        std::memcpy(part.data(), text.data() + at, size_t(end - at));
-        auto rewritten = rewriteDates(std::move(part), field, stop, generator);
+    QByteArray room;  // one room, rewritten in place part after part
+    const bool done = forEachPart(text, partSize, stop, [&](QByteArrayView part) {
+        room.resize(part.size());
+        std::memcpy(room.data(), part.data(), size_t(part.size()));
+        auto rewritten = rewriteDates(std::move(room), field, stop, generator);
         if (!rewritten || !take(rewritten->text))
-            return std::nullopt;
+            return false;
         count += rewritten->count;
-        part = std::move(rewritten->text);
-        at = end;
-    }
-    return count;
+        room = std::move(rewritten->text);
+        return true;
+    });
+    return done ? std::optional(count) : std::nullopt;
 }
 
 std::optional<std::int64_t> countDates(QByteArrayView text, DateField field, std::stop_token stop, qsizetype partSize) {
     std::int64_t count = 0;
-    for (qsizetype at = 0; at < text.size();) {
-        if (stop.stop_requested())
-            return std::nullopt;
-        const qsizetype end = partEnd(text, at, partSize);
-        const auto counted = forEachValue(text.sliced(at, end - at), field, stop, [](qsizetype, qsizetype) {});
-        if (!counted)
-            return std::nullopt;
-        count += *counted;
-        at = end;
-    }
-    return count;
+    const bool done = forEachPart(text, partSize, stop, [&](QByteArrayView part) {
+        const auto counted = forEachValue(part, field, stop, [](qsizetype, qsizetype) {});
+        count += counted.value_or(0);
+        return counted.has_value();
+    });
+    return done ? std::optional(count) : std::nullopt;
 }
 
 std::optional<DateRewrite> rewriteDates(QByteArray text, const EncodingRow& encoding, DateField field,
