@@ -115,9 +115,13 @@ QByteArray copyOf(QByteArrayView bytes) {
     if (bytes.isEmpty())
         return copy;
     char* to = copy.data();
-    const std::size_t shares = bytes.size() < kCopySharedFrom ? 1 : parallelShares();
-    const qsizetype unitsPerShare = (bytes.size() / kCopyShareUnit + qsizetype(shares) - 1) / qsizetype(shares);
-    const qsizetype share = std::max<qsizetype>(1, unitsPerShare) * kCopyShareUnit;
+    if (bytes.size() < kCopySharedFrom) {  // not worth handing out
+        std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
+        return copy;
+    }
+    const std::size_t shares = parallelShares();
+    const qsizetype share =
+        (bytes.size() / kCopyShareUnit + qsizetype(shares) - 1) / qsizetype(shares) * kCopyShareUnit;
     runInParallel(shares, [&](std::size_t k) {
         const qsizetype from = std::min(bytes.size(), qsizetype(k) * share);
         const qsizetype end = k + 1 == shares ? bytes.size() : std::min(bytes.size(), from + share);
