@@ -1,5 +1,6 @@
 // Delete All Tags: each of the eleven passes, written as a linear scan, does
-// what its regular expression does through PCRE2.
+// what its regular expression does through PCRE2, and the passes over the
+// text cut into shares give what they give over the whole text.
 
 #include "fuzz_input.h"
 
@@ -36,7 +37,8 @@ const Pass kPasses[text::kDeleteTagsPasses] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    QByteArray text = input;
     for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass) {
         const Pass& p = kPasses[pass - 1];
         const text::Regex regex(p.pattern, {.replaceAllMatches = true, .dotMatchAll = p.dotMatchAll});
@@ -46,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "pass %d differs\n", pass);
             std::abort();
         }
+    }
+    // 1 to 16 shares, told by the first byte: the cuts fall at other places
+    // for each count.
+    QByteArray shared = input;
+    text::deleteAllTagsInShares(shared, size ? 1 + data[0] % 16 : 1);
+    if (shared != text) {
+        std::fprintf(stderr, "shares differ\n");
+        std::abort();
     }
     return 0;
 }

@@ -1,40 +1,52 @@
 #include "text/delete_tags.h"
 
 #include "text/character_text.h"
+#include "text/parallel.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <vector>
 
 namespace text {
 namespace {
 
-using Pass = void (*)(QByteArray&, EditLog*);
-
 // Rewrites a text in place, left to right: every replacement is no longer
 // than what it replaces, so the bytes written never overtake the bytes still
-// to be read. A shared text is detached at its first change only, so an
-// unchanged text stays shared. With a log, every replacement is logged too.
+// to be read. With a log, every replacement is logged too.
 class Compactor {
 public:
-    Compactor(QByteArray& text, EditLog* log) : m_text(text), m_log(log) {}
+    // Over a QByteArray, detached at its first change only, so that an
+    // unchanged text stays shared.
+    Compactor(QByteArray& text, EditLog* log) : m_array(&text), m_text(text), m_log(log) {}
+    // Over bytes of its own, a share of a larger text: `size` is their size,
+    // and is set to the new one at the end.
+    Compactor(char* data, qsizetype& size) : m_size(&size), m_text(data, size), m_data(data) {}
+    Compactor(const Compactor&) = delete;
+    Compactor& operator=(const Compactor&) = delete;
+
     ~Compactor() {
-        if (!m_data)
+        if (!m_changed)
             return;
         const qsizetype rest = m_text.size() - m_read;
         std::memmove(m_data + m_write, m_data + m_read, size_t(rest));
-        m_text.truncate(m_write + rest);
+        if (m_array)
+            m_array->truncate(m_write + rest);
+        else
+            *m_size = m_write + rest;
     }
+
+    // The text as it was when the pass began, read while it is rewritten.
+    QByteArrayView text() const { return m_text; }
 
     // Replaces text[start, end) by `with`; start lies at or after the last end.
     void replace(qsizetype start, qsizetype end, QByteArrayView with) {
         if (m_log)
             m_log->replace(start, end, with);
-        if (!m_data) {
-            m_data = m_text.data();
-            m_write = m_read = start;
-        }
+        if (!m_changed)
+            begin(start);
         std::memmove(m_data + m_write, m_data + m_read, size_t(start - m_read));
         m_write += start - m_read;
         if (!with.isEmpty())  // an empty view may carry no data pointer at all
@@ -44,30 +56,48 @@ public:
     }
 
 private:
-    QByteArray& m_text;
-    EditLog* m_log;
+    void begin(qsizetype at) {
+        if (m_array) {
+            // A shared text is copied here; the pass goes on reading the
+            // bytes it began with, so they are held until it ends.
+            if (!m_array->isDetached())
+                m_shared = *m_array;
+            m_data = m_array->data();
+        }
+        m_write = m_read = at;
+        m_changed = true;
+    }
+
+    QByteArray* m_array = nullptr;
+    qsizetype* m_size = nullptr;
+    QByteArray m_shared;
+    QByteArrayView m_text;
+    EditLog* m_log = nullptr;
     char* m_data = nullptr;
     qsizetype m_write = 0;
     qsizetype m_read = 0;
+    bool m_changed = false;
 };
+
+using Pass = void (*)(Compactor&);
 
 // The next place of one byte at or after a position, found with one memchr
 // per occurrence however often it is asked; text.size() when there is none.
 class ByteFinder {
 public:
-    ByteFinder(const QByteArray& text, char byte) : m_text(text), m_byte(byte) {}
+    ByteFinder(QByteArrayView text, char byte) : m_text(text), m_byte(byte) {}
 
     qsizetype from(qsizetype at) {
         if (m_next < at) {
             const void* hit =
-                at < m_text.size() ? std::memchr(m_text.constData() + at, m_byte, size_t(m_text.size() - at)) : nullptr;
-            m_next = hit ? static_cast<const char*>(hit) - m_text.constData() : m_text.size();
+                at < m_text.size() ? std::memchr(m_text.data() + at, m_byte, size_t(m_text.size() - at)) : nullptr;
+            m_next = hit ? static_cast<const char*>(hit) - m_text.data() : m_text.size();
         }
         return m_next;
     }
 
 private:
-    const QByteArray& m_text;
+    QByteArrayView m_text;
     char m_byte;
     qsizetype m_next = -1;
 };
@@ -75,7 +105,7 @@ private:
 // Where "^" holds after a position: after the next CR or LF.
 class LineStarts {
 public:
-    explicit LineStarts(const QByteArray& text) : m_cr(text, '\r'), m_lf(text, '\n') {}
+    explicit LineStarts(QByteArrayView text) : m_cr(text, '\r'), m_lf(text, '\n') {}
     qsizetype after(qsizetype at) { return std::min(m_cr.from(at), m_lf.from(at)) + 1; }
 
 private:
@@ -104,20 +134,18 @@ qsizetype findByte(QByteArrayView text, qsizetype from, char byte) {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // Every occurrence of one byte replaced by `with` (at most one byte).
-void replaceByte(QByteArray& io, char byte, QByteArrayView with, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void replaceByte(Compactor& out, char byte, QByteArrayView with) {
+    const QByteArrayView text = out.text();
     for (qsizetype at = findByte(text, 0, byte); at >= 0; at = findByte(text, at + 1, byte))
         out.replace(at, at + 1, with);
 }
 
-void removeTabs(QByteArray& io, EditLog* log) { replaceByte(io, '\t', {}, log); }
+void removeTabs(Compactor& out) { replaceByte(out, '\t', {}); }
 
-void tabsToLineBreaks(QByteArray& io, EditLog* log) { replaceByte(io, '\t', "\r", log); }
+void tabsToLineBreaks(Compactor& out) { replaceByte(out, '\t', "\r"); }
 
-void markBlankLinesAndBreaks(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void markBlankLinesAndBreaks(Compactor& out) {
+    const QByteArrayView text = out.text();
     ByteFinder cr(text, '\r'), lf(text, '\n'), lt(text, '<');
     for (qsizetype at = 0; at < text.size();) {
         at = std::min({cr.from(at), lf.from(at), lt.from(at)});
@@ -135,50 +163,69 @@ void markBlankLinesAndBreaks(QByteArray& io, EditLog* log) {
     }
 }
 
-void removeLineBreaks(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void removeLineBreaks(Compactor& out) {
+    const QByteArrayView text = out.text();
     ByteFinder cr(text, '\r'), lf(text, '\n');
     for (qsizetype at = std::min(cr.from(0), lf.from(0)); at < text.size();
          at = std::min(cr.from(at + 1), lf.from(at + 1)))
         out.replace(at, at + 1, {});
 }
 
-void removeScripts(QByteArray& io, EditLog* log) {
-    constexpr QByteArrayView open = "<script", close = "</script>";
-    const QByteArray& text = io;
-    Compactor out(io, log);
+// Where a word (lower case) starts in any letter case, at or after `from`;
+// -1 when nowhere.
+qsizetype findWord(QByteArrayView text, qsizetype from, QByteArrayView word) {
+    qsizetype at = findByte(text, from, word[0]);
+    while (at >= 0 && !startsWithWord(text, at, word))
+        at = findByte(text, at + 1, word[0]);
+    return at;
+}
+
+// What passes 4 and 6 remove: a span from an opener to the first closer
+// after it ("<script.*?</script>" and "<.*?>").
+struct Spans {
+    QByteArrayView opener;
+    QByteArrayView closer;
+    bool lineEndsStop;  // "." without dot-all: a span holds no line end
+};
+constexpr Spans kScripts{"<script", "</script>", true};
+constexpr Spans kTags{"<", ">", false};
+
+// Removes the spans of a text, or of one share of it: `open` says a span
+// begun in an earlier share runs into this one, `closedLater` that a later
+// share holds a closer, which ends a span left open here. Shares hold no
+// line ends (pass 3 took them).
+void removeSpans(Compactor& out, const Spans& spans, bool open = false, bool closedLater = false) {
+    const QByteArrayView text = out.text();
     // Both look-aheads only move forward, so each is one scan of the text.
     qsizetype closeAt = -2;  // -2: not searched yet, -1: none
     ByteFinder cr(text, '\r'), lf(text, '\n');
-    for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
-        if (!startsWithWord(text, at, open)) {
-            at = findByte(text, at + 1, '<');
+    for (qsizetype at = open ? 0 : findWord(text, 0, spans.opener); at >= 0; open = false) {
+        const qsizetype bodyAt = open ? 0 : at + spans.opener.size();
+        if (closeAt != -1 && closeAt < bodyAt)
+            closeAt = findWord(text, bodyAt, spans.closer);
+        if (closeAt < 0) {
+            // With no closer after this opener anywhere, there is none after
+            // any later one either: nothing more is removed.
+            if (closedLater)
+                out.replace(at, text.size(), {});
+            break;
+        }
+        if (spans.lineEndsStop && std::min(cr.from(bodyAt), lf.from(bodyAt)) < closeAt) {
+            at = findWord(text, at + 1, spans.opener);
             continue;
         }
-        const qsizetype bodyAt = at + open.size();
-        if (closeAt != -1 && closeAt < bodyAt) {
-            closeAt = bodyAt;
-            while ((closeAt = findByte(text, closeAt, '<')) >= 0 && !startsWithWord(text, closeAt, close))
-                ++closeAt;
-        }
-        if (closeAt < 0)
-            break;  // no closing tag anywhere after
-        if (std::min(cr.from(bodyAt), lf.from(bodyAt)) < closeAt) {
-            at = findByte(text, at + 1, '<');  // "." stops at a line end
-            continue;
-        }
-        const qsizetype end = closeAt + close.size();
+        const qsizetype end = closeAt + spans.closer.size();
         out.replace(at, end, {});
-        at = findByte(text, end, '<');
+        at = findWord(text, end, spans.opener);
     }
 }
 
-void markCellAndBlockEnds(QByteArray& io, EditLog* log) {
+void removeScripts(Compactor& out) { removeSpans(out, kScripts); }
+
+void markCellAndBlockEnds(Compactor& out) {
     static constexpr QByteArrayView kEnds[] = {"</th>", "</td>", "</p>",  "</h1>", "</h2>",
                                                "</h3>", "</h4>", "</h5>", "</h6>"};
-    const QByteArray& text = io;
-    Compactor out(io, log);
+    const QByteArrayView text = out.text();
     for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
         qsizetype length = 0;
         if (at + 1 < text.size() && text[at + 1] == '/')
@@ -193,22 +240,11 @@ void markCellAndBlockEnds(QByteArray& io, EditLog* log) {
     }
 }
 
-void removeTags(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
-    for (qsizetype at = findByte(text, 0, '<'); at >= 0;) {
-        const qsizetype close = findByte(text, at + 1, '>');
-        if (close < 0)
-            break;  // no ">" after this "<", so none after any later one
-        out.replace(at, close + 1, {});
-        at = findByte(text, close + 1, '<');
-    }
-}
+void removeTags(Compactor& out) { removeSpans(out, kTags); }
 
-void removeCharacterReferences(QByteArray& io, EditLog* log) {
+void removeCharacterReferences(Compactor& out) {
     static constexpr QByteArrayView kNamed[] = {"&apos;", "&quot;", "&copy;", "&nbsp;", "&lt;", "&gt;", "&amp;"};
-    const QByteArray& text = io;
-    Compactor out(io, log);
+    const QByteArrayView text = out.text();
     for (qsizetype at = findByte(text, 0, '&'); at >= 0;) {
         qsizetype end = at;
         if (at + 1 < text.size() && text[at + 1] == '#') {
@@ -229,16 +265,15 @@ void removeCharacterReferences(QByteArray& io, EditLog* log) {
 
 // The end of a line of two or more blanks that starts at `at` and ends with
 // a CR (the index of that CR), or -1.
-qsizetype blankLineEnd(const QByteArray& text, qsizetype at) {
+qsizetype blankLineEnd(QByteArrayView text, qsizetype at) {
     qsizetype i = at;
     while (i < text.size() && text[i] == ' ')
         ++i;
     return i - at >= 2 && i < text.size() && text[i] == '\r' ? i : -1;
 }
 
-void joinBlankLinePairs(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void joinBlankLinePairs(Compactor& out) {
+    const QByteArrayView text = out.text();
     LineStarts lines(text);
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype first = blankLineEnd(text, at);
@@ -252,9 +287,8 @@ void joinBlankLinePairs(QByteArray& io, EditLog* log) {
     }
 }
 
-void halveLineBreakRuns(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void halveLineBreakRuns(Compactor& out) {
+    const QByteArrayView text = out.text();
     for (qsizetype at = findByte(text, 0, '\r'); at >= 0;) {
         if (at + 1 < text.size() && text[at + 1] == '\r') {
             out.replace(at, at + 2, "\r");
@@ -265,9 +299,8 @@ void halveLineBreakRuns(QByteArray& io, EditLog* log) {
     }
 }
 
-void shortenLeadingBlanks(QByteArray& io, EditLog* log) {
-    const QByteArray& text = io;
-    Compactor out(io, log);
+void shortenLeadingBlanks(Compactor& out) {
+    const QByteArrayView text = out.text();
     LineStarts lines(text);
     for (qsizetype at = 0; at < text.size(); at = lines.after(at)) {
         qsizetype end = at;
@@ -285,9 +318,156 @@ constexpr std::array<Pass, kDeleteTagsPasses> kPasses = {
     shortenLeadingBlanks,
 };
 
+// How the spans of passes 4 and 6 run from share to share.
+struct SpanLinks {
+    bool holdsCloser = false;  // a closer in the share
+    bool leavesOpen = false;   // an opener after its last closer
+    bool open = false;         // a span begun in an earlier share runs into it
+    bool closedLater = false;  // a later share holds a closer
+};
+
+// A share of a large text, rewritten where it lies until the shares are
+// joined.
+struct Share {
+    qsizetype from = 0;
+    qsizetype size = 0;
+    SpanLinks scripts;
+    SpanLinks tags;
+};
+
+// The text cut into at most `shares` shares of about one size, each but the
+// first starting with a "<". No match of passes 1, 2, 3 or 5 holds a "<"
+// but as its first byte, so none spans a cut, and each share can take
+// those passes on its own. Passes 1 to 3 leave a share starting with that
+// "<", or the tab of a "<br>", which no opener or closer holds either.
+std::vector<Share> cutBeforeTags(QByteArrayView text, std::size_t shares) {
+    std::vector<Share> cut;
+    qsizetype from = 0;
+    for (std::size_t k = 1; k < shares; ++k) {
+        const qsizetype at = findByte(text, std::max(from + 1, qsizetype(k) * text.size() / qsizetype(shares)), '<');
+        if (at < 0)
+            break;
+        cut.push_back({from, at - from, {}, {}});
+        from = at;
+    }
+    cut.push_back({from, text.size() - from, {}, {}});
+    return cut;
+}
+
+// Whether a share holds a closer, and whether an opener follows its last
+// one. A span ends at the first closer after its opener, so no span goes on
+// past the last closer, and an opener after it is left open.
+SpanLinks noteSpans(QByteArrayView text, const Spans& spans) {
+    SpanLinks links;
+    qsizetype after = 0;
+    for (qsizetype at = findWord(text, 0, spans.closer); at >= 0; at = findWord(text, after, spans.closer)) {
+        links.holdsCloser = true;
+        after = at + spans.closer.size();
+    }
+    links.leavesOpen = findWord(text, after, spans.opener) >= 0;
+    return links;
+}
+
+// Which spans run from one share into the next.
+void linkSpans(std::vector<Share>& shares, SpanLinks Share::*spans) {
+    bool open = false;
+    for (Share& share : shares) {
+        SpanLinks& links = share.*spans;
+        links.open = open;
+        open = links.leavesOpen || (open && !links.holdsCloser);
+    }
+    bool closedLater = false;
+    for (auto share = shares.rbegin(); share != shares.rend(); ++share) {
+        SpanLinks& links = (*share).*spans;
+        links.closedLater = closedLater;
+        closedLater = closedLater || links.holdsCloser;
+    }
+}
+
+// Moves the shares together, in order, and cuts the text to their length.
+void joinShares(QByteArray& text, const std::vector<Share>& shares) {
+    char* data = text.data();
+    qsizetype to = 0;
+    for (const Share& share : shares) {
+        std::memmove(data + to, data + share.from, size_t(share.size));
+        to += share.size;
+    }
+    text.truncate(to);
+}
+
+// A script removed at a cut can leave a share starting with anything, and
+// bring bytes on either side together into a match of pass 5: such a share
+// is moved onto the end of the one before.
+void mergeCutScripts(char* data, std::vector<Share>& shares) {
+    std::vector<Share> kept;
+    for (const Share& share : shares) {
+        const bool cutSafe = share.size > 0 && (data[share.from] == '<' || data[share.from] == '\t');
+        if (kept.empty() || cutSafe) {
+            kept.push_back(share);
+            continue;
+        }
+        Share& before = kept.back();
+        std::memmove(data + before.from + before.size, data + share.from, size_t(share.size));
+        before.size += share.size;
+    }
+    shares = std::move(kept);
+}
+
+// Below this a text takes the passes on the calling thread alone.
+constexpr qsizetype kSharedFrom = 1024 * 1024;
+
 }  // namespace
 
-void deleteTagsPass(int pass, QByteArray& text, EditLog* log) { kPasses.at(size_t(pass - 1))(text, log); }
+void deleteTagsPass(int pass, QByteArray& text, EditLog* log) {
+    Compactor out(text, log);
+    kPasses.at(size_t(pass - 1))(out);
+}
+
+void deleteAllTagsInShares(QByteArray& text, std::size_t shares) {
+    std::vector<Share> cut = cutBeforeTags(text, shares);
+    char* const data = text.data();
+    const auto inEachShare = [&cut](const std::function<void(Share&)>& work) {
+        runInParallel(cut.size(), [&](std::size_t k) { work(cut[k]); });
+    };
+    const auto bytesOf = [data](const Share& share) { return QByteArrayView(data + share.from, share.size); };
+    const auto rewrite = [data](Share& share, const std::function<void(Compactor&)>& pass) {
+        Compactor out(data + share.from, share.size);
+        pass(out);
+    };
+
+    inEachShare([&](Share& share) {
+        for (Pass pass : {removeTabs, markBlankLinesAndBreaks, removeLineBreaks})
+            rewrite(share, pass);
+        share.scripts = noteSpans(bytesOf(share), kScripts);
+    });
+    linkSpans(cut, &Share::scripts);
+    inEachShare([&](Share& share) {
+        rewrite(share,
+                [&](Compactor& out) { removeSpans(out, kScripts, share.scripts.open, share.scripts.closedLater); });
+    });
+    mergeCutScripts(data, cut);
+    inEachShare([&](Share& share) {
+        rewrite(share, markCellAndBlockEnds);
+        share.tags = noteSpans(bytesOf(share), kTags);
+    });
+    linkSpans(cut, &Share::tags);
+    inEachShare([&](Share& share) {
+        rewrite(share, [&](Compactor& out) { removeSpans(out, kTags, share.tags.open, share.tags.closedLater); });
+    });
+    // Pass 6 leaves a tenth of a bookmark file: the rest is not worth sharing.
+    joinShares(text, cut);
+    for (int pass = 7; pass <= kDeleteTagsPasses; ++pass)
+        deleteTagsPass(pass, text);
+}
+
+void deleteAllTags(QByteArray& text) {
+    if (text.size() >= kSharedFrom && parallelShares() > 1) {
+        deleteAllTagsInShares(text, parallelShares());
+        return;
+    }
+    for (int pass = 1; pass <= kDeleteTagsPasses; ++pass)
+        deleteTagsPass(pass, text);
+}
 
 }  // namespace text
 
@@ -295,8 +475,7 @@ text::TextResult Module1::deltg_cmd(QByteArray text, const text::EncodingRow& en
     const QString box = QStringLiteral("Err. mainwindow (delete_tags).");
     try {
         if (text::isAsciiTransparent(encoding)) {
-            for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass)
-                text::deleteTagsPass(pass, text);
+            text::deleteAllTags(text);
             return {std::move(text), {}, {}};
         }
         text::CharacterText characters(std::move(text), encoding);

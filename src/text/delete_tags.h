@@ -21,6 +21,8 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+
 namespace text {
 
 constexpr int kDeleteTagsPasses = 11;
@@ -29,6 +31,14 @@ constexpr int kDeleteTagsPasses = 11;
 // A text the pass leaves unchanged stays shared; a changed one is detached
 // once. With a log, every replacement is logged.
 void deleteTagsPass(int pass, QByteArray& text, EditLog* log = nullptr);
+
+// All eleven passes, in place; a large text in shares on several threads at
+// once.
+void deleteAllTags(QByteArray& text);
+
+// All eleven passes with the text cut into at most `shares` shares, whatever
+// its size: what deleteAllTags does with a large text.
+void deleteAllTagsInShares(QByteArray& text, std::size_t shares);
 
 }  // namespace text
 

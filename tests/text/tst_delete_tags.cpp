@@ -61,6 +61,8 @@ private slots:
     void eachPass_data();
     void eachPass();
     void passesMatchTheirExpressionsOnRandomText();
+    void sharesGiveWhatThePassesGive_data();
+    void sharesGiveWhatThePassesGive();
     void wholeCommandOnBookmarks();
     void emptyAndPlainText();
     void unchangedTextIsNotCopied();
@@ -156,8 +158,59 @@ void TestDeleteTags::passesMatchTheirExpressionsOnRandomText() {
         if (chained != chainedReference)
             QFAIL(qPrintable(QStringLiteral("all passes on %1: %2, expected %3")
                                  .arg(shownBytes(text), shownBytes(chained), shownBytes(chainedReference))));
+        // The same text in shares, on one text in twenty: each call hands
+        // work to the kept threads five times, which costs more than the
+        // passes on so short a text.
+        for (std::size_t shares : {2, 3, 16}) {
+            if (round % 20 != 0)
+                break;
+            QByteArray shared = text;
+            deleteAllTagsInShares(shared, shares);
+            if (shared != chained)
+                QFAIL(qPrintable(QStringLiteral("%1 shares on %2: %3, expected %4")
+                                     .arg(shares)
+                                     .arg(shownBytes(text), shownBytes(shared), shownBytes(chained))));
+        }
     }
     // clang-format on
+}
+
+void TestDeleteTags::sharesGiveWhatThePassesGive_data() {
+    QTest::addColumn<QByteArray>("text");
+
+    // Texts whose cuts (before a "<" near each share's nominal start) fall
+    // where a span or a match would run from one share into the next.
+    QTest::newRow("tags") << QByteArray("<DT><A HREF=\"u\">one</A>\n<DT><A HREF=\"v\">two</A>\n");
+    QTest::newRow("tag open across shares") << QByteArray("a<b c<d e<f g<h i>j<k l<m n>o");
+    QTest::newRow("tag open, closed shares later")
+        << QByteArray("x<aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa>y");
+    QTest::newRow("tag never closed") << QByteArray("a>b<c d<e f<g h<i j<k");
+    QTest::newRow("script across shares")
+        << QByteArray("a<script> if (a < b && c < d && e < f) { g < h; } </script>b<i>c");
+    QTest::newRow("script never closed") << QByteArray("a<script> x < y < z <b>c</b>");
+    QTest::newRow("script at a cut joins a cell end")
+        << QByteArray("aaaaaaaa</t<script>x</script>d>bbbbbbbb</t<SCRIPT>y</SCRIPT>d>c");
+    QTest::newRow("script spanning a line end") << QByteArray("<script>a\nb</script><p>x</p>\n<script>c</script>");
+    QTest::newRow("br and blank lines at cuts") << QByteArray("a\n\n<br>b\r\r<BR><br>\n\n<b>c\t<br>d");
+    QTest::newRow("odd runs of line ends") << QByteArray("x\n\n\nx\n\n\nx\r\r\rx\n\n\nx\r\r\rx\n\n\nx<b>");
+    QTest::newRow("breaks") << QByteArray("ab<br>cd<BR>ef<br>gh<Br>ij<br>kl<bR>mn");
+    QTest::newRow("line ends inside tags") << QByteArray("<a\nb>c<d\r\ne>f</t\nd>g</p\r>h");
+    QTest::newRow("nothing but openers") << QByteArray("<<<<<<<<<<<<<<<<");
+    QTest::newRow("no opener") << QByteArray("plain text\r\n  with  blanks\r\n\r\n&amp; more");
+}
+
+void TestDeleteTags::sharesGiveWhatThePassesGive() {
+    QFETCH(QByteArray, text);
+    QByteArray expected = text;
+    for (int pass = 1; pass <= kDeleteTagsPasses; ++pass)
+        expected = referencePass(pass, expected);
+    for (std::size_t shares = 1; shares <= 24; ++shares) {
+        QByteArray shared = text;
+        deleteAllTagsInShares(shared, shares);
+        QVERIFY2(shared == expected, qPrintable(QStringLiteral("%1 shares: %2, expected %3")
+                                                    .arg(shares)
+                                                    .arg(shownBytes(shared), shownBytes(expected))));
+    }
 }
 
 void TestDeleteTags::wholeCommandOnBookmarks() {
