@@ -59,7 +59,8 @@ private:
     void begin(qsizetype at) {
         if (m_array) {
             // A shared text is copied here; the pass goes on reading the
-            // bytes it began with, so they are held until it ends.
+            // bytes it began with, so they are held until it ends, should
+            // their other holder let go of them meanwhile.
             if (!m_array->isDetached())
                 m_shared = *m_array;
             m_data = m_array->data();
@@ -171,13 +172,21 @@ void removeLineBreaks(Compactor& out) {
         out.replace(at, at + 1, {});
 }
 
-// Where a word (lower case) starts in any letter case, at or after `from`;
-// -1 when nowhere.
+// Where a word (lower case, its first byte one without case) starts in any
+// letter case, at or after `from`; -1 when nowhere.
 qsizetype findWord(QByteArrayView text, qsizetype from, QByteArrayView word) {
     qsizetype at = findByte(text, from, word[0]);
     while (at >= 0 && !startsWithWord(text, at, word))
         at = findByte(text, at + 1, word[0]);
     return at;
+}
+
+// Where the last such word starts; -1 when nowhere.
+qsizetype findLastWord(QByteArrayView text, QByteArrayView word) {
+    for (qsizetype at = text.lastIndexOf(word[0]); at >= 0; at = at > 0 ? text.lastIndexOf(word[0], at - 1) : -1)
+        if (startsWithWord(text, at, word))
+            return at;
+    return -1;
 }
 
 // What passes 4 and 6 remove: a span from an opener to the first closer
@@ -193,23 +202,33 @@ constexpr Spans kTags{"<", ">", false};
 // Removes the spans of a text, or of one share of it: `open` says a span
 // begun in an earlier share runs into this one, `closedLater` that a later
 // share holds a closer, which ends a span left open here. Shares hold no
-// line ends (pass 3 took them).
+// line ends (pass 3 took them), so no span is cut short by one.
 void removeSpans(Compactor& out, const Spans& spans, bool open = false, bool closedLater = false) {
     const QByteArrayView text = out.text();
+    // A span left open here is removed if a closer comes later; with none
+    // after its opener anywhere, there is none after any later opener
+    // either, and nothing more is removed.
+    const auto leaveOpen = [&](qsizetype at) {
+        if (closedLater)
+            out.replace(at, text.size(), {});
+    };
+    qsizetype at = 0;
+    if (open) {  // it ends at the first closer
+        const qsizetype closeAt = findWord(text, 0, spans.closer);
+        if (closeAt < 0)
+            return leaveOpen(0);
+        at = closeAt + spans.closer.size();
+        out.replace(0, at, {});
+    }
     // Both look-aheads only move forward, so each is one scan of the text.
     qsizetype closeAt = -2;  // -2: not searched yet, -1: none
     ByteFinder cr(text, '\r'), lf(text, '\n');
-    for (qsizetype at = open ? 0 : findWord(text, 0, spans.opener); at >= 0; open = false) {
-        const qsizetype bodyAt = open ? 0 : at + spans.opener.size();
+    for (at = findWord(text, at, spans.opener); at >= 0;) {
+        const qsizetype bodyAt = at + spans.opener.size();
         if (closeAt != -1 && closeAt < bodyAt)
             closeAt = findWord(text, bodyAt, spans.closer);
-        if (closeAt < 0) {
-            // With no closer after this opener anywhere, there is none after
-            // any later one either: nothing more is removed.
-            if (closedLater)
-                out.replace(at, text.size(), {});
-            break;
-        }
+        if (closeAt < 0)
+            return leaveOpen(at);
         if (spans.lineEndsStop && std::min(cr.from(bodyAt), lf.from(bodyAt)) < closeAt) {
             at = findWord(text, at + 1, spans.opener);
             continue;
@@ -341,6 +360,7 @@ struct Share {
 // those passes on its own. Passes 1 to 3 leave a share starting with that
 // "<", or the tab of a "<br>", which no opener or closer holds either.
 std::vector<Share> cutBeforeTags(QByteArrayView text, std::size_t shares) {
+    shares = std::min(shares, std::size_t(std::max<qsizetype>(text.size(), 1)));
     std::vector<Share> cut;
     qsizetype from = 0;
     for (std::size_t k = 1; k < shares; ++k) {
@@ -358,14 +378,9 @@ std::vector<Share> cutBeforeTags(QByteArrayView text, std::size_t shares) {
 // one. A span ends at the first closer after its opener, so no span goes on
 // past the last closer, and an opener after it is left open.
 SpanLinks noteSpans(QByteArrayView text, const Spans& spans) {
-    SpanLinks links;
-    qsizetype after = 0;
-    for (qsizetype at = findWord(text, 0, spans.closer); at >= 0; at = findWord(text, after, spans.closer)) {
-        links.holdsCloser = true;
-        after = at + spans.closer.size();
-    }
-    links.leavesOpen = findWord(text, after, spans.opener) >= 0;
-    return links;
+    const qsizetype lastClose = findLastWord(text, spans.closer);
+    const qsizetype after = lastClose < 0 ? 0 : lastClose + spans.closer.size();
+    return {.holdsCloser = lastClose >= 0, .leavesOpen = findWord(text, after, spans.opener) >= 0};
 }
 
 // Which spans run from one share into the next.
@@ -396,21 +411,22 @@ void joinShares(QByteArray& text, const std::vector<Share>& shares) {
 }
 
 // A script removed at a cut can leave a share starting with anything, and
-// bring bytes on either side together into a match of pass 5: such a share
-// is moved onto the end of the one before.
+// bring bytes on either side together into a match of pass 5: such a share,
+// or one left empty, is moved onto the end of the one before. (A share that
+// starts with a tab, a "<br>" before, is safe as one that starts with a "<".)
 void mergeCutScripts(char* data, std::vector<Share>& shares) {
-    std::vector<Share> kept;
-    for (const Share& share : shares) {
-        const bool cutSafe = share.size > 0 && (data[share.from] == '<' || data[share.from] == '\t');
-        if (kept.empty() || cutSafe) {
-            kept.push_back(share);
+    std::size_t kept = 0;
+    for (std::size_t k = 1; k < shares.size(); ++k) {
+        const Share& share = shares[k];
+        if (share.size > 0 && (data[share.from] == '<' || data[share.from] == '\t')) {
+            shares[++kept] = share;
             continue;
         }
-        Share& before = kept.back();
+        Share& before = shares[kept];
         std::memmove(data + before.from + before.size, data + share.from, size_t(share.size));
         before.size += share.size;
     }
-    shares = std::move(kept);
+    shares.resize(kept + 1);
 }
 
 // Below this a text takes the passes on the calling thread alone.
@@ -424,6 +440,8 @@ void deleteTagsPass(int pass, QByteArray& text, EditLog* log) {
 }
 
 void deleteAllTagsInShares(QByteArray& text, std::size_t shares) {
+    if (!text.isDetached())  // shared with another holder, or not ours
+        text = copyOf(text);
     std::vector<Share> cut = cutBeforeTags(text, shares);
     char* const data = text.data();
     const auto inEachShare = [&cut](const std::function<void(Share&)>& work) {
