@@ -1,5 +1,6 @@
 #include "text/regex.h"
 #include "text/ascii_pattern.h"
+#include "text/own_pages.h"
 #include "text/parallel.h"
 #include "text/regex_replacement.h"
 #include "text/result_buffer.h"
@@ -248,8 +249,20 @@ constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 // The matches of a search, in order: where each starts and ends and its
 // groups (PCRE2's output vector), and the state the search ends in.
 struct MatchList {
-    std::vector<PCRE2_SIZE> vectors{};  // `pairs` pairs a match
-    std::vector<int> counts{};          // pcre2_match's result: the pairs set
+    using Vectors = std::vector<PCRE2_SIZE, OwnPagesAllocator<PCRE2_SIZE>>;
+    using Counts = std::vector<int, OwnPagesAllocator<int>>;
+
+    // The list of a part searched on a kept thread: its large blocks go
+    // back to the kernel when it is freed.
+    static MatchList ofPart(int pairs, PCRE2_SIZE at) {
+        return {.vectors = Vectors(OwnPagesAllocator<PCRE2_SIZE>(true)),
+                .counts = Counts(OwnPagesAllocator<int>(true)),
+                .pairs = pairs,
+                .at = at};
+    }
+
+    Vectors vectors{};  // `pairs` pairs a match
+    Counts counts{};    // pcre2_match's result: the pairs set
     int pairs = 1;
     PCRE2_SIZE at = 0;        // where the search goes on
     uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
@@ -552,7 +565,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     for (bool again = true; again;) {
         std::atomic<bool> partnerSeen = false;
         for (std::size_t k = 0; k < starts.size(); ++k)
-            parts[k] = {.pairs = found.pairs, .at = starts[k]};
+            parts[k] = MatchList::ofPart(found.pairs, starts[k]);
         runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(

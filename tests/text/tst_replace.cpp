@@ -276,6 +276,10 @@ void TestReplace::largeTextMatchesAsOneSearch_data() {
                                           << "$1=\"${2}000\"" << dated;
     QTest::newRow("anchored at the search's start") << lines << R"(\Gentry \d+ )"
                                                     << "" << lines.mid(8);
+    // A match on every short line: each part's list outgrows the heap's
+    // blocks and takes pages of its own.
+    QTest::newRow("a match on every short line") << QByteArray("ab\n").repeated(1024 * 1024) << "(b)"
+                                                 << "[$1]" << QByteArray("a[b]\n").repeated(1024 * 1024);
 }
 
 void TestReplace::largeTextMatchesAsOneSearch() {
