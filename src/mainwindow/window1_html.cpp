@@ -25,7 +25,7 @@ void load(Window1& w, const QUrl& url) {
     w.HTMLview->load(url);
 }
 
-void goInHistory(Window1& w, void (QWebEngineView::*go)()) {
+void goInHistory(Window1& w, void (platform::HtmlViewer::*go)()) {
     platform::ShowWhile wheel(w.ProgressWheel1);
     if (Module1::rrn)
         return;
@@ -66,8 +66,8 @@ void Window1::BevelButton14_Action(QToolButton*) {
 void Window1::BevelButton15_Action(QToolButton*) { HTMLview->ZoomTextOut(); }
 void Window1::BevelButton16_Action(QToolButton*) { HTMLview->ZoomTextIn(); }
 
-void Window1::BevelButton17_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::back); }
-void Window1::BevelButton18_Action(QToolButton*) { goInHistory(*this, &QWebEngineView::forward); }
+void Window1::BevelButton17_Action(QToolButton*) { goInHistory(*this, &platform::HtmlViewer::back); }
+void Window1::BevelButton18_Action(QToolButton*) { goInHistory(*this, &platform::HtmlViewer::forward); }
 
 // Connect: loads the address exactly as typed. The status reports the
 // request; the page arrives later.

@@ -16,7 +16,6 @@ class QLineEdit;
 class QMimeData;
 class QProgressBar;
 class QToolButton;
-class QWebEngineView;
 
 namespace platform {
 class Form;
@@ -76,7 +75,7 @@ private:
     // renderer choice applied before every load, history, the byte size.
     void openHtmlFile();
     void loadInView(const QString& address);
-    void goInHistory(void (QWebEngineView::*go)());
+    void goInHistory(void (platform::HtmlViewer::*go)());
     qint64 calcfilesize(const QString& path);
 
     // Files dropped on the window.

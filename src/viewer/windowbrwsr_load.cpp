@@ -84,7 +84,7 @@ void WindowBRWSR::BevelButton3_Action(QToolButton*) {
     });
 }
 
-void WindowBRWSR::goInHistory(void (QWebEngineView::*go)()) {
+void WindowBRWSR::goInHistory(void (platform::HtmlViewer::*go)()) {
     viewer::Wheel wheel(ProgressWheel1);
     if (rrnW2)
         return;
@@ -93,8 +93,8 @@ void WindowBRWSR::goInHistory(void (QWebEngineView::*go)()) {
     TextField3->setText(QStringLiteral("---"));
 }
 
-void WindowBRWSR::BevelButton4_Action(QToolButton*) { goInHistory(&QWebEngineView::back); }
-void WindowBRWSR::BevelButton5_Action(QToolButton*) { goInHistory(&QWebEngineView::forward); }
+void WindowBRWSR::BevelButton4_Action(QToolButton*) { goInHistory(&platform::HtmlViewer::back); }
+void WindowBRWSR::BevelButton5_Action(QToolButton*) { goInHistory(&platform::HtmlViewer::forward); }
 
 // Zoom out and in, one step at a time, also while a load runs.
 void WindowBRWSR::BevelButton6_Action(QToolButton*) { HTMLViewer1->ZoomTextOut(); }

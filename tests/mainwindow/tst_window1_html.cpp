@@ -43,7 +43,10 @@ void TestWindow1Html::initTestCase() {
         page.write("<html><body>page</body></html>");
     }
     w = fixture::openMainWindow();
+    // The web engine waits until the preview is first shown.
+    QVERIFY(!w->HTMLview->hasPage());
     w->TabPanel1->setCurrentIndex(1);
+    QVERIFY(w->HTMLview->hasPage());
 }
 
 // The page goes before the web engine's profile does.

@@ -1,6 +1,8 @@
 #include "platform/controls/htmlviewer.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QWebEngineHistory>
 #include <QWebEngineSettings>
 
 #include <algorithm>
@@ -49,9 +51,31 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
-    setPage(new GuardedPage(this));
     connect(this, &QWebEngineView::loadFinished, this, [this] { emit DocumentComplete(url().toString()); });
 }
+
+QWebEnginePage* HtmlViewer::page() {
+    if (!m_hasPage) {
+        setPage(new GuardedPage(this));
+        m_hasPage = true;
+    }
+    return QWebEngineView::page();
+}
+
+bool HtmlViewer::event(QEvent* event) {
+    // Shown, the view hands the page its visibility.
+    if (event->type() == QEvent::Show)
+        page();
+    return QWebEngineView::event(event);
+}
+
+QWebEngineHistory* HtmlViewer::history() { return page()->history(); }
+
+void HtmlViewer::load(const QUrl& url) { page()->load(url); }
+
+void HtmlViewer::back() { page()->triggerAction(QWebEnginePage::Back); }
+
+void HtmlViewer::forward() { page()->triggerAction(QWebEnginePage::Forward); }
 
 void HtmlViewer::LoadURL(const QString& address) {
     // A path never goes through URL parsing, where "#" or "?" in a file's
@@ -61,19 +85,19 @@ void HtmlViewer::LoadURL(const QString& address) {
 }
 
 void HtmlViewer::ZoomTextOut() {
-    const qreal now = zoomFactor();
+    const qreal now = page()->zoomFactor();
     const auto smaller =
         std::find_if(std::rbegin(kZoomSteps), std::rend(kZoomSteps), [now](qreal step) { return step < now - 0.001; });
     if (smaller != std::rend(kZoomSteps))
-        setZoomFactor(*smaller);
+        page()->setZoomFactor(*smaller);
 }
 
 void HtmlViewer::ZoomTextIn() {
-    const qreal now = zoomFactor();
+    const qreal now = page()->zoomFactor();
     const auto larger =
         std::find_if(std::begin(kZoomSteps), std::end(kZoomSteps), [now](qreal step) { return step > now + 0.001; });
     if (larger != std::end(kZoomSteps))
-        setZoomFactor(*larger);
+        page()->setZoomFactor(*larger);
 }
 
 }  // namespace platform

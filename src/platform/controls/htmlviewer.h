@@ -16,10 +16,24 @@
 
 namespace platform {
 
+// The page, and with it the web engine, is made when first needed: when the
+// view is first shown or something is loaded or asked of it. Until then the
+// view costs no more than an empty widget (the engine took 30 MB of the
+// program's memory and a process of its own at start, for a preview many
+// users never open). Everything the program does with the page goes through
+// the members below, which make it first; QWebEngineView's own, called
+// before, would make an unguarded one.
 class HtmlViewer : public QWebEngineView {
     Q_OBJECT
 public:
     explicit HtmlViewer(QWidget* parent = nullptr);
+
+    QWebEnginePage* page();
+    bool hasPage() const { return m_hasPage; }
+    QWebEngineHistory* history();
+    void load(const QUrl& url);
+    void back();
+    void forward();
 
     int renderer() const { return m_renderer; }
     void setRenderer(int renderer) { m_renderer = renderer; }
@@ -37,8 +51,12 @@ signals:
     // A page finished loading; url is the page's address.
     void DocumentComplete(const QString& url);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     int m_renderer = 0;
+    bool m_hasPage = false;
 };
 
 }  // namespace platform

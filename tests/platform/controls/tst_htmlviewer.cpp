@@ -41,6 +41,8 @@ private slots:
     void clickedLinksLoad();
     void savedPageShowsItsOwnFiles();
     void dropsGoToTheHandler();
+    void pageIsMadeWhenFirstNeeded_data();
+    void pageIsMadeWhenFirstNeeded();
 
 private:
     QString write(const QString& name, QByteArray bytes);
@@ -287,6 +289,48 @@ void TestHtmlViewer::dropsGoToTheHandler() {
     QSignalSpy started(m_view, &QWebEngineView::loadStarted);
     QVERIFY(!started.wait(500));
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(shown));
+}
+
+void TestHtmlViewer::pageIsMadeWhenFirstNeeded_data() {
+    QTest::addColumn<QString>("use");
+    for (const char* use : {"shown", "loaded", "page", "history", "back", "forward", "zoomed in", "zoomed out"})
+        QTest::newRow(use) << QString::fromLatin1(use);
+}
+
+// No web engine until the view is shown or used; whatever uses it first, the
+// page made is the guarded one: a local page runs no script.
+void TestHtmlViewer::pageIsMadeWhenFirstNeeded() {
+    QFETCH(QString, use);
+    const QString local = write("titled.html", "<title>kept</title><script>document.title = 'ran';</script>");
+    HtmlViewer view;
+    view.resize(300, 200);
+    QVERIFY(!view.hasPage());
+    QVERIFY(view.findChildren<QWebEnginePage*>().isEmpty());
+
+    if (use == "shown") {
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    } else if (use == "loaded") {
+        view.load(QUrl(QStringLiteral("about:blank")));
+    } else if (use == "page") {
+        view.page();
+    } else if (use == "history") {
+        QVERIFY(!view.history()->canGoBack());
+    } else if (use == "back") {
+        view.back();
+    } else if (use == "forward") {
+        view.forward();
+    } else {
+        use == "zoomed in" ? view.ZoomTextIn() : view.ZoomTextOut();
+    }
+    QVERIFY(view.hasPage());
+    QCOMPARE(view.findChildren<QWebEnginePage*>().size(), 1);
+
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.LoadURL(local);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(view.title(), QString("kept"));
+    QCOMPARE(view.findChildren<QWebEnginePage*>().size(), 1);
 }
 
 VELORIN_GUI_TEST_MAIN(TestHtmlViewer)
