@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEnginePage>
 
 class TestWindow1Html : public QObject {
     Q_OBJECT
@@ -45,6 +46,7 @@ void TestWindow1Html::initTestCase() {
     w = fixture::openMainWindow();
     // The web engine waits until the preview is first shown.
     QVERIFY(!w->HTMLview->hasPage());
+    QVERIFY(w->HTMLview->findChildren<QWebEnginePage*>().isEmpty());
     w->TabPanel1->setCurrentIndex(1);
     QVERIFY(w->HTMLview->hasPage());
 }

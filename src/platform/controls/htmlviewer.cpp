@@ -63,8 +63,9 @@ QWebEnginePage* HtmlViewer::page() {
 }
 
 bool HtmlViewer::event(QEvent* event) {
-    // Shown, the view hands the page its visibility.
-    if (event->type() == QEvent::Show)
+    // Shown, the view hands the page its visibility; a drag entering it goes
+    // straight to the page.
+    if (event->type() == QEvent::Show || event->type() == QEvent::DragEnter)
         page();
     return QWebEngineView::event(event);
 }

@@ -34,6 +34,13 @@ public:
     void load(const QUrl& url);
     void back();
     void forward();
+    // QWebEngineView's own loads would go to an unguarded page when they
+    // came first: loads go through load() and LoadURL().
+    void setUrl(const QUrl&) = delete;
+    void setHtml(const QString&, const QUrl& = QUrl()) = delete;
+    void setContent(const QByteArray&, const QString& = QString(), const QUrl& = QUrl()) = delete;
+    void reload() = delete;
+    void triggerPageAction(QWebEnginePage::WebAction, bool = false) = delete;
 
     int renderer() const { return m_renderer; }
     void setRenderer(int renderer) { m_renderer = renderer; }

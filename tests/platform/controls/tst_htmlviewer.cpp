@@ -293,7 +293,8 @@ void TestHtmlViewer::dropsGoToTheHandler() {
 
 void TestHtmlViewer::pageIsMadeWhenFirstNeeded_data() {
     QTest::addColumn<QString>("use");
-    for (const char* use : {"shown", "loaded", "page", "history", "back", "forward", "zoomed in", "zoomed out"})
+    for (const char* use :
+         {"shown", "loaded", "page", "history", "back", "forward", "zoomed in", "zoomed out", "dragged over"})
         QTest::newRow(use) << QString::fromLatin1(use);
 }
 
@@ -320,6 +321,13 @@ void TestHtmlViewer::pageIsMadeWhenFirstNeeded() {
         view.back();
     } else if (use == "forward") {
         view.forward();
+    } else if (use == "dragged over") {  // a drag goes straight to the page
+        QMimeData text;
+        text.setText(QStringLiteral("dragged"));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(&view, &leave);
     } else {
         use == "zoomed in" ? view.ZoomTextIn() : view.ZoomTextOut();
     }
