@@ -159,7 +159,7 @@ void TestDeleteTags::passesMatchTheirExpressionsOnRandomText() {
             QFAIL(qPrintable(QStringLiteral("all passes on %1: %2, expected %3")
                                  .arg(shownBytes(text), shownBytes(chained), shownBytes(chainedReference))));
         // The same text in shares, on one text in twenty: each call hands
-        // work to the kept threads five times, which costs more than the
+        // work to the kept threads four times, which costs more than the
         // passes on so short a text.
         for (std::size_t shares : {2, 3, 16}) {
             if (round % 20 != 0)
