@@ -219,12 +219,14 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
     // ICU reads the bytes a chunk at a time into UTF-16 with the source
     // offset of every unit. The room takes what any of the rows' converters
     // make of a chunk (at most two units a byte) and of a character held
-    // back from the chunk before.
+    // back from the chunk before. A text shorter than a chunk gets room for
+    // itself only: short reads (a key typed, a piece pasted) are frequent,
+    // and fresh room is paid for page by page.
     constexpr qsizetype kChunk = 1 << 16;
-    constexpr qsizetype kRoom = 2 * kChunk + 64;
+    const qsizetype room = 2 * std::min(bytes.size(), kChunk) + 64;
     IcuConverter converter = openIcu(row, bytes);
-    std::vector<UChar> units(kRoom);
-    std::vector<int32_t> offsets(kRoom);
+    std::vector<UChar> units(room);
+    std::vector<int32_t> offsets(room);
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* source = begin;
@@ -240,7 +242,7 @@ void readCharacters(QByteArrayView bytes, const EncodingRow& row, Visit&& visit)
         const char* const chunkEnd = end - source > kChunk ? source + kChunk : end;
         UChar* target = units.data();
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, units.data() + kRoom, &source, chunkEnd, offsets.data(),
+        ucnv_toUnicode(converter.get(), &target, units.data() + room, &source, chunkEnd, offsets.data(),
                        /*flush=*/chunkEnd == end, &status);
         const bool overflow = status == U_BUFFER_OVERFLOW_ERROR;
         if (U_FAILURE(status) && !overflow)
