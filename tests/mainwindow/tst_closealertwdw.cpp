@@ -135,16 +135,21 @@ std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<v
                                                      std::function<void()> closeBy) {
     QPointer<Window1> window = w;
     bool asked = false;
+    int shownBy = 0;
+    QString message;
     QTimer poll;
     poll.setInterval(10);
+    // The prompt is modal: it is answered whatever it shows, and checked
+    // once closing has returned, so that a wrong prompt fails the test
+    // rather than leaving it waiting for ever.
     connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<closealertwdw*>(top);
             if (dialog && dialog->isVisible() && !dialog->isClosing()) {
                 poll.stop();
                 asked = true;
-                QCOMPARE(Module1::clowd_n, 5);
-                QCOMPARE(dialog->StaticText1->text(), QString("Another Task is running now."));
+                shownBy = Module1::clowd_n;
+                message = dialog->StaticText1->text();
                 answer(dialog);
                 return;
             }
@@ -161,6 +166,12 @@ std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<v
     }
     poll.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (asked) {
+        [&] {
+            QCOMPARE(shownBy, 5);
+            QCOMPARE(message, QString("Another Task is running now."));
+        }();
+    }
     return {!window, asked};
 }
 
