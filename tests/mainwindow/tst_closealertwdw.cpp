@@ -141,11 +141,15 @@ std::pair<bool, bool> TestCloseAlert::closeAnswering(Window1* w, std::function<v
     poll.setInterval(10);
     // The prompt is modal: it is answered whatever it shows, and checked
     // once closing has returned, so that a wrong prompt fails the test
-    // rather than leaving it waiting for ever.
+    // rather than leaving it waiting for ever. It is answered once it is
+    // the active window, where a user's keys go (on a busy machine it can
+    // be shown a while before), or after some seconds in any case.
+    int ticksShown = 0;
     connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<closealertwdw*>(top);
-            if (dialog && dialog->isVisible() && !dialog->isClosing()) {
+            if (dialog && dialog->isVisible() && !dialog->isClosing() &&
+                (dialog->isActiveWindow() || ++ticksShown > 500)) {
                 poll.stop();
                 asked = true;
                 shownBy = Module1::clowd_n;

@@ -292,7 +292,8 @@ void TestDateRewrite::workerHandsOnParts() {
             joined += part;
             return true;
         });
-    QTRY_VERIFY(!received.empty() && received.back().complete);
+    // Read as characters, the text takes seconds under the sanitizers.
+    QTRY_VERIFY_WITH_TIMEOUT(!received.empty() && received.back().complete, 60'000);
     // Read in place, the count comes first, ahead of the parts.
     QCOMPARE(received.size(), isAsciiTransparent(*row) ? 2U : 1U);
     if (received.size() == 2) {

@@ -114,9 +114,12 @@ private slots:
         for (const QString& key : keys) {
             press(shown.area, key);
             QCOMPARE(shown.rows(0), 1L);
-            QTest::qWait(20);
-            const long y = send(shown.area, Sci::SCI_POINTYFROMPOSITION, 0, send(shown.area, Sci::SCI_GETCURRENTPOS));
-            QVERIFY2(y >= 0 && y < shown.area.viewport()->height(), qPrintable(key));
+            const auto caretInView = [&] {
+                const long y =
+                    send(shown.area, Sci::SCI_POINTYFROMPOSITION, 0, send(shown.area, Sci::SCI_GETCURRENTPOS));
+                return y >= 0 && y < shown.area.viewport()->height();
+            };
+            QVERIFY2(QTest::qWaitFor(caretInView, 2'000), qPrintable(key));
         }
         QVERIFY(!shown.firstLineWrapped(200));
     }
