@@ -1,9 +1,8 @@
 #include "mainwindow/date_rewrite_task.h"
 
-#include <QScopeGuard>
-
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace window1 {
@@ -13,12 +12,12 @@ DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finis
 DateRewriteTask::~DateRewriteTask() { cancel(); }  // stops and joins the worker
 
 void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-                            const MakeLoading& makeLoading) {
+                            std::optional<platform::LoadingOrder> loading) {
     cancel();
     m_field = field;
     text::DatePartTaker takePart;
-    if (makeLoading) {
-        m_loading = std::make_unique<Loading>();
+    if (loading) {
+        m_loading = std::make_unique<Loading>(std::move(*loading));
         takePart = [loading = m_loading.get()](QByteArrayView part) {
             std::unique_lock lock(loading->mutex);
             if (!loading->settled.wait(lock, loading->abandoned.get_token(), [loading] { return loading->made; }))
@@ -34,22 +33,30 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
         std::move(text), field, [this](Thread1::Result result) { handBack(std::move(result)); }, encoding,
         std::move(takePart));
     if (m_loading) {
-        std::optional<platform::LoadingText> made;
         // Settled whatever happens: the worker waits for it.
-        const auto settle = qScopeGuard([&] {
-            {
-                const std::lock_guard lock(m_loading->mutex);
-                m_loading->text = std::move(made);
-                m_loading->made = true;
-            }
-            m_loading->settled.notify_all();
-        });
         try {
-            made = makeLoading();
-        } catch (const std::bad_alloc&) {
-            // No room: the worker rewrites the whole text instead.
+            m_loading->maker = std::jthread([loading = m_loading.get()] {
+                std::optional<platform::LoadingText> made;
+                try {
+                    made = loading->order.make();
+                } catch (const std::bad_alloc&) {
+                    // No room: the worker rewrites the whole text instead.
+                }
+                loading->settle(std::move(made));
+            });
+        } catch (const std::system_error&) {
+            m_loading->settle(std::nullopt);  // no thread to make it: rewritten whole
         }
     }
+}
+
+void DateRewriteTask::Loading::settle(std::optional<platform::LoadingText> made) {
+    {
+        const std::lock_guard lock(mutex);
+        text = std::move(made);
+        this->made = true;
+    }
+    settled.notify_all();
 }
 
 void DateRewriteTask::abandonLoading() {
@@ -91,10 +98,14 @@ void DateRewriteTask::handBack(Thread1::Result result) {
         m_finished(QString());
         return;
     }
-    // The worker has taken its last part.
+    // The worker has taken its last part (or, for a text without one,
+    // none: its document may still be being made).
     std::optional<platform::LoadingText> loaded;
-    if (const std::unique_ptr<Loading> loading = std::move(m_loading))
+    if (const std::unique_ptr<Loading> loading = std::move(m_loading)) {
+        if (loading->maker.joinable())
+            loading->maker.join();
         loaded = std::move(loading->text);
+    }
     const bool announced = waitingForText();
     std::function<void()> then = std::exchange(m_whenComplete, nullptr);
     if (!result.error.isEmpty()) {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <thread>
 
 namespace window1 {
 
@@ -37,15 +38,16 @@ public:
     DateRewriteTask& operator=(const DateRewriteTask&) = delete;
 
     // Starts a worker on the text, read in the encoding; the text may be
-    // lent (see Thread1) until stop() returns or the worker ends. Given a
-    // maker of a text to load, called here once the worker runs (making its
-    // room takes a while, which the worker's count overlaps), the worker
-    // puts the rewritten text there as it goes, and the outcome holds it
-    // rather than the bytes (unless none was made or a part was refused).
-    // Throws std::system_error when no thread can start; nothing runs then.
-    using MakeLoading = std::function<std::optional<platform::LoadingText>()>;
+    // lent (see Thread1) until stop() returns or the worker ends. Given an
+    // order of a text to load, its document is made on a thread of its own
+    // once the worker runs (making its room takes a while, which the
+    // worker's count overlaps, and the window goes on answering); the
+    // worker puts the rewritten text there as it goes, and the outcome
+    // holds it rather than the bytes (unless none was made or a part was
+    // refused). Throws std::system_error when no worker can start; nothing
+    // runs then.
     void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-               const MakeLoading& makeLoading = nullptr);
+               std::optional<platform::LoadingOrder> loading = std::nullopt);
 
     // Stop: the worker is told to end, and an outcome that came already is
     // dropped, with whatever waits for it. Throws std::logic_error when no
@@ -78,15 +80,21 @@ public:
 private:
     void handBack(Thread1::Result result);
 
-    // The text to load: made after the worker has started, and the worker's
-    // alone from then until it ends; the worker waits for it to be settled,
-    // or for the rewrite to be abandoned (Stop, cancel()).
+    // The text to load: made by `maker` after the worker has started, and
+    // the worker's alone from then until it ends; the worker waits for it
+    // to be settled, or for the rewrite to be abandoned (Stop, cancel()).
+    // Destroyed on the user-interface thread, the maker joined first.
     struct Loading {
+        explicit Loading(platform::LoadingOrder toMake) : order(std::move(toMake)) {}
+        void settle(std::optional<platform::LoadingText> made);
+
+        const platform::LoadingOrder order;
         std::mutex mutex;
         std::condition_variable_any settled;
         std::stop_source abandoned;
         bool made = false;
         std::optional<platform::LoadingText> text;  // dropped once a part is refused
+        std::jthread maker;
     };
     void abandonLoading();
 

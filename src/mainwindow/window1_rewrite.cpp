@@ -71,10 +71,8 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         try {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
-            window1::DateRewriteTask::MakeLoading makeLoading;
-            if (TextArea1->showsLoaded())
-                makeLoading = [this] { return TextArea1->startLoading(TextArea1->byteLength()); };
-            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()), makeLoading);
+            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()),
+                             TextArea1->orderLoading(TextArea1->byteLength()));
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {

@@ -224,20 +224,11 @@ void TextArea::showInPieces(const QByteArray& bytes, int row) {
             true, [&] { m_mapped.emplace(bytes, std::move(map)); });
 }
 
-std::optional<LoadingText> TextArea::startLoading(qint64 size) {
+std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
     if (!showsLoaded())
         return std::nullopt;
-    if (!m_loaderMaker) {
-        m_loaderMaker = std::make_unique<QsciScintillaBase>();
-        m_loaderMaker->SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-    }
     // Room for the text and for typing after it, as display() makes.
-    const long loader = m_loaderMaker->SendScintilla(
-        SCI_CREATELOADER, static_cast<unsigned long>(std::max<qint64>(size, 0) + kRoomToSpare),
-        long(SC_DOCUMENTOPTION_STYLES_NONE));
-    if (!loader)
-        return std::nullopt;
-    return LoadingText(reinterpret_cast<ILoader*>(loader));
+    return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
 }
 
 bool TextArea::showLoaded(LoadingText&& loaded) {

@@ -116,10 +116,9 @@ public:
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
-    // A whole new text of about `size` bytes to be filled off this thread;
-    // nullopt unless showsLoaded(). The room is made here; throws
-    // std::bad_alloc when there is none.
-    std::optional<LoadingText> startLoading(qint64 size);
+    // A whole new text of about `size` bytes to be made and filled off this
+    // thread (LoadingOrder::make); nullopt unless showsLoaded().
+    std::optional<LoadingOrder> orderLoading(qint64 size) const;
     // Replaces the document by the loaded text, as setBytes would under the
     // area's label; false, with nothing changed, when it cannot be shown as
     // loaded (LoadingText::append refused a part).
@@ -303,9 +302,6 @@ private:
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
-    // Makes the documents startLoading fills: a loader resets the view that
-    // makes it, so it is never this one.
-    std::unique_ptr<QsciScintillaBase> m_loaderMaker;
 };
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include "text/display_breaks.h"
 
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -18,6 +21,35 @@ public:
 };
 
 namespace platform {
+
+namespace {
+
+// A view that takes no events: an application-wide change of fonts, colours
+// or style reaches every widget, and would have Scintilla's view change its
+// state while another thread asks it for a document.
+class EventlessView : public QsciScintillaBase {
+protected:
+    bool event(QEvent*) override { return true; }
+};
+
+}  // namespace
+
+LoadingOrder::LoadingOrder(qint64 room) : m_maker(std::make_unique<EventlessView>()), m_room(room) {
+    m_maker->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+}
+
+LoadingOrder::LoadingOrder(LoadingOrder&& other) noexcept = default;
+LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
+LoadingOrder::~LoadingOrder() = default;
+
+std::optional<LoadingText> LoadingOrder::make() const {
+    const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                                               static_cast<unsigned long>(std::max<qint64>(m_room, 0)),
+                                               long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    if (!loader)
+        return std::nullopt;
+    return LoadingText(reinterpret_cast<ILoader*>(loader));
+}
 
 LoadingText::LoadingText(LoadingText&& other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr)), m_column(other.m_column), m_refused(other.m_refused) {}

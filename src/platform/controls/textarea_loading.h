@@ -5,14 +5,19 @@
 // for as long as freeing the old text takes, not for copying the new one
 // in and finding its lines.
 //
-// Made by TextArea::startLoading and shown by TextArea::showLoaded on the
-// user-interface thread; filled in between on any one thread at a time.
-// Destroying one that was never shown frees its document.
+// Ordered by TextArea::orderLoading on the user-interface thread, made by
+// LoadingOrder::make and filled on any one thread at a time, shown by
+// TextArea::showLoaded on the user-interface thread. Destroying one that was
+// never shown frees its document.
 
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <memory>
+#include <optional>
+
 class ILoader;  // Scintilla's
+class QsciScintillaBase;
 
 namespace platform {
 
@@ -32,6 +37,7 @@ public:
 
 private:
     friend class TextArea;
+    friend class LoadingOrder;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
     // The loaded Scintilla document, one reference handed to the caller;
     // only when shownAsLoaded().
@@ -42,6 +48,31 @@ private:
     ILoader* m_loader = nullptr;
     qint64 m_column = 0;  // bytes of the last line so far
     bool m_refused = false;
+};
+
+// The making of a LoadingText's document, which may run off the
+// user-interface thread: Scintilla makes a new document's room whole, page
+// by page, on the thread that asks (0.06-0.3 s for 100 MiB, by machine).
+// Built and destroyed on the user-interface thread; make() runs on any one
+// thread in between. It asks a hidden view of its own, which takes no
+// events, so that nothing else touches that view meanwhile (asking resets
+// the view's line display, so it is never a view that shows a text).
+class LoadingOrder {
+public:
+    LoadingOrder(LoadingOrder&& other) noexcept;
+    LoadingOrder& operator=(LoadingOrder&& other) noexcept;
+    ~LoadingOrder();
+
+    // The document, with the room ordered; nullopt if Scintilla made none.
+    // Throws std::bad_alloc when there is no room.
+    std::optional<LoadingText> make() const;
+
+private:
+    friend class TextArea;
+    explicit LoadingOrder(qint64 room);
+
+    std::unique_ptr<QsciScintillaBase> m_maker;
+    qint64 m_room = 0;
 };
 
 }  // namespace platform

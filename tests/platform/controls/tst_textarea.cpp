@@ -676,15 +676,23 @@ void TestTextArea::loadedTextShowsAsSetBytes() {
     const long eolMode = send(area, QsciScintillaBase::SCI_GETEOLMODE);
     QSignalSpy changes(&area, &platform::TextArea::TextChange);
 
-    std::optional<platform::LoadingText> loading = area.startLoading(loaded.size());
-    QVERIFY(loading);
+    std::optional<platform::LoadingOrder> order = area.orderLoading(loaded.size());
+    QVERIFY(order);
+    // Made and filled on another thread, as the date rewrite does.
+    std::optional<platform::LoadingText> loading;
     bool accepted = true;
     std::thread filler([&] {
+        loading = order->make();
+        if (!loading) {
+            accepted = false;
+            return;
+        }
         for (qsizetype at = 0; at < loaded.size() && accepted; at += partSize)
             accepted =
                 loading->append(QByteArrayView(loaded).sliced(at, std::min<qsizetype>(partSize, loaded.size() - at)));
     });
     filler.join();
+    QVERIFY(loading);
     QCOMPARE(accepted, shown);
     QCOMPARE(area.showLoaded(std::move(*loading)), shown);
     if (!shown) {
@@ -731,7 +739,7 @@ void TestTextArea::loadingOnlyWhereBytesShowAsTheyAre() {
     platform::TextArea area;
     area.setBytes(shown, rowNamed(label.toLatin1()));
     QCOMPARE(area.showsLoaded(), loads);
-    QCOMPARE(area.startLoading(shown.size()).has_value(), loads);
+    QCOMPARE(area.orderLoading(shown.size()).has_value(), loads);
 }
 
 void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
@@ -960,7 +968,8 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     QCOMPARE(reader->cursorPosition(), offset + 4);
     QCOMPARE(reader->characterCount(), area.text().size());
     // The same for a text loaded and swapped in.
-    if (std::optional<platform::LoadingText> loading = area.startLoading(bytes.size() + 6)) {
+    const std::optional<platform::LoadingOrder> order = area.orderLoading(bytes.size() + 6);
+    if (std::optional<platform::LoadingText> loading = order ? order->make() : std::nullopt) {
         QVERIFY(loading->append("\xC3\xA9new\n" + bytes));
         QVERIFY(area.showLoaded(std::move(*loading)));
         area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 6);
