@@ -60,6 +60,7 @@ private slots:
     void refused_data();
     void refused();
     void stopWithoutRewrite();
+    void closeDuringRun_data();
     void closeDuringRun();
     void pasteWhileResultWaits();
     void handBackWaitsForTheText_data();
@@ -222,10 +223,17 @@ void TestRewriteHandlers::stopWithoutRewrite() {
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");  // no hand-back follows
 }
 
+void TestRewriteHandlers::closeDuringRun_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("a short text") << 20000;
+    // The document the rewritten text goes into is still being made on a
+    // thread of its own when the window closes.
+    QTest::newRow("a large text") << 1'000'000;
+}
+
 void TestRewriteHandlers::closeDuringRun() {
-    QByteArray text;
-    for (int i = 0; i < 20000; ++i)
-        text += "<A ADD_DATE=\"1000000000\">x</A>\n";
+    QFETCH(int, lines);
+    const QByteArray text = QByteArray("<A ADD_DATE=\"1000000000\">x</A>\n").repeated(lines);
     w->TextArea1->setBytes(text, 78);
     w->PushButton4->click();
     QVERIFY(Module1::trdID);
