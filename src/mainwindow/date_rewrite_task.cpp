@@ -1,5 +1,7 @@
 #include "mainwindow/date_rewrite_task.h"
 
+#include <QCoreApplication>
+
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -9,7 +11,11 @@ namespace window1 {
 
 DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finished)) {}
 
-DateRewriteTask::~DateRewriteTask() { cancel(); }  // stops and joins the worker
+DateRewriteTask::~DateRewriteTask() {
+    m_alive.request_stop();
+    cancel();           // stops and joins the worker
+    m_retired.clear();  // and any maker still making a document
+}
 
 void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
                             std::optional<platform::LoadingOrder> loading) {
@@ -35,17 +41,30 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
     if (m_loading) {
         // Settled whatever happens: the worker waits for it.
         try {
-            m_loading->maker = std::jthread([loading = m_loading.get()] {
+            m_loading->maker = std::jthread([this, loading = m_loading.get(), alive = m_alive.get_token()] {
                 std::optional<platform::LoadingText> made;
                 try {
-                    made = loading->order.make();
+                    made = makeDocument(loading->order);
                 } catch (const std::bad_alloc&) {
                     // No room: the worker rewrites the whole text instead.
                 }
                 loading->settle(std::move(made));
+                loading->done = true;
+                // Should the rewrite have let go of it meanwhile, it is freed
+                // and its thread joined now rather than at the next rewrite.
+                if (QCoreApplication* app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        app,
+                        [this, alive] {
+                            if (!alive.stop_requested())
+                                reapRetired();
+                        },
+                        Qt::QueuedConnection);
             });
         } catch (const std::system_error&) {
             m_loading->settle(std::nullopt);  // no thread to make it: rewritten whole
+        } catch (const std::bad_alloc&) {
+            m_loading->settle(std::nullopt);
         }
     }
 }
@@ -74,10 +93,20 @@ void DateRewriteTask::stop() {
     m_worker->stop();
 }
 
+void DateRewriteTask::retire(std::unique_ptr<Loading> loading) {
+    if (loading && !loading->done)
+        m_retired.push_back(std::move(loading));
+    reapRetired();
+}  // one whose maker is done goes here, its thread joined as it ends
+
+void DateRewriteTask::reapRetired() {
+    std::erase_if(m_retired, [](const std::unique_ptr<Loading>& loading) { return loading->done.load(); });
+}
+
 void DateRewriteTask::cancel() {
     abandonLoading();
     m_worker.reset();
-    m_loading.reset();
+    retire(std::move(m_loading));
     m_outcome.reset();
     m_whenComplete = nullptr;
     m_stopped = false;
@@ -98,20 +127,23 @@ void DateRewriteTask::handBack(Thread1::Result result) {
         m_finished(QString());
         return;
     }
-    // The worker has taken its last part (or, for a text without one,
-    // none: its document may still be being made).
+    const bool announced = waitingForText();
+    std::function<void()> then = std::exchange(m_whenComplete, nullptr);
+    if (!result.error.isEmpty()) {
+        // A failed scan may not have waited for its document.
+        abandonLoading();
+        retire(std::move(m_loading));
+        m_outcome.reset();
+        m_finished(result.error);
+        return;
+    }
+    // The worker has taken its last part, so the document was settled
+    // before: its maker ends at once.
     std::optional<platform::LoadingText> loaded;
     if (const std::unique_ptr<Loading> loading = std::move(m_loading)) {
         if (loading->maker.joinable())
             loading->maker.join();
         loaded = std::move(loading->text);
-    }
-    const bool announced = waitingForText();
-    std::function<void()> then = std::exchange(m_whenComplete, nullptr);
-    if (!result.error.isEmpty()) {
-        m_outcome.reset();
-        m_finished(result.error);
-        return;
     }
     m_outcome = Outcome{std::move(result.text), result.count, result.inParts ? std::move(loaded) : std::nullopt};
     if (!announced)

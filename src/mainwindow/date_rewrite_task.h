@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 namespace window1 {
 
@@ -49,12 +51,19 @@ public:
     void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
                std::optional<platform::LoadingOrder> loading = std::nullopt);
 
+    // How the document of a text to load is made, on its own thread; tests
+    // swap it to act out a making that takes long.
+    using MakeDocument = std::optional<platform::LoadingText> (*)(const platform::LoadingOrder&);
+    static inline MakeDocument makeDocument = [](const platform::LoadingOrder& order) { return order.make(); };
+
     // Stop: the worker is told to end, and an outcome that came already is
     // dropped, with whatever waits for it. Throws std::logic_error when no
     // worker was started.
     void stop();
 
     // Forgets the worker and its outcome; the worker is stopped and joined.
+    // A document still being made is left to its thread, which is joined
+    // once it is done (or with the task), so the window never waits for it.
     void cancel();
 
     bool started() const { return bool(m_worker); }
@@ -94,11 +103,18 @@ private:
         std::stop_source abandoned;
         bool made = false;
         std::optional<platform::LoadingText> text;  // dropped once a part is refused
+        std::atomic<bool> done = false;             // the maker has nothing left to do
         std::jthread maker;
     };
     void abandonLoading();
+    // Lets go of a text to load: at once where its maker is done, else once
+    // it is (reapRetired, called from the maker through the event loop).
+    void retire(std::unique_ptr<Loading> loading);
+    void reapRetired();
 
     Finished m_finished;
+    std::stop_source m_alive;  // stopped as the task goes: a maker's late call then does nothing
+    std::vector<std::unique_ptr<Loading>> m_retired;
     std::unique_ptr<Loading> m_loading;  // goes after the worker
     std::unique_ptr<Thread1> m_worker;
     text::DateField m_field = text::DateField::AddDate;

@@ -2,6 +2,7 @@
 // Stop, refusals and a close while the worker runs.
 
 #include "gui_test_main.h"
+#include "mainwindow/date_rewrite_task.h"
 #include "platform/controls/textarea_testing.h"
 #include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
@@ -60,6 +61,7 @@ private slots:
     void refused_data();
     void refused();
     void stopWithoutRewrite();
+    void stopWhileTheDocumentIsMade();
     void closeDuringRun_data();
     void closeDuringRun();
     void pasteWhileResultWaits();
@@ -221,6 +223,40 @@ void TestRewriteHandlers::stopWithoutRewrite() {
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
     QTest::qWait(150);
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");  // no hand-back follows
+}
+
+// The rewritten text's document is made on a thread of its own; Stop
+// brings the window back to editing without waiting for it, and it is let
+// go of once made.
+void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
+    static std::atomic<bool> release = false;
+    static std::atomic<int> made = 0;
+    release = false;
+    made = 0;
+    const auto held = [](const platform::LoadingOrder& order) {
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ++made;
+        return order.make();
+    };
+    const auto restore = qScopeGuard([make = std::exchange(window1::DateRewriteTask::makeDocument, held)] {
+        window1::DateRewriteTask::makeDocument = make;
+        release = true;
+    });
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
+    w->TextArea1->setBytes(text, 78);
+    w->PushButton4->click();
+    w->PushButton6->click();
+    QTRY_COMPARE_WITH_TIMEOUT(windowState(*w), fixture::kEditing, 2'000);
+    QCOMPARE(made.load(), 0);  // still being made
+    QCOMPARE(w->TextArea1->bytes(), text);
+
+    // A rewrite started meanwhile makes its own.
+    release = true;
+    w->PushButton4->click();
+    QTRY_VERIFY(w->Label2->text().startsWith("Status : Rewrite ADD_DATE Completed (1)"));
+    QTRY_COMPARE(made.load(), 2);
+    QVERIFY(w->TextArea1->bytes() != text);
 }
 
 void TestRewriteHandlers::closeDuringRun_data() {
