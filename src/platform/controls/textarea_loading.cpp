@@ -24,9 +24,9 @@ namespace platform {
 
 namespace {
 
-// A view that takes no events: an application-wide change of fonts, colours
-// or style reaches every widget, and would have Scintilla's view change its
-// state while another thread asks it for a document.
+// A view deaf to the events sent to it: an application-wide font change
+// reaches every widget, and would have Scintilla restyle this one while
+// another thread asks it for a document.
 class EventlessView : public QsciScintillaBase {
 protected:
     bool event(QEvent*) override { return true; }

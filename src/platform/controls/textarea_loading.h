@@ -54,9 +54,10 @@ private:
 // user-interface thread: Scintilla makes a new document's room whole, page
 // by page, on the thread that asks (0.06-0.3 s for 100 MiB, by machine).
 // Built and destroyed on the user-interface thread; make() runs on any one
-// thread in between. It asks a hidden view of its own, which takes no
-// events, so that nothing else touches that view meanwhile (asking resets
-// the view's line display, so it is never a view that shows a text).
+// thread in between. It asks a hidden view of its own, never shown and
+// deaf to the events sent to it, so that nothing on the user-interface
+// thread calls into that view's Scintilla meanwhile (asking resets the
+// view's line display, so it is never a view that shows a text).
 class LoadingOrder {
 public:
     LoadingOrder(LoadingOrder&& other) noexcept;
