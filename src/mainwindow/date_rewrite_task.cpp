@@ -64,7 +64,7 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
         } catch (const std::system_error&) {
             m_loading->settle(std::nullopt);  // no thread to make it: rewritten whole
         } catch (const std::bad_alloc&) {
-            m_loading->settle(std::nullopt);
+            m_loading->settle(std::nullopt);  // nor room for one
         }
     }
 }
@@ -93,11 +93,12 @@ void DateRewriteTask::stop() {
     m_worker->stop();
 }
 
+// One whose maker is done is destroyed here, its thread joined as it ends.
 void DateRewriteTask::retire(std::unique_ptr<Loading> loading) {
     if (loading && !loading->done)
         m_retired.push_back(std::move(loading));
     reapRetired();
-}  // one whose maker is done goes here, its thread joined as it ends
+}
 
 void DateRewriteTask::reapRetired() {
     std::erase_if(m_retired, [](const std::unique_ptr<Loading>& loading) { return loading->done.load(); });
