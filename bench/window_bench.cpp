@@ -38,6 +38,12 @@
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
+// The program's start in huge pages, which sources older than it (see
+// window.sh --before) do not have: they are measured as they start.
+#if __has_include("platform/core/huge_pages.h")
+#include "platform/core/huge_pages.h"
+#define VELORIN_BENCH_HUGE_PAGES 1
+#endif
 #include "platform/core/msgbox.h"
 #include "platform/filedialogs.h"
 #include "text/encodings.h"
@@ -612,6 +618,9 @@ int listen() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef VELORIN_BENCH_HUGE_PAGES
+    platform::restartWithHugePages(argv);  // as the program starts
+#endif
     const bool listener = argc > 1 && qstrcmp(argv[1], "--listen") == 0;
     if (listener) {
         QCoreApplication app(argc, argv);

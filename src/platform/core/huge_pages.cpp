@@ -1,0 +1,77 @@
+#include "platform/core/huge_pages.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kEnvironment = "GLIBC_TUNABLES";
+constexpr std::string_view kTunable = "glibc.malloc.hugetlb";
+
+// GLIBC_TUNABLES is a list of name=value settings joined by colons.
+bool setsTunable(std::string_view tunables) {
+    while (!tunables.empty()) {
+        const std::size_t end = std::min(tunables.find(':'), tunables.size());
+        const std::string_view setting = tunables.substr(0, end);
+        if (setting.substr(0, setting.find('=')) == kTunable)
+            return true;
+        tunables.remove_prefix(std::min(end + 1, tunables.size()));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> tunablesForHugePages(const char* tunables, std::string_view thpEnabled) {
+    // Where the kernel gives huge pages always, large blocks get them
+    // without asking; where never, asking changes nothing.
+    if (thpEnabled.find("[madvise]") == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view now = tunables ? tunables : "";
+    if (setsTunable(now))
+        return std::nullopt;
+    std::string wanted(now);
+    if (!wanted.empty())
+        wanted += ':';
+    return wanted.append(kTunable).append("=1");
+}
+
+void restartWithHugePages(char** argv) {
+#if defined(__linux__) && defined(__GLIBC__)
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    const std::string thpEnabled{std::istreambuf_iterator<char>(thp), {}};
+    const char* const before = std::getenv(kEnvironment.data());
+    const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled);
+    if (!tunables)
+        return;
+    // The program's own path, not /proc/self/exe, so that the process
+    // keeps its name. A program replaced or removed since it started is
+    // not found there, and goes on as it is.
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || std::size_t(length) >= path.size())
+        return;
+    path.resize(std::size_t(length));
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    if (::setenv(kEnvironment.data(), tunables->c_str(), 1) != 0)
+        return;
+    ::execv(path.c_str(), argv);
+    // Not restarted: on as it was.
+    if (kept)
+        ::setenv(kEnvironment.data(), kept->c_str(), 1);
+    else
+        ::unsetenv(kEnvironment.data());
+#else
+    (void)argv;
+#endif
+}
+
+}  // namespace platform
