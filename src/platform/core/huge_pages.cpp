@@ -28,6 +28,12 @@ bool setsTunable(std::string_view tunables) {
     return false;
 }
 
+// Closed on return: nothing open goes on into the restarted program.
+std::string thpEnabled() {
+    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 }  // namespace
 
 std::optional<std::string> tunablesForHugePages(const char* tunables, std::string_view thpEnabled) {
@@ -46,10 +52,8 @@ std::optional<std::string> tunablesForHugePages(const char* tunables, std::strin
 
 void restartWithHugePages(char** argv) {
 #if defined(__linux__) && defined(__GLIBC__)
-    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string thpEnabled{std::istreambuf_iterator<char>(thp), {}};
     const char* const before = std::getenv(kEnvironment.data());
-    const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled);
+    const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled());
     if (!tunables)
         return;
     // The program's own path, not /proc/self/exe, so that the process

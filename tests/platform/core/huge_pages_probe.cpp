@@ -1,13 +1,15 @@
 // Started by tst_huge_pages: starts as the program does, then tells what it
 // got, a line each: its process id and name, its arguments, GLIBC_TUNABLES and
-// VELORIN_PROBE as it sees them, and whether a fresh 64 MiB block lies in
-// memory advised for huge pages (the kernel's "hg" flag).
+// VELORIN_PROBE as it sees them, whether a fresh 64 MiB block lies in
+// memory advised for huge pages (the kernel's "hg" flag), and whether the
+// start left a file of its own open.
 
 #include "platform/core/huge_pages.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +41,15 @@ bool advised(const void* address) {
     return false;
 }
 
+// Whether a file under /sys/kernel/mm is open.
+bool kernelSettingOpen() {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(fd.path(), error).string().starts_with("/sys/kernel/mm/"))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +66,7 @@ int main(int argc, char** argv) {
     std::printf("tunables %s\n", variable("GLIBC_TUNABLES"));
     std::printf("probe %s\n", variable("VELORIN_PROBE"));
     std::printf("advised %s\n", block && advised(block) ? "yes" : "no");
+    std::printf("setting open %s\n", kernelSettingOpen() ? "yes" : "no");
     std::free(block);
     return 0;
 }

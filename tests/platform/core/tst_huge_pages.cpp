@@ -83,8 +83,8 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven_data() {
 }
 
 // The restarted program is the same process under the same name, with
-// every argument and variable it was given, and its large blocks advised
-// for huge pages.
+// every argument and variable it was given and no file the start opened,
+// and its large blocks advised for huge pages.
 void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
     QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
@@ -115,7 +115,8 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
                                      "arg [--last]",
                                      "tunables " + seen,
                                      "probe kept",
-                                     advised && kGlibcAllocator ? "advised yes" : "advised no"};
+                                     advised && kGlibcAllocator ? "advised yes" : "advised no",
+                                     "setting open no"};
     QCOMPARE(probe.readAllStandardOutput().trimmed().split('\n'), expected);
 }
 
