@@ -6,6 +6,7 @@
 #include <iterator>
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <sys/auxv.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::string_view kEnvironment = "GLIBC_TUNABLES";
 constexpr std::string_view kTunable = "glibc.malloc.hugetlb";
+// Set for the restarted program alone: GLIBC_TUNABLES as it was before the
+// restart, after a '=', or "-" where it was unset.
+constexpr std::string_view kBefore = "VELORIN_TUNABLES_BEFORE_RESTART";
 
 // GLIBC_TUNABLES is a list of name=value settings joined by colons.
 bool setsTunable(std::string_view tunables) {
@@ -52,27 +56,44 @@ std::optional<std::string> tunablesForHugePages(const char* tunables, std::strin
 
 void restartWithHugePages(char** argv) {
 #if defined(__linux__) && defined(__GLIBC__)
+    // Restarted: glibc has read its tunables, and the processes this one
+    // starts get the environment as it was. Never a second restart, whatever
+    // glibc made of the tunable.
+    if (const char* before = std::getenv(kBefore.data())) {
+        if (before[0] == '=')
+            ::setenv(kEnvironment.data(), before + 1, 1);
+        else
+            ::unsetenv(kEnvironment.data());
+        ::unsetenv(kBefore.data());
+        return;
+    }
+    // Secure execution (set-user-ID, file capabilities): glibc neither reads
+    // nor passes on glibc.malloc.hugetlb there. Started by the dynamic
+    // loader (no AT_BASE): /proc/self/exe is the loader.
+    if (::getauxval(AT_SECURE) != 0 || ::getauxval(AT_BASE) == 0)
+        return;
     const char* const before = std::getenv(kEnvironment.data());
     const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled());
     if (!tunables)
         return;
-    // The program's own path, not /proc/self/exe, so that the process
-    // keeps its name. A program replaced or removed since it started is
-    // not found there, and goes on as it is.
+    // The program's own path, not /proc/self/exe, so that the process is
+    // named after the program, not "exe". A program replaced or removed
+    // since it started is not found there, and goes on as it is.
     std::string path(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0 || std::size_t(length) >= path.size())
         return;
     path.resize(std::size_t(length));
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-    if (::setenv(kEnvironment.data(), tunables->c_str(), 1) != 0)
-        return;
-    ::execv(path.c_str(), argv);
+    const std::string marker = kept ? "=" + *kept : "-";
+    if (::setenv(kBefore.data(), marker.c_str(), 1) == 0 && ::setenv(kEnvironment.data(), tunables->c_str(), 1) == 0)
+        ::execv(path.c_str(), argv);
     // Not restarted: on as it was.
     if (kept)
         ::setenv(kEnvironment.data(), kept->c_str(), 1);
     else
         ::unsetenv(kEnvironment.data());
+    ::unsetenv(kBefore.data());
 #else
     (void)argv;
 #endif

@@ -21,11 +21,15 @@ namespace platform {
 // Starts this program again in the same process, with the same arguments
 // and environment and glibc.malloc.hugetlb=1 added to GLIBC_TUNABLES,
 // where that gives huge pages: on Linux with glibc, the kernel giving them
-// on request, and the tunable not set already (by the restart, or by a user
-// who set it to 0 to keep small pages). Returns where it does not restart
-// or the restart failed, the environment as it was. Call it first thing in
-// main, while the process has one thread and nothing else has started.
-// The processes the program starts inherit the tunable.
+// on request, the tunable not set already (a user who sets it to 0 keeps
+// small pages), and neither secure execution (set-user-ID and the like,
+// where glibc drops the tunable) nor a start through the dynamic loader.
+// It restarts at most once, and the restarted program gives
+// GLIBC_TUNABLES back as it was, so the processes it starts do not
+// inherit the tunable. Returns where it does not restart, where the
+// restart failed (the environment as it was), and in the restarted
+// program. Call it first thing in main, while the process has one thread
+// and nothing else has started.
 void restartWithHugePages(char** argv);
 
 // What GLIBC_TUNABLES becomes for that restart, or nullopt for none:

@@ -1,8 +1,8 @@
 // Started by tst_huge_pages: starts as the program does, then tells what it
-// got, a line each: its process id and name, its arguments, GLIBC_TUNABLES and
-// VELORIN_PROBE as it sees them, whether a fresh 64 MiB block lies in
-// memory advised for huge pages (the kernel's "hg" flag), and whether the
-// start left a file of its own open.
+// got, a line each: its process id and name, its arguments, GLIBC_TUNABLES,
+// the restart's own note and VELORIN_PROBE as it sees them, whether a fresh
+// 64 MiB block lies in memory advised for huge pages (the kernel's "hg"
+// flag), and whether the start left a file of its own open.
 
 #include "platform/core/huge_pages.h"
 
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         std::printf("arg [%s]\n", argv[i]);
     std::printf("tunables %s\n", variable("GLIBC_TUNABLES"));
+    std::printf("note %s\n", variable("VELORIN_TUNABLES_BEFORE_RESTART"));
     std::printf("probe %s\n", variable("VELORIN_PROBE"));
     std::printf("advised %s\n", block && advised(block) ? "yes" : "no");
     std::printf("setting open %s\n", kernelSettingOpen() ? "yes" : "no");

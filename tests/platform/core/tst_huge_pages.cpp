@@ -3,10 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
 #include <string>
+
+#include <dlfcn.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 // The sanitizers' allocator reads no glibc tunable.
 #if defined(__SANITIZE_ADDRESS__)
@@ -31,6 +38,8 @@ private slots:
     void tunablesForTheRestart();
     void restartsOnceKeepingWhatItWasGiven_data();
     void restartsOnceKeepingWhatItWasGiven();
+    void goesOnWhereARestartCannotTakeHold_data();
+    void goesOnWhereARestartCannotTakeHold();
 };
 
 namespace {
@@ -73,23 +82,34 @@ void TestHugePages::tunablesForTheRestart() {
 
 void TestHugePages::restartsOnceKeepingWhatItWasGiven_data() {
     QTest::addColumn<QByteArray>("tunables");  // null: unset
+    QTest::addColumn<QByteArray>("before");    // the restart's own note; null: unset
     QTest::addColumn<QByteArray>("seen");
     QTest::addColumn<bool>("advised");
-    QTest::addRow("unset") << QByteArray() << QByteArray("glibc.malloc.hugetlb=1") << true;
-    QTest::addRow("others kept") << QByteArray("glibc.malloc.arena_max=2")
-                                 << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1") << true;
-    QTest::addRow("turned off") << QByteArray("glibc.malloc.hugetlb=0") << QByteArray("glibc.malloc.hugetlb=0")
+    const QByteArray unset;
+    QTest::addRow("unset") << unset << unset << QByteArray("(unset)") << true;
+    QTest::addRow("others kept") << QByteArray("glibc.malloc.arena_max=2") << unset
+                                 << QByteArray("glibc.malloc.arena_max=2") << true;
+    QTest::addRow("turned off") << QByteArray("glibc.malloc.hugetlb=0") << unset << QByteArray("glibc.malloc.hugetlb=0")
                                 << false;
+    // As the restarted program finds it: the tunable read, the environment
+    // given back as it was.
+    QTest::addRow("restarted") << QByteArray("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1")
+                               << QByteArray("=glibc.malloc.arena_max=2") << QByteArray("glibc.malloc.arena_max=2")
+                               << true;
+    // Restarted, but the tunable did not come through: no second restart.
+    QTest::addRow("restarted without the tunable") << unset << QByteArray("-") << QByteArray("(unset)") << false;
 }
 
 // The restarted program is the same process under the same name, with
 // every argument and variable it was given and no file the start opened,
-// and its large blocks advised for huge pages.
+// its large blocks advised for huge pages, and what it starts gets the
+// environment as it was.
 void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
     QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
     if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
         QSKIP("the kernel gives huge pages always or never here: nothing restarts");
     QFETCH(QByteArray, tunables);
+    QFETCH(QByteArray, before);
     QFETCH(QByteArray, seen);
     QFETCH(bool, advised);
 
@@ -97,6 +117,8 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
     environment.remove(QStringLiteral("GLIBC_TUNABLES"));
     if (!tunables.isNull())
         environment.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(tunables));
+    if (!before.isNull())
+        environment.insert(QStringLiteral("VELORIN_TUNABLES_BEFORE_RESTART"), QString::fromLatin1(before));
     environment.insert(QStringLiteral("VELORIN_PROBE"), QStringLiteral("kept"));
     QProcess probe;
     probe.setProcessEnvironment(environment);
@@ -114,10 +136,68 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
                                      "arg []",
                                      "arg [--last]",
                                      "tunables " + seen,
+                                     "note (unset)",
                                      "probe kept",
                                      advised && kGlibcAllocator ? "advised yes" : "advised no",
                                      "setting open no"};
     QCOMPARE(probe.readAllStandardOutput().trimmed().split('\n'), expected);
+}
+
+void TestHugePages::goesOnWhereARestartCannotTakeHold_data() {
+    QTest::addColumn<bool>("setUserId");
+    // /proc/self/exe names the loader, not the program.
+    QTest::addRow("started by the dynamic loader") << false;
+    // Secure execution: glibc drops glibc.malloc.hugetlb from GLIBC_TUNABLES.
+    QTest::addRow("set-user-ID") << true;
+}
+
+// The program starts, once, with its arguments, where a restart would not
+// run it again or would not see the tunable.
+void TestHugePages::goesOnWhereARestartCannotTakeHold() {
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
+        QSKIP("the kernel gives huge pages always or never here: nothing restarts");
+    QFETCH(bool, setUserId);
+    QString program = QStringLiteral(HUGE_PAGES_PROBE);
+    QStringList arguments{QStringLiteral("two words"), QStringLiteral("--last")};
+    QTemporaryDir dir;
+    if (!setUserId) {
+        Dl_info loader{};
+        if (::dladdr(reinterpret_cast<void*>(::getauxval(AT_BASE)), &loader) == 0 || !loader.dli_fname)
+            QSKIP("no dynamic loader found");
+        arguments.prepend(program);
+        program = QString::fromLocal8Bit(loader.dli_fname);
+    } else {
+        struct statvfs fs {};
+        if (::geteuid() != 0)
+            QSKIP("only root makes a set-user-ID program of another user");
+        if (!kGlibcAllocator)
+            QSKIP("the leak check cannot look at a set-user-ID process");
+        QVERIFY(dir.isValid());
+        if (::statvfs(QFile::encodeName(dir.path()).constData(), &fs) != 0 || (fs.f_flag & ST_NOSUID))
+            QSKIP("set-user-ID is ignored where the temporary files are");
+        const QString copy = dir.filePath(QStringLiteral("probe"));
+        QVERIFY(QFile::copy(program, copy));
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chown(QFile::encodeName(copy).constData(), 65534, gid_t(-1)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 04755) == 0);
+        program = copy;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(program, arguments);
+    QVERIFY(probe.waitForStarted());
+    if (!probe.waitForFinished(10000)) {
+        probe.kill();
+        probe.waitForFinished();
+        QFAIL("the probe did not end: restarting for ever?");
+    }
+    QCOMPARE(probe.exitCode(), 0);
+    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(lines.mid(2, 4),
+             (QList<QByteArray>{"arg [two words]", "arg [--last]", "tunables (unset)", "note (unset)"}));
 }
 
 QTEST_GUILESS_MAIN(TestHugePages)
