@@ -14,11 +14,11 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kEnvironment = "GLIBC_TUNABLES";
+constexpr char kEnvironment[] = "GLIBC_TUNABLES";
 constexpr std::string_view kTunable = "glibc.malloc.hugetlb";
 // Set for the restarted program alone: GLIBC_TUNABLES as it was before the
 // restart, after a '=', or "-" where it was unset.
-constexpr std::string_view kBefore = "VELORIN_TUNABLES_BEFORE_RESTART";
+constexpr char kBefore[] = "VELORIN_TUNABLES_BEFORE_RESTART";
 
 // GLIBC_TUNABLES is a list of name=value settings joined by colons.
 bool setsTunable(std::string_view tunables) {
@@ -59,12 +59,12 @@ void restartWithHugePages(char** argv) {
     // Restarted: glibc has read its tunables, and the processes this one
     // starts get the environment as it was. Never a second restart, whatever
     // glibc made of the tunable.
-    if (const char* before = std::getenv(kBefore.data())) {
+    if (const char* before = std::getenv(kBefore)) {
         if (before[0] == '=')
-            ::setenv(kEnvironment.data(), before + 1, 1);
+            ::setenv(kEnvironment, before + 1, 1);
         else
-            ::unsetenv(kEnvironment.data());
-        ::unsetenv(kBefore.data());
+            ::unsetenv(kEnvironment);
+        ::unsetenv(kBefore);
         return;
     }
     // Secure execution (set-user-ID, file capabilities): glibc neither reads
@@ -72,7 +72,7 @@ void restartWithHugePages(char** argv) {
     // loader (no AT_BASE): /proc/self/exe is the loader.
     if (::getauxval(AT_SECURE) != 0 || ::getauxval(AT_BASE) == 0)
         return;
-    const char* const before = std::getenv(kEnvironment.data());
+    const char* const before = std::getenv(kEnvironment);
     const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled());
     if (!tunables)
         return;
@@ -86,14 +86,14 @@ void restartWithHugePages(char** argv) {
     path.resize(std::size_t(length));
     const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
     const std::string marker = kept ? "=" + *kept : "-";
-    if (::setenv(kBefore.data(), marker.c_str(), 1) == 0 && ::setenv(kEnvironment.data(), tunables->c_str(), 1) == 0)
+    if (::setenv(kBefore, marker.c_str(), 1) == 0 && ::setenv(kEnvironment, tunables->c_str(), 1) == 0)
         ::execv(path.c_str(), argv);
     // Not restarted: on as it was.
     if (kept)
-        ::setenv(kEnvironment.data(), kept->c_str(), 1);
+        ::setenv(kEnvironment, kept->c_str(), 1);
     else
-        ::unsetenv(kEnvironment.data());
-    ::unsetenv(kBefore.data());
+        ::unsetenv(kEnvironment);
+    ::unsetenv(kBefore);
 #else
     (void)argv;
 #endif
