@@ -32,6 +32,20 @@ bool setsTunable(std::string_view tunables) {
     return false;
 }
 
+// Gives GLIBC_TUNABLES back as the restart's note says it was, and drops
+// the note; false where there is none.
+bool giveBackTunables() {
+    const char* const note = std::getenv(kBefore);
+    if (!note)
+        return false;
+    if (note[0] == '=')
+        ::setenv(kEnvironment, note + 1, 1);
+    else
+        ::unsetenv(kEnvironment);
+    ::unsetenv(kBefore);
+    return true;
+}
+
 // Closed on return: nothing open goes on into the restarted program.
 std::string thpEnabled() {
     std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -59,21 +73,15 @@ void restartWithHugePages(char** argv) {
     // Restarted: glibc has read its tunables, and the processes this one
     // starts get the environment as it was. Never a second restart, whatever
     // glibc made of the tunable.
-    if (const char* before = std::getenv(kBefore)) {
-        if (before[0] == '=')
-            ::setenv(kEnvironment, before + 1, 1);
-        else
-            ::unsetenv(kEnvironment);
-        ::unsetenv(kBefore);
+    if (giveBackTunables())
         return;
-    }
     // Secure execution (set-user-ID, file capabilities): glibc neither reads
     // nor passes on glibc.malloc.hugetlb there. Started by the dynamic
     // loader (no AT_BASE): /proc/self/exe is the loader.
     if (::getauxval(AT_SECURE) != 0 || ::getauxval(AT_BASE) == 0)
         return;
-    const char* const before = std::getenv(kEnvironment);
-    const std::optional<std::string> tunables = tunablesForHugePages(before, thpEnabled());
+    const char* const now = std::getenv(kEnvironment);
+    const std::optional<std::string> tunables = tunablesForHugePages(now, thpEnabled());
     if (!tunables)
         return;
     // The program's own path, not /proc/self/exe, so that the process is
@@ -84,16 +92,12 @@ void restartWithHugePages(char** argv) {
     if (length <= 0 || std::size_t(length) >= path.size())
         return;
     path.resize(std::size_t(length));
-    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
-    const std::string marker = kept ? "=" + *kept : "-";
-    if (::setenv(kBefore, marker.c_str(), 1) == 0 && ::setenv(kEnvironment, tunables->c_str(), 1) == 0)
+    const std::string note = now ? "=" + std::string(now) : "-";
+    if (::setenv(kBefore, note.c_str(), 1) != 0)
+        return;
+    if (::setenv(kEnvironment, tunables->c_str(), 1) == 0)
         ::execv(path.c_str(), argv);
-    // Not restarted: on as it was.
-    if (kept)
-        ::setenv(kEnvironment, kept->c_str(), 1);
-    else
-        ::unsetenv(kEnvironment);
-    ::unsetenv(kBefore);
+    giveBackTunables();  // not restarted: on as it was
 #else
     (void)argv;
 #endif

@@ -46,6 +46,41 @@ namespace {
 
 constexpr const char* kOnRequest = "always [madvise] never\n";
 
+// Whether this kernel gives huge pages on request, the only case a
+// program restarts in.
+bool hugePagesOnRequest() {
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return thp.open(QIODevice::ReadOnly) && thp.readAll().contains("[madvise]");
+}
+
+// This process's environment with GLIBC_TUNABLES as given (null: unset).
+QProcessEnvironment withTunables(const QByteArray& tunables) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
+    if (!tunables.isNull())
+        environment.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(tunables));
+    return environment;
+}
+
+// Runs the probe (through `program`, where that is another) to its end:
+// its process id and the lines it printed. The test fails where it did not
+// end within 10 s or ended otherwise than with 0.
+void runProbe(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment, qint64* pid,
+              QList<QByteArray>* lines) {
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(program, arguments);
+    QVERIFY(probe.waitForStarted());
+    *pid = probe.processId();
+    if (!probe.waitForFinished(10000)) {
+        probe.kill();
+        probe.waitForFinished();
+        QFAIL("the probe did not end: restarting for ever?");
+    }
+    QCOMPARE(probe.exitCode(), 0);
+    *lines = probe.readAllStandardOutput().trimmed().split('\n');
+}
+
 }  // namespace
 
 void TestHugePages::tunablesForTheRestart_data() {
@@ -105,28 +140,23 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven_data() {
 // its large blocks advised for huge pages, and what it starts gets the
 // environment as it was.
 void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
-    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
+    if (!hugePagesOnRequest())
         QSKIP("the kernel gives huge pages always or never here: nothing restarts");
     QFETCH(QByteArray, tunables);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, seen);
     QFETCH(bool, advised);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
-    if (!tunables.isNull())
-        environment.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(tunables));
+    QProcessEnvironment environment = withTunables(tunables);
     if (!before.isNull())
         environment.insert(QStringLiteral("VELORIN_TUNABLES_BEFORE_RESTART"), QString::fromLatin1(before));
     environment.insert(QStringLiteral("VELORIN_PROBE"), QStringLiteral("kept"));
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(QStringLiteral(HUGE_PAGES_PROBE), {QStringLiteral("two words"), QString(), QStringLiteral("--last")});
-    QVERIFY(probe.waitForStarted());
-    const qint64 pid = probe.processId();
-    QVERIFY2(probe.waitForFinished(10000), "the probe did not end: restarting for ever?");
-    QCOMPARE(probe.exitCode(), 0);
+    qint64 pid = 0;
+    QList<QByteArray> lines;
+    runProbe(QStringLiteral(HUGE_PAGES_PROBE), {QStringLiteral("two words"), QString(), QStringLiteral("--last")},
+             environment, &pid, &lines);
+    if (QTest::currentTestFailed())
+        return;
 
     // The kernel keeps 15 bytes of a process's name.
     const QByteArray name = QFileInfo(QStringLiteral(HUGE_PAGES_PROBE)).fileName().toUtf8().left(15);
@@ -140,7 +170,7 @@ void TestHugePages::restartsOnceKeepingWhatItWasGiven() {
                                      "probe kept",
                                      advised && kGlibcAllocator ? "advised yes" : "advised no",
                                      "setting open no"};
-    QCOMPARE(probe.readAllStandardOutput().trimmed().split('\n'), expected);
+    QCOMPARE(lines, expected);
 }
 
 void TestHugePages::goesOnWhereARestartCannotTakeHold_data() {
@@ -154,8 +184,7 @@ void TestHugePages::goesOnWhereARestartCannotTakeHold_data() {
 // The program starts, once, with its arguments, where a restart would not
 // run it again or would not see the tunable.
 void TestHugePages::goesOnWhereARestartCannotTakeHold() {
-    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
+    if (!hugePagesOnRequest())
         QSKIP("the kernel gives huge pages always or never here: nothing restarts");
     QFETCH(bool, setUserId);
     QString program = QStringLiteral(HUGE_PAGES_PROBE);
@@ -183,19 +212,11 @@ void TestHugePages::goesOnWhereARestartCannotTakeHold() {
         QVERIFY(::chmod(QFile::encodeName(copy).constData(), 04755) == 0);
         program = copy;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("GLIBC_TUNABLES"));
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(program, arguments);
-    QVERIFY(probe.waitForStarted());
-    if (!probe.waitForFinished(10000)) {
-        probe.kill();
-        probe.waitForFinished();
-        QFAIL("the probe did not end: restarting for ever?");
-    }
-    QCOMPARE(probe.exitCode(), 0);
-    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+    qint64 pid = 0;
+    QList<QByteArray> lines;
+    runProbe(program, arguments, withTunables({}), &pid, &lines);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(lines.mid(2, 4),
              (QList<QByteArray>{"arg [two words]", "arg [--last]", "tunables (unset)", "note (unset)"}));
 }
