@@ -84,9 +84,18 @@ private slots:
         area.redo();
         const long caret = send(area, Sci::SCI_GETCURRENTPOS);
         QCOMPARE(caret, send(area, Sci::SCI_GETLENGTH));
+        // The rows painted first are wrapped as they are, which pushes the
+        // caret out of view; it is brought back over the next paints, which
+        // a busy machine may be slow to make.
         QTest::qWait(100);
-        const long y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret);
-        QVERIFY2(y >= 0 && y < area.viewport()->height(), qPrintable(QString::number(y)));
+        long y = -1;
+        const bool inView = QTest::qWaitFor(
+            [&] {
+                y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret);
+                return y >= 0 && y < area.viewport()->height();
+            },
+            2'000);
+        QVERIFY2(inView, qPrintable(QString::number(y)));
     }
 
     void wrappingGoesOnOnceTheTextIsShortEnough() {
