@@ -75,10 +75,10 @@ SharePool& pool() {
     return threads;
 }
 
-// Below this a copy is made by the calling thread alone.
-constexpr qsizetype kCopySharedFrom = 4 * 1024 * 1024;
-// Shares of a copy are whole pages.
-constexpr qsizetype kCopyShareUnit = 4096;
+// Below this the calling thread does all the work of runInPageShares.
+constexpr qsizetype kSharedFrom = 4 * 1024 * 1024;
+// Shares of runInPageShares are whole pages.
+constexpr qsizetype kShareUnit = 4096;
 
 }  // namespace
 
@@ -110,22 +110,26 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
             std::rethrow_exception(failure);
 }
 
-QByteArray copyOf(QByteArrayView bytes) {
-    QByteArray copy(bytes.size(), Qt::Uninitialized);
-    if (bytes.isEmpty())
-        return copy;
-    char* to = copy.data();
-    if (bytes.size() < kCopySharedFrom) {  // not worth handing out
-        std::memcpy(to, bytes.data(), std::size_t(bytes.size()));
-        return copy;
+void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qsizetype end)>& work) {
+    if (size < kSharedFrom) {  // not worth handing out
+        work(0, size);
+        return;
     }
     const std::size_t shares = parallelShares();
-    const qsizetype share =
-        (bytes.size() / kCopyShareUnit + qsizetype(shares) - 1) / qsizetype(shares) * kCopyShareUnit;
+    const qsizetype share = (size / kShareUnit + qsizetype(shares) - 1) / qsizetype(shares) * kShareUnit;
     runInParallel(shares, [&](std::size_t k) {
-        const qsizetype from = std::min(bytes.size(), qsizetype(k) * share);
-        const qsizetype end = k + 1 == shares ? bytes.size() : std::min(bytes.size(), from + share);
-        std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
+        const qsizetype from = std::min(size, qsizetype(k) * share);
+        const qsizetype end = k + 1 == shares ? size : std::min(size, from + share);
+        work(from, end);
+    });
+}
+
+QByteArray copyOf(QByteArrayView bytes) {
+    QByteArray copy(bytes.size(), Qt::Uninitialized);
+    char* to = copy.data();
+    runInPageShares(bytes.size(), [&](qsizetype from, qsizetype end) {
+        if (end > from)
+            std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
     });
     return copy;
 }
