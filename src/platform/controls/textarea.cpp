@@ -3,6 +3,7 @@
 #include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
+#include "platform/core/whole_blocks.h"
 #include "platform/guards.h"
 #include "text/parallel.h"
 
@@ -489,9 +490,17 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
         // reading the text in place (SCI_GETCHARACTERPOINTER adds a
         // terminator) finds no room left, Scintilla moves the whole text
         // into a larger block first: 0.1 s at 100 MiB.
+        //
+        // Scintilla writes a new room whole on this thread. For an empty
+        // text its pages are made present on several threads first; under
+        // a text the room grows by moving the text into a new block before
+        // the old one goes, and doing so would hold both whole at once.
         const Room room = [&](qint64 size) {
-            const qint64 wanted = SendScintilla(SCI_GETLENGTH) + size + kRoomToSpare;
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
+            const qint64 length = SendScintilla(SCI_GETLENGTH);
+            std::optional<WholeBlocks> whole;
+            if (length == 0)
+                whole.emplace();
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + size + kRoomToSpare));
         };
         const Append append = [&](QByteArrayView piece) {
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());

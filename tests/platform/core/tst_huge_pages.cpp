@@ -1,4 +1,5 @@
 #include "platform/core/huge_pages.h"
+#include "platform/core/sanitized.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +17,7 @@
 #include <unistd.h>
 
 // The sanitizers' allocator reads no glibc tunable.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kGlibcAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kGlibcAllocator = false;
-#else
-constexpr bool kGlibcAllocator = true;
-#endif
-#else
-constexpr bool kGlibcAllocator = true;
-#endif
+constexpr bool kGlibcAllocator = !VELORIN_SANITIZED;
 
 using Tunables = std::optional<std::string>;
 Q_DECLARE_METATYPE(Tunables)
