@@ -75,11 +75,6 @@ SharePool& pool() {
     return threads;
 }
 
-// Below this the calling thread does all the work of runInPageShares.
-constexpr qsizetype kSharedFrom = 4 * 1024 * 1024;
-// Shares of runInPageShares are whole pages.
-constexpr qsizetype kShareUnit = 4096;
-
 }  // namespace
 
 std::size_t parallelShares() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
@@ -111,12 +106,12 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
 }
 
 void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qsizetype end)>& work) {
-    if (size < kSharedFrom) {  // not worth handing out
+    if (size < kPageSharesFrom) {  // not worth handing out
         work(0, size);
         return;
     }
     const std::size_t shares = parallelShares();
-    const qsizetype share = (size / kShareUnit + qsizetype(shares) - 1) / qsizetype(shares) * kShareUnit;
+    const qsizetype share = (size / kSharePage + qsizetype(shares) - 1) / qsizetype(shares) * kSharePage;
     runInParallel(shares, [&](std::size_t k) {
         const qsizetype from = std::min(size, qsizetype(k) * share);
         const qsizetype end = k + 1 == shares ? size : std::min(size, from + share);

@@ -22,11 +22,16 @@ std::size_t parallelShares();
 // thread.
 void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& work);
 
+// The page runInPageShares counts in, and the size below which it does
+// not hand work out.
+inline constexpr qsizetype kSharePage = 4096;
+inline constexpr qsizetype kPageSharesFrom = 4 * 1024 * 1024;
+
 // Runs work(from, end) over [0, size) in one share a thread, each whole
-// pages (4 KiB) but the last, the shares at once (runInParallel); below
-// 4 MiB the calling thread does it all, as one share. For work that writes
-// fresh memory: the kernel hands out its pages, a fault each, to several
-// threads side by side.
+// pages but the last, the shares at once (runInParallel); below
+// kPageSharesFrom the calling thread does it all, as one share. For work
+// that writes fresh memory: the kernel hands out its pages, a fault each,
+// to several threads side by side.
 void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qsizetype end)>& work);
 
 // A copy of the bytes. Most of a large copy's time goes to the kernel handing

@@ -2,18 +2,20 @@
 
 #include "text/parallel.h"
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// Smaller blocks are not worth handing out (text::runInPageShares).
-constexpr std::size_t kWholeFrom = 4 * 1024 * 1024;
-constexpr std::size_t kPage = 4096;
-
 // The WholeBlocks living on this thread.
 thread_local int t_wholeBlocks = 0;
+
+std::atomic<std::size_t> g_blocksMadeWhole{0};
 
 }  // namespace
 
@@ -23,8 +25,13 @@ WholeBlocks::~WholeBlocks() { --t_wholeBlocks; }
 
 void* takeBlock(std::size_t size) noexcept {
     void* block = std::malloc(size ? size : 1);
-    if (!block || t_wholeBlocks == 0 || size < kWholeFrom)
+    if (!block || t_wholeBlocks == 0 || size < std::size_t(text::kPageSharesFrom))
         return block;
+    // Blocks taken while handing the work out are the pool's own, not the
+    // caller's to write whole: taken as usual. (Handing out holds the
+    // pool's lock, which a second hand-out on this thread would wait for.)
+    const int living = std::exchange(t_wholeBlocks, 0);
+    const auto restore = qScopeGuard([living] { t_wholeBlocks = living; });
     char* const bytes = static_cast<char*>(block);
     try {
         // A byte a page, and the last one, whose page the stride misses
@@ -32,15 +39,18 @@ void* takeBlock(std::size_t size) noexcept {
         // before its taker writes it is undefined, so writing it changes
         // nothing the taker may read.
         text::runInPageShares(qsizetype(size), [bytes](qsizetype from, qsizetype end) {
-            for (qsizetype at = from; at < end; at += kPage)
+            for (qsizetype at = from; at < end; at += text::kSharePage)
                 bytes[at] = 0;
             if (end > from)
                 bytes[end - 1] = 0;
         });
+        ++g_blocksMadeWhole;
     } catch (...) {
         // No room to hand the work out: the taker's writing makes the pages.
     }
     return block;
 }
+
+std::size_t blocksMadeWhole() { return g_blocksMadeWhole.load(); }
 
 }  // namespace platform

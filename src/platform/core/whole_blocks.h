@@ -14,7 +14,9 @@
 // over, so that the library's own writing finds them present.
 //
 // Only around a call that writes whole every large block it takes: a page
-// made present here stays resident whether or not its taker uses it.
+// made present here stays resident whether or not its taker uses it. Not
+// on a kept thread (within a share of text::runInParallel): the shares it
+// hands out would queue behind the one waiting for them.
 //
 // It works through the program's operator new (operator_new.cpp), which
 // the program and its window benchmark link. Where that is not linked, as
@@ -37,5 +39,8 @@ public:
 // made present as above while a WholeBlocks lives on this thread. nullptr
 // when there is no room.
 void* takeBlock(std::size_t size) noexcept;
+
+// How many blocks have been made present so far, on any thread.
+std::size_t blocksMadeWhole();
 
 }  // namespace platform

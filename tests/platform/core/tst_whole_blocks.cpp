@@ -1,8 +1,8 @@
 // Large blocks taken through the program's operator new within a
 // platform::WholeBlocks, and that operator new otherwise.
 
-#include "platform/core/sanitized.h"
 #include "platform/core/whole_blocks.h"
+#include "platform/own_operator_new.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -40,7 +40,31 @@ double presentShare(const void* block, std::size_t size) {
     return double(count) / double(pages);
 }
 
-std::unique_ptr<char[]> takeBlock() { return std::unique_ptr<char[]>(new char[kBlock]); }
+// A block taken by one of the forms of new (libstdc++'s others call the
+// program's operator new), given back as the form asks.
+struct Taken {
+    QString form;
+    void* block = nullptr;
+    ~Taken() {
+        if (form == "new[]")
+            delete[] static_cast<char*>(block);
+        else if (form == "nothrow new")
+            ::operator delete(block, std::nothrow);
+        else
+            ::operator delete(block);
+    }
+};
+
+std::unique_ptr<Taken> takeBlock(const QString& form) {
+    auto taken = std::make_unique<Taken>(Taken{form});
+    if (form == "new[]")
+        taken->block = new char[kBlock];
+    else if (form == "nothrow new")
+        taken->block = ::operator new(kBlock, std::nothrow);
+    else
+        taken->block = ::operator new(kBlock);
+    return taken;
+}
 
 // A new handler that finds no room to free.
 thread_local int t_handled = 0;
@@ -61,42 +85,48 @@ private slots:
 };
 
 void TestWholeBlocks::init() {
-    if (!VELORIN_SANITIZED)
-        return;
-    QSKIP("the sanitizer builds keep their own operator new");
+    if (const char* why = whyNotOwnOperatorNew())
+        QSKIP(why);
 }
 
 void TestWholeBlocks::presentOnlyWithinOnThisThread_data() {
     QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("present");
-    QTest::newRow("within") << "within" << true;
-    QTest::newRow("within, after one within it ended") << "nested" << true;
-    QTest::newRow("without") << "without" << false;
-    QTest::newRow("after it ended") << "after" << false;
-    QTest::newRow("on another thread meanwhile") << "other thread" << false;
+    for (const char* form : {"new", "new[]", "nothrow new"})
+        QTest::addRow("within, %s", form) << "within" << form << true;
+    QTest::newRow("within, after one within it ended") << "nested"
+                                                       << "new[]" << true;
+    QTest::newRow("without") << "without"
+                             << "new[]" << false;
+    QTest::newRow("after it ended") << "after"
+                                    << "new[]" << false;
+    QTest::newRow("on another thread meanwhile") << "other thread"
+                                                 << "new[]" << false;
 }
 
 void TestWholeBlocks::presentOnlyWithinOnThisThread() {
     QFETCH(QString, when);
+    QFETCH(QString, form);
     QFETCH(bool, present);
-    std::unique_ptr<char[]> block;
+    std::unique_ptr<Taken> taken;
     if (when == "within") {
         const platform::WholeBlocks whole;
-        block = takeBlock();
+        taken = takeBlock(form);
     } else if (when == "nested") {
         const platform::WholeBlocks whole;
         { const platform::WholeBlocks inner; }
-        block = takeBlock();
+        taken = takeBlock(form);
     } else if (when == "without") {
-        block = takeBlock();
+        taken = takeBlock(form);
     } else if (when == "after") {
         { const platform::WholeBlocks whole; }
-        block = takeBlock();
+        taken = takeBlock(form);
     } else {
         const platform::WholeBlocks whole;
-        std::thread([&] { block = takeBlock(); }).join();
+        std::thread([&] { taken = takeBlock(form); }).join();
     }
-    const double share = presentShare(block.get(), kBlock);
+    const double share = presentShare(taken->block, kBlock);
     if (present)
         QCOMPARE(share, 1.0);
     else  // but what the allocator writes at its start (a huge page, where any page is one)
