@@ -121,10 +121,11 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 
 QByteArray copyOf(QByteArrayView bytes) {
     QByteArray copy(bytes.size(), Qt::Uninitialized);
+    if (bytes.isEmpty())
+        return copy;
     char* to = copy.data();
     runInPageShares(bytes.size(), [&](qsizetype from, qsizetype end) {
-        if (end > from)
-            std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
+        std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
     });
     return copy;
 }
