@@ -468,63 +468,87 @@ void TextArea::display(const QByteArray& utf8, bool replace, const std::function
 void TextArea::display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
                        const std::function<void()>& follow) {
     const bool told = QAccessible::isActive();
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    if (told && replace)
-        tellAccessibleRemoving(0, oldLength);
-    // Wrapping a large text line by line as it arrives takes seconds; turned
-    // on afterwards, Scintilla wraps the lines in view first.
-    const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
-    // Read-only keeps the user from changing the text, not the program.
-    const bool readOnly = isReadOnly();
-    SendScintilla(SCI_SETREADONLY, 0UL);
-    m_loading = true;
+    const qint64 from = replace ? 0 : SendScintilla(SCI_GETLENGTH);
+    qint64 added = 0;
     {
-        const QuietNotices quiet(*this);
-        if (replace) {
-            SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-            SendScintilla(SCI_CLEARALL);
-        }
-        // A replaced text is not kept for undo. The room for the text that
-        // comes is made once, with room to spare: whenever an insertion or
-        // reading the text in place (SCI_GETCHARACTERPOINTER adds a
-        // terminator) finds no room left, Scintilla moves the whole text
-        // into a larger block first: 0.1 s at 100 MiB.
-        //
-        // Scintilla writes a new room whole on this thread. For an empty
-        // text its pages are made present on several threads first; under
-        // a text the room grows by moving the text into a new block before
-        // the old one goes, and doing so would hold both whole at once.
-        const Room room = [&](qint64 size) {
-            const qint64 length = SendScintilla(SCI_GETLENGTH);
-            std::optional<WholeBlocks> whole;
-            if (length == 0)
-                whole.emplace();
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(length + size + kRoomToSpare));
-        };
-        const Append append = [&](QByteArrayView piece) {
-            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
-        };
-        fill(room, append);
-        if (replace) {
-            SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-            SendScintilla(SCI_EMPTYUNDOBUFFER);
-            m_history.clear();
-        }
+        // Wrapping a large text line by line as it arrives takes seconds;
+        // turned on afterwards, Scintilla wraps the lines in view first.
+        const WrapMode wrap = wrapMode();
+        setWrapMode(WrapNone);
+        // Read-only keeps the user from changing the text, not the program.
+        const bool readOnly = isReadOnly();
+        SendScintilla(SCI_SETREADONLY, 0UL);
+        const auto settle = qScopeGuard([&] {
+            SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+            setWrapMode(wrap);
+        });
+        added = load(fill, replace, told);
+        // Scintilla told nothing of this change: the reader's units follow here.
+        if (replace)
+            m_units.clear();
+        else
+            m_units.inserting(from, added);
+        follow();
     }
-    m_loading = false;
-    const qint64 from = replace ? 0 : oldLength;
-    const qint64 added = SendScintilla(SCI_GETLENGTH) - from;
-    // Scintilla told nothing of this change: the reader's units follow here.
-    if (replace)
-        m_units.clear();
-    else
-        m_units.inserting(from, added);
-    follow();
-    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-    setWrapMode(wrap);
     if (told)
         tellAccessibleInserted(from, added);
+}
+
+qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told) {
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    const QuietNotices quiet(*this);
+    // A replaced text goes once the room for the new one is had, and is not
+    // kept for undo.
+    bool cleared = !replace;
+    const auto clearOld = [&] {
+        if (std::exchange(cleared, true))
+            return;
+        if (told)
+            tellAccessibleRemoving(0, oldLength);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+        SendScintilla(SCI_CLEARALL);
+    };
+    const auto collectUndoAgain = qScopeGuard([&] {
+        if (!replace || !cleared)
+            return;
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        m_history.clear();
+    });
+    // The room for the text that comes is made once, with room to spare:
+    // whenever an insertion or reading the text in place
+    // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
+    // Scintilla moves the whole text into a larger block first: 0.1 s at
+    // 100 MiB.
+    //
+    // Scintilla counts a larger room as made before it takes the block, so
+    // that a block it cannot have leaves the document broken (the next read
+    // of the text fails): a room that cannot be had now is refused before
+    // Scintilla is asked, the text left as it was.
+    //
+    // Scintilla writes a new room whole on this thread. For an empty text
+    // its pages are made present on several threads first; under a text
+    // the room grows by moving the text into a new block before the old one
+    // goes, and doing so would hold both whole at once.
+    const Room room = [&](qint64 size) {
+        const qint64 wanted = (replace ? 0 : oldLength) + size + kRoomToSpare;
+        if (!roomFor(std::size_t(wanted)))
+            throw std::bad_alloc();
+        clearOld();
+        std::optional<WholeBlocks> whole;
+        if (SendScintilla(SCI_GETLENGTH) == 0)
+            whole.emplace();
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
+    };
+    const Append append = [&](QByteArrayView piece) {
+        clearOld();
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+    };
+    fill(room, append);
+    clearOld();
+    return SendScintilla(SCI_GETLENGTH) - (replace ? 0 : oldLength);
 }
 
 void TextArea::tellAccessibleRemoving(qint64 position, qint64 length) {

@@ -215,8 +215,12 @@ private:
     void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
     // The same for a text `fill` gives in pieces: it tells the whole size
     // first (`room`), then appends each piece.
+    // A room that cannot be had now is refused (std::bad_alloc) before
+    // anything changes.
     void display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
                  const std::function<void()>& follow);
+    // Puts the text in Scintilla for display(); the bytes added.
+    qint64 load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told);
     // Shows the bytes of a row that reads each byte alone as its display
     // text is made, so that the bytes, the whole display text and
     // Scintilla's copy of it are never held at once.

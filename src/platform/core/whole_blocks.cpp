@@ -53,4 +53,14 @@ void* takeBlock(std::size_t size) noexcept {
 
 std::size_t blocksMadeWhole() { return g_blocksMadeWhole.load(); }
 
+bool roomFor(std::size_t size) noexcept {
+    // Not takeBlock: within a WholeBlocks it would write the pages.
+    void* block = std::malloc(size ? size : 1);
+    // Kept from the compiler, which may take a block nobody writes as
+    // always had and leave both calls out.
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
+    return block != nullptr;
+}
+
 }  // namespace platform

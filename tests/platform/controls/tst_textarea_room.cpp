@@ -1,8 +1,10 @@
 // The room the main text area has Scintilla make for a large text: made
 // present on several threads first where it is new and empty, left to
 // Scintilla where it grows under a text (both would then be held whole at
-// once). Needs the program's operator new, which this test links.
+// once); refused before Scintilla is asked where it cannot be had. Needs
+// the program's operator new, which this test links.
 
+#include "platform/address_space_limit.h"
 #include "platform/controls/textarea.h"
 #include "platform/controls/textarea_loading.h"
 #include "platform/core/whole_blocks.h"
@@ -25,6 +27,8 @@ private slots:
     void init();
     void madePresentOnlyWhereNew_data();
     void madePresentOnlyWhereNew();
+    void refusedWholeWithoutRoom_data();
+    void refusedWholeWithoutRoom();
 };
 
 void TestTextAreaRoom::init() {
@@ -64,6 +68,38 @@ void TestTextAreaRoom::madePresentOnlyWhereNew() {
         QCOMPARE(area.bytes(), before + kLarge);
     else if (change == "set")
         QCOMPARE(area.bytes(), kLarge);
+}
+
+void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set";
+    QTest::newRow("a text set in an empty area") << QByteArray() << "set";
+    QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append";
+    QTest::newRow("an append to an empty area") << QByteArray() << "append";
+}
+
+void TestTextAreaRoom::refusedWholeWithoutRoom() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, change);
+    const QByteArray large =
+        QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(1 << 20);
+    platform::TextArea area;
+    area.setBytes(before, kUtf8);
+    {
+        const AddressSpaceLimit limited(large.size() / 2);
+        if (change == "set")
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(large, kUtf8));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(large));
+    }
+    // The text as it was, and the area as usable as before.
+    QCOMPARE(area.bytes(), before);
+    QCOMPARE(area.byteLength(), before.size());
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), before + "<HR>\n");
+    area.setBytes(large, kUtf8);
+    QCOMPARE(area.byteLength(), large.size());
 }
 
 QTEST_MAIN(TestTextAreaRoom)
