@@ -144,31 +144,36 @@ void Window1::Timer1_Action(platform::Timer*) {
         m_rewrite->whenComplete([this] { Timer1_Action(Timer1); });
         return;
     }
-    // Whatever happens here, the window goes back to editing.
+    // Whatever happens here, the window goes back to editing and the main
+    // text is the user's again: rewritten, or as it was where the result
+    // could not be shown.
     const auto leave = qScopeGuard([this] {
         m_rewrite->cancel();  // the worker has ended or been told to: joined here
+        Module1::rrn = false;
+        Module1::kakikae_suu = 0;
+        Module1::userstop = false;
         Module1::ato_shori(*this);
     });
-    platform::guarded("Err. (RewriteTIMER).", [this] {
-        const bool started = m_rewrite->started();
-        const bool stopped = m_rewrite->stopped();
-        std::int64_t count = 0;
+    const bool started = m_rewrite->started();
+    const bool stopped = m_rewrite->stopped();
+    // The values rewritten, once the text is shown; none where the result
+    // could not be shown, which is said as a scan that failed is.
+    std::optional<std::int64_t> count;
+    platform::guarded("Err. (RewriteTIMER).", [&] {
+        std::int64_t rewritten = 0;
         if (std::optional outcome = m_rewrite->takeOutcome(); outcome && !stopped) {
             if (!outcome->loaded)
                 TextArea1->setBytes(outcome->text, TextArea1->label());
             else if (!TextArea1->showLoaded(std::move(*outcome->loaded)))
                 throw std::runtime_error("the rewritten text could not be shown");  // the text stays as it was
             TextArea1->repaint();
-            count = outcome->count;
+            rewritten = outcome->count;
         }
-        // The rewritten text is in: the main text is the user's again.
-        Module1::rrn = false;
-        if (started) {
-            const QLatin1String name(kindOf(m_rewrite->field()).name);
-            Label2->setText(stopped ? QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name)
-                                    : QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(count));
-        }
-        Module1::kakikae_suu = 0;
-        Module1::userstop = false;
+        count = rewritten;
     });
+    if (!started)
+        return;
+    const QLatin1String name(kindOf(m_rewrite->field()).name);
+    Label2->setText(stopped || !count ? QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name)
+                                      : QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(*count));
 }

@@ -3,6 +3,7 @@
 
 #include "gui_test_main.h"
 #include "mainwindow/date_rewrite_task.h"
+#include "platform/address_space_limit.h"
 #include "platform/controls/textarea_testing.h"
 #include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
@@ -72,6 +73,7 @@ private slots:
     void workerFails();
     void startFails_data();
     void startFails();
+    void handBackWithoutRoom();
 
 private:
     QToolButton* button(const QString& name) const { return name == "ADD_DATE" ? w->PushButton4 : w->PushButton3; }
@@ -458,6 +460,48 @@ void TestRewriteHandlers::startFails() {
     QTest::qWait(150);  // no hand-back follows
     QCOMPARE(w->Label2->text(), "Status : ");
     QCOMPARE(w->TextArea1->bytes(), text);
+}
+
+namespace {
+
+// A rewritten text too large to be shown once the scan has ended: the scan
+// limits the address space as it hands its text back. Larger than glibc
+// lets a thread's heap grow (64 MiB), whose reserved space would hold it.
+QByteArray g_largeRewrite;
+std::optional<AddressSpaceLimit> g_limit;
+
+std::optional<text::DateRewrite> largeRewriteWithoutRoom(QByteArray, const text::EncodingRow&, text::DateField,
+                                                         std::stop_token, std::mt19937_64&) {
+    g_limit.emplace(g_largeRewrite.size() / 2);
+    return text::DateRewrite{g_largeRewrite, 1};
+}
+
+}  // namespace
+
+void TestRewriteHandlers::handBackWithoutRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    g_largeRewrite = QByteArray("<A ADD_DATE=\"1234567890\">x</A>\n").repeated(5 << 19);
+    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, largeRewriteWithoutRoom)] {
+        Thread1::scan = scan;
+        g_limit.reset();
+        g_largeRewrite.clear();
+    });
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
+    w->TextArea1->setBytes(text, rowNamed("WindowsLatin1"));  // rewritten whole, then set
+    MsgBoxCapture capture;
+
+    w->PushButton4->click();
+    QTRY_COMPARE(capture.texts, QStringList{"Err. (RewriteTIMER)."});
+    g_limit.reset();
+    // The text as it was, and the user's again.
+    QCOMPARE(w->TextArea1->bytes(), text);
+    QCOMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite ADD_DATE Completed (0)");
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    QCOMPARE(Module1::kakikae_suu, 0);
+    QCOMPARE(Module1::rewritemode, 0);
 }
 
 VELORIN_GUI_TEST_MAIN(TestRewriteHandlers)
