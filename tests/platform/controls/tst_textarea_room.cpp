@@ -82,8 +82,10 @@ void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
+    // Larger than glibc lets a thread's heap grow (64 MiB), whose reserve
+    // could hold it within the limit.
     const QByteArray large =
-        QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(1 << 20);
+        QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(3 << 19);
     platform::TextArea area;
     area.setBytes(before, kUtf8);
     {
