@@ -494,8 +494,10 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     w->PushButton4->click();
     QTRY_COMPARE(capture.texts, QStringList{"Err. (RewriteTIMER)."});
     g_limit.reset();
-    // The text as it was, and the user's again.
+    // The text as it was, shown as it was, and the user's again.
     QCOMPARE(w->TextArea1->bytes(), text);
+    QCOMPARE(w->TextArea1->shownText(0, send(*w->TextArea1, QsciScintillaBase::SCI_GETLENGTH)),
+             QString::fromLatin1(text));
     QCOMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite ADD_DATE Completed (0)");
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!Module1::rrn);

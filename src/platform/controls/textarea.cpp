@@ -75,14 +75,7 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(areaInterface), true);
     Q_UNUSED(factoryInstalled);
     QAccessible::installActivationObserver(this);
-    // A document that keeps no style per byte: the whole text is shown in one
-    // style, and a style buffer would cost as much memory as the text.
-    const long eolMode = SendScintilla(SCI_GETEOLMODE);
-    const long document = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    adoptDocument(newDocument());
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
@@ -241,29 +234,9 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
         tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
     const WrapMode wrap = wrapMode();
     setWrapMode(WrapNone);
-    // What Scintilla keeps with the document rather than the view goes over
-    // to the new one.
-    const long eolMode = SendScintilla(SCI_GETEOLMODE);
-    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
-    const long indent = SendScintilla(SCI_GETINDENT);
-    const long useTabs = SendScintilla(SCI_GETUSETABS);
-    const bool readOnly = isReadOnly();
     {
         const QuietNotices quiet(*this);
-        // The old text is freed here, once the second view has let go of it.
-        void* document = taken.takeDocument();
-        SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-        m_moves.documentChanged();
-        SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-        SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-        SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
-        SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
-        SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-        // Shown from its start, as a text set whole is.
-        SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+        adoptDocument(taken.takeDocument());
     }
     m_history.clear();
     m_units.clear();
@@ -277,6 +250,44 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
     }
     emit TextChange();
     return true;
+}
+
+void* TextArea::newDocument() {
+    // A document that keeps no style per byte: the whole text is shown in one
+    // style, and a style buffer would cost as much memory as the text.
+    return reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
+}
+
+void TextArea::adoptDocument(void* document) {
+    // What Scintilla keeps with the document rather than the view goes over
+    // to the new one.
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const bool readOnly = isReadOnly();
+    // The old text is freed here, once the second view has let go of it.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    m_moves.documentChanged();
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
+    SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    // Shown from its start, as a text set whole is.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+}
+
+void TextArea::startEmpty() {
+    adoptDocument(newDocument());
+    m_history.clear();
+    m_units.clear();
+    m_mapped.reset();
+    if (!text::isUtf8Row(m_row))
+        mapAsShown();  // an empty text of its label
 }
 
 void TextArea::appendBytes(const QByteArray& bytes) {
@@ -503,12 +514,13 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // kept for undo.
     bool cleared = !replace;
     const auto clearOld = [&] {
-        if (std::exchange(cleared, true))
+        if (cleared)
             return;
         if (told)
             tellAccessibleRemoving(0, oldLength);
+        cleared = true;
         SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        SendScintilla(SCI_CLEARALL);
+        SendScintilla(SCI_CLEARALL);  // frees the old text's room
     };
     const auto collectUndoAgain = qScopeGuard([&] {
         if (!replace || !cleared)
@@ -523,10 +535,13 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // Scintilla moves the whole text into a larger block first: 0.1 s at
     // 100 MiB.
     //
-    // Scintilla counts a larger room as made before it takes the block, so
-    // that a block it cannot have leaves the document broken (the next read
-    // of the text fails): a room that cannot be had now is refused before
-    // Scintilla is asked, the text left as it was.
+    // Scintilla counts a larger room, and a larger index of line starts as
+    // the text goes in, as made before it takes their blocks, so that a
+    // block it cannot have leaves the document broken (the next read of
+    // the text fails, or every later change is ignored). A room that cannot
+    // be had now, with an eighth more for the line index (lines of 75 bytes
+    // and more: bookmark exports run 100-300), is refused before Scintilla
+    // is asked: the text as it was.
     //
     // Scintilla writes a new room whole on this thread. For an empty text
     // its pages are made present on several threads first; under a text
@@ -534,8 +549,16 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // goes, and doing so would hold both whole at once.
     const Room room = [&](qint64 size) {
         const qint64 wanted = (replace ? 0 : oldLength) + size + kRoomToSpare;
-        if (!roomFor(std::size_t(wanted)))
-            throw std::bad_alloc();
+        const auto needed = std::size_t(wanted + size / 8);
+        if (!roomFor(needed)) {
+            // Without the old text's room it may be had: the old text goes
+            // where freeing its room makes up the difference.
+            if (cleared || !roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
+                throw std::bad_alloc();
+            clearOld();
+            if (!roomFor(needed))
+                throw std::bad_alloc();
+        }
         clearOld();
         std::optional<WholeBlocks> whole;
         if (SendScintilla(SCI_GETLENGTH) == 0)
@@ -546,7 +569,17 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
         clearOld();
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
     };
-    fill(room, append);
+    try {
+        fill(room, append);
+    } catch (...) {
+        // Whatever went in of a text that replaces another, in a document
+        // Scintilla may have left broken: an empty text in its place.
+        if (replace && cleared) {
+            startEmpty();
+            emit TextChange();
+        }
+        throw;
+    }
     clearOld();
     return SendScintilla(SCI_GETLENGTH) - (replace ? 0 : oldLength);
 }

@@ -219,8 +219,15 @@ private:
     // anything changes.
     void display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
                  const std::function<void()>& follow);
-    // Puts the text in Scintilla for display(); the bytes added.
+    // Puts the text in Scintilla for display(); the bytes added. A text
+    // that fails once the one it replaces is gone leaves the area empty.
     qint64 load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told);
+    // A new empty document, and one put in place of the area's own, which
+    // goes (the area's settings kept).
+    void* newDocument();
+    void adoptDocument(void* document);
+    // An empty text in a new document, the area's bookkeeping with it.
+    void startEmpty();
     // Shows the bytes of a row that reads each byte alone as its display
     // text is made, so that the bytes, the whole display text and
     // Scintilla's copy of it are never held at once.

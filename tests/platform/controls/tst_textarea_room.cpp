@@ -19,6 +19,11 @@ namespace {
 const QByteArray kLarge = QByteArray(8 * 1024 * 1024, 'a') + '\n';
 constexpr int kUtf8 = 78;
 
+// Larger than glibc lets a thread's heap grow (64 MiB), whose reserve could
+// hold it within an address-space limit.
+const QByteArray kOverAThreadHeap =
+    QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(3 << 19);
+
 }  // namespace
 
 class TestTextAreaRoom : public QObject {
@@ -29,6 +34,8 @@ private slots:
     void madePresentOnlyWhereNew();
     void refusedWholeWithoutRoom_data();
     void refusedWholeWithoutRoom();
+    void replacedWhereOnlyItsGoingLeavesRoom();
+    void emptyWhereALineIndexCannotBeHad();
 };
 
 void TestTextAreaRoom::init() {
@@ -82,26 +89,55 @@ void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
-    // Larger than glibc lets a thread's heap grow (64 MiB), whose reserve
-    // could hold it within the limit.
-    const QByteArray large =
-        QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(3 << 19);
     platform::TextArea area;
     area.setBytes(before, kUtf8);
     {
-        const AddressSpaceLimit limited(large.size() / 2);
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
         if (change == "set")
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(large, kUtf8));
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(kOverAThreadHeap, kUtf8));
         else
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(large));
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kOverAThreadHeap));
     }
     // The text as it was, and the area as usable as before.
     QCOMPARE(area.bytes(), before);
     QCOMPARE(area.byteLength(), before.size());
     area.appendBytes("<HR>\n");
     QCOMPARE(area.bytes(), before + "<HR>\n");
-    area.setBytes(large, kUtf8);
-    QCOMPARE(area.byteLength(), large.size());
+    area.setBytes(kOverAThreadHeap, kUtf8);
+    QCOMPARE(area.byteLength(), kOverAThreadHeap.size());
+}
+
+void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
+    // Old and new together are beyond the limit, the new alone within it.
+    platform::TextArea area;
+    area.setBytes(kOverAThreadHeap, kUtf8);
+    QByteArray replacing = kOverAThreadHeap;
+    replacing.replace("ADD_DATE", "LAST_MOD");
+    {
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() * 3 / 4);
+        area.setBytes(replacing, kUtf8);
+    }
+    QCOMPARE(area.byteLength(), replacing.size());
+    QVERIFY(area.bytes() == replacing);
+}
+
+void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
+    // Line ends only: Scintilla's index of line starts, four bytes a line,
+    // outgrows the room the text was allowed, after the old text went.
+    const QByteArray lineEnds(48 << 20, '\n');
+    platform::TextArea area;
+    area.setBytes("<DL>\n", kUtf8);
+    {
+        const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(lineEnds, kUtf8));
+    }
+    // Empty, and taking changes again (a broken document ignored them).
+    QCOMPARE(area.byteLength(), 0);
+    QCOMPARE(area.bytes(), QByteArray());
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), QByteArray("<HR>\n"));
+    area.setBytes("<DL>\n", kUtf8);
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
 }
 
 QTEST_MAIN(TestTextAreaRoom)
