@@ -25,6 +25,9 @@ public:
         if (RUNNING_ON_VALGRIND)
             return "valgrind keeps the address space itself";
 #endif
+        rlimit given{};
+        if (getrlimit(RLIMIT_AS, &given) != 0 || given.rlim_max != RLIM_INFINITY)
+            return "the address space is limited already, beyond what a test may change";
         return nullptr;
     }
 

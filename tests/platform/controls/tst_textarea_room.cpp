@@ -87,6 +87,8 @@ void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
 }
 
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
     platform::TextArea area;
@@ -108,6 +110,8 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
 }
 
 void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
     // Old and new together are beyond the limit, the new alone within it.
     platform::TextArea area;
     area.setBytes(kOverAThreadHeap, kUtf8);
@@ -122,6 +126,8 @@ void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
 }
 
 void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
     // Line ends only: Scintilla's index of line starts, four bytes a line,
     // outgrows the room the text was allowed, after the old text went.
     const QByteArray lineEnds(48 << 20, '\n');
