@@ -238,9 +238,6 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
         const QuietNotices quiet(*this);
         adoptDocument(taken.takeDocument());
     }
-    m_history.clear();
-    m_units.clear();
-    m_mapped.reset();
     setWrapMode(wrap);
     if (told)
         tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
@@ -279,13 +276,14 @@ void TextArea::adoptDocument(void* document) {
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     // Shown from its start, as a text set whole is.
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    // What the area kept of the old text goes with it.
+    m_history.clear();
+    m_units.clear();
+    m_mapped.reset();
 }
 
 void TextArea::startEmpty() {
     adoptDocument(newDocument());
-    m_history.clear();
-    m_units.clear();
-    m_mapped.reset();
     if (!text::isUtf8Row(m_row))
         mapAsShown();  // an empty text of its label
 }

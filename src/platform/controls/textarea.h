@@ -223,7 +223,7 @@ private:
     // that fails once the one it replaces is gone leaves the area empty.
     qint64 load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told);
     // A new empty document, and one put in place of the area's own, which
-    // goes (the area's settings kept).
+    // goes with what the area kept of its text (the area's settings kept).
     void* newDocument();
     void adoptDocument(void* document);
     // An empty text in a new document, the area's bookkeeping with it.
