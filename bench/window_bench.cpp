@@ -68,6 +68,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -499,6 +500,48 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             named("copy"), n, [w] { w->BevelButton3->click(); },
             [&] { return b.statusStarts("Status : (Copy) Completed."); }, w->Label2);
     }
+    if (wanted("drag")) {
+        // Most of the text selected with the mouse: pressed at the start,
+        // the view taken to the end with the button held (as the wheel takes
+        // it), the pointer moved there, held still for half a second (a
+        // selection's autoscroll runs all the while), and released.
+        b.setText(read());
+        auto* area = w->TextArea1;
+        QWidget* view = area->viewport();
+        area->setFocus();
+        const auto mouse = [view](QEvent::Type type, QPoint at) {
+            QMouseEvent event(type, QPointF(at), QPointF(view->mapTo(view->window(), at)),
+                              QPointF(view->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        const auto selected = [area] {
+            return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
+                   area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+        };
+        const QPoint there(view->width() / 2, view->height() / 2);
+        b.measure(
+            named("drag press"), n, [&] { mouse(QEvent::MouseButtonPress, QPoint(20, 10)); }, [] { return true; });
+        b.measure(
+            named("drag over the text"), n,
+            [&] {
+                area->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                                    area->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+                mouse(QEvent::MouseMove, there);
+            },
+            [&] { return selected() > n / 2; });
+        QElapsedTimer held;
+        b.measure(
+            named("drag held"), n,
+            [&] {
+                mouse(QEvent::MouseMove, there + QPoint(1, 0));
+                held.start();
+            },
+            [&] { return held.isValid() && held.elapsed() >= 500; }, nullptr, Bench::Shows::Nothing);
+        b.measure(
+            named("drag release"), n, [&] { mouse(QEvent::MouseButtonRelease, there + QPoint(1, 0)); },
+            [] { return true; }, nullptr, Bench::Shows::Nothing);
+    }
     if (wanted("typing")) {
         b.setText(read());
         // The caret gets there as a user takes it: Ctrl+End, a click after
@@ -646,7 +689,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
-                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, typing, "
+                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, drag, typing, "
                        "bare-settext."),
         QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),

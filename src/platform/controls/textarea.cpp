@@ -720,9 +720,29 @@ void TextArea::dropEvent(QDropEvent* event) {
 }
 
 void TextArea::mousePressEvent(QMouseEvent* event) {
+    // A press while a drag lasts: the drag's release went elsewhere.
+    m_mouse.end();
     m_moves.forgetRowX();
     // The middle button pastes the selection of X11.
     userEdit([&] { QsciScintilla::mousePressEvent(event); });
+    if (m_mouse.takesDrag(*event)) {
+        // Scintilla lets go where the press was made, with nothing selected
+        // and so nothing offered, and stops its autoscroll ticker.
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton, event->modifiers());
+        QsciScintilla::mouseReleaseEvent(&release);
+        m_mouse.start(*event);
+    }
+}
+
+void TextArea::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_mouse.moved(*event))
+        QsciScintilla::mouseMoveEvent(event);
+}
+
+void TextArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_mouse.released(*event))
+        QsciScintilla::mouseReleaseEvent(event);
 }
 
 QMimeData* TextArea::copyOfAll() const {
@@ -763,20 +783,26 @@ void TextArea::selectAll(bool select) {
 }
 
 void TextArea::selectShown(qint64 anchor, qint64 caret, bool scrollToCaret) {
+    placeSelection(anchor, caret);
+    if (scrollToCaret)
+        SendScintilla(SCI_SCROLLCARET);
+    offerSelection(anchor, caret);
+}
+
+void TextArea::placeSelection(qint64 anchor, qint64 caret) {
     // SCI_SETSELECTION makes the one selection without offering it;
     // SCI_SETMAINSELECTION has the change told (SCN_UPDATEUI), as a
     // selection made by SCI_SETSEL is.
     SendScintilla(SCI_SETSELECTION, static_cast<unsigned long>(caret), long(anchor));
     SendScintilla(SCI_SETMAINSELECTION, 0UL);
-    if (scrollToCaret)
-        SendScintilla(SCI_SCROLLCARET);
-    const bool selected = anchor != caret;
-    if (QClipboard* clipboard = QApplication::clipboard(); selected && clipboard->supportsSelection()) {
-        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
-    }
     // QScintilla's own record of whether there is a selection
     // (hasSelectedText(), copyAvailable()).
-    emit QSCN_SELCHANGED(selected);
+    emit QSCN_SELCHANGED(anchor != caret);
+}
+
+void TextArea::offerSelection(qint64 anchor, qint64 caret) {
+    if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
 }
 
 void TextArea::cut() {
@@ -831,6 +857,8 @@ void TextArea::removeSelectedText() {
 }
 
 bool TextArea::event(QEvent* event) {
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+        m_mouse.end();
     // Scintilla claims every plain key before shortcuts see it, Escape
     // included; Escape belongs to the window (its cancel button).
     if (event->type() == QEvent::ShortcutOverride) {

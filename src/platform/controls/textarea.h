@@ -44,6 +44,7 @@
 
 #include "platform/controls/textarea_history.h"
 #include "platform/controls/textarea_loading.h"
+#include "platform/controls/textarea_mouse.h"
 #include "platform/controls/textarea_moves.h"
 #include "platform/controls/textarea_units.h"
 #include "platform/controls/textarea_wrapping.h"
@@ -194,7 +195,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A plain drag's selection is the area's own (MouseSelection).
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Scintilla's own paste, drop, copy and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
@@ -262,6 +266,10 @@ private:
     bool onePlainSelection() const;
     // A copy of shown text for the clipboard or X11's primary selection.
     QMimeData* mimeOfShown(qint64 from, qint64 length) const;
+    // One selection from anchor to caret, told as Scintilla tells its own,
+    // and not offered to X11's primary selection; and the offer of one.
+    void placeSelection(qint64 anchor, qint64 caret);
+    void offerSelection(qint64 anchor, qint64 caret);
 
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
@@ -310,6 +318,8 @@ private:
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
     CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
+    MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
+                           [this](long anchor, long caret) { offerSelection(anchor, caret); }};
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones

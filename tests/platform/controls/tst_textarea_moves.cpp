@@ -33,33 +33,6 @@ QByteArray wrappingText() {
     return text;
 }
 
-// A text area and Scintilla itself, the same size, showing the same text
-// fully wrapped.
-struct SideBySide {
-    platform::TextArea area;
-    QsciScintilla scintilla;
-
-    explicit SideBySide(const QByteArray& utf8) {
-        scintilla.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
-        for (int margin = 0; margin < 5; ++margin)
-            scintilla.setMarginWidth(margin, 0);
-        scintilla.setWrapMode(QsciScintilla::WrapWord);
-        scintilla.SendScintilla(Sci::SCI_SETHSCROLLBAR, 0UL);
-        for (QsciScintilla* view : {static_cast<QsciScintilla*>(&area), &scintilla}) {
-            view->resize(320, 160);
-            view->show();
-        }
-        // Laid out with their scroll bars, so that both wrap at one width.
-        QTest::qWait(50);
-        area.setBytes(utf8, rowNamed("UTF8"));
-        scintilla.SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.constData());
-        QTest::qWait(50);
-        for (QsciScintillaBase* view :
-             {static_cast<QsciScintillaBase*>(&area), static_cast<QsciScintillaBase*>(&scintilla)})
-            send(*view, Sci::SCI_ENSUREVISIBLE, send(*view, Sci::SCI_GETLINECOUNT) - 1);  // wraps every line
-    }
-};
-
 }  // namespace
 
 class TestTextAreaMoves : public QObject {

@@ -1,0 +1,280 @@
+// Selections made with the mouse: a drag ends where Scintilla's own drags
+// end, scrolls the view while the pointer is beyond it, holds the mouse
+// until it ends, and offers its selection to X11's primary selection once,
+// at its end, rather than at every step.
+
+#include "platform/controls/textarea.h"
+#include "text/encodings.h"
+#include "textarea_testing.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+// Rows that wrap, characters of two, three and four bytes, CR LF and LF
+// line ends.
+QByteArray wrappingText(int rounds) {
+    QByteArray text;
+    for (int round = 0; round < rounds; ++round) {
+        text +=
+            "a line of words enough to wrap over two or three rows of this area\r\n"
+            "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80 and more words\r\n"
+            "\r\n"
+            "<DT><A HREF=\"https://example.org/some/long/path\" ADD_DATE=\"1234567890\">\n";
+    }
+    return text;
+}
+
+// One mouse event as the view gets it; `held` the buttons down after it.
+struct Mouse {
+    QEvent::Type type;
+    QPoint at;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+void send(Sci& view, const Mouse& mouse) {
+    QWidget* port = view.viewport();
+    const bool down = mouse.type == QEvent::MouseButtonPress || mouse.type == QEvent::MouseButtonDblClick ||
+                      mouse.type == QEvent::MouseMove;
+    const Qt::MouseButton button = mouse.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(mouse.type, QPointF(mouse.at), QPointF(port->mapTo(port->window(), mouse.at)),
+                      QPointF(port->mapToGlobal(mouse.at)), button, down ? Qt::LeftButton : Qt::NoButton,
+                      mouse.modifiers);
+    QApplication::sendEvent(port, &event);
+}
+
+// A move with no button down: the release went elsewhere.
+void hover(Sci& view, QPoint at) {
+    QWidget* port = view.viewport();
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(port->mapTo(port->window(), at)),
+                      QPointF(port->mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+}
+
+Mouse press(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {QEvent::MouseButtonPress, {x, y}, modifiers};
+}
+Mouse doubleClick(int x, int y) { return {QEvent::MouseButtonDblClick, {x, y}}; }
+Mouse move(int x, int y) { return {QEvent::MouseMove, {x, y}}; }
+Mouse release(int x, int y) { return {QEvent::MouseButtonRelease, {x, y}}; }
+
+struct Selection {
+    long anchor, caret, count;
+    bool rectangle;
+    bool operator==(const Selection&) const = default;
+};
+
+Selection selectionOf(Sci& view) {
+    return {send(view, Sci::SCI_GETANCHOR), send(view, Sci::SCI_GETCURRENTPOS), send(view, Sci::SCI_GETSELECTIONS),
+            send(view, Sci::SCI_SELECTIONISRECTANGLE) != 0};
+}
+
+QByteArray describe(const Selection& s) {
+    return QByteArray::number(s.anchor) + ".." + QByteArray::number(s.caret) + " in " + QByteArray::number(s.count) +
+           (s.rectangle ? " (rectangle)" : "");
+}
+
+}  // namespace
+
+class TestTextAreaMouse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        SideBySide views(wrappingText(3));
+        QVERIFY(QTest::qWaitForWindowExposed(&views.area));
+    }
+    void endsAsScintillasDragsEnd_data();
+    void endsAsScintillasDragsEnd();
+    void stepsAreShownAndTold();
+    void scrollsWhileBeyondTheView();
+    void holdsTheMouseAsScintillaDoes();
+    void endsWhereItsReleaseWentElsewhere();
+    void offeredOnceAtItsEnd();
+};
+
+void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
+    QTest::addColumn<QList<Mouse>>("events");
+    QTest::newRow("a click") << QList<Mouse>{press(60, 8), release(60, 8)};
+    QTest::newRow("along a row") << QList<Mouse>{press(40, 8), move(80, 8), move(120, 8), release(120, 8)};
+    QTest::newRow("down over rows and wide characters")
+        << QList<Mouse>{press(40, 8), move(100, 40), move(30, 60), move(200, 90), release(200, 90)};
+    QTest::newRow("back up") << QList<Mouse>{press(200, 90), move(100, 40), move(20, 8), release(20, 8)};
+    QTest::newRow("released away from the last move") << QList<Mouse>{press(40, 8), move(100, 40), release(150, 60)};
+    QTest::newRow("past the end of a line") << QList<Mouse>{press(10, 40), move(310, 52), release(310, 52)};
+    QTest::newRow("a click after a drag")
+        << QList<Mouse>{press(40, 8), move(100, 40), release(100, 40), press(60, 90), release(60, 90)};
+    QTest::newRow("a click in the selection")
+        << QList<Mouse>{press(10, 8), move(200, 90), release(200, 90), press(60, 40), release(60, 40)};
+    QTest::newRow("extended with Shift") << QList<Mouse>{
+        press(40, 8), release(40, 8), press(200, 90, Qt::ShiftModifier), move(150, 60), release(150, 60)};
+    QTest::newRow("a rectangle with Ctrl")
+        << QList<Mouse>{press(40, 8, Qt::ControlModifier), move(200, 90), release(200, 90)};
+    QTest::newRow("by words after a double click")
+        << QList<Mouse>{press(60, 8), release(60, 8), doubleClick(60, 8), move(150, 60), release(150, 60)};
+}
+
+void TestTextAreaMouse::endsAsScintillasDragsEnd() {
+    QFETCH(QList<Mouse>, events);
+    SideBySide views(wrappingText(3));
+    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        for (const Mouse& mouse : events)
+            send(*view, mouse);
+    }
+    const Selection area = selectionOf(views.area);
+    const Selection scintilla = selectionOf(views.scintilla);
+    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
+    QCOMPARE(send(views.area, Sci::SCI_GETFIRSTVISIBLELINE), send(views.scintilla, Sci::SCI_GETFIRSTVISIBLELINE));
+}
+
+// Each step of a drag shows the selection so far and has it told as
+// Scintilla tells a selection (SCN_UPDATEUI), which is what a screen
+// reader follows; QScintilla's record of a selection follows too.
+void TestTextAreaMouse::stepsAreShownAndTold() {
+    SideBySide views(wrappingText(3));
+    platform::TextArea& area = views.area;
+    QSignalSpy copyAvailable(&area, &QsciScintilla::copyAvailable);
+    send(area, press(40, 8));
+    const long anchor = send(area, Sci::SCI_GETANCHOR);
+    for (const QPoint at : {QPoint(100, 40), QPoint(200, 90), QPoint(20, 8)}) {
+        QSignalSpy updates(&area, &Sci::SCN_UPDATEUI);
+        send(area, move(at.x(), at.y()));
+        QCoreApplication::processEvents();
+        const Selection now = selectionOf(area);
+        QCOMPARE(now.anchor, anchor);
+        QCOMPARE(now.caret, send(area, Sci::SCI_POSITIONFROMPOINT, at.x(), at.y()));
+        QVERIFY(std::any_of(updates.begin(), updates.end(), [](const QList<QVariant>& update) {
+            return update.at(0).toInt() & Sci::SC_UPDATE_SELECTION;
+        }));
+    }
+    QVERIFY(area.hasSelectedText());
+    QVERIFY(!copyAvailable.isEmpty() && copyAvailable.last().at(0).toBool());
+    send(area, release(20, 8));
+}
+
+// With the pointer beyond the view the view scrolls after it, and goes on
+// scrolling while the pointer stays there; back in the view it stops.
+void TestTextAreaMouse::scrollsWhileBeyondTheView() {
+    platform::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.setBytes(wrappingText(100), rowNamed("UTF8"));
+    const auto top = [&] { return send(area, Sci::SCI_GETFIRSTVISIBLELINE); };
+
+    send(area, press(40, 8));
+    const long anchor = send(area, Sci::SCI_GETCURRENTPOS);
+    send(area, move(40, 170));
+    QVERIFY(top() > 0);
+    const long afterMove = top();
+    QTRY_VERIFY(top() >= afterMove + 2);
+    QCOMPARE(send(area, Sci::SCI_GETANCHOR), anchor);
+    // The caret on the row the pointer was over, now the view's last.
+    QVERIFY(send(area, Sci::SCI_GETCURRENTPOS) > send(area, Sci::SCI_POSITIONFROMPOINT, 40, 120));
+    send(area, move(40, 60));
+    const long stopped = top();
+    QTest::qWait(350);
+    QCOMPARE(top(), stopped);
+    send(area, release(40, 60));
+    QCOMPARE(selectionOf(area), (Selection{anchor, send(area, Sci::SCI_POSITIONFROMPOINT, 40, 60), 1, false}));
+
+    // And up, from the end.
+    area.showEnd();
+    QTRY_VERIFY(top() > 0);
+    const long bottom = top();
+    send(area, press(40, 150));
+    send(area, move(40, -20));
+    QVERIFY(top() < bottom);
+    QTRY_VERIFY(top() <= bottom - 3);
+    send(area, release(40, 60));
+    QVERIFY(send(area, Sci::SCI_GETCURRENTPOS) < send(area, Sci::SCI_GETANCHOR));
+}
+
+// The view holds the mouse from the press to the release where Scintilla's
+// own drags hold it (SCI_SETMOUSEDOWNCAPTURES), so that a drag beyond the
+// window still reaches it: handing Scintilla the press's release lets go.
+void TestTextAreaMouse::holdsTheMouseAsScintillaDoes() {
+    for (const bool captures : {false, true}) {
+        SideBySide views(wrappingText(3));
+        const auto grabs = [&](Sci& view) {
+            send(view, Sci::SCI_SETMOUSEDOWNCAPTURES, captures);
+            QList<bool> held;
+            send(view, press(40, 8));
+            held << (QWidget::mouseGrabber() == view.viewport());
+            send(view, move(100, 40));
+            held << (QWidget::mouseGrabber() == view.viewport());
+            send(view, release(100, 40));
+            held << (QWidget::mouseGrabber() == view.viewport());
+            return held;
+        };
+        QCOMPARE(grabs(views.area), grabs(views.scintilla));
+        QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    }
+}
+
+// A drag whose release went elsewhere ends at the next move without the
+// button, or when the area loses the focus: the pointer moving on selects
+// nothing more, and the mouse is let go.
+void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
+    SideBySide views(wrappingText(3));
+    platform::TextArea& area = views.area;
+    const struct {
+        const char* how;
+        std::function<void()> lose;
+    } ways[] = {
+        {"a move without the button", [&] { hover(area, QPoint(100, 40)); }},
+        {"the focus gone",
+         [&] {
+             QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QCoreApplication::sendEvent(&area, &focusOut);
+         }},
+    };
+    for (const auto& way : ways) {
+        area.setFocus();
+        send(area, Sci::SCI_SETEMPTYSELECTION, 0);  // a press in a selection would drag it away
+        send(area, press(40, 8));
+        send(area, move(100, 40));
+        way.lose();
+        QVERIFY2(QWidget::mouseGrabber() == nullptr, way.how);
+        const Selection ended = selectionOf(area);
+        hover(area, QPoint(200, 90));
+        QTest::qWait(20);
+        QVERIFY2(selectionOf(area) == ended, way.how);
+    }
+}
+
+// Only where the platform has a primary selection (X11).
+void TestTextAreaMouse::offeredOnceAtItsEnd() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        QSKIP("this platform has no primary selection");
+    SideBySide views(wrappingText(3));
+    platform::TextArea& area = views.area;
+    QSignalSpy changed(clipboard, &QClipboard::changed);
+    const auto offers = [&] {
+        return std::count_if(changed.begin(), changed.end(), [](const QList<QVariant>& change) {
+            return change.at(0).value<QClipboard::Mode>() == QClipboard::Selection;
+        });
+    };
+    send(area, press(40, 8));
+    for (const QPoint at : {QPoint(100, 40), QPoint(200, 90), QPoint(150, 60)}) {
+        send(area, move(at.x(), at.y()));
+        QTest::qWait(150);  // beyond Scintilla's ticker
+    }
+    QCOMPARE(offers(), 0);
+    send(area, release(150, 60));
+    QCOMPARE(offers(), 1);
+    QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
+}
+
+QTEST_MAIN(TestTextAreaMouse)
+#include "tst_textarea_mouse.moc"
