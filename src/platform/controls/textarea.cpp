@@ -723,6 +723,11 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
     // A press while a drag lasts: the drag's release went elsewhere.
     m_mouse.end();
     m_moves.forgetRowX();
+    if (m_mouse.extends(*event)) {
+        setFocus(Qt::MouseFocusReason);
+        m_mouse.start(*event);
+        return;
+    }
     // The middle button pastes the selection of X11.
     userEdit([&] { QsciScintilla::mousePressEvent(event); });
     if (m_mouse.takesDrag(*event)) {

@@ -31,23 +31,40 @@ long MouseSelection::send(unsigned int message, long w, long l) const {
     return m_area.SendScintilla(message, static_cast<unsigned long>(w), l);
 }
 
+bool MouseSelection::oneStreamSelection() const {
+    return send(Sci::SCI_GETSELECTIONS) == 1 && send(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM &&
+           !send(Sci::SCI_SELECTIONISRECTANGLE) && !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
+}
+
+namespace {
+
+Qt::KeyboardModifiers modifiersOf(const QMouseEvent& press) {
+    return press.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+bool leftPress(const QMouseEvent& press) {
+    return press.type() == QEvent::MouseButtonPress && press.button() == Qt::LeftButton;
+}
+
+}  // namespace
+
 bool MouseSelection::takesDrag(const QMouseEvent& press) const {
-    const Qt::KeyboardModifiers modifiers =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     // A single click leaves one empty selection where it was made; a press
     // in a selection keeps it, a double or triple click selects a word or a
     // line (or comes as a double click).
-    return press.type() == QEvent::MouseButtonPress && press.button() == Qt::LeftButton &&
-           !(press.modifiers() & modifiers) && send(Sci::SCI_GETSELECTIONS) == 1 &&
-           send(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM && !send(Sci::SCI_SELECTIONISRECTANGLE) &&
+    return leftPress(press) && modifiersOf(press) == Qt::NoModifier && oneStreamSelection() &&
            send(Sci::SCI_GETSELECTIONEMPTY);
+}
+
+bool MouseSelection::extends(const QMouseEvent& press) const {
+    return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && oneStreamSelection();
 }
 
 void MouseSelection::start(const QMouseEvent& press) {
     m_anchor = send(Sci::SCI_GETANCHOR);
-    m_point = press.position().toPoint();
     if (send(Sci::SCI_GETMOUSEDOWNCAPTURES))
         m_area.viewport()->grabMouse();
+    dragTo(press.position().toPoint());
 }
 
 bool MouseSelection::moved(const QMouseEvent& move) {

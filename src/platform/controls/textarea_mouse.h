@@ -12,9 +12,12 @@
 // Scintilla's do while the pointer is beyond it, and the drag's end offers
 // the selection once, as Qt's own text widgets do.
 //
-// Presses that start anything else are left to Scintilla: with Shift
-// (extending), with Ctrl (a rectangle), a double or triple click (by words
-// or lines), and a press in a selection (dragging it away).
+// A press with Shift, which extends the selection to it, is the area's own
+// altogether: Scintilla offers the extended selection as it takes the
+// press. Presses that start anything else are left to Scintilla: with Ctrl
+// (a rectangle), a double or triple click (by words or lines), a press in
+// a selection (dragging it away), and any press where there are several
+// selections, a rectangle or a selection mode.
 
 #include <QPoint>
 #include <QTimer>
@@ -39,8 +42,12 @@ public:
     // which case the area hands Scintilla the press's release before
     // anything else happens.
     bool takesDrag(const QMouseEvent& press) const;
-    // Once Scintilla has let go of the press: the drag starts here, the
-    // mouse held by the view until it ends, as Scintilla held it.
+    // Whether a press extends the selection, here and in place of
+    // Scintilla's handling of it.
+    bool extends(const QMouseEvent& press) const;
+    // The drag starts here (once Scintilla has let go of a press it took),
+    // the mouse held by the view until it ends, as Scintilla holds it; a
+    // press that extends the selection first extends it to its point.
     void start(const QMouseEvent& press);
     // A move or release during a drag taken here: handled, and true; false
     // for any other, which is Scintilla's.
@@ -53,6 +60,8 @@ public:
 
 private:
     long send(unsigned int message, long w = 0, long l = 0) const;
+    // One selection, not a rectangle, and no selection mode set.
+    bool oneStreamSelection() const;
     // The selection from the anchor to the point, the view following a
     // point beyond it by rows.
     void dragTo(QPoint point);

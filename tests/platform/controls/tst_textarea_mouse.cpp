@@ -1,7 +1,7 @@
-// Selections made with the mouse: a drag ends where Scintilla's own drags
-// end, scrolls the view while the pointer is beyond it, holds the mouse
-// until it ends, and offers its selection to X11's primary selection once,
-// at its end, rather than at every step.
+// Selections made with the mouse: a drag, or a click with Shift, ends
+// where Scintilla's own end, scrolls the view while the pointer is beyond
+// it, holds the mouse until it ends, and offers its selection to X11's
+// primary selection once, at its end, rather than at every step.
 
 #include "platform/controls/textarea.h"
 #include "text/encodings.h"
@@ -117,6 +117,10 @@ void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
         << QList<Mouse>{press(10, 8), move(200, 90), release(200, 90), press(60, 40), release(60, 40)};
     QTest::newRow("extended with Shift") << QList<Mouse>{
         press(40, 8), release(40, 8), press(200, 90, Qt::ShiftModifier), move(150, 60), release(150, 60)};
+    QTest::newRow("extended with Shift after a drag") << QList<Mouse>{
+        press(40, 8), move(100, 40), release(100, 40), press(200, 90, Qt::ShiftModifier), release(200, 90)};
+    QTest::newRow("extended with Shift back past the anchor") << QList<Mouse>{
+        press(150, 60), release(150, 60), press(40, 8, Qt::ShiftModifier), move(30, 20), release(30, 20)};
     QTest::newRow("a rectangle with Ctrl")
         << QList<Mouse>{press(40, 8, Qt::ControlModifier), move(200, 90), release(200, 90)};
     QTest::newRow("by words after a double click")
@@ -273,6 +277,14 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
     QCOMPARE(offers(), 0);
     send(area, release(150, 60));
     QCOMPARE(offers(), 1);
+    QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
+    // Extended with Shift: offered once more, when the button comes up.
+    send(area, press(300, 120, Qt::ShiftModifier));
+    send(area, move(310, 130));
+    QTest::qWait(150);
+    QCOMPARE(offers(), 1);
+    send(area, release(310, 130));
+    QCOMPARE(offers(), 2);
     QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
 }
 
