@@ -17,10 +17,12 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -723,21 +725,30 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
     // A press while a drag lasts: the drag's release went elsewhere.
     m_mouse.end();
     m_moves.forgetRowX();
-    if (m_mouse.extends(*event)) {
-        setFocus(Qt::MouseFocusReason);
-        m_mouse.start(*event);
-        return;
-    }
+    const bool extends = m_mouse.extends(*event);
+    const long anchor = SendScintilla(SCI_GETANCHOR);
     // The middle button pastes the selection of X11.
-    userEdit([&] { QsciScintilla::mousePressEvent(event); });
-    if (m_mouse.takesDrag(*event)) {
+    if (!extends) {
+        userEdit([&] { QsciScintilla::mousePressEvent(event); });
+    } else {
+        QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);
+        QsciScintilla::mousePressEvent(&click);
+    }
+    if (extends || m_mouse.takesDrag(*event)) {
         // Scintilla lets go where the press was made, with nothing selected
         // and so nothing offered, and stops its autoscroll ticker.
         QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
-                            event->globalPosition(), Qt::LeftButton, Qt::NoButton, event->modifiers());
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QsciScintilla::mouseReleaseEvent(&release);
-        m_mouse.start(*event);
+        m_mouse.start(*event, extends ? anchor : SendScintilla(SCI_GETANCHOR));
     }
+}
+
+void TextArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_mouse.end();
+    m_mouse.doubleClicked(*event);
+    QsciScintilla::mouseDoubleClickEvent(event);
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {
@@ -803,6 +814,21 @@ void TextArea::placeSelection(qint64 anchor, qint64 caret) {
     // QScintilla's own record of whether there is a selection
     // (hasSelectedText(), copyAvailable()).
     emit QSCN_SELCHANGED(anchor != caret);
+}
+
+void TextArea::claimSelection() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    clipboard->setMimeData(new TextMime([area = QPointer<TextArea>(this)]() -> QString {
+                               if (!area || !area->onePlainSelection())
+                                   return {};
+                               const qint64 from = area->SendScintilla(SCI_GETSELECTIONSTART);
+                               const std::unique_ptr<QMimeData> mime(
+                                   area->mimeOfShown(from, area->SendScintilla(SCI_GETSELECTIONEND) - from));
+                               return mime->text();
+                           }),
+                           QClipboard::Selection);
 }
 
 void TextArea::offerSelection(qint64 anchor, qint64 caret) {

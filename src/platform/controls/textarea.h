@@ -199,6 +199,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Scintilla's own paste, drop, copy and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
@@ -267,8 +268,11 @@ private:
     // A copy of shown text for the clipboard or X11's primary selection.
     QMimeData* mimeOfShown(qint64 from, qint64 length) const;
     // One selection from anchor to caret, told as Scintilla tells its own,
-    // and not offered to X11's primary selection; and the offer of one.
+    // and not offered to X11's primary selection; the primary selection
+    // taken for the selection as it will be, its text made if asked for;
+    // and the offer of one selection's text.
     void placeSelection(qint64 anchor, qint64 caret);
+    void claimSelection();
     void offerSelection(qint64 anchor, qint64 caret);
 
     // textarea_edits.cpp: following edits of the shown text.
@@ -319,6 +323,7 @@ private:
     ShownUnits m_units{*this};  // the shown text in a reader's units
     CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
     MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
+                           [this] { claimSelection(); },
                            [this](long anchor, long caret) { offerSelection(anchor, caret); }};
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;

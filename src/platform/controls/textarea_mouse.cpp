@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -13,13 +14,22 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-// Scintilla's autoscroll ticker.
-constexpr int kAutoscrollMs = 100;
+// Scintilla's autoscroll ticker fires every 100 ms, and its drags take
+// every other tick or move.
+constexpr int kAutoscrollMs = 200;
+
+Qt::KeyboardModifiers modifiersOf(const QMouseEvent& press) {
+    return press.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+bool leftPress(const QMouseEvent& press) {
+    return press.type() == QEvent::MouseButtonPress && press.button() == Qt::LeftButton;
+}
 
 }  // namespace
 
-MouseSelection::MouseSelection(QsciScintilla& area, Select select, Select offer)
-    : m_area(area), m_select(std::move(select)), m_offer(std::move(offer)) {
+MouseSelection::MouseSelection(QsciScintilla& area, Select select, std::function<void()> claim, Select offer)
+    : m_area(area), m_select(std::move(select)), m_claim(std::move(claim)), m_offer(std::move(offer)) {
     m_autoscroll.setInterval(kAutoscrollMs);
     QObject::connect(&m_autoscroll, &QTimer::timeout, &m_area, [this] {
         if (dragging())
@@ -36,32 +46,33 @@ bool MouseSelection::oneStreamSelection() const {
            !send(Sci::SCI_SELECTIONISRECTANGLE) && !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
 }
 
-namespace {
-
-Qt::KeyboardModifiers modifiersOf(const QMouseEvent& press) {
-    return press.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+bool MouseSelection::tripleClick(const QMouseEvent& press) const {
+    // As QScintilla tells one.
+    return m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+           (press.globalPosition().toPoint() - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
 }
 
-bool leftPress(const QMouseEvent& press) {
-    return press.type() == QEvent::MouseButtonPress && press.button() == Qt::LeftButton;
-}
-
-}  // namespace
-
-bool MouseSelection::takesDrag(const QMouseEvent& press) const {
-    // A single click leaves one empty selection where it was made; a press
-    // in a selection keeps it, a double or triple click selects a word or a
-    // line (or comes as a double click).
-    return leftPress(press) && modifiersOf(press) == Qt::NoModifier && oneStreamSelection() &&
-           send(Sci::SCI_GETSELECTIONEMPTY);
+void MouseSelection::doubleClicked(const QMouseEvent& press) {
+    m_sinceDoubleClick.start();
+    m_doubleClickAt = press.globalPosition().toPoint();
 }
 
 bool MouseSelection::extends(const QMouseEvent& press) const {
-    return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && oneStreamSelection();
+    return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && !tripleClick(press) && oneStreamSelection();
 }
 
-void MouseSelection::start(const QMouseEvent& press) {
-    m_anchor = send(Sci::SCI_GETANCHOR);
+bool MouseSelection::takesDrag(const QMouseEvent& press) const {
+    // A single click leaves one empty selection where it was made; a press
+    // in a selection keeps it, a double click selects a word (or comes as a
+    // double click), a triple click a line, which can be empty.
+    return leftPress(press) && modifiersOf(press) == Qt::NoModifier && !tripleClick(press) && oneStreamSelection() &&
+           send(Sci::SCI_GETSELECTIONEMPTY);
+}
+
+void MouseSelection::start(const QMouseEvent& press, long anchor) {
+    m_dragging = true;
+    m_claimed = false;
+    m_select(anchor, send(Sci::SCI_GETCURRENTPOS));
     if (send(Sci::SCI_GETMOUSEDOWNCAPTURES))
         m_area.viewport()->grabMouse();
     dragTo(press.position().toPoint());
@@ -81,7 +92,9 @@ bool MouseSelection::moved(const QMouseEvent& move) {
 bool MouseSelection::released(const QMouseEvent& release) {
     if (!dragging() || release.button() != Qt::LeftButton)
         return false;
-    dragTo(release.position().toPoint());
+    // As Scintilla ends a drag: the caret at the point, brought into view.
+    selectTo(release.position().toPoint());
+    send(Sci::SCI_SCROLLCARET);
     end();
     return true;
 }
@@ -89,7 +102,7 @@ bool MouseSelection::released(const QMouseEvent& release) {
 void MouseSelection::end() {
     if (!dragging())
         return;
-    m_anchor = -1;
+    m_dragging = false;
     m_autoscroll.stop();
     if (QWidget::mouseGrabber() == m_area.viewport())
         m_area.viewport()->releaseMouse();
@@ -98,11 +111,19 @@ void MouseSelection::end() {
     m_offer(send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS));
 }
 
-void MouseSelection::dragTo(QPoint point) {
+void MouseSelection::selectTo(QPoint point) {
     m_point = point;
+    const long anchor = send(Sci::SCI_GETANCHOR);
     const long caret = send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y());
-    // The text may have changed under the drag.
-    m_select(std::min(m_anchor, send(Sci::SCI_GETLENGTH)), caret);
+    m_select(anchor, caret);
+    if (!m_claimed && anchor != caret) {
+        m_claimed = true;
+        m_claim();
+    }
+}
+
+void MouseSelection::dragTo(QPoint point) {
+    selectTo(point);
     // Beyond the view, the row under the pointer is brought to the view's
     // edge, as Scintilla's drags bring it.
     const QSize view = m_area.viewport()->size();

@@ -12,13 +12,18 @@
 // Scintilla's do while the pointer is beyond it, and the drag's end offers
 // the selection once, as Qt's own text widgets do.
 //
-// A press with Shift, which extends the selection to it, is the area's own
-// altogether: Scintilla offers the extended selection as it takes the
-// press. Presses that start anything else are left to Scintilla: with Ctrl
-// (a rectangle), a double or triple click (by words or lines), a press in
-// a selection (dragging it away), and any press where there are several
-// selections, a rectangle or a selection mode.
+// A press with Shift, which extends the selection to it, is Scintilla's as
+// a click at its point (for double and triple clicks after it), and then
+// the area's own: Scintilla would offer the extended selection as it takes
+// the press. Presses that start anything else are left to Scintilla: with
+// Ctrl (a rectangle), a double or triple click (by words or lines), and a
+// press in a selection (dragging it away).
+//
+// While the drag lasts, the area holds X11's primary selection with a text
+// made only if another program asks for it: Scintilla shows a selection it
+// has not offered in another colour.
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QTimer>
 
@@ -32,48 +37,57 @@ namespace platform {
 class MouseSelection {
 public:
     // `select` makes the one selection from an anchor to a caret without
-    // offering it; `offer` offers it to X11's primary selection.
+    // offering it; `claim` takes X11's primary selection for the selection
+    // as it will be, without copying it; `offer` offers the selection there.
     using Select = std::function<void(long anchor, long caret)>;
-    MouseSelection(QsciScintilla& area, Select select, Select offer);
+    MouseSelection(QsciScintilla& area, Select select, std::function<void()> claim, Select offer);
     MouseSelection(const MouseSelection&) = delete;
     MouseSelection& operator=(const MouseSelection&) = delete;
 
-    // After Scintilla took a press: whether it starts a drag taken here, in
-    // which case the area hands Scintilla the press's release before
-    // anything else happens.
-    bool takesDrag(const QMouseEvent& press) const;
-    // Whether a press extends the selection, here and in place of
-    // Scintilla's handling of it.
+    // Before Scintilla takes a press: whether it extends the selection; the
+    // area then gives Scintilla a plain click at its point instead.
     bool extends(const QMouseEvent& press) const;
-    // The drag starts here (once Scintilla has let go of a press it took),
-    // the mouse held by the view until it ends, as Scintilla holds it; a
-    // press that extends the selection first extends it to its point.
-    void start(const QMouseEvent& press);
+    // After Scintilla took a press: whether it starts a drag taken here.
+    bool takesDrag(const QMouseEvent& press) const;
+    // Scintilla has been handed the press's release: the drag starts here,
+    // from `anchor`, the mouse held by the view until it ends, as Scintilla
+    // holds it.
+    void start(const QMouseEvent& press, long anchor);
     // A move or release during a drag taken here: handled, and true; false
     // for any other, which is Scintilla's.
     bool moved(const QMouseEvent& move);
     bool released(const QMouseEvent& release);
+    // A double click, which Scintilla takes: a press soon after it near it
+    // is a triple click, Scintilla's too.
+    void doubleClicked(const QMouseEvent& press);
     // The drag ends where it is (the area lost the focus or was hidden, or
     // a move came without the button: its release went elsewhere).
     void end();
-    bool dragging() const { return m_anchor >= 0; }
+    bool dragging() const { return m_dragging; }
 
 private:
     long send(unsigned int message, long w = 0, long l = 0) const;
     // One selection, not a rectangle, and no selection mode set.
     bool oneStreamSelection() const;
-    // The selection from the anchor to the point, the view following a
-    // point beyond it by rows.
+    bool tripleClick(const QMouseEvent& press) const;
+    // The selection from its anchor, which edits during the drag move as
+    // they move Scintilla's, to the point; and that as a step of the drag,
+    // the view following a point beyond it by rows.
+    void selectTo(QPoint point);
     void dragTo(QPoint point);
 
     QsciScintilla& m_area;
     Select m_select;
+    std::function<void()> m_claim;
     Select m_offer;
-    long m_anchor = -1;  // < 0: no drag taken here
-    QPoint m_point;      // where the pointer was last
+    bool m_dragging = false;
+    bool m_claimed = false;  // X11's primary selection taken during this drag
+    QPoint m_point;          // where the pointer was last
     // While the pointer is beyond the view, the view scrolls on without a
     // move, as Scintilla's ticker has it.
     QTimer m_autoscroll;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;  // on the screen
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // primary selection once, at its end, rather than at every step.
 
 #include "platform/controls/textarea.h"
+#include "platform/core/mime_text.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
@@ -63,7 +64,9 @@ void hover(Sci& view, QPoint at) {
 Mouse press(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return {QEvent::MouseButtonPress, {x, y}, modifiers};
 }
-Mouse doubleClick(int x, int y) { return {QEvent::MouseButtonDblClick, {x, y}}; }
+Mouse doubleClick(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {QEvent::MouseButtonDblClick, {x, y}, modifiers};
+}
 Mouse move(int x, int y) { return {QEvent::MouseMove, {x, y}}; }
 Mouse release(int x, int y) { return {QEvent::MouseButtonRelease, {x, y}}; }
 
@@ -97,6 +100,8 @@ private slots:
     void endsAsScintillasDragsEnd();
     void stepsAreShownAndTold();
     void scrollsWhileBeyondTheView();
+    void editsDuringADragMoveItsAnchor_data();
+    void editsDuringADragMoveItsAnchor();
     void holdsTheMouseAsScintillaDoes();
     void endsWhereItsReleaseWentElsewhere();
     void offeredOnceAtItsEnd();
@@ -104,33 +109,59 @@ private slots:
 
 void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
     QTest::addColumn<QList<Mouse>>("events");
-    QTest::newRow("a click") << QList<Mouse>{press(60, 8), release(60, 8)};
-    QTest::newRow("along a row") << QList<Mouse>{press(40, 8), move(80, 8), move(120, 8), release(120, 8)};
+    QTest::addColumn<bool>("fromTheEnd");  // the view scrolled to the text's end first
+    QTest::newRow("a click") << QList<Mouse>{press(60, 8), release(60, 8)} << false;
+    QTest::newRow("along a row") << QList<Mouse>{press(40, 8), move(80, 8), move(120, 8), release(120, 8)} << false;
     QTest::newRow("down over rows and wide characters")
-        << QList<Mouse>{press(40, 8), move(100, 40), move(30, 60), move(200, 90), release(200, 90)};
-    QTest::newRow("back up") << QList<Mouse>{press(200, 90), move(100, 40), move(20, 8), release(20, 8)};
-    QTest::newRow("released away from the last move") << QList<Mouse>{press(40, 8), move(100, 40), release(150, 60)};
-    QTest::newRow("past the end of a line") << QList<Mouse>{press(10, 40), move(310, 52), release(310, 52)};
+        << QList<Mouse>{press(40, 8), move(100, 40), move(30, 60), move(200, 90), release(200, 90)} << false;
+    QTest::newRow("back up") << QList<Mouse>{press(200, 90), move(100, 40), move(20, 8), release(20, 8)} << false;
+    QTest::newRow("released away from the last move")
+        << QList<Mouse>{press(40, 8), move(100, 40), release(150, 60)} << false;
+    QTest::newRow("past the end of a line") << QList<Mouse>{press(10, 40), move(310, 52), release(310, 52)} << false;
     QTest::newRow("a click after a drag")
-        << QList<Mouse>{press(40, 8), move(100, 40), release(100, 40), press(60, 90), release(60, 90)};
+        << QList<Mouse>{press(40, 8), move(100, 40), release(100, 40), press(60, 90), release(60, 90)} << false;
     QTest::newRow("a click in the selection")
-        << QList<Mouse>{press(10, 8), move(200, 90), release(200, 90), press(60, 40), release(60, 40)};
-    QTest::newRow("extended with Shift") << QList<Mouse>{
-        press(40, 8), release(40, 8), press(200, 90, Qt::ShiftModifier), move(150, 60), release(150, 60)};
-    QTest::newRow("extended with Shift after a drag") << QList<Mouse>{
-        press(40, 8), move(100, 40), release(100, 40), press(200, 90, Qt::ShiftModifier), release(200, 90)};
-    QTest::newRow("extended with Shift back past the anchor") << QList<Mouse>{
-        press(150, 60), release(150, 60), press(40, 8, Qt::ShiftModifier), move(30, 20), release(30, 20)};
+        << QList<Mouse>{press(10, 8), move(200, 90), release(200, 90), press(60, 40), release(60, 40)} << false;
+    QTest::newRow("extended with Shift") << QList<Mouse>{press(40, 8), release(40, 8),
+                                                         press(200, 90, Qt::ShiftModifier), move(150, 60),
+                                                         release(150, 60)}
+                                         << false;
+    QTest::newRow("extended with Shift after a drag")
+        << QList<Mouse>{press(40, 8), move(100, 40), release(100, 40), press(200, 90, Qt::ShiftModifier),
+                        release(200, 90)}
+        << false;
+    QTest::newRow("extended with Shift back past the anchor")
+        << QList<Mouse>{press(150, 60), release(150, 60), press(40, 8, Qt::ShiftModifier), move(30, 20),
+                        release(30, 20)}
+        << false;
     QTest::newRow("a rectangle with Ctrl")
-        << QList<Mouse>{press(40, 8, Qt::ControlModifier), move(200, 90), release(200, 90)};
+        << QList<Mouse>{press(40, 8, Qt::ControlModifier), move(200, 90), release(200, 90)} << false;
+    QTest::newRow("below the view, released there")
+        << QList<Mouse>{press(40, 8), move(100, 200), release(100, 200)} << false;
+    QTest::newRow("above the view, released there")
+        << QList<Mouse>{press(40, 120), move(100, -30), release(100, -30)} << true;
+    QTest::newRow("a double click with Shift") << QList<Mouse>{press(40, 8),
+                                                               release(40, 8),
+                                                               press(200, 90, Qt::ShiftModifier),
+                                                               release(200, 90),
+                                                               doubleClick(200, 90, Qt::ShiftModifier),
+                                                               release(200, 90)}
+                                               << false;
+    QTest::newRow("a triple click on the empty last line")
+        << QList<Mouse>{press(20, 150), release(20, 150), doubleClick(20, 150), release(20, 150),
+                        press(20, 150), move(40, 100),    release(40, 100)}
+        << true;
     QTest::newRow("by words after a double click")
-        << QList<Mouse>{press(60, 8), release(60, 8), doubleClick(60, 8), move(150, 60), release(150, 60)};
+        << QList<Mouse>{press(60, 8), release(60, 8), doubleClick(60, 8), move(150, 60), release(150, 60)} << false;
 }
 
 void TestTextAreaMouse::endsAsScintillasDragsEnd() {
     QFETCH(QList<Mouse>, events);
+    QFETCH(bool, fromTheEnd);
     SideBySide views(wrappingText(3));
     for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        if (fromTheEnd)
+            send(*view, Sci::SCI_SETFIRSTVISIBLELINE, send(*view, Sci::SCI_GETLINECOUNT));
         for (const Mouse& mouse : events)
             send(*view, mouse);
     }
@@ -203,6 +234,34 @@ void TestTextAreaMouse::scrollsWhileBeyondTheView() {
     QVERIFY(send(area, Sci::SCI_GETCURRENTPOS) < send(area, Sci::SCI_GETANCHOR));
 }
 
+// An edit while the button is held moves the drag's anchor as it moves
+// Scintilla's: the drag goes on from where the text it began at went.
+void TestTextAreaMouse::editsDuringADragMoveItsAnchor_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("the selection removed") << "Backspace";
+    QTest::newRow("typed over") << "X";
+    QTest::newRow("the start of the text removed") << "Ctrl+Home,Delete";
+}
+
+void TestTextAreaMouse::editsDuringADragMoveItsAnchor() {
+    QFETCH(QString, key);
+    SideBySide views(wrappingText(3));
+    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        view->setFocus();
+        send(*view, press(200, 90));
+        send(*view, move(20, 40));
+        send(*view, move(20, 40));  // Scintilla takes every other step
+        for (const QString& each : key.split(u','))
+            press(*view, each);
+        send(*view, move(150, 60));
+        send(*view, release(150, 60));
+    }
+    const Selection area = selectionOf(views.area);
+    const Selection scintilla = selectionOf(views.scintilla);
+    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
+    QCOMPARE(views.area.bytes(), QByteArray(views.scintilla.text().toUtf8()));
+}
+
 // The view holds the mouse from the press to the release where Scintilla's
 // own drags hold it (SCI_SETMOUSEDOWNCAPTURES), so that a drag beyond the
 // window still reaches it: handing Scintilla the press's release lets go.
@@ -241,6 +300,11 @@ void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
              QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
              QCoreApplication::sendEvent(&area, &focusOut);
          }},
+        {"hidden",
+         [&] {
+             area.hide();
+             area.show();
+         }},
     };
     for (const auto& way : ways) {
         area.setFocus();
@@ -250,13 +314,20 @@ void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
         way.lose();
         QVERIFY2(QWidget::mouseGrabber() == nullptr, way.how);
         const Selection ended = selectionOf(area);
-        hover(area, QPoint(200, 90));
+        // The pointer moving on, the button still down as far as the area
+        // knows, selects nothing more.
+        send(area, move(200, 90));
         QTest::qWait(20);
         QVERIFY2(selectionOf(area) == ended, way.how);
+        send(area, release(200, 90));
     }
 }
 
-// Only where the platform has a primary selection (X11).
+// Only where the platform has a primary selection (X11). While the drag
+// lasts, the area holds the primary selection with a text made only if
+// another program asks for it, so that Scintilla shows the selection as
+// offered (its colour for a selection it has not offered is a grey of its
+// own); when the button comes up, the selection is offered with one copy.
 void TestTextAreaMouse::offeredOnceAtItsEnd() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection())
@@ -269,23 +340,46 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
             return change.at(0).value<QClipboard::Mode>() == QClipboard::Selection;
         });
     };
-    send(area, press(40, 8));
-    for (const QPoint at : {QPoint(100, 40), QPoint(200, 90), QPoint(150, 60)}) {
-        send(area, move(at.x(), at.y()));
-        QTest::qWait(150);  // beyond Scintilla's ticker
+    const auto held = [&] {
+        return dynamic_cast<const platform::TextMime*>(clipboard->mimeData(QClipboard::Selection));
+    };
+    const auto unoffered = [&] {
+        const QImage shown = area.viewport()->grab().toImage();
+        qint64 grey = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                grey += shown.pixel(x, y) == qRgb(0xb0, 0xb0, 0xb0);
+        return grey;
+    };
+    const struct {
+        const char* how;
+        Mouse press;
+        QList<QPoint> steps;
+    } drags[] = {
+        {"a drag", press(40, 8), {{100, 40}, {200, 90}, {150, 60}}},
+        {"extended with Shift", press(300, 120, Qt::ShiftModifier), {{310, 130}}},
+    };
+    for (const auto& drag : drags) {
+        const qint64 before = offers();
+        send(area, drag.press);
+        for (const QPoint at : drag.steps) {
+            send(area, move(at.x(), at.y()));
+            QTest::qWait(150);  // beyond Scintilla's ticker
+            const platform::TextMime* mime = held();
+            QVERIFY2(mime && !mime->utf8(), drag.how);
+            // Rows of the selection in that grey are thousands of pixels;
+            // the edges of a few glyphs have it too.
+            QVERIFY2(unoffered() < 100, drag.how);
+        }
+        QVERIFY2(offers() == before + 1, drag.how);
+        // Another program asking mid-drag gets the selection so far.
+        QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
+        const QPoint last = drag.steps.last();
+        send(area, release(last.x(), last.y()));
+        QVERIFY2(offers() == before + 2, drag.how);
+        QVERIFY2(held() && held()->utf8(), drag.how);
+        QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
     }
-    QCOMPARE(offers(), 0);
-    send(area, release(150, 60));
-    QCOMPARE(offers(), 1);
-    QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
-    // Extended with Shift: offered once more, when the button comes up.
-    send(area, press(300, 120, Qt::ShiftModifier));
-    send(area, move(310, 130));
-    QTest::qWait(150);
-    QCOMPARE(offers(), 1);
-    send(area, release(310, 130));
-    QCOMPARE(offers(), 2);
-    QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
 }
 
 QTEST_MAIN(TestTextAreaMouse)
