@@ -790,7 +790,7 @@ QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
 void TextArea::selectAll(bool select) {
     // From several selections, a rectangle or a selection mode, Scintilla's
     // own Select All also ends those.
-    if (!select || !m_moves.oneStreamSelection()) {
+    if (!select || !CaretMoves::oneStreamSelection(*this)) {
         QsciScintilla::selectAll(select);
         return;
     }

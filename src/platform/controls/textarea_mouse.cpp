@@ -1,5 +1,7 @@
 #include "platform/controls/textarea_mouse.h"
 
+#include "platform/controls/textarea_moves.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -41,11 +43,6 @@ long MouseSelection::send(unsigned int message, long w, long l) const {
     return m_area.SendScintilla(message, static_cast<unsigned long>(w), l);
 }
 
-bool MouseSelection::oneStreamSelection() const {
-    return send(Sci::SCI_GETSELECTIONS) == 1 && send(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM &&
-           !send(Sci::SCI_SELECTIONISRECTANGLE) && !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
-}
-
 bool MouseSelection::tripleClick(const QMouseEvent& press) const {
     // As QScintilla tells one.
     return m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
@@ -58,15 +55,16 @@ void MouseSelection::doubleClicked(const QMouseEvent& press) {
 }
 
 bool MouseSelection::extends(const QMouseEvent& press) const {
-    return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && !tripleClick(press) && oneStreamSelection();
+    return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && !tripleClick(press) &&
+           CaretMoves::oneStreamSelection(m_area);
 }
 
 bool MouseSelection::takesDrag(const QMouseEvent& press) const {
     // A single click leaves one empty selection where it was made; a press
     // in a selection keeps it, a double click selects a word (or comes as a
     // double click), a triple click a line, which can be empty.
-    return leftPress(press) && modifiersOf(press) == Qt::NoModifier && !tripleClick(press) && oneStreamSelection() &&
-           send(Sci::SCI_GETSELECTIONEMPTY);
+    return leftPress(press) && modifiersOf(press) == Qt::NoModifier && !tripleClick(press) &&
+           CaretMoves::oneStreamSelection(m_area) && send(Sci::SCI_GETSELECTIONEMPTY);
 }
 
 void MouseSelection::start(const QMouseEvent& press, long anchor) {

@@ -67,8 +67,6 @@ public:
 
 private:
     long send(unsigned int message, long w = 0, long l = 0) const;
-    // One selection, not a rectangle, and no selection mode set.
-    bool oneStreamSelection() const;
     bool tripleClick(const QMouseEvent& press) const;
     // The selection from its anchor, which edits during the drag move as
     // they move Scintilla's, to the point; and that as a step of the drag,

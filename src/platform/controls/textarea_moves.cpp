@@ -123,9 +123,10 @@ long CaretMoves::send(unsigned int message, long w, long l) const {
     return m_area.SendScintilla(message, static_cast<unsigned long>(w), l);
 }
 
-bool CaretMoves::oneStreamSelection() const {
-    return send(Sci::SCI_GETSELECTIONS) == 1 && send(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM &&
-           !send(Sci::SCI_GETMOVEEXTENDSSELECTION);
+bool CaretMoves::oneStreamSelection(const QsciScintillaBase& area) {
+    return area.SendScintilla(Sci::SCI_GETSELECTIONS) == 1 &&
+           area.SendScintilla(Sci::SCI_GETSELECTIONMODE) == Sci::SC_SEL_STREAM &&
+           !area.SendScintilla(Sci::SCI_GETMOVEEXTENDSSELECTION);
 }
 
 int CaretMoves::commandFor(const QsciScintilla& area, const QKeyEvent& key) {
@@ -140,7 +141,7 @@ bool CaretMoves::keyPressed(const QKeyEvent& key, int bound,
                             const std::function<void(qint64 from, qint64 to)>& remove) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
                                     [&](const Command& row) { return row.command == bound; });
-    if (found == std::end(kCommands) || !oneStreamSelection()) {
+    if (found == std::end(kCommands) || !oneStreamSelection(m_area)) {
         // Typing or another command sets the x for rows afresh; a modifier
         // pressed on its own leaves it.
         if (bound || !key.text().isEmpty())

@@ -46,8 +46,8 @@ public:
     // wrapped yet first.
     static bool wrapsAllFirst(int command);
     // One selection, not a rectangle, and no selection mode set: the
-    // selections this class makes.
-    bool oneStreamSelection() const;
+    // selections this class, and the area's mouse selection, make.
+    static bool oneStreamSelection(const QsciScintillaBase& area);
     // The caret was placed some other way: the next row move keeps to the
     // caret's own x.
     void forgetRowX() { m_rowCaret = -1; }
