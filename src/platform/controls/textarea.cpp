@@ -726,7 +726,7 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
     m_mouse.end();
     m_moves.forgetRowX();
     const bool extends = m_mouse.extends(*event);
-    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
     if (!extends) {
         userEdit([&] { QsciScintilla::mousePressEvent(event); });
@@ -736,19 +736,32 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
         QsciScintilla::mousePressEvent(&click);
     }
     if (extends || m_mouse.takesDrag(*event)) {
-        // Scintilla lets go where the press was made, with nothing selected
-        // and so nothing offered, and stops its autoscroll ticker.
-        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
-                            event->globalPosition(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QsciScintilla::mouseReleaseEvent(&release);
-        m_mouse.start(*event, extends ? anchor : SendScintilla(SCI_GETANCHOR));
+        letScintillaGo(*event);
+        m_mouse.start(*event, extends ? before.anchor : SendScintilla(SCI_GETANCHOR));
+    } else if (const auto lines = m_mouse.linesSelected(*event, before)) {
+        letScintillaGo(*event);
+        m_mouse.start(*event, *lines);
     }
 }
 
 void TextArea::mouseDoubleClickEvent(QMouseEvent* event) {
     m_mouse.end();
     m_mouse.doubleClicked(*event);
+    const MouseSelection::Span before = m_mouse.selection();
     QsciScintilla::mouseDoubleClickEvent(event);
+    if (const auto words = m_mouse.wordsSelected(*event, before)) {
+        letScintillaGo(*event);
+        m_mouse.start(*event, *words);
+    }
+}
+
+void TextArea::letScintillaGo(const QMouseEvent& press) {
+    // Scintilla lets go where the press was made, with the selection the
+    // press made and so nothing more offered, and stops its autoscroll
+    // ticker.
+    QMouseEvent release(QEvent::MouseButtonRelease, press.position(), press.scenePosition(), press.globalPosition(),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QsciScintilla::mouseReleaseEvent(&release);
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {

@@ -195,7 +195,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // A plain drag and a Shift+click select as the area's own (MouseSelection).
+    // A plain drag, a Shift+click and a drag by words or lines from a double
+    // or triple click select as the area's own (MouseSelection).
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -263,6 +264,8 @@ private:
     void keepCaretInView();
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
+    // A press whose drag the area takes: Scintilla is handed its release.
+    void letScintillaGo(const QMouseEvent& press);
     // One selection that is neither a rectangle nor empty.
     bool onePlainSelection() const;
     // A copy of shown text for the clipboard or X11's primary selection.

@@ -54,6 +54,10 @@ void MouseSelection::doubleClicked(const QMouseEvent& press) {
     m_doubleClickAt = press.globalPosition().toPoint();
 }
 
+MouseSelection::Span MouseSelection::selection() const {
+    return {send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS)};
+}
+
 bool MouseSelection::extends(const QMouseEvent& press) const {
     return leftPress(press) && modifiersOf(press) == Qt::ShiftModifier && !tripleClick(press) &&
            CaretMoves::oneStreamSelection(m_area);
@@ -67,10 +71,74 @@ bool MouseSelection::takesDrag(const QMouseEvent& press) const {
            CaretMoves::oneStreamSelection(m_area) && send(Sci::SCI_GETSELECTIONEMPTY);
 }
 
+std::optional<MouseSelection::Lines> MouseSelection::linesSelected(const QMouseEvent& press, Span before) const {
+    if (!leftPress(press) || modifiersOf(press) != Qt::NoModifier || !tripleClick(press) ||
+        !CaretMoves::oneStreamSelection(m_area))
+        return std::nullopt;
+    // Scintilla selects the line from the press's point. A selection that
+    // is empty, or the one the press found, could as well be a press that
+    // Scintilla took as a single click.
+    const Span now = selection();
+    const Lines lines{send(Sci::SCI_POSITIONFROMPOINT, long(press.position().x()), long(press.position().y()))};
+    if (now.anchor == now.caret || now == before || now != byLines(lines, lines.anchor))
+        return std::nullopt;
+    return lines;
+}
+
+std::optional<MouseSelection::Words> MouseSelection::wordsSelected(const QMouseEvent& doubleClick, Span before) const {
+    if (doubleClick.button() != Qt::LeftButton || modifiersOf(doubleClick) != Qt::NoModifier ||
+        !CaretMoves::oneStreamSelection(m_area))
+        return std::nullopt;
+    const Span now = selection();
+    if (now.anchor == now.caret || now == before)
+        return std::nullopt;
+    // The word as Scintilla finds it: around the first click, where the
+    // first click left the anchor; where both clicks are one position, the
+    // character under the second; a click past a line's last character
+    // takes the word before it.
+    const QPoint point = doubleClick.position().toPoint();
+    Words words;
+    words.firstClick = before.anchor;
+    words.secondClick = send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y());
+    long at = words.firstClick;
+    if (words.secondClick == words.firstClick)
+        at = send(Sci::SCI_CHARPOSITIONFROMPOINT, point.x(), point.y());
+    const long line = send(Sci::SCI_LINEFROMPOSITION, at);
+    if (words.secondClick >= words.firstClick && at != send(Sci::SCI_GETLINEENDPOSITION, line)) {
+        words.start = send(Sci::SCI_WORDSTARTPOSITION, send(Sci::SCI_POSITIONAFTER, at), false);
+        words.end = send(Sci::SCI_WORDENDPOSITION, at, false);
+    } else if (at > lineStart(line)) {
+        words.start = send(Sci::SCI_WORDSTARTPOSITION, at, false);
+        words.end = send(Sci::SCI_WORDENDPOSITION, words.start, false);
+    } else {
+        words.start = words.end = at;
+    }
+    // Taken only where that is the selection Scintilla made.
+    if (now != byWords(words, words.secondClick))
+        return std::nullopt;
+    return words;
+}
+
 void MouseSelection::start(const QMouseEvent& press, long anchor) {
-    m_dragging = true;
-    m_claimed = false;
     m_select(anchor, send(Sci::SCI_GETCURRENTPOS));
+    begin(press, Unit::Characters);
+}
+
+void MouseSelection::start(const QMouseEvent& press, const Words& words) {
+    m_words = words;
+    m_leftSecondClick = false;
+    begin(press, Unit::Words);
+}
+
+void MouseSelection::start(const QMouseEvent& press, const Lines& lines) {
+    m_lines = lines;
+    begin(press, Unit::Lines);
+}
+
+void MouseSelection::begin(const QMouseEvent& press, Unit unit) {
+    m_dragging = true;
+    m_unit = unit;
+    m_claimed = false;
     if (send(Sci::SCI_GETMOUSEDOWNCAPTURES))
         m_area.viewport()->grabMouse();
     dragTo(press.position().toPoint());
@@ -90,8 +158,10 @@ bool MouseSelection::moved(const QMouseEvent& move) {
 bool MouseSelection::released(const QMouseEvent& release) {
     if (!dragging() || release.button() != Qt::LeftButton)
         return false;
-    // As Scintilla ends a drag: the caret at the point, brought into view.
-    selectTo(release.position().toPoint());
+    // As Scintilla ends a drag: by characters, the caret at the point (by
+    // words or lines, where the last step left it), brought into view.
+    if (m_unit == Unit::Characters)
+        selectTo(release.position().toPoint());
     send(Sci::SCI_SCROLLCARET);
     end();
     return true;
@@ -109,12 +179,73 @@ void MouseSelection::end() {
     m_offer(send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS));
 }
 
+long MouseSelection::lineStart(long line) const {
+    // The line after the last starts at the text's end.
+    return send(Sci::SCI_POSITIONFROMLINE, std::min(line, send(Sci::SCI_GETLINECOUNT)));
+}
+
+long MouseSelection::inText(long position) const {
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (position <= 0 || position >= length)
+        return std::clamp(position, 0L, length);
+    return send(Sci::SCI_POSITIONBEFORE, send(Sci::SCI_POSITIONAFTER, position));
+}
+
+MouseSelection::Span MouseSelection::byWords(const Words& words, long position) const {
+    const long start = inText(words.start);
+    const long end = inText(words.end);
+    const long line = send(Sci::SCI_LINEFROMPOSITION, position);
+    // Before the word, to the start of the word at the point; after it, to
+    // the end of the word before the point. An empty line, and a point at a
+    // line's end or start, count as words of their own.
+    if (position < start) {
+        if (position != send(Sci::SCI_GETLINEENDPOSITION, line))
+            position = send(Sci::SCI_WORDSTARTPOSITION, send(Sci::SCI_POSITIONAFTER, position), false);
+        return {end, position};
+    }
+    if (position > end) {
+        if (position > lineStart(line))
+            position = send(Sci::SCI_WORDENDPOSITION, send(Sci::SCI_POSITIONBEFORE, position), false);
+        return {start, position};
+    }
+    return position >= words.firstClick ? Span{start, end} : Span{end, start};
+}
+
+MouseSelection::Span MouseSelection::byLines(const Lines& lines, long position) const {
+    // Whole lines, line ends included, from the anchor's line to the
+    // point's; on the anchor's line, the caret on the side of the point.
+    const long anchor = inText(lines.anchor);
+    const long anchorLine = send(Sci::SCI_LINEFROMPOSITION, anchor);
+    const long line = send(Sci::SCI_LINEFROMPOSITION, position);
+    if (anchor < position)
+        return {lineStart(anchorLine), lineStart(line + 1)};
+    if (anchor > position)
+        return {lineStart(anchorLine + 1), lineStart(line)};
+    return {lineStart(anchorLine), lineStart(anchorLine + 1)};
+}
+
 void MouseSelection::selectTo(QPoint point) {
     m_point = point;
-    const long anchor = send(Sci::SCI_GETANCHOR);
-    const long caret = send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y());
-    m_select(anchor, caret);
-    if (!m_claimed && anchor != caret) {
+    const long position = send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y());
+    Span span;
+    switch (m_unit) {
+    case Unit::Characters:
+        span = {send(Sci::SCI_GETANCHOR), position};
+        break;
+    case Unit::Words:
+        // Until the pointer leaves the second click's position, the word
+        // stays as the double click selected it.
+        if (!m_leftSecondClick && position == m_words.secondClick)
+            return;
+        m_leftSecondClick = true;
+        span = byWords(m_words, position);
+        break;
+    case Unit::Lines:
+        span = byLines(m_lines, position);
+        break;
+    }
+    m_select(span.anchor, span.caret);
+    if (!m_claimed && span.anchor != span.caret) {
         m_claimed = true;
         m_claim();
     }

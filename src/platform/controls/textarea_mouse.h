@@ -15,9 +15,12 @@
 // A press with Shift, which extends the selection to it, is Scintilla's as
 // a click at its point (for double and triple clicks after it), and then
 // the area's own: Scintilla would offer the extended selection as it takes
-// the press. Presses that start anything else are left to Scintilla: with
-// Ctrl (a rectangle), a double or triple click (by words or lines), and a
-// press in a selection (dragging it away).
+// the press. A double click (a word) and a triple click (a line) are
+// Scintilla's, and a drag from them, by words or by lines, the area's, as
+// Scintilla would make it. Presses that start anything else are left to
+// Scintilla: with Ctrl (a rectangle), a press in a selection (dragging it
+// away), and a double or triple click whose selection could have come from
+// something else as well (one that selects nothing, or what was selected).
 //
 // While the drag lasts, the area holds X11's primary selection with a text
 // made only if another program asks for it: Scintilla shows a selection it
@@ -28,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class QMouseEvent;
 class QsciScintilla;
@@ -44,15 +48,44 @@ public:
     MouseSelection(const MouseSelection&) = delete;
     MouseSelection& operator=(const MouseSelection&) = delete;
 
+    struct Span {
+        long anchor = 0;
+        long caret = 0;
+        bool operator==(const Span&) const = default;
+    };
+    // A drag by words goes on from the word a double click selected; where
+    // the pointer is back in it, the word's caret end is on the side of the
+    // first click. A drag by lines goes on from the line under the triple
+    // click's point.
+    struct Words {
+        long start = 0;
+        long end = 0;
+        long firstClick = 0;
+        long secondClick = 0;
+    };
+    struct Lines {
+        long anchor = 0;
+    };
+    // The one selection Scintilla has now.
+    Span selection() const;
+
     // Before Scintilla takes a press: whether it extends the selection; the
     // area then gives Scintilla a plain click at its point instead.
     bool extends(const QMouseEvent& press) const;
-    // After Scintilla took a press: whether it starts a drag taken here.
+    // After Scintilla took a press: whether it starts a drag taken here, by
+    // characters; or by lines, a triple click having selected one (`before`
+    // the selection the press found).
     bool takesDrag(const QMouseEvent& press) const;
+    std::optional<Lines> linesSelected(const QMouseEvent& press, Span before) const;
+    // After Scintilla took a double click: whether the word it selected
+    // starts a drag taken here.
+    std::optional<Words> wordsSelected(const QMouseEvent& doubleClick, Span before) const;
     // Scintilla has been handed the press's release: the drag starts here,
-    // from `anchor`, the mouse held by the view until it ends, as Scintilla
-    // holds it.
+    // from `anchor`, the word or the line, the mouse held by the view until
+    // it ends, as Scintilla holds it.
     void start(const QMouseEvent& press, long anchor);
+    void start(const QMouseEvent& press, const Words& words);
+    void start(const QMouseEvent& press, const Lines& lines);
     // A move or release during a drag taken here: handled, and true; false
     // for any other, which is Scintilla's.
     bool moved(const QMouseEvent& move);
@@ -66,11 +99,22 @@ public:
     bool dragging() const { return m_dragging; }
 
 private:
+    enum class Unit { Characters, Words, Lines };
+
     long send(unsigned int message, long w = 0, long l = 0) const;
     bool tripleClick(const QMouseEvent& press) const;
-    // The selection from its anchor, which edits during the drag move as
-    // they move Scintilla's, to the point; and that as a step of the drag,
-    // the view following a point beyond it by rows.
+    // What a drag by words or lines selects with the pointer at `position`,
+    // as Scintilla's would.
+    Span byWords(const Words& words, long position) const;
+    Span byLines(const Lines& lines, long position) const;
+    long lineStart(long line) const;
+    // A position kept from the drag's start, within the text as edits during
+    // the drag left it, and not inside a character.
+    long inText(long position) const;
+    void begin(const QMouseEvent& press, Unit unit);
+    // The selection from the drag's anchor, which edits during a drag by
+    // characters move as they move Scintilla's, to the point; and that as a
+    // step of the drag, the view following a point beyond it by rows.
     void selectTo(QPoint point);
     void dragTo(QPoint point);
 
@@ -79,6 +123,10 @@ private:
     std::function<void()> m_claim;
     Select m_offer;
     bool m_dragging = false;
+    Unit m_unit = Unit::Characters;
+    Words m_words;
+    bool m_leftSecondClick = false;  // by words: the pointer has moved off it
+    Lines m_lines;
     bool m_claimed = false;  // X11's primary selection taken during this drag
     QPoint m_point;          // where the pointer was last
     // While the pointer is beyond the view, the view scrolls on without a

@@ -102,6 +102,8 @@ private slots:
     void scrollsWhileBeyondTheView();
     void editsDuringADragMoveItsAnchor_data();
     void editsDuringADragMoveItsAnchor();
+    void editsDuringADragByWordsOrLines_data();
+    void editsDuringADragByWordsOrLines();
     void holdsTheMouseAsScintillaDoes();
     void endsWhereItsReleaseWentElsewhere();
     void offeredOnceAtItsEnd();
@@ -151,8 +153,61 @@ void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
         << QList<Mouse>{press(20, 150), release(20, 150), doubleClick(20, 150), release(20, 150),
                         press(20, 150), move(40, 100),    release(40, 100)}
         << true;
+    // Scintilla takes every other step of a drag; moves come twice where
+    // the selection it would lag by one would be another.
+    const auto twice = [](int x, int y) { return QList<Mouse>{move(x, y), move(x, y)}; };
+    const auto doubleClickAt = [](int x, int y) { return QList<Mouse>{press(x, y), release(x, y), doubleClick(x, y)}; };
+    const auto tripleClickAt = [](int x, int y) {
+        return QList<Mouse>{press(x, y), release(x, y), doubleClick(x, y), release(x, y), press(x, y)};
+    };
     QTest::newRow("by words after a double click")
         << QList<Mouse>{press(60, 8), release(60, 8), doubleClick(60, 8), move(150, 60), release(150, 60)} << false;
+    QTest::newRow("by words back before the word")
+        << doubleClickAt(150, 60) + twice(40, 8) + QList<Mouse>{release(40, 8)} << false;
+    QTest::newRow("by words back into the word, before the first click")
+        << doubleClickAt(13, 76) + twice(300, 100) + twice(2, 76) + QList<Mouse>{release(2, 76)} << false;
+    QTest::newRow("by words back into the word, after the first click")
+        << doubleClickAt(13, 76) + twice(40, 8) + twice(22, 76) + QList<Mouse>{release(22, 76)} << false;
+    QTest::newRow("by words held on the second click")
+        << doubleClickAt(13, 76) + twice(13, 76) + QList<Mouse>{release(13, 76)} << false;
+    QTest::newRow("by words back to a line's end")
+        << doubleClickAt(13, 76) + twice(200, 16) + QList<Mouse>{release(200, 16)} << false;
+    QTest::newRow("by words on to a line's start")
+        << doubleClickAt(40, 8) + twice(5, 52) + QList<Mouse>{release(5, 52)} << false;
+    QTest::newRow("by words from past a line's end")
+        << doubleClickAt(200, 16) + twice(30, 100) + QList<Mouse>{release(30, 100)} << false;
+    QTest::newRow("by words over wide characters and an empty line")
+        << doubleClickAt(40, 28) + twice(20, 8) + twice(5, 52) + twice(200, 90) + QList<Mouse>{release(200, 90)}
+        << false;
+    QTest::newRow("by words below the view, released there")
+        << doubleClickAt(40, 8) + QList<Mouse>{move(100, 200), release(100, 200)} << false;
+    QTest::newRow("by words above the view, released there")
+        << doubleClickAt(40, 120) + QList<Mouse>{move(100, -30), release(100, -30)} << true;
+    QTest::newRow("by words after a click in a selection")
+        << QList<Mouse>{press(10, 8),  move(200, 90),   release(200, 90),
+                        press(60, 40), release(60, 40), doubleClick(60, 40)} +
+               twice(150, 60) + QList<Mouse>{release(150, 60)}
+        << false;
+    QTest::newRow("by words, the second click a character after the first")
+        << QList<Mouse>{press(13, 76), release(13, 76), doubleClick(16, 76)} + twice(2, 76) +
+               QList<Mouse>{release(2, 76)}
+        << false;
+    QTest::newRow("by words, the second click a character before the first")
+        << QList<Mouse>{press(16, 76), release(16, 76), doubleClick(13, 76)} + twice(22, 76) +
+               QList<Mouse>{release(22, 76)}
+        << false;
+    QTest::newRow("by words from an empty line")
+        << doubleClickAt(5, 66) + twice(150, 90) + QList<Mouse>{release(150, 90)} << false;
+    QTest::newRow("by lines down") << tripleClickAt(40, 40) + twice(100, 90) + QList<Mouse>{release(100, 90)} << false;
+    QTest::newRow("by lines up") << tripleClickAt(100, 90) + twice(40, 8) + QList<Mouse>{release(40, 8)} << false;
+    QTest::newRow("by lines held on the triple click")
+        << tripleClickAt(100, 90) + twice(100, 90) + QList<Mouse>{release(100, 90)} << false;
+    QTest::newRow("by lines within the line, before the click")
+        << tripleClickAt(100, 90) + twice(20, 90) + QList<Mouse>{release(20, 90)} << false;
+    QTest::newRow("by lines below the view, released there")
+        << tripleClickAt(40, 8) + QList<Mouse>{move(100, 200), release(100, 200)} << false;
+    QTest::newRow("by lines above the view, released there")
+        << tripleClickAt(40, 120) + QList<Mouse>{move(100, -30), release(100, -30)} << true;
 }
 
 void TestTextAreaMouse::endsAsScintillasDragsEnd() {
@@ -262,6 +317,52 @@ void TestTextAreaMouse::editsDuringADragMoveItsAnchor() {
     QCOMPARE(views.area.bytes(), QByteArray(views.scintilla.text().toUtf8()));
 }
 
+// A drag by words or lines goes on from the word or line it began with as
+// Scintilla's does, at the positions it had; where an edit during the drag
+// took the text from under them, from within the text as left, never
+// inside a character.
+void TestTextAreaMouse::editsDuringADragByWordsOrLines_data() {
+    QTest::addColumn<QList<Mouse>>("clicks");
+    QTest::addColumn<QString>("key");
+    const QList<Mouse> word{press(40, 28), release(40, 28), doubleClick(40, 28)};
+    const QList<Mouse> line{press(40, 28), release(40, 28), doubleClick(40, 28), release(40, 28), press(40, 28)};
+    QTest::newRow("by words, typed over") << word << "X";
+    QTest::newRow("by words, the start of the text removed") << word << "Ctrl+Home,Delete,Delete";
+    QTest::newRow("by words, all removed") << word << "Ctrl+A,Delete";
+    QTest::newRow("by lines, typed over") << line << "X";
+    QTest::newRow("by lines, all removed") << line << "Ctrl+A,Delete";
+}
+
+void TestTextAreaMouse::editsDuringADragByWordsOrLines() {
+    QFETCH(QList<Mouse>, clicks);
+    QFETCH(QString, key);
+    SideBySide views(wrappingText(3));
+    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        view->setFocus();
+        for (const Mouse& click : clicks)
+            send(*view, click);
+        send(*view, move(200, 90));
+        send(*view, move(200, 90));
+        for (const QString& each : key.split(u','))
+            press(*view, each);
+        for (const Mouse& step : {move(20, 8), move(20, 8), move(150, 60), move(150, 60), release(150, 60)})
+            send(*view, step);
+    }
+    // Scintilla's ends can be left inside a character; the area's are at
+    // its start.
+    Sci& scintillaView = views.scintilla;
+    const auto characterStart = [&](long position) {
+        const long after = send(scintillaView, Sci::SCI_POSITIONAFTER, position);
+        return position == 0 || after == position ? position : send(scintillaView, Sci::SCI_POSITIONBEFORE, after);
+    };
+    const Selection area = selectionOf(views.area);
+    Selection scintilla = selectionOf(views.scintilla);
+    scintilla.anchor = characterStart(scintilla.anchor);
+    scintilla.caret = characterStart(scintilla.caret);
+    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
+    QCOMPARE(views.area.bytes(), QByteArray(views.scintilla.text().toUtf8()));
+}
+
 // The view holds the mouse from the press to the release where Scintilla's
 // own drags hold it (SCI_SETMOUSEDOWNCAPTURES), so that a drag beyond the
 // window still reaches it: handing Scintilla the press's release lets go.
@@ -323,11 +424,12 @@ void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
     }
 }
 
-// Only where the platform has a primary selection (X11). While the drag
-// lasts, the area holds the primary selection with a text made only if
-// another program asks for it, so that Scintilla shows the selection as
-// offered (its colour for a selection it has not offered is a grey of its
-// own); when the button comes up, the selection is offered with one copy.
+// Only where the platform has a primary selection (X11). While a drag (by
+// characters, words or lines) lasts, the area holds the primary selection
+// with a text made only if another program asks for it, so that Scintilla
+// shows the selection as offered (its colour for a selection it has not
+// offered is a grey of its own); when the button comes up, the selection
+// is offered with one copy.
 void TestTextAreaMouse::offeredOnceAtItsEnd() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection())
@@ -353,30 +455,39 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
     };
     const struct {
         const char* how;
-        Mouse press;
+        QList<Mouse> clicks;
         QList<QPoint> steps;
     } drags[] = {
-        {"a drag", press(40, 8), {{100, 40}, {200, 90}, {150, 60}}},
-        {"extended with Shift", press(300, 120, Qt::ShiftModifier), {{310, 130}}},
+        {"a drag", {press(40, 8)}, {{100, 40}, {200, 90}, {150, 60}}},
+        {"extended with Shift", {press(300, 120, Qt::ShiftModifier)}, {{310, 130}, {305, 125}}},
+        {"by words", {press(13, 76), release(13, 76), doubleClick(13, 76)}, {{40, 8}, {200, 90}}},
+        {"by lines",
+         {press(100, 90), release(100, 90), doubleClick(100, 90), release(100, 90), press(100, 90)},
+         {{40, 40}, {200, 130}}},
     };
     for (const auto& drag : drags) {
-        const qint64 before = offers();
-        send(area, drag.press);
+        for (const Mouse& click : drag.clicks)
+            send(area, click);
+        // What the clicks selected is Scintilla's, and offered as it is made;
+        // from the drag's first step on, the area holds the primary selection.
+        qint64 during = -1;
         for (const QPoint at : drag.steps) {
             send(area, move(at.x(), at.y()));
             QTest::qWait(150);  // beyond Scintilla's ticker
+            if (during < 0)
+                during = offers();
+            QVERIFY2(offers() == during, drag.how);
             const platform::TextMime* mime = held();
             QVERIFY2(mime && !mime->utf8(), drag.how);
             // Rows of the selection in that grey are thousands of pixels;
             // the edges of a few glyphs have it too.
             QVERIFY2(unoffered() < 100, drag.how);
         }
-        QVERIFY2(offers() == before + 1, drag.how);
         // Another program asking mid-drag gets the selection so far.
         QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
         const QPoint last = drag.steps.last();
         send(area, release(last.x(), last.y()));
-        QVERIFY2(offers() == before + 2, drag.how);
+        QVERIFY2(offers() == during + 1, drag.how);
         QVERIFY2(held() && held()->utf8(), drag.how);
         QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
     }
