@@ -337,7 +337,7 @@ public:
             std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f\n", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
                         r.freezeSeconds, r.cpuSeconds, qPrintable(seconds(r.idleSeconds, "-")), r.peakRatio);
         else
-            std::printf("%-28s %9s %9.3f %9.3f %9s %9.2f\n", qPrintable(r.step),
+            std::printf("%-36s %9s %9.3f %9.3f %9s %9.2f\n", qPrintable(r.step),
                         qPrintable(seconds(r.resultSeconds, qPrintable(limit))), r.freezeSeconds, r.cpuSeconds,
                         qPrintable(seconds(r.idleSeconds, qPrintable(limit))), r.peakRatio);
         std::fflush(stdout);
@@ -500,11 +500,17 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             named("copy"), n, [w] { w->BevelButton3->click(); },
             [&] { return b.statusStarts("Status : (Copy) Completed."); }, w->Label2);
     }
-    if (wanted("drag")) {
-        // Most of the text selected with the mouse: pressed at the start,
-        // the view taken to the end with the button held (as the wheel takes
-        // it), the pointer moved there, held still for half a second (a
-        // selection's autoscroll runs all the while), and released.
+    for (const bool byWords : {false, true}) {
+        // Most of the text selected with the mouse: pressed at the start
+        // (by words: a double click there), the view taken to the end with
+        // the button held (as the wheel takes it), the pointer moved there,
+        // held still for half a second (a selection's autoscroll runs all
+        // the while), and released.
+        if (!wanted(byWords ? "drag-words" : "drag"))
+            continue;
+        const auto dragNamed = [&](const char* what) {
+            return named((std::string(byWords ? "drag by words " : "drag ") + what).c_str());
+        };
         b.setText(read());
         auto* area = w->TextArea1;
         QWidget* view = area->viewport();
@@ -519,11 +525,20 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
                    area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         };
+        const QPoint start(20, 10);
         const QPoint there(view->width() / 2, view->height() / 2);
         b.measure(
-            named("drag press"), n, [&] { mouse(QEvent::MouseButtonPress, QPoint(20, 10)); }, [] { return true; });
+            dragNamed("press"), n,
+            [&] {
+                mouse(QEvent::MouseButtonPress, start);
+                if (byWords) {
+                    mouse(QEvent::MouseButtonRelease, start);
+                    mouse(QEvent::MouseButtonDblClick, start);
+                }
+            },
+            [] { return true; });
         b.measure(
-            named("drag over the text"), n,
+            dragNamed("over the text"), n,
             [&] {
                 area->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
                                     area->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
@@ -532,14 +547,14 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             [&] { return selected() > n / 2; });
         QElapsedTimer held;
         b.measure(
-            named("drag held"), n,
+            dragNamed("held"), n,
             [&] {
                 mouse(QEvent::MouseMove, there + QPoint(1, 0));
                 held.start();
             },
             [&] { return held.isValid() && held.elapsed() >= 500; }, nullptr, Bench::Shows::Nothing);
         b.measure(
-            named("drag release"), n, [&] { mouse(QEvent::MouseButtonRelease, there + QPoint(1, 0)); },
+            dragNamed("release"), n, [&] { mouse(QEvent::MouseButtonRelease, there + QPoint(1, 0)); },
             [] { return true; }, nullptr, Bench::Shows::Nothing);
     }
     if (wanted("typing")) {
@@ -686,12 +701,12 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("path"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder for the generated inputs (kept)."),
                                  QStringLiteral("path"));
-    const QCommandLineOption only(
-        QStringLiteral("only"),
-        QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
-                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, drag, typing, "
-                       "bare-settext."),
-        QStringLiteral("list"));
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
+                                                 "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, "
+                                                 "save, selection, drag, drag-words, typing, "
+                                                 "bare-settext."),
+                                  QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),
                                   QStringLiteral("Seconds to wait for the window to be idle after a step."),
                                   QStringLiteral("s"), QStringLiteral("60"));
@@ -744,7 +759,7 @@ int main(int argc, char* argv[]) {
     if (options.tsv)
         std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text\n");
     else
-        std::printf("%-28s %9s %9s %9s %9s %9s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text");
+        std::printf("%-36s %9s %9s %9s %9s %9s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text");
     try {
         if (parser.isSet(file)) {
             runExport(bench, parser.value(file), QFileInfo(parser.value(file)).fileName(), steps, scratch.path());
