@@ -724,6 +724,7 @@ void TextArea::dropEvent(QDropEvent* event) {
 void TextArea::mousePressEvent(QMouseEvent* event) {
     // A press while a drag lasts: the drag's release went elsewhere.
     m_mouse.end();
+    m_mouse.pressed();
     m_moves.forgetRowX();
     const bool extends = m_mouse.extends(*event);
     const MouseSelection::Span before = m_mouse.selection();
@@ -746,9 +747,9 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
 
 void TextArea::mouseDoubleClickEvent(QMouseEvent* event) {
     m_mouse.end();
-    m_mouse.doubleClicked(*event);
     const MouseSelection::Span before = m_mouse.selection();
     QsciScintilla::mouseDoubleClickEvent(event);
+    m_mouse.doubleClicked(*event);
     if (const auto words = m_mouse.wordsSelected(*event, before)) {
         letScintillaGo(*event);
         m_mouse.start(*event, *words);
@@ -762,6 +763,11 @@ void TextArea::letScintillaGo(const QMouseEvent& press) {
     QMouseEvent release(QEvent::MouseButtonRelease, press.position(), press.scenePosition(), press.globalPosition(),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QsciScintilla::mouseReleaseEvent(&release);
+}
+
+void TextArea::wheelEvent(QWheelEvent* event) {
+    QsciScintilla::wheelEvent(event);
+    m_mouse.scrolled();
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {

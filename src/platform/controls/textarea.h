@@ -201,6 +201,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Scintilla's own paste, drop, copy and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;

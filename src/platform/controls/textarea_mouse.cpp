@@ -49,9 +49,19 @@ bool MouseSelection::tripleClick(const QMouseEvent& press) const {
            (press.globalPosition().toPoint() - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
 }
 
+void MouseSelection::pressed() { m_scintillasClick.reset(); }
+
 void MouseSelection::doubleClicked(const QMouseEvent& press) {
     m_sinceDoubleClick.start();
     m_doubleClickAt = press.globalPosition().toPoint();
+    m_doubleClickSelected = !send(Sci::SCI_GETSELECTIONEMPTY);
+}
+
+void MouseSelection::scrolled() {
+    // As Scintilla's ticker has it, which steps the drag at the pointer
+    // while the button is held.
+    if (dragging())
+        selectTo(m_point);
 }
 
 MouseSelection::Span MouseSelection::selection() const {
@@ -72,14 +82,15 @@ bool MouseSelection::takesDrag(const QMouseEvent& press) const {
 }
 
 std::optional<MouseSelection::Lines> MouseSelection::linesSelected(const QMouseEvent& press, Span before) const {
-    if (!leftPress(press) || modifiersOf(press) != Qt::NoModifier || !tripleClick(press) ||
+    if (!leftPress(press) || modifiersOf(press) != Qt::NoModifier || !tripleClick(press) || !m_doubleClickSelected ||
         !CaretMoves::oneStreamSelection(m_area))
         return std::nullopt;
     // Scintilla selects the line from the press's point. A selection that
     // is empty, or the one the press found, could as well be a press that
     // Scintilla took as a single click.
     const Span now = selection();
-    const Lines lines{send(Sci::SCI_POSITIONFROMPOINT, long(press.position().x()), long(press.position().y()))};
+    const QPoint point = press.position().toPoint();
+    const Lines lines{send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y())};
     if (now.anchor == now.caret || now == before || now != byLines(lines, lines.anchor))
         return std::nullopt;
     return lines;
@@ -93,12 +104,13 @@ std::optional<MouseSelection::Words> MouseSelection::wordsSelected(const QMouseE
     if (now.anchor == now.caret || now == before)
         return std::nullopt;
     // The word as Scintilla finds it: around the first click, where the
-    // first click left the anchor; where both clicks are one position, the
+    // first click left the anchor (or, after a Shift+click, where Scintilla
+    // took the click to be); where both clicks are one position, the
     // character under the second; a click past a line's last character
     // takes the word before it.
     const QPoint point = doubleClick.position().toPoint();
     Words words;
-    words.firstClick = before.anchor;
+    words.firstClick = m_scintillasClick.value_or(before.anchor);
     words.secondClick = send(Sci::SCI_POSITIONFROMPOINT, point.x(), point.y());
     long at = words.firstClick;
     if (words.secondClick == words.firstClick)
@@ -120,7 +132,9 @@ std::optional<MouseSelection::Words> MouseSelection::wordsSelected(const QMouseE
 }
 
 void MouseSelection::start(const QMouseEvent& press, long anchor) {
-    m_select(anchor, send(Sci::SCI_GETCURRENTPOS));
+    // Scintilla took a plain click at the press's point.
+    m_scintillasClick = send(Sci::SCI_GETCURRENTPOS);
+    m_select(anchor, *m_scintillasClick);
     begin(press, Unit::Characters);
 }
 
@@ -264,7 +278,12 @@ void MouseSelection::dragTo(QPoint point) {
         const long row = send(Sci::SCI_GETFIRSTVISIBLELINE) + long(std::floor(double(point.y()) / double(rowHeight)));
         send(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, below ? row - send(Sci::SCI_LINESONSCREEN) + 1 : row));
     } else if (aside) {
+        // Aside, Scintilla's drags bring the caret into view across only: a
+        // caret beyond the view's last row (at the end of the line there)
+        // or near it stays where it is.
+        const long top = send(Sci::SCI_GETFIRSTVISIBLELINE);
         send(Sci::SCI_SCROLLCARET);
+        send(Sci::SCI_SETFIRSTVISIBLELINE, top);
     }
     if (!above && !below && !aside)
         m_autoscroll.stop();

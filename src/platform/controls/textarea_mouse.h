@@ -90,9 +90,16 @@ public:
     // for any other, which is Scintilla's.
     bool moved(const QMouseEvent& move);
     bool released(const QMouseEvent& release);
-    // A double click, which Scintilla takes: a press soon after it near it
-    // is a triple click, Scintilla's too.
+    // Any press: where Scintilla took the last press taken here to be is
+    // forgotten, unless this press is taken too (the first click of a
+    // double click, for the word it selects).
+    void pressed();
+    // A double click, which Scintilla has taken: a press soon after it near
+    // it is a triple click, Scintilla's too.
     void doubleClicked(const QMouseEvent& press);
+    // The view scrolled without the pointer moving (the wheel): a drag
+    // selects to what is now under the pointer.
+    void scrolled();
     // The drag ends where it is (the area lost the focus or was hidden, or
     // a move came without the button: its release went elsewhere).
     void end();
@@ -132,8 +139,15 @@ private:
     // While the pointer is beyond the view, the view scrolls on without a
     // move, as Scintilla's ticker has it.
     QTimer m_autoscroll;
+    // Where Scintilla took the first click of a double click to be, where
+    // that differs from the anchor the click left (a Shift+click).
+    std::optional<long> m_scintillasClick;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;  // on the screen
+    // Scintilla selected something with the double click: one it took as a
+    // single click (the two clicks too far apart for it) makes the press
+    // after it a double click to Scintilla, not a triple.
+    bool m_doubleClickSelected = false;
 };
 
 }  // namespace platform

@@ -35,15 +35,28 @@ QByteArray wrappingText(int rounds) {
     return text;
 }
 
-// One mouse event as the view gets it; `held` the buttons down after it.
+// One mouse event as the view gets it; the left button is down after a
+// press and during moves. A wheel turn comes with its angle, and a wait
+// (QEvent::None) with its milliseconds, as `amount`.
 struct Mouse {
     QEvent::Type type;
     QPoint at;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    int amount = 0;
 };
 
 void send(Sci& view, const Mouse& mouse) {
     QWidget* port = view.viewport();
+    if (mouse.type == QEvent::None) {
+        QTest::qWait(mouse.amount);
+        return;
+    }
+    if (mouse.type == QEvent::Wheel) {
+        QWheelEvent wheel(QPointF(mouse.at), QPointF(port->mapToGlobal(mouse.at)), QPoint(), QPoint(0, mouse.amount),
+                          Qt::LeftButton, mouse.modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+        return;
+    }
     const bool down = mouse.type == QEvent::MouseButtonPress || mouse.type == QEvent::MouseButtonDblClick ||
                       mouse.type == QEvent::MouseMove;
     const Qt::MouseButton button = mouse.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -69,6 +82,24 @@ Mouse doubleClick(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 }
 Mouse move(int x, int y) { return {QEvent::MouseMove, {x, y}}; }
 Mouse release(int x, int y) { return {QEvent::MouseButtonRelease, {x, y}}; }
+Mouse wheel(int x, int y, int angle) { return {QEvent::Wheel, {x, y}, Qt::NoModifier, angle}; }
+Mouse wait(int ms) { return {QEvent::None, {}, Qt::NoModifier, ms}; }
+Mouse press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {QEvent::MouseButtonPress, at, modifiers};
+}
+Mouse doubleClick(QPoint at) { return {QEvent::MouseButtonDblClick, at}; }
+Mouse move(QPoint at) { return {QEvent::MouseMove, at}; }
+Mouse release(QPoint at) { return {QEvent::MouseButtonRelease, at}; }
+
+// Where a character of the text shows, a little inside it.
+QPoint pointAt(Sci& view, const QByteArray& text, const char* word, int into = 0) {
+    const long position = text.indexOf(word) + into;
+    return {int(send(view, Sci::SCI_POINTXFROMPOSITION, 0, position)) + 2,
+            int(send(view, Sci::SCI_POINTYFROMPOSITION, 0, position)) + 4};
+}
+
+// Mouse events made for a view, whose points can depend on its layout.
+using Events = std::function<QList<Mouse>(Sci& view, const QByteArray& text)>;
 
 struct Selection {
     long anchor, caret, count;
@@ -88,6 +119,8 @@ QByteArray describe(const Selection& s) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Events)
+
 class TestTextAreaMouse : public QObject {
     Q_OBJECT
 
@@ -98,6 +131,8 @@ private slots:
     }
     void endsAsScintillasDragsEnd_data();
     void endsAsScintillasDragsEnd();
+    void endsAsScintillasDragsEndIn_data();
+    void endsAsScintillasDragsEndIn();
     void stepsAreShownAndTold();
     void scrollsWhileBeyondTheView();
     void editsDuringADragMoveItsAnchor_data();
@@ -196,7 +231,7 @@ void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
         << QList<Mouse>{press(16, 76), release(16, 76), doubleClick(13, 76)} + twice(22, 76) +
                QList<Mouse>{release(22, 76)}
         << false;
-    QTest::newRow("by words from an empty line")
+    QTest::newRow("by words from a line's first character")
         << doubleClickAt(5, 66) + twice(150, 90) + QList<Mouse>{release(150, 90)} << false;
     QTest::newRow("by lines down") << tripleClickAt(40, 40) + twice(100, 90) + QList<Mouse>{release(100, 90)} << false;
     QTest::newRow("by lines up") << tripleClickAt(100, 90) + twice(40, 8) + QList<Mouse>{release(40, 8)} << false;
@@ -219,6 +254,93 @@ void TestTextAreaMouse::endsAsScintillasDragsEnd() {
             send(*view, Sci::SCI_SETFIRSTVISIBLELINE, send(*view, Sci::SCI_GETLINECOUNT));
         for (const Mouse& mouse : events)
             send(*view, mouse);
+        // Nothing holds the mouse after the release: the pointer moving on
+        // selects nothing.
+        hover(*view, QPoint(200, 90));
+    }
+    const Selection area = selectionOf(views.area);
+    const Selection scintilla = selectionOf(views.scintilla);
+    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
+    QCOMPARE(send(views.area, Sci::SCI_GETFIRSTVISIBLELINE), send(views.scintilla, Sci::SCI_GETFIRSTVISIBLELINE));
+}
+
+// The same, in texts of their own, with points found from the layout.
+void TestTextAreaMouse::endsAsScintillasDragsEndIn_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Events>("events");
+    const auto twice = [](QPoint at) { return QList<Mouse>{move(at), move(at)}; };
+    QByteArray lines;
+    for (int line = 1; line <= 40; ++line)
+        lines += "line " + QByteArray::number(line) + " of forty\n";
+    // Scintilla takes two clicks more than 3 pixels apart as two single
+    // clicks, though Qt makes the second a double click; the press after
+    // them is then a double click to Scintilla, which selects the word:
+    // here the whole last line as well.
+    QTest::newRow("a third press after two clicks too far apart, on a one-word last line")
+        << QByteArray("one two three\nlastword") << Events([twice](Sci& view, const QByteArray& text) {
+               const QPoint first = pointAt(view, text, "lastword", 2);
+               const QPoint second = first + QPoint(4, 0);
+               const QPoint to = pointAt(view, text, "three", 2);
+               return QList<Mouse>{press(first), release(first), doubleClick(second), release(second), press(second)} +
+                      twice(to) + QList<Mouse>{release(to)};
+           });
+    // A Shift+click is a plain click to Scintilla: a double click after it
+    // has the word's caret end on the side of that click.
+    QTest::newRow("by words after a Shift+click in the same word, back into it")
+        << QByteArray("prefix abcdefghijklmnop suffix\nmore words\n")
+        << Events([twice](Sci& view, const QByteArray& text) {
+               const QPoint first = pointAt(view, text, "abc", 3);
+               const QPoint second = pointAt(view, text, "abc", 10);
+               const QPoint back = pointAt(view, text, "abc", 6);
+               return QList<Mouse>{press(first), release(first), press(second, Qt::ShiftModifier), release(second),
+                                   doubleClick(second)} +
+                      twice(pointAt(view, text, "more", 2)) + twice(back) + QList<Mouse>{release(back)};
+           });
+    // An empty line is a word of its own, even among several.
+    QTest::newRow("by words back onto a run of empty lines")
+        << QByteArray("top words\n\n\n\n\nbottom words\n") << Events([twice](Sci& view, const QByteArray& text) {
+               const QPoint at = pointAt(view, text, "bottom", 2);
+               const QPoint blank = pointAt(view, text, "\n\n\n\n", 3);
+               return QList<Mouse>{press(at), release(at), doubleClick(at)} + twice(blank) +
+                      QList<Mouse>{release(blank)};
+           });
+    // Turned while the button is held, the wheel scrolls the text under a
+    // pointer that stays: the drag goes on to what is under it now.
+    for (const bool byLines : {false, true}) {
+        QTest::newRow(byLines ? "by lines, the wheel turned while held" : "by words, the wheel turned while held")
+            << wrappingText(10) << Events([twice, byLines](Sci&, const QByteArray&) {
+                   const QPoint at(40, 8);
+                   QList<Mouse> clicks{press(at), release(at), doubleClick(at)};
+                   if (byLines)
+                       clicks << release(at) << press(at);
+                   return clicks + twice(QPoint(100, 80)) +
+                          QList<Mouse>{wheel(100, 80, -360), wait(450), release(100, 80)};
+               });
+    }
+    // Beside the view on its last row, the caret at the end of the line
+    // (or word) there is beyond the view, and stays there.
+    for (const bool byLines : {false, true}) {
+        QTest::newRow(byLines ? "by lines, held beside the view on its last row"
+                              : "by words, held beside the view on its last row")
+            << lines << Events([twice, byLines](Sci& view, const QByteArray&) {
+                   const QPoint at(20, 8);
+                   QList<Mouse> clicks{press(at), release(at), doubleClick(at)};
+                   if (byLines)
+                       clicks << release(at) << press(at);
+                   const QPoint beside(view.viewport()->width() + 20, view.viewport()->height() - 4);
+                   return clicks + twice(beside) + QList<Mouse>{wait(1000), release(beside)};
+               });
+    }
+}
+
+void TestTextAreaMouse::endsAsScintillasDragsEndIn() {
+    QFETCH(QByteArray, text);
+    QFETCH(Events, events);
+    SideBySide views(text);
+    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        for (const Mouse& mouse : events(*view, text))
+            send(*view, mouse);
+        hover(*view, QPoint(200, 90));
     }
     const Selection area = selectionOf(views.area);
     const Selection scintilla = selectionOf(views.scintilla);
@@ -367,22 +489,29 @@ void TestTextAreaMouse::editsDuringADragByWordsOrLines() {
 // own drags hold it (SCI_SETMOUSEDOWNCAPTURES), so that a drag beyond the
 // window still reaches it: handing Scintilla the press's release lets go.
 void TestTextAreaMouse::holdsTheMouseAsScintillaDoes() {
-    for (const bool captures : {false, true}) {
-        SideBySide views(wrappingText(3));
-        const auto grabs = [&](Sci& view) {
-            send(view, Sci::SCI_SETMOUSEDOWNCAPTURES, captures);
-            QList<bool> held;
-            send(view, press(40, 8));
-            held << (QWidget::mouseGrabber() == view.viewport());
-            send(view, move(100, 40));
-            held << (QWidget::mouseGrabber() == view.viewport());
-            send(view, release(100, 40));
-            held << (QWidget::mouseGrabber() == view.viewport());
-            return held;
-        };
-        QCOMPARE(grabs(views.area), grabs(views.scintilla));
-        QCOMPARE(QWidget::mouseGrabber(), nullptr);
-    }
+    const QList<Mouse> clicks[] = {
+        {press(40, 8)},
+        {press(40, 8), release(40, 8), doubleClick(40, 8)},
+        {press(40, 8), release(40, 8), doubleClick(40, 8), release(40, 8), press(40, 8)},
+    };
+    for (const bool captures : {false, true})
+        for (const QList<Mouse>& click : clicks) {
+            SideBySide views(wrappingText(3));
+            const auto grabs = [&](Sci& view) {
+                send(view, Sci::SCI_SETMOUSEDOWNCAPTURES, captures);
+                QList<bool> held;
+                for (const Mouse& each : click)
+                    send(view, each);
+                held << (QWidget::mouseGrabber() == view.viewport());
+                send(view, move(100, 40));
+                held << (QWidget::mouseGrabber() == view.viewport());
+                send(view, release(100, 40));
+                held << (QWidget::mouseGrabber() == view.viewport());
+                return held;
+            };
+            QCOMPARE(grabs(views.area), grabs(views.scintilla));
+            QCOMPARE(QWidget::mouseGrabber(), nullptr);
+        }
 }
 
 // A drag whose release went elsewhere ends at the next move without the
