@@ -117,6 +117,22 @@ QByteArray describe(const Selection& s) {
            (s.rectangle ? " (rectangle)" : "");
 }
 
+// The same events in the area and in Scintilla; they end with the same
+// selection and the same line at the top of the view.
+void playSideBySide(SideBySide& views, const std::function<QList<Mouse>(Sci& view)>& events) {
+    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+        for (const Mouse& mouse : events(*view))
+            send(*view, mouse);
+        // Nothing holds the mouse after the release: the pointer moving on
+        // selects nothing.
+        hover(*view, QPoint(200, 90));
+    }
+    const Selection area = selectionOf(views.area);
+    const Selection scintilla = selectionOf(views.scintilla);
+    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
+    QCOMPARE(send(views.area, Sci::SCI_GETFIRSTVISIBLELINE), send(views.scintilla, Sci::SCI_GETFIRSTVISIBLELINE));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Events)
@@ -249,19 +265,11 @@ void TestTextAreaMouse::endsAsScintillasDragsEnd() {
     QFETCH(QList<Mouse>, events);
     QFETCH(bool, fromTheEnd);
     SideBySide views(wrappingText(3));
-    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
+    playSideBySide(views, [&](Sci& view) {
         if (fromTheEnd)
-            send(*view, Sci::SCI_SETFIRSTVISIBLELINE, send(*view, Sci::SCI_GETLINECOUNT));
-        for (const Mouse& mouse : events)
-            send(*view, mouse);
-        // Nothing holds the mouse after the release: the pointer moving on
-        // selects nothing.
-        hover(*view, QPoint(200, 90));
-    }
-    const Selection area = selectionOf(views.area);
-    const Selection scintilla = selectionOf(views.scintilla);
-    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
-    QCOMPARE(send(views.area, Sci::SCI_GETFIRSTVISIBLELINE), send(views.scintilla, Sci::SCI_GETFIRSTVISIBLELINE));
+            send(view, Sci::SCI_SETFIRSTVISIBLELINE, send(view, Sci::SCI_GETLINECOUNT));
+        return events;
+    });
 }
 
 // The same, in texts of their own, with points found from the layout.
@@ -337,15 +345,7 @@ void TestTextAreaMouse::endsAsScintillasDragsEndIn() {
     QFETCH(QByteArray, text);
     QFETCH(Events, events);
     SideBySide views(text);
-    for (Sci* view : {static_cast<Sci*>(&views.area), static_cast<Sci*>(&views.scintilla)}) {
-        for (const Mouse& mouse : events(*view, text))
-            send(*view, mouse);
-        hover(*view, QPoint(200, 90));
-    }
-    const Selection area = selectionOf(views.area);
-    const Selection scintilla = selectionOf(views.scintilla);
-    QVERIFY2(area == scintilla, describe(area) + " where Scintilla has " + describe(scintilla));
-    QCOMPARE(send(views.area, Sci::SCI_GETFIRSTVISIBLELINE), send(views.scintilla, Sci::SCI_GETFIRSTVISIBLELINE));
+    playSideBySide(views, [&](Sci& view) { return events(view, text); });
 }
 
 // Each step of a drag shows the selection so far and has it told as
