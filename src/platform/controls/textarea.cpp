@@ -722,8 +722,6 @@ void TextArea::dropEvent(QDropEvent* event) {
 }
 
 void TextArea::mousePressEvent(QMouseEvent* event) {
-    // A press while a drag lasts: the drag's release went elsewhere.
-    m_mouse.end();
     m_mouse.pressed();
     m_moves.forgetRowX();
     const bool extends = m_mouse.extends(*event);
@@ -798,8 +796,13 @@ void TextArea::copy() {
         QsciScintilla::copy();  // an empty selection copies nothing
         return;
     }
-    const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
-    QApplication::clipboard()->setMimeData(mimeOfShown(from, SendScintilla(SCI_GETSELECTIONEND) - from));
+    QApplication::clipboard()->setMimeData(mimeOfSelection());
+}
+
+QMimeData* TextArea::mimeOfSelection() const {
+    auto* self = const_cast<TextArea*>(this);
+    const qint64 from = self->SendScintilla(SCI_GETSELECTIONSTART);
+    return mimeOfShown(from, self->SendScintilla(SCI_GETSELECTIONEND) - from);
 }
 
 QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
@@ -842,10 +845,7 @@ void TextArea::claimSelection() {
     clipboard->setMimeData(new TextMime([area = QPointer<TextArea>(this)]() -> QString {
                                if (!area || !area->onePlainSelection())
                                    return {};
-                               const qint64 from = area->SendScintilla(SCI_GETSELECTIONSTART);
-                               const std::unique_ptr<QMimeData> mime(
-                                   area->mimeOfShown(from, area->SendScintilla(SCI_GETSELECTIONEND) - from));
-                               return mime->text();
+                               return std::unique_ptr<QMimeData>(area->mimeOfSelection())->text();
                            }),
                            QClipboard::Selection);
 }

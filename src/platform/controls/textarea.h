@@ -269,8 +269,10 @@ private:
     void letScintillaGo(const QMouseEvent& press);
     // One selection that is neither a rectangle nor empty.
     bool onePlainSelection() const;
-    // A copy of shown text for the clipboard or X11's primary selection.
+    // A copy of shown text, or of the one plain selection, for the
+    // clipboard or X11's primary selection.
     QMimeData* mimeOfShown(qint64 from, qint64 length) const;
+    QMimeData* mimeOfSelection() const;
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;

@@ -49,7 +49,11 @@ bool MouseSelection::tripleClick(const QMouseEvent& press) const {
            (press.globalPosition().toPoint() - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance();
 }
 
-void MouseSelection::pressed() { m_scintillasClick.reset(); }
+void MouseSelection::pressed() {
+    // A press while a drag lasts: the drag's release went elsewhere.
+    end();
+    m_scintillasClick.reset();
+}
 
 void MouseSelection::doubleClicked(const QMouseEvent& press) {
     m_sinceDoubleClick.start();

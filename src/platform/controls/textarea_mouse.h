@@ -90,7 +90,8 @@ public:
     // for any other, which is Scintilla's.
     bool moved(const QMouseEvent& move);
     bool released(const QMouseEvent& release);
-    // Any press: where Scintilla took the last press taken here to be is
+    // Any press: a drag still going on ends (its release went elsewhere),
+    // and where Scintilla took the last press taken here to be is
     // forgotten, unless this press is taken too (the first click of a
     // double click, for the word it selects).
     void pressed();
