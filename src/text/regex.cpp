@@ -243,6 +243,26 @@ ContextPtr copied(const pcre2_match_context* context) {
     return copy;
 }
 
+// The JIT stack of the calling thread, made at its first search and kept
+// for the thread's life (a JIT stack is not shared between threads). Each is
+// a mapping of its own: made and dropped at each search, those of a
+// Replace's threads queued on the kernel's lock of the address space behind
+// one another's page faults, 0.1-0.9 ms each at 10 MB. Where none can be
+// made, PCRE2 takes 32 KiB of the machine stack.
+pcre2_jit_stack* threadsJitStack() {
+    struct Kept {
+        pcre2_jit_stack* stack = nullptr;
+        ~Kept() {
+            if (stack)
+                pcre2_jit_stack_free(stack);
+        }
+    };
+    thread_local Kept kept;
+    if (!kept.stack)
+        kept.stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
+    return kept.stack;
+}
+
 // A text from this size on is searched in parts at once (runInParallel).
 constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 
@@ -342,12 +362,8 @@ struct Regex::Engine {
     // \G asserts the start of each call: slices would move it.
     bool sliced = true;
     pcre2_match_context* context = nullptr;
-    pcre2_jit_stack* jitStack = nullptr;
 
-    ~Engine() {
-        pcre2_jit_stack_free(jitStack);
-        pcre2_match_context_free(context);
-    }
+    ~Engine() { pcre2_match_context_free(context); }
 };
 
 Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
@@ -394,10 +410,6 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
-    if (jit) {
-        m_engine->jitStack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-        pcre2_jit_stack_assign(m_engine->context, nullptr, m_engine->jitStack);
-    }
 }
 
 Regex::~Regex() = default;
@@ -423,12 +435,10 @@ public:
                       pcre2_match_data_free) {
         pcre2_set_match_limit(m_plainContext.get(), kPlainMatchLimit);
         pcre2_set_callout(m_guardedContext.get(), checkDeadline, &m_deadline);
-        // The JIT stack of a context is not shared between threads.
-        m_stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
-        pcre2_jit_stack_assign(m_plainContext.get(), nullptr, m_stack);
-        pcre2_jit_stack_assign(m_guardedContext.get(), nullptr, m_stack);
+        pcre2_jit_stack* const stack = threadsJitStack();
+        pcre2_jit_stack_assign(m_plainContext.get(), nullptr, stack);
+        pcre2_jit_stack_assign(m_guardedContext.get(), nullptr, stack);
     }
-    ~Finder() { pcre2_jit_stack_free(m_stack); }
     Finder(const Finder&) = delete;
     Finder& operator=(const Finder&) = delete;
 
@@ -527,7 +537,6 @@ private:
     std::chrono::milliseconds m_timeLimit;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
-    pcre2_jit_stack* m_stack = nullptr;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
 };
 
