@@ -4,6 +4,7 @@
 #include "text/parallel.h"
 #include "text/regex_replacement.h"
 #include "text/result_buffer.h"
+#include "text/start_filter.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -359,6 +360,13 @@ struct Regex::Engine {
     // The plain pattern read byte by byte, where that finds the same matches
     // in a UTF-8 text (text/ascii_pattern.h); null where it would not.
     CodePtr bytewise{nullptr, pcre2_code_free};
+    // Where the code read byte by byte (the bytewise twin, or the plain
+    // pattern of a text of another label) would have PCRE2 look for a
+    // match's start one byte at a time: the places that may start one
+    // (text/start_filter.h), each tried with the pattern anchored there.
+    const pcre2_code* filtered = nullptr;
+    std::optional<StartFilter> filter;
+    CodePtr anchored{nullptr, pcre2_code_free};
     // \G asserts the start of each call: slices would move it.
     bool sliced = true;
     pcre2_match_context* context = nullptr;
@@ -408,6 +416,18 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     // Byte by byte is only quicker with the JIT.
     if (m_engine->bytewise && (!jit || pcre2_jit_compile(m_engine->bytewise.get(), PCRE2_JIT_COMPLETE) != 0))
         m_engine->bytewise.reset();
+    const pcre2_code* byBytes =
+        m_engine->bytewise ? m_engine->bytewise.get() : (utf8 ? nullptr : m_engine->plain.get());
+    uint32_t firstCodeType = 0;
+    if (jit && byBytes && StartFilter::vectorised() &&
+        pcre2_pattern_info(byBytes, PCRE2_INFO_FIRSTCODETYPE, &firstCodeType) == 0 && firstCodeType == 0 &&
+        matchesAsciiAlone(pattern))
+        m_engine->filter = StartFilter::of(pattern, options.caseSensitive);
+    if (m_engine->filter) {
+        m_engine->anchored.reset(compile(pattern, (flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)) | PCRE2_ANCHORED));
+        if (m_engine->anchored && pcre2_jit_compile(m_engine->anchored.get(), PCRE2_JIT_COMPLETE) == 0)
+            m_engine->filtered = byBytes;
+    }
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }
@@ -454,12 +474,10 @@ public:
     int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
+        const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
+        if (m_plain == engine.filtered && !retry)
+            return nextAtLikelyStarts(at, flags, std::min(m_length, lastAllowed));
         for (;;) {
-            // Each call is bounded by the match limit; reading the clock
-            // at every one cost more than a short match.
-            if (++m_calls % 16 == 0 && std::chrono::steady_clock::now() > m_deadline.end)
-                throw timedOut();
-            const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
             PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
             if (retry) {
                 last = at;
@@ -471,19 +489,46 @@ public:
                     ++last;
                 last = std::min(last, lastAllowed);
             }
-            pcre2_set_offset_limit(m_plainContext.get(), last);
-            int rc = pcre2_match(m_plain, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
-            if (rc == PCRE2_ERROR_MATCHLIMIT) {
-                pcre2_set_offset_limit(m_guardedContext.get(), last);
-                rc = pcre2_match(engine.guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
-                                 m_guardedContext.get());
-            }
-            if (rc == PCRE2_ERROR_CALLOUT)
-                throw timedOut();
+            const int rc = attempt(m_plain, at, last, flags);
             if (rc != PCRE2_ERROR_NOMATCH || retry || last >= std::min(m_length, lastAllowed))
                 return rc;
             at = last + 1;
         }
+    }
+
+    // The same search where the filter knows where a match may start: the
+    // pattern anchored at each such place up to `last`.
+    int nextAtLikelyStarts(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE last) {
+        const Engine& engine = *m_regex.m_engine;
+        for (;;) {
+            const std::size_t place = engine.filter->next(m_data, m_length, at, last);
+            if (place == StartFilter::npos)
+                return PCRE2_ERROR_NOMATCH;
+            const int rc = attempt(engine.anchored.get(), place, place, flags);
+            if (rc != PCRE2_ERROR_NOMATCH || place >= last)
+                return rc;
+            at = place + 1;
+        }
+    }
+
+    // One call of `code` from `at` for a match that starts at `last` at the
+    // latest, bounded by the plain match limit; where that is reached, the
+    // same with the pattern behind the callout. Each call is bounded, so
+    // the clock is read between calls, every sixteenth: reading it at every
+    // one cost more than a short match.
+    int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
+        if (++m_calls % 16 == 0 && std::chrono::steady_clock::now() > m_deadline.end)
+            throw timedOut();
+        pcre2_set_offset_limit(m_plainContext.get(), last);
+        int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+        if (rc == PCRE2_ERROR_MATCHLIMIT) {
+            pcre2_set_offset_limit(m_guardedContext.get(), last);
+            rc = pcre2_match(m_regex.m_engine->guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
+                             m_guardedContext.get());
+        }
+        if (rc == PCRE2_ERROR_CALLOUT)
+            throw timedOut();
+        return rc;
     }
 
     // Goes on with the search from where `found` stands, adding every match

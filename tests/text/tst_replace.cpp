@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <random>
+
 using namespace text;
 
 class TestReplace : public QObject {
@@ -22,6 +24,8 @@ private slots:
     void largeTextMatchesAsOneSearch();
     void asciiMatchesBeyondAsciiOnlyTwoLetters_data();
     void asciiMatchesBeyondAsciiOnlyTwoLetters();
+    void searchedAtItsLikelyStartsAsEverywhere_data();
+    void searchedAtItsLikelyStartsAsEverywhere();
 };
 
 void TestReplace::replaces_data() {
@@ -327,6 +331,77 @@ void TestReplace::asciiMatchesBeyondAsciiOnlyTwoLetters() {
     const auto result = Module1::rep_cmd({text, 86}, search, "", {true, false, false});
     QVERIFY2(result, qPrintable(result.detail));
     QVERIFY(*result.bytes == expected);
+}
+
+// A pattern of ASCII alone without one starting byte is searched only where
+// the bytes at a few places of it fit (text/start_filter.h). The same
+// pattern with an empty lookahead at its end is searched everywhere; both
+// must find the same matches: in texts of every length up to a few vector
+// blocks, where a match may end at the text's last byte, and in one large
+// enough to be searched in parts, in UTF-8 and in a single-byte row.
+void TestReplace::searchedAtItsLikelyStartsAsEverywhere_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QByteArrayList>("pieces");  // the texts are made of these, drawn at random
+
+    const QByteArrayList dates{
+        "ADD_DATE=\"", "add_date=\"", "LAST_MODIFIED=\"", "Last_Modified=", "ADD_", "LAST", "=\"", "\"", "2024", "7",
+        " ",           "\n"};
+    QTest::newRow("either attribute") << R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re" << false << dates;
+    QTest::newRow("either attribute, case kept") << R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re" << true << dates;
+    QTest::newRow("alternatives of other lengths")
+        << "(a|bc)d{2}e" << false << QByteArrayList{"a", "bc", "BC", "d", "D", "e", "E", "\r\n"};
+    QTest::newRow("an optional letter") << "(x|y)b?c" << false << QByteArrayList{"x", "Y", "b", "c", "C", "-"};
+    QTest::newRow("an optional group") << "(q|w)(yz)?w[0-9]" << true
+                                       << QByteArrayList{"q", "w", "W", "yz", "YZ", "0", "9", "a"};
+    QTest::newRow("a class, a hyphen, a dot")
+        << "(a|b)[a-c][-x]\\." << false << QByteArrayList{"a", "B", "c", "x", "X", "-", ".", ","};
+    QTest::newRow("a counted class") << "(x|#)[A-Fa-f]{2}#" << true
+                                     << QByteArrayList{"x", "#", "a", "F", "e", "G", "g"};
+    QTest::newRow("repeats from a group") << "(?:ab|cd)+e" << false << QByteArrayList{"ab", "CD", "cd", "e", "a"};
+    QTest::newRow("a range of repeats") << "(q|r)q{2,3}r" << false << QByteArrayList{"q", "r", "Q", "R", " "};
+    QTest::newRow("no repeat at all") << "(a|z)x{0}bc" << false << QByteArrayList{"a", "z", "x", "bc", "BC"};
+    QTest::newRow("word boundaries and line starts")
+        << "(\\bfo|ba\\b)o\\s^x" << false << QByteArrayList{"fo", "ba", "o", "O", "x", " ", "\r\n", "\n"};
+    QTest::newRow("nested alternatives") << "([ab]c|d)(e|fg)h" << false
+                                         << QByteArrayList{"a", "b", "c", "d", "e", "fg", "h", "H"};
+    QTest::newRow("more ways than are followed apart")
+        << "(a|bb)(c|dd)(e|ff)(g|hh)(i|jj)(k|ll)m" << false
+        << QByteArrayList{"acegikm", "bbddffhhjjllM", "adfgjkm", "acegik", "bbdd", "ffhhjjllm", "a", "m"};
+    QTest::newRow("many first letters") << "(a|b|c|d|e|f|g|h|i)j" << false
+                                        << QByteArrayList{"a", "e", "i", "j", "J", "k"};
+}
+
+void TestReplace::searchedAtItsLikelyStartsAsEverywhere() {
+    QFETCH(QString, search);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QByteArrayList, pieces);
+    std::mt19937 random(20261214);
+    const auto randomText = [&](qsizetype size) {
+        QByteArray text;
+        while (text.size() < size)
+            text += pieces[qsizetype(random() % std::uint32_t(pieces.size()))];
+        text.truncate(size);
+        return text;
+    };
+    QList<QByteArray> texts;
+    for (qsizetype size = 0; size <= 100; ++size)
+        texts << randomText(size);
+    texts << randomText(1536 * 1024);
+    const RegexOptions options{.replaceAllMatches = true, .caseSensitive = caseSensitive};
+    for (const int row : {86, 94}) {
+        for (const QByteArray& text : texts) {
+            const auto searched = Module1::rep_cmd({text, row}, search, "<$0>", options);
+            const auto everywhere = Module1::rep_cmd({text, row}, search + "(?=)", "<$0>", options);
+            QVERIFY2(searched && everywhere, qPrintable(searched.detail + everywhere.detail));
+            if (text.size() > 1024 * 1024)
+                QVERIFY2(searched.bytes->count('<') > 50, "the pieces make matches");
+            QVERIFY2(*searched.bytes == *everywhere.bytes, qPrintable(QStringLiteral("row %1, %2 bytes: %3")
+                                                                          .arg(row)
+                                                                          .arg(text.size())
+                                                                          .arg(QString::fromLatin1(text.left(200)))));
+        }
+    }
 }
 
 // A pattern whose matching explodes at every line of a text: each attempt
