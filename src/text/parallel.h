@@ -14,12 +14,15 @@ std::size_t parallelShares();
 
 // Runs work(k) for every k in [0, shares) at once, share 0 on the calling
 // thread, and returns when all are done; the exception of the first share
-// that threw (by k) is thrown on. The threads are kept once started, so
-// that the next call (the next step of the same operation, or the next
-// operation) need not start them again: in a virtual machine starting
-// eight threads one after the other took 0.3-0.5 ms, as long as a tenth of
-// a 10 MB search. A share no thread can be started for runs on the calling
-// thread.
+// that threw (by k) is thrown on. The calling thread takes shares no kept
+// thread has taken yet too, so a share no thread can be started for, or
+// that every thread is too busy for, still runs, and a call from within a
+// share never waits on threads that wait on it. The threads are kept once
+// started, so that the next call (the next step of the same operation, or
+// the next operation) need not start them again: in a virtual machine
+// starting eight threads one after the other took 0.3-0.5 ms, as long as a
+// tenth of a 10 MB search; and they watch for it a little before they
+// sleep.
 void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& work);
 
 // The page runInPageShares counts in, and the size below which it does

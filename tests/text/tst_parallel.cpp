@@ -21,6 +21,7 @@ private slots:
     void eachShareRunsOnce();
     void aFailureComesBackOnceAllAreDone();
     void callersAtOnceAllFinish();
+    void callsFromWithinSharesFinish();
     void copyIsTheBytes_data();
     void copyIsTheBytes();
 };
@@ -73,6 +74,20 @@ void TestParallel::callersAtOnceAllFinish() {
             });
     }
     QCOMPARE(runs.load(), kCallers * 20 * kShares);
+}
+
+// Every share calls again, each on its thread: those calls' shares must not
+// wait for threads that are all waiting for them.
+void TestParallel::callsFromWithinSharesFinish() {
+    const std::size_t shares = text::parallelShares() * 2;
+    std::atomic<int> runs = 0;
+    text::runInParallel(shares, [&](std::size_t) {
+        text::runInParallel(5, [&](std::size_t) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++runs;
+        });
+    });
+    QCOMPARE(runs.load(), int(shares) * 5);
 }
 
 void TestParallel::copyIsTheBytes_data() {

@@ -15,8 +15,9 @@
 //
 // Only around a call that writes whole every large block it takes: a page
 // made present here stays resident whether or not its taker uses it. Not
-// on a kept thread (within a share of text::runInParallel): the shares it
-// hands out would queue behind the one waiting for them.
+// on a kept thread (within a share of text::runInParallel): the other
+// threads are busy with that call's shares, so its own would mostly run on
+// the one thread.
 //
 // It works through the program's operator new (operator_new.cpp), which
 // the program and its window benchmark link. Where that is not linked, as
