@@ -1,5 +1,6 @@
 #include "text/mapped_text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace text {
@@ -16,9 +17,16 @@ MappedText::MappedText(QByteArray source, DisplayMap map, DisplayBreaks breaks)
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
     const std::int64_t at = m_map.insert(shown, piece.map);
+    makeRoom(piece.source.size());
     m_source.insert(at, piece.source);
     m_breaks.insert(shown, piece.map.shownLength(), piece.breaks);
     return at;
+}
+
+void MappedText::makeRoom(qsizetype bytes) {
+    if (m_source.capacity() - m_source.size() >= bytes)
+        return;
+    m_source.reserve(m_source.size() + std::max(bytes, m_source.size() / 4));
 }
 
 MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {

@@ -43,6 +43,13 @@ public:
     MappedPiece remove(std::int64_t shown, std::int64_t length);
 
 private:
+    // Room for `bytes` more before they are inserted. Grown within an
+    // insertion, QByteArray makes a new block and copies the bytes into it,
+    // all of them fresh pages: one key of many took 0.3 s in 100 MiB. Its
+    // reserve() grows the block it has with realloc, which moves a large
+    // block by remapping it.
+    void makeRoom(qsizetype bytes);
+
     QByteArray m_source;
     DisplayMap m_map;
     DisplayBreaks m_breaks;

@@ -1,12 +1,16 @@
 // Display breaks: where a very long line is broken for showing, and the
 // bytes, map and breaks of a shown text following its edits.
 
+#include "platform/core/sanitized.h"
 #include "text/display_breaks.h"
 #include "text/mapped_text.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace text;
 
@@ -28,6 +32,7 @@ private slots:
     void brokenTextMapsBreaksToNoBytes();
     void editsCarryBreaksAndBytes_data();
     void editsCarryBreaksAndBytes();
+    void growsWithoutCopyingTheText();
 };
 
 void TestDisplayBreaks::placesBreaks_data() {
@@ -120,6 +125,34 @@ void TestDisplayBreaks::editsCarryBreaksAndBytes() {
     QCOMPARE(text.insert(2, displayBreak()), 2);
     QCOMPARE(text.source(), bytes);
     QCOMPARE(text.breaks().offsets(), (Offsets{2, 5, 10}));
+}
+
+// An insertion that outgrows the bytes' room grows it where it is: copied
+// into a new block instead, each page of the text is touched afresh (a
+// 0.3 s key in 100 MiB). Counted in page faults, which a 64 MiB copy takes
+// 16,384 of in 4 KiB pages.
+void TestDisplayBreaks::growsWithoutCopyingTheText() {
+    if (VELORIN_SANITIZED)
+        QSKIP("the sanitizer's realloc always copies");
+    QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (thp.open(QIODevice::ReadOnly) && thp.readAll().contains("[always]"))
+        QSKIP("a copy in huge pages takes few faults");
+    constexpr qsizetype kSize = 64 * 1024 * 1024;
+    MappedText text(QByteArray(kSize, 'a'), DisplayMap::identity(kSize));
+    MappedPiece letter;
+    letter.source = "b";
+    letter.map.append(1, 1);
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    const long before = faults();
+    QCOMPARE(text.insert(kSize - 1, letter), kSize - 1);
+    const long taken = faults() - before;
+    QVERIFY2(taken < 1000, qPrintable(QStringLiteral("%1 page faults").arg(taken)));
+    QCOMPARE(text.source().size(), kSize + 1);
+    QCOMPARE(text.source().right(2), QByteArray("ba"));
 }
 
 QTEST_MAIN(TestDisplayBreaks)
