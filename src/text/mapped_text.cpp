@@ -1,6 +1,10 @@
 #include "text/mapped_text.h"
 
+#include "text/parallel.h"
+#include "text/result_buffer.h"
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace text {
@@ -17,16 +21,28 @@ MappedText::MappedText(QByteArray source, DisplayMap map, DisplayBreaks breaks)
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
     const std::int64_t at = m_map.insert(shown, piece.map);
-    makeRoom(piece.source.size());
-    m_source.insert(at, piece.source);
+    insertBytes(qsizetype(at), piece.source);
     m_breaks.insert(shown, piece.map.shownLength(), piece.breaks);
     return at;
 }
 
-void MappedText::makeRoom(qsizetype bytes) {
-    if (m_source.capacity() - m_source.size() >= bytes)
+void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
+    if (bytes.isEmpty())
         return;
-    m_source.reserve(m_source.size() + std::max(bytes, m_source.size() / 4));
+    const qsizetype size = m_source.size();
+    if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
+        ResultBuffer grown;
+        grown.reserve(size + std::max(bytes.size(), size / 4));
+        char* const to = grown.extend(size);
+        runInPageShares(size, [&](qsizetype from, qsizetype end) {
+            std::memcpy(to + from, m_source.constData() + from, std::size_t(end - from));
+        });
+        m_source = std::move(grown).take();
+    }
+    m_source.resize(size + bytes.size());  // within the room: the block stays
+    char* const data = m_source.data();
+    std::memmove(data + at + bytes.size(), data + at, std::size_t(size - at));
+    std::memcpy(data + at, bytes.data(), std::size_t(bytes.size()));
 }
 
 MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {

@@ -8,6 +8,7 @@
 #include "text/display_map.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <vector>
@@ -43,12 +44,15 @@ public:
     MappedPiece remove(std::int64_t shown, std::int64_t length);
 
 private:
-    // Room for `bytes` more before they are inserted. Grown within an
-    // insertion, QByteArray makes a new block and copies the bytes into it,
-    // all of them fresh pages: one key of many took 0.3 s in 100 MiB. Its
-    // reserve() grows the block it has with realloc, which moves a large
-    // block by remapping it.
-    void makeRoom(qsizetype bytes);
+    // The bytes put in at `at`, the room grown first by a quarter where they
+    // do not fit: a new room advised as huge pages and copied into on
+    // several threads (text::runInPageShares), 0.06 s for 100 MiB here.
+    // QByteArray's own insert copied into fresh pages on the one thread,
+    // 0.3-0.5 s for one key of many, and did so at every insertion at the
+    // start that found no room before the text; growing the block in place
+    // (realloc) was quick, but every page of it then took a fault again
+    // when the bytes after an insertion at the start moved (0.18 s).
+    void insertBytes(qsizetype at, QByteArrayView bytes);
 
     QByteArray m_source;
     DisplayMap m_map;

@@ -32,7 +32,7 @@ private slots:
     void brokenTextMapsBreaksToNoBytes();
     void editsCarryBreaksAndBytes_data();
     void editsCarryBreaksAndBytes();
-    void growsWithoutCopyingTheText();
+    void growsWithoutCopyingPageByPage();
 };
 
 void TestDisplayBreaks::placesBreaks_data() {
@@ -127,16 +127,18 @@ void TestDisplayBreaks::editsCarryBreaksAndBytes() {
     QCOMPARE(text.breaks().offsets(), (Offsets{2, 5, 10}));
 }
 
-// An insertion that outgrows the bytes' room grows it where it is: copied
-// into a new block instead, each page of the text is touched afresh (a
-// 0.3 s key in 100 MiB). Counted in page faults, which a 64 MiB copy takes
-// 16,384 of in 4 KiB pages.
-void TestDisplayBreaks::growsWithoutCopyingTheText() {
+// An insertion that outgrows the bytes' room must not copy the text into
+// fresh pages 4 KiB at a time on the one thread: that froze the window for
+// 0.3 s at one key of many in 100 MiB. Counted in the page faults of this
+// thread, which such a copy of 64 MiB takes 16,384 of; the new room is
+// advised as huge pages, which only a kernel that gives them on request
+// tells apart from its other pages.
+void TestDisplayBreaks::growsWithoutCopyingPageByPage() {
     if (VELORIN_SANITIZED)
-        QSKIP("the sanitizer's realloc always copies");
+        QSKIP("the sanitizer's shadow memory takes faults of its own");
     QFile thp(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (thp.open(QIODevice::ReadOnly) && thp.readAll().contains("[always]"))
-        QSKIP("a copy in huge pages takes few faults");
+    if (!thp.open(QIODevice::ReadOnly) || !thp.readAll().contains("[madvise]"))
+        QSKIP("huge pages are not given on request here");
     constexpr qsizetype kSize = 64 * 1024 * 1024;
     MappedText text(QByteArray(kSize, 'a'), DisplayMap::identity(kSize));
     MappedPiece letter;
@@ -148,11 +150,12 @@ void TestDisplayBreaks::growsWithoutCopyingTheText() {
         return usage.ru_minflt;
     };
     const long before = faults();
-    QCOMPARE(text.insert(kSize - 1, letter), kSize - 1);
+    QCOMPARE(text.insert(1, letter), 1);
     const long taken = faults() - before;
     QVERIFY2(taken < 1000, qPrintable(QStringLiteral("%1 page faults").arg(taken)));
     QCOMPARE(text.source().size(), kSize + 1);
-    QCOMPARE(text.source().right(2), QByteArray("ba"));
+    QCOMPARE(text.source().left(3), QByteArray("aba"));
+    QCOMPARE(text.source().count('a'), kSize);
 }
 
 QTEST_MAIN(TestDisplayBreaks)
