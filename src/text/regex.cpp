@@ -244,6 +244,21 @@ ContextPtr copied(const pcre2_match_context* context) {
     return copy;
 }
 
+// Whether the places a start filter finds may stand in for PCRE2's own
+// search of `code` (read byte by byte), each tried with the pattern
+// anchored there: only where PCRE2 would look for a start a byte at a time
+// (it has no first byte of its own), where PCRE2 does not try the search's
+// first place alone (it takes some patterns for anchored, such as a group
+// with \A repeated {0} times), and where no match starts with a CR or an LF
+// (PCRE2 does not start one at the LF of a CR LF after a failed attempt at
+// the CR, which a place tried on its own would).
+bool filterMayStandIn(const pcre2_code* code) {
+    uint32_t firstCodeType = 0, options = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &firstCodeType);
+    pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options);
+    return firstCodeType == 0 && !(options & PCRE2_ANCHORED) && startsAtNoLineEnd(code);
+}
+
 // The JIT stack of the calling thread, made at its first search and kept
 // for the thread's life (a JIT stack is not shared between threads). Each is
 // a mapping of its own: made and dropped at each search, those of a
@@ -418,10 +433,7 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     const pcre2_code* byBytes =
         m_engine->bytewise ? m_engine->bytewise.get() : (utf8 ? nullptr : m_engine->plain.get());
-    uint32_t firstCodeType = 0;
-    if (jit && byBytes && StartFilter::vectorised() &&
-        pcre2_pattern_info(byBytes, PCRE2_INFO_FIRSTCODETYPE, &firstCodeType) == 0 && firstCodeType == 0 &&
-        matchesAsciiAlone(pattern))
+    if (jit && byBytes && StartFilter::vectorised() && filterMayStandIn(byBytes) && matchesAsciiAlone(pattern))
         m_engine->filter = StartFilter::of(pattern, options.caseSensitive);
     if (m_engine->filter) {
         m_engine->anchored.reset(compile(pattern, (flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)) | PCRE2_ANCHORED));

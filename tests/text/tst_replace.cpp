@@ -368,6 +368,12 @@ void TestReplace::searchedAtItsLikelyStartsAsEverywhere_data() {
     QTest::newRow("more ways than are followed apart")
         << "(a|bb)(c|dd)(e|ff)(g|hh)(i|jj)(k|ll)m" << false
         << QByteArrayList{"acegikm", "bbddffhhjjllM", "adfgjkm", "acegik", "bbdd", "ffhhjjllm", "a", "m"};
+    // Found by a review, both in the single-byte row: the filter tried the
+    // LF of a CR LF, where PCRE2 starts nothing after a failed try at the
+    // CR, and every place of a pattern PCRE2 tries at the search's start
+    // alone.
+    QTest::newRow("a start at a line end") << "\\s\\w" << false << QByteArrayList{"\r\n", "a", " ", "b"};
+    QTest::newRow("taken for anchored") << "(?:x|\\A){0}[tu]" << false << QByteArrayList{"t", "u", "a", " "};
     QTest::newRow("many first letters") << "(a|b|c|d|e|f|g|h|i)j" << false
                                         << QByteArrayList{"a", "e", "i", "j", "J", "k"};
 }
