@@ -33,10 +33,7 @@ void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
     if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
         ResultBuffer grown;
         grown.reserve(size + std::max(bytes.size(), size / 4));
-        char* const to = grown.extend(size);
-        runInPageShares(size, [&](qsizetype from, qsizetype end) {
-            std::memcpy(to + from, m_source.constData() + from, std::size_t(end - from));
-        });
+        copyInto(grown.extend(size), m_source);
         m_source = std::move(grown).take();
     }
     m_source.resize(size + bytes.size());  // within the room: the block stays

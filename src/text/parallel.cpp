@@ -29,6 +29,7 @@ public:
     Call(std::size_t shares, const std::function<void(std::size_t)>& work)
         : m_shares(shares), m_work(work), m_failures(shares), m_left(shares) {}
 
+    std::size_t shares() const { return m_shares; }
     bool claimable() const { return m_next.load(std::memory_order_relaxed) < m_shares; }
 
     void run(std::size_t k) {
@@ -76,11 +77,11 @@ private:
 class SharePool {
 public:
     // Offers the call's shares to the kept threads.
-    void offer(const std::shared_ptr<Call>& call, std::size_t shares) {
+    void offer(const std::shared_ptr<Call>& call) {
         {
             const std::lock_guard lock(m_mutex);
             try {
-                while (m_threads.size() + 1 < std::min(shares, parallelShares()))
+                while (m_threads.size() + 1 < std::min(call->shares(), parallelShares()))
                     m_threads.emplace_back([this] { serve(); });
             } catch (const std::system_error&) {  // the caller and the threads there are do its shares
             } catch (const std::bad_alloc&) {
@@ -163,7 +164,7 @@ void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& w
         return;
     const auto call = std::make_shared<Call>(shares, work);
     if (shares > 1)
-        pool().offer(call, shares);
+        pool().offer(call);
     call->run(0);
     call->runClaimed();
     if (shares > 1)
@@ -187,13 +188,16 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 
 QByteArray copyOf(QByteArrayView bytes) {
     QByteArray copy(bytes.size(), Qt::Uninitialized);
-    if (bytes.isEmpty())
-        return copy;
-    char* to = copy.data();
+    copyInto(copy.data(), bytes);
+    return copy;
+}
+
+void copyInto(char* to, QByteArrayView bytes) {
+    if (bytes.isEmpty())  // its data may be null
+        return;
     runInPageShares(bytes.size(), [&](qsizetype from, qsizetype end) {
         std::memcpy(to + from, bytes.data() + from, std::size_t(end - from));
     });
-    return copy;
 }
 
 }  // namespace text

@@ -43,5 +43,7 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 // 0.05-0.07 s on one thread of an 8-core virtual machine, 0.011-0.014 s on
 // eight.
 QByteArray copyOf(QByteArrayView bytes);
+// The same copy into room made beforehand, at `to`.
+void copyInto(char* to, QByteArrayView bytes);
 
 }  // namespace text

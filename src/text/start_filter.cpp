@@ -178,8 +178,7 @@ private:
         for (std::size_t k = 0; k < std::min(least, kDepth); ++k)
             ways = followedBy(ways, item);
         if (least == 0 && most == 1) {
-            Ways optional = item;
-            ways.insert(ways.end(), optional.begin(), optional.end());
+            ways.insert(ways.end(), item.begin(), item.end());
             bound(ways);
         } else if (most != least || least > kDepth) {
             for (Way& way : ways)
