@@ -2,6 +2,7 @@
 #include "text/ascii_pattern.h"
 #include "text/own_pages.h"
 #include "text/parallel.h"
+#include "text/pattern_ways.h"
 #include "text/regex_replacement.h"
 #include "text/result_buffer.h"
 #include "text/start_filter.h"
@@ -226,6 +227,13 @@ pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_c
     return nullptr;
 }
 
+// The most ways through a pattern (text/pattern_ways.h) that the JIT runs:
+// past them, a single attempt could try that many ways uncounted, so the
+// interpreter, which counts every one against the match limit, runs it.
+// The patterns a Replace is for come nowhere near: two alternatives of a
+// date attribute have 2, an IPv4 address 81.
+constexpr std::uint64_t kMostJitWays = 1024;
+
 // A search runs the plain pattern over a slice of starting places at a time
 // with a small match limit per place, which bounds each call; the clock is
 // read between calls. Only where a place needs more work is the slice
@@ -426,7 +434,9 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
-    const bool jit = searched.jit && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
+    const std::optional<std::uint64_t> ways = waysThrough(searched.pattern);
+    const bool jit = searched.jit && ways && *ways <= kMostJitWays &&
+                     pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.
     if (m_engine->bytewise && (!jit || pcre2_jit_compile(m_engine->bytewise.get(), PCRE2_JIT_COMPLETE) != 0))

@@ -19,6 +19,7 @@ private slots:
     void explodingReplaceAllEndsWithinTheTimeLimit_data();
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
+    void runawayPatternEndsInAnError_data();
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
     void largeTextMatchesAsOneSearch();
@@ -454,11 +455,26 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
     }
 }
 
+void TestReplace::runawayPatternEndsInAnError_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("nested repeats") << "(a+)+$" << QByteArray(40, 'a') + "!";
+    // PCRE2's JIT would try the 15^8 ways of each place uncounted, for
+    // minutes; the last has empty alternatives, tried at the text's end
+    // after an empty match.
+    QTest::newRow("alternatives in nested fixed repeats")
+        << "(?:(?:(?:_|_|_|_|_|_|_|_|_|_|_|_|_|_|_){2}){2}){2}(?!)" << QByteArray(60, '_');
+    QTest::newRow("empty alternatives in nested fixed repeats")
+        << R"re(((_+_{2}|||(?:_{2}_{2}_{2}||||||||||||||||_{2}|[_\-.]lx_{2}||||||||||||\.{2}_{2}){2}){2}){2})re"
+        << QByteArray(60, '_');
+}
+
 void TestReplace::runawayPatternEndsInAnError() {
+    QFETCH(QString, search);
+    QFETCH(QByteArray, text);
     QElapsedTimer clock;
     clock.start();
-    const QByteArray text = QByteArray(40, 'a') + "!";
-    const auto result = Module1::rep_cmd({text, 86}, "(a+)+$", "x", {true, false, false});
+    const auto result = Module1::rep_cmd({text, 86}, search, "x", {true, false, false});
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
     QVERIFY2(clock.elapsed() < 10000, "the match limit stops a catastrophic pattern");

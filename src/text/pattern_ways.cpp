@@ -1,0 +1,324 @@
+#include "text/pattern_ways.h"
+
+#include <limits>
+
+namespace text {
+namespace {
+
+using Ways = std::uint64_t;
+constexpr Ways kMany = std::numeric_limits<Ways>::max();
+constexpr unsigned kMostRepeats = 65535;  // PCRE2's largest repeat count
+
+Ways times(Ways a, Ways b) { return a != 0 && b > kMany / a ? kMany : a * b; }
+Ways plus(Ways a, Ways b) { return a > kMany - b ? kMany : a + b; }
+Ways power(Ways w, unsigned n) {
+    Ways result = 1;
+    for (unsigned i = 0; i < n && result != kMany && w > 1; ++i)
+        result = times(result, w);
+    return result;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(char c) { return isLower(c) || (c >= 'A' && c <= 'Z'); }
+
+// A reading of the whole pattern; any step it is unsure of gives nothing.
+class Reader {
+public:
+    explicit Reader(QByteArrayView pattern) : m_text(pattern) {}
+
+    std::optional<Ways> whole() {
+        const std::optional<Ways> ways = alternatives();
+        if (!ways || m_at != m_text.size())
+            return std::nullopt;
+        return ways;
+    }
+
+private:
+    bool at(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
+    bool atText(QByteArrayView s) const { return m_text.sliced(m_at).startsWith(s); }
+
+    // Steps past the next `c`; false where there is none.
+    bool skipPast(char c) {
+        const qsizetype found = m_text.sliced(m_at).indexOf(c);
+        if (found < 0)
+            return false;
+        m_at += found + 1;
+        return true;
+    }
+
+    // Alternatives up to a ")" that closes them, or the end.
+    std::optional<Ways> alternatives() {
+        Ways sum = 0;
+        for (;;) {
+            const std::optional<Ways> ways = sequence();
+            if (!ways)
+                return std::nullopt;
+            sum = plus(sum, *ways);
+            if (!at('|'))
+                return sum;
+            ++m_at;
+        }
+    }
+
+    std::optional<Ways> sequence() {
+        Ways product = 1;
+        while (m_at < m_text.size() && !at('|') && !at(')')) {
+            std::optional<Ways> ways = item();
+            if (!ways)
+                return std::nullopt;
+            while (const std::optional<Ways> repeated = repeat(*ways))
+                ways = repeated;
+            product = times(product, *ways);
+        }
+        return product;
+    }
+
+    // A quantifier after an item of `ways`, and the ways the repeated item
+    // has; nothing (and nothing read) where none follows.
+    std::optional<Ways> repeat(Ways ways) {
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        std::optional<Ways> repeated;
+        const char c = m_text[m_at];
+        if (c == '?' || c == '*' || c == '+') {
+            repeated = ways;
+            ++m_at;
+        } else if (c == '{') {
+            repeated = counted(ways);
+        }
+        if (repeated && (at('+') || at('?')))
+            ++m_at;  // possessive or lazy
+        return repeated;
+    }
+
+    // "{n}", "{n,}" or "{n,m}"; anything else is a literal "{".
+    std::optional<Ways> counted(Ways ways) {
+        qsizetype i = m_at + 1;
+        const auto number = [&](unsigned& value) {
+            const qsizetype from = i;
+            value = 0;
+            while (i < m_text.size() && isDigit(m_text[i]))
+                value = std::min<unsigned>(kMostRepeats, value * 10 + unsigned(m_text[i++] - '0'));
+            return i > from;
+        };
+        unsigned least = 0, most = 0;
+        if (!number(least))
+            return std::nullopt;
+        bool open = false;
+        if (i < m_text.size() && m_text[i] == ',') {
+            ++i;
+            open = !number(most) || most > least;
+        }
+        if (i >= m_text.size() || m_text[i] != '}')
+            return std::nullopt;
+        m_at = i + 1;
+        const Ways copies = power(ways, least);
+        return open ? times(copies, ways) : copies;
+    }
+
+    std::optional<Ways> item() {
+        const char c = m_text[m_at];
+        if (c == '\\')
+            return escape();
+        if (c == '[')
+            return characterClass();
+        if (c == '(')
+            return group();
+        ++m_at;
+        return 1;
+    }
+
+    std::optional<Ways> escape() {
+        ++m_at;
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        const char c = m_text[m_at++];
+        if (c == 'Q') {  // quoted up to \E, or to the end
+            const qsizetype end = m_text.sliced(m_at).indexOf("\\E");
+            m_at = end < 0 ? m_text.size() : m_at + end + 2;
+        } else if (c == 'c') {
+            ++m_at;
+        } else if (at('{') && QByteArrayView("xopPNgk").contains(c)) {
+            if (!skipPast('}'))
+                return std::nullopt;
+        } else if (at('<') && (c == 'g' || c == 'k')) {
+            if (!skipPast('>'))
+                return std::nullopt;
+        } else if (at('\'') && (c == 'g' || c == 'k')) {
+            ++m_at;
+            if (!skipPast('\''))
+                return std::nullopt;
+        }
+        return 1;
+    }
+
+    std::optional<Ways> characterClass() {
+        ++m_at;
+        if (at('^'))
+            ++m_at;
+        if (at(']'))
+            ++m_at;  // a "]" first is a member
+        while (m_at < m_text.size()) {
+            if (at('\\')) {
+                if (atText("\\Q")) {
+                    const qsizetype end = m_text.sliced(m_at).indexOf("\\E");
+                    if (end < 0)
+                        return std::nullopt;
+                    m_at += end + 2;
+                } else {
+                    m_at += 2;
+                }
+            } else if (atText("[:") || atText("[.") || atText("[=")) {
+                const qsizetype end = m_text.sliced(m_at + 2).indexOf(m_text[m_at + 1]);
+                if (end < 0)
+                    return std::nullopt;
+                m_at += 2 + end + 2;  // past ":]"
+            } else if (at(']')) {
+                ++m_at;
+                return 1;
+            } else {
+                ++m_at;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The body of a group up to its ")".
+    std::optional<Ways> body() {
+        const std::optional<Ways> ways = alternatives();
+        if (!ways || !at(')'))
+            return std::nullopt;
+        ++m_at;
+        return ways;
+    }
+
+    // A whole item in parentheses that holds no alternatives: a comment, a
+    // verb, a call, a backreference by name, an option setting, a callout.
+    std::optional<Ways> closedItem() {
+        if (!skipPast(')'))
+            return std::nullopt;
+        return 1;
+    }
+
+    std::optional<Ways> group() {
+        ++m_at;  // "("
+        if (at('*')) {
+            // A lowercase name and a colon is an assertion or an atomic
+            // group by name; anything else is a verb, whole to its ")".
+            qsizetype i = m_at + 1;
+            while (i < m_text.size() && (isLower(m_text[i]) || m_text[i] == '_'))
+                ++i;
+            if (i > m_at + 1 && i < m_text.size() && m_text[i] == ':') {
+                m_at = i + 1;
+                return body();
+            }
+            return closedItem();
+        }
+        if (!at('?'))
+            return body();
+        ++m_at;
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        const char c = m_text[m_at];
+        if (c == ':' || c == '|' || c == '>' || c == '=' || c == '!') {
+            ++m_at;
+            return body();
+        }
+        if (atText("<=") || atText("<!")) {
+            m_at += 2;
+            return body();
+        }
+        if (c == '<' || atText("P<")) {
+            if (!skipPast('>'))
+                return std::nullopt;
+            return body();
+        }
+        if (c == '\'') {
+            ++m_at;
+            if (!skipPast('\''))
+                return std::nullopt;
+            return body();
+        }
+        const bool call = (c == '+' || c == '-') && m_at + 1 < m_text.size() && isDigit(m_text[m_at + 1]);
+        if (c == '#' || c == 'P' || c == '&' || c == 'R' || call || isDigit(c))
+            return closedItem();
+        if (c == 'C')
+            return callout();
+        if (c == '(')
+            return conditional();
+        return options();
+    }
+
+    // "(?C)", "(?Cn)" or "(?C" and a string between delimiters, in which a
+    // doubled delimiter stands for itself.
+    std::optional<Ways> callout() {
+        ++m_at;  // "C"
+        if (m_at >= m_text.size())
+            return std::nullopt;
+        if (at(')') || isDigit(m_text[m_at]))
+            return closedItem();
+        const char open = m_text[m_at++];
+        const char close = open == '{' ? '}' : open;
+        for (;;) {
+            if (!skipPast(close))
+                return std::nullopt;
+            if (!at(close))
+                break;
+            ++m_at;
+        }
+        if (!at(')'))
+            return std::nullopt;
+        ++m_at;
+        return 1;
+    }
+
+    // "(?(condition)yes|no)": the condition a group where it is an
+    // assertion, and the branches' ways (a missing "no" branch is empty).
+    std::optional<Ways> conditional() {
+        Ways condition = 1;
+        if (atText("(?") || atText("(*")) {
+            const std::optional<Ways> assertion = group();
+            if (!assertion)
+                return std::nullopt;
+            condition = *assertion;
+        } else if (!skipPast(')')) {
+            return std::nullopt;
+        }
+        const qsizetype bodyStart = m_at;
+        const std::optional<Ways> branches = body();
+        if (!branches)
+            return std::nullopt;
+        const bool oneBranch = !m_text.sliced(bodyStart, m_at - bodyStart).contains('|');
+        return times(condition, oneBranch ? plus(*branches, 1) : *branches);
+    }
+
+    // "(?i)", "(?-s)", "(?^)": settings alone, or a group with its own
+    // ("(?i:...)"). Extended mode turns blanks and "#" into something this
+    // reading does not follow.
+    std::optional<Ways> options() {
+        const qsizetype from = m_at;
+        while (m_at < m_text.size() && (isLetter(m_text[m_at]) || at('-') || at('^')))
+            ++m_at;
+        const QByteArrayView letters = m_text.sliced(from, m_at - from);
+        if (m_at >= m_text.size() || letters.contains('x'))
+            return std::nullopt;
+        if (at(')')) {
+            ++m_at;
+            return 1;
+        }
+        if (!at(':'))
+            return std::nullopt;
+        ++m_at;
+        return body();
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+}  // namespace
+
+std::optional<std::uint64_t> waysThrough(QByteArrayView pattern) { return Reader(pattern).whole(); }
+
+}  // namespace text

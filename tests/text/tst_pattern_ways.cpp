@@ -1,0 +1,88 @@
+// The ways through a pattern's alternatives, which decide whether its
+// search may run on PCRE2's JIT: a "|" that is no alternative must not
+// count, one that is must, and fixed repeats multiply.
+
+#include "text/pattern_ways.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace text;
+
+Q_DECLARE_METATYPE(std::optional<std::uint64_t>)
+
+class TestPatternWays : public QObject {
+    Q_OBJECT
+private slots:
+    void countsTheWaysThroughAlternatives_data();
+    void countsTheWaysThroughAlternatives();
+};
+
+void TestPatternWays::countsTheWaysThroughAlternatives_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<std::optional<std::uint64_t>>("ways");
+    const auto row = [](const char* name, const char* pattern, std::optional<std::uint64_t> ways) {
+        QTest::newRow(name) << QByteArray(pattern) << ways;
+    };
+    constexpr std::uint64_t many = std::numeric_limits<std::uint64_t>::max();
+
+    row("literal", "ADD_DATE", 1);
+    row("date attribute", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", 2);
+    row("alternatives add", "a|b|c", 3);
+    row("an empty alternative", "(a||b)", 3);
+    row("sequences multiply", "(a|b)(c|d|e)", 6);
+    row("fixed repeat", "(a|b){3}", 8);
+    row("nested fixed repeats", "((a|b){2}){3}", 64);
+    row("repeat with a least", "(a|b){2,}", 8);
+    row("repeat within a range", "(a|b){2,4}", 8);
+    row("exact range", "(a|b){2,2}", 4);
+    row("optional", "(a|b)?", 2);
+    row("any number", "(a|b)*+", 2);
+    row("one or more", "(a|b)+?", 2);
+    row("repeats of a character", "a{3}b*c+d?", 1);
+    row("brace that is no repeat", "(a|b){x}c{,3}d{2", 2);
+    row("ipv4 address", R"re((?:(?:25[0-5]|2[0-4]\d|1?\d?\d)\.){3}(?:25[0-5]|2[0-4]\d|1?\d?\d))re", 81);
+
+    // A "|" that is no alternative.
+    row("escaped bar", R"re(a\|b)re", 1);
+    row("bar in a class", "[|a]|b", 2);
+    row("bracket first in a class", "[]|]", 1);
+    row("negated class", "[^]|]", 1);
+    row("posix class", "[[:alpha:]|]|x", 2);
+    row("quotation", R"re(\Q(a|b)\E|c)re", 2);
+    row("quotation to the end", R"re(x\Qa|b)re", 1);
+    row("braced escape", R"re(\x{7C}|\p{L})re", 2);
+    row("named back reference", R"re((?<n>a|b)\k<n>\k'n'\g{n})re", 2);
+    row("comment", "(?#a|b)c", 1);
+    row("callout with a string", R"re((?C"a|b")x)re", 1);
+    row("callout with a doubled delimiter", R"re((?C"a""|b")x)re", 1);
+    row("verb with a name", "(*MARK:a|b)x", 1);
+    row("recursion", "(a|b)(?1)(?-1)(?R)", 2);
+
+    // Groups of every kind count their alternatives.
+    row("option group", "(?i:a|b)", 2);
+    row("option unset group", "(?-i:a|b)", 2);
+    row("option setting", "(?i)a|b", 2);
+    row("named group", "(?<n>a|b)(?'m'c|d)(?P<o>e|f)", 8);
+    row("lookarounds", "(?=a|b)(?!c|d)(?<=e|f)(?<!g|h)", 16);
+    row("atomic and branch reset", "(?>a|b)(?|c|d)", 4);
+    row("assertion by name", "(*pla:a|b)", 2);
+    row("condition by number", "(?(1)a|b)", 2);
+    row("condition with no second branch", "(?(1)a)", 2);
+    row("condition by assertion", "(?(?=x|y)a|b)", 4);
+
+    // Past counting, and what this reading does not follow.
+    row("saturates", "((a|b){64}){64}", many);
+    row("extended mode", "(?x) a | b", std::nullopt);
+    row("extended group", "(?x:a|b)", std::nullopt);
+}
+
+void TestPatternWays::countsTheWaysThroughAlternatives() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(std::optional<std::uint64_t>, ways);
+    QCOMPARE(waysThrough(pattern), ways);
+}
+
+QTEST_GUILESS_MAIN(TestPatternWays)
+#include "tst_pattern_ways.moc"
