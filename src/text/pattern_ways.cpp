@@ -27,11 +27,11 @@ class Reader {
 public:
     explicit Reader(QByteArrayView pattern) : m_text(pattern) {}
 
-    std::optional<Ways> whole() {
+    std::optional<PatternWays> whole() {
         const std::optional<Ways> ways = alternatives();
         if (!ways || m_at != m_text.size())
             return std::nullopt;
-        return ways;
+        return PatternWays{.ways = *ways, .repeatsAfterBranching = m_repeatsAfterBranching};
     }
 
 private:
@@ -47,8 +47,9 @@ private:
         return true;
     }
 
-    // Alternatives up to a ")" that closes them, or the end.
-    std::optional<Ways> alternatives() {
+    // Alternatives up to a ")" that closes them, or the end; `branches`
+    // says whether there was more than one.
+    std::optional<Ways> alternatives(bool* branches = nullptr) {
         Ways sum = 0;
         for (;;) {
             const std::optional<Ways> ways = sequence();
@@ -58,6 +59,8 @@ private:
             if (!at('|'))
                 return sum;
             ++m_at;
+            if (branches)
+                *branches = true;
         }
     }
 
@@ -67,8 +70,10 @@ private:
             std::optional<Ways> ways = item();
             if (!ways)
                 return std::nullopt;
-            while (const std::optional<Ways> repeated = repeat(*ways))
+            while (const std::optional<Ways> repeated = repeat(*ways)) {
                 ways = repeated;
+                m_repeatsAfterBranching = m_repeatsAfterBranching || m_branched;
+            }
             product = times(product, *ways);
         }
         return product;
@@ -185,8 +190,12 @@ private:
     }
 
     // The body of a group up to its ")".
-    std::optional<Ways> body() {
-        const std::optional<Ways> ways = alternatives();
+    std::optional<Ways> body(bool* branched = nullptr) {
+        bool branches = false;
+        const std::optional<Ways> ways = alternatives(&branches);
+        m_branched = m_branched || branches;
+        if (branched)
+            *branched = branches;
         if (!ways || !at(')'))
             return std::nullopt;
         ++m_at;
@@ -285,12 +294,11 @@ private:
         } else if (!skipPast(')')) {
             return std::nullopt;
         }
-        const qsizetype bodyStart = m_at;
-        const std::optional<Ways> branches = body();
+        bool twoBranches = false;
+        const std::optional<Ways> branches = body(&twoBranches);
         if (!branches)
             return std::nullopt;
-        const bool oneBranch = !m_text.sliced(bodyStart, m_at - bodyStart).contains('|');
-        return times(condition, oneBranch ? plus(*branches, 1) : *branches);
+        return times(condition, twoBranches ? *branches : plus(*branches, 1));
     }
 
     // "(?i)", "(?-s)", "(?^)": settings alone, or a group with its own
@@ -315,10 +323,12 @@ private:
 
     QByteArrayView m_text;
     qsizetype m_at = 0;
+    bool m_branched = false;  // a group with more than one alternative has been read
+    bool m_repeatsAfterBranching = false;
 };
 
 }  // namespace
 
-std::optional<std::uint64_t> waysThrough(QByteArrayView pattern) { return Reader(pattern).whole(); }
+std::optional<PatternWays> waysThrough(QByteArrayView pattern) { return Reader(pattern).whole(); }
 
 }  // namespace text

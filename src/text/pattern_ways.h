@@ -1,15 +1,19 @@
 #pragma once
-// How many ways a pattern's alternatives give a match to try, read from the
-// pattern as PCRE2 writes it out.
+// What a search must know of a pattern's alternatives before PCRE2's JIT
+// (10.42) may run it, read from the pattern as PCRE2 writes it out.
 //
-// PCRE2 writes a group repeated a fixed number of times out as that many
-// copies, and its JIT (10.42) counts against the match limit where a repeat
-// iterates, but not where it tries the next alternative of such a copy. So
-// a pattern of few bytes with alternatives in nested fixed repeats
-// ("((a|b|c){2}){2}){2}" tries 3^8 ways) can run one JIT call for minutes
-// past every limit, while PCRE2's interpreter counts each way. A search
-// asks this first and leaves patterns of very many ways to the
-// interpreter.
+// That JIT counts against the match limit where a repeat iterates, but not
+// where it tries the next alternative of a group it wrote out as copies for
+// a fixed repeat: a pattern of few bytes with alternatives in nested fixed
+// repeats ("((a|b|c){2}){2}){2}" tries 3^8 ways) can run one call for
+// minutes past every limit, while PCRE2's interpreter counts each way.
+//
+// And after a group whose alternatives end at different places, it may
+// skip a repeat that follows: it remembers how far the repeat got from the
+// longer way and takes the shorter one, which reaches it sooner, for done
+// ("(?:ab|a)c*b" finds nothing in "ab"). It leaves that out for a pattern
+// compiled without PCRE2's start-up optimisations, which are worth keeping
+// where no repeat follows such a group.
 
 #include <QByteArrayView>
 
@@ -18,13 +22,20 @@
 
 namespace text {
 
-// The number of ways through `pattern`: each group the sum of its
-// alternatives, each sequence the product of its items, a group repeated n
-// times to the power n and one more copy where it may go on (PCRE2's JIT
-// counts each copy it enters past the fixed ones). Saturates at
-// UINT64_MAX. Nothing where the reading is unsure (extended mode, whose
-// blanks and comments it does not follow, or a construct it does not
-// know); the pattern is one PCRE2 compiled.
-std::optional<std::uint64_t> waysThrough(QByteArrayView pattern);
+struct PatternWays {
+    // Each group the sum of its alternatives, each sequence the product of
+    // its items, a group repeated n times to the power n and one more copy
+    // where it may go on (PCRE2's JIT counts each copy it enters past the
+    // fixed ones). Saturates at UINT64_MAX.
+    std::uint64_t ways = 1;
+    // Whether a repeat follows a group within the pattern (not the whole)
+    // that holds more than one alternative, or repeats that group.
+    bool repeatsAfterBranching = false;
+};
+
+// The ways through `pattern`; nothing where the reading is unsure
+// (extended mode, whose blanks and comments it does not follow, or a
+// construct it does not know). The pattern is one PCRE2 compiled.
+std::optional<PatternWays> waysThrough(QByteArrayView pattern);
 
 }  // namespace text

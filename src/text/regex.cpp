@@ -234,6 +234,14 @@ pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_c
 // date attribute have 2, an IPv4 address 81.
 constexpr std::uint64_t kMostJitWays = 1024;
 
+// Whether the JIT may run `pattern`, as far as its ways decide. One with a
+// repeat after a branching group is searched without PCRE2's start-up
+// optimisations, which would change what a backtracking verb does: such a
+// pattern runs on the interpreter.
+bool jitMayRun(QByteArrayView pattern, const std::optional<PatternWays>& ways) {
+    return ways && ways->ways <= kMostJitWays && !(ways->repeatsAfterBranching && pattern.contains("(*"));
+}
+
 // A search runs the plain pattern over a slice of starting places at a time
 // with a small match limit per place, which bounds each call; the clock is
 // read between calls. Only where a place needs more work is the slice
@@ -395,6 +403,30 @@ struct Regex::Engine {
     pcre2_match_context* context = nullptr;
 
     ~Engine() { pcre2_match_context_free(context); }
+
+    // Compiles the codes searched unanchored again without PCRE2's start-up
+    // optimisations (text/pattern_ways.h), once what the search takes from
+    // those codes' account of the pattern is decided.
+    void leaveOutStartOptimisation(QByteArrayView searched, QByteArrayView pattern, uint32_t flags,
+                                   pcre2_compile_context* compileContext) {
+        flags |= PCRE2_NO_START_OPTIMIZE;
+        int error = 0;
+        PCRE2_SIZE errorOffset = 0;
+        const auto again = [&](CodePtr& code, pcre2_code* compiled) {
+            if (!compiled)
+                fail(QStringLiteral("pattern refused: "), error);
+            const bool wasFiltered = filtered == code.get();
+            code.reset(compiled);
+            pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // else the interpreter runs it
+            if (wasFiltered)
+                filtered = code.get();
+        };
+        again(plain, compilePattern(searched, flags, compileContext, &error, &errorOffset));
+        again(guarded, compileBehindCallout(searched, flags, compileContext, &error, &errorOffset));
+        if (bytewise)
+            again(bytewise, compilePattern(pattern, flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF), compileContext,
+                                           &error, &errorOffset));
+    }
 };
 
 Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
@@ -434,8 +466,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     m_engine->sliced = !pattern.contains("\\G");
     // Without JIT (not available on every machine) the interpreter runs.
-    const std::optional<std::uint64_t> ways = waysThrough(searched.pattern);
-    const bool jit = searched.jit && ways && *ways <= kMostJitWays &&
+    const std::optional<PatternWays> ways = waysThrough(searched.pattern);
+    const bool jit = searched.jit && jitMayRun(searched.pattern, ways) &&
                      pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.
@@ -450,6 +482,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         if (m_engine->anchored && pcre2_jit_compile(m_engine->anchored.get(), PCRE2_JIT_COMPLETE) == 0)
             m_engine->filtered = byBytes;
     }
+    if (jit && ways->repeatsAfterBranching)
+        m_engine->leaveOutStartOptimisation(searched.pattern, pattern, flags, compileContext.get());
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }

@@ -17,6 +17,8 @@ class TestPatternWays : public QObject {
 private slots:
     void countsTheWaysThroughAlternatives_data();
     void countsTheWaysThroughAlternatives();
+    void findsRepeatsAfterBranching_data();
+    void findsRepeatsAfterBranching();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -81,7 +83,35 @@ void TestPatternWays::countsTheWaysThroughAlternatives_data() {
 void TestPatternWays::countsTheWaysThroughAlternatives() {
     QFETCH(QByteArray, pattern);
     QFETCH(std::optional<std::uint64_t>, ways);
-    QCOMPARE(waysThrough(pattern), ways);
+    const std::optional<PatternWays> read = waysThrough(pattern);
+    QCOMPARE(read ? std::optional(read->ways) : std::nullopt, ways);
+}
+
+void TestPatternWays::findsRepeatsAfterBranching_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<bool>("repeatsAfterBranching");
+    const auto row = [](const char* name, const char* pattern, bool repeats) {
+        QTest::newRow(name) << QByteArray(pattern) << repeats;
+    };
+    row("repeat after the group", "(?:ab|a)c*b", true);
+    row("repeat of the group", "(ab|a)+", true);
+    row("repeat within a later group", "(ab|a)(?:c?)b", true);
+    row("repeat within an enclosing group", "((ab|a)c{0,3}b)", true);
+    row("date attribute", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", true);
+    row("condition with two branches", "(?(1)a|b)c*", true);
+    row("repeat before the group", "c*(ab|a)b", false);
+    row("no repeat after", "<(DT|DL)>", false);
+    row("alternatives of the whole", "ab|ac*", false);
+    row("bar in a class", "[|a]c*", false);
+    row("group of one alternative", "(ab)c*", false);
+}
+
+void TestPatternWays::findsRepeatsAfterBranching() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, repeatsAfterBranching);
+    const std::optional<PatternWays> read = waysThrough(pattern);
+    QVERIFY(read);
+    QCOMPARE(read->repeatsAfterBranching, repeatsAfterBranching);
 }
 
 QTEST_GUILESS_MAIN(TestPatternWays)

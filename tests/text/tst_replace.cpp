@@ -61,6 +61,17 @@ void TestReplace::replaces_data() {
                                            << ">" << true << false << false << QByteArray(">a\r>b\n>c\r\n>d");
     QTest::newRow("empty matches step past CR LF") << utf8 << QByteArray("ab\r\n") << "x*"
                                                    << "-" << true << false << false << QByteArray("-a-b-\r\n-");
+    // After a group whose alternatives end at different places, a repeat
+    // reached again sooner by the shorter way is still tried.
+    QTest::newRow("shorter alternative before a repeat")
+        << utf8 << QByteArray("xab ab") << "(?:ab|a)c*b"
+        << "[$0]" << true << false << false << QByteArray("x[ab] [ab]");
+    QTest::newRow("shorter alternative before a repeat, single-byte row")
+        << latin1 << QByteArray("xab") << "(ab|a)\\d*?b"
+        << "[$1]" << false << true << false << QByteArray("x[a]");
+    QTest::newRow("empty alternative before a repeat")
+        << utf8 << QByteArray("caf\xC3\xA9") << "(?:\xC3\xA9|)\\s*\xC3\xA9"
+        << "_" << true << false << false << QByteArray("caf_");
     QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!"
                                      << "F" << true << false << false << QByteArray("caF");
     QTest::newRow("UTF-8 invalid bytes kept") << utf8
