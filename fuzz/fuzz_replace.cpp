@@ -2,11 +2,9 @@
 // new text or the error box, within the time limit, and never crash. A
 // pattern of ASCII alone, which may search byte by byte, gives what the same
 // pattern read character by character gives (an empty lookahead at its end
-// keeps its meaning and makes it search that way), but where PCRE2's JIT
-// differs from itself (pcre2_jit_faults.h).
+// keeps its meaning and makes it search that way).
 
 #include "fuzz_input.h"
-#include "pcre2_jit_faults.h"
 
 #include "text/ascii_pattern.h"
 #include "text/encodings.h"
@@ -30,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto took = std::chrono::steady_clock::now() - start;
     FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
     FUZZ_CHECK(took < text::kSearchTimeLimit + std::chrono::seconds(2));
-    if (result && text::matchesAsciiAlone(pattern.toUtf8()) && !mixesLazyAndPossessiveRepeats(pattern)) {
+    if (result && text::matchesAsciiAlone(pattern.toUtf8())) {
         const text::TextResult read =
             Module1::rep_cmd({subject, row}, pattern + QStringLiteral("(?=)"), replacement, options);
         FUZZ_CHECK(!read || *read.bytes == *result.bytes);

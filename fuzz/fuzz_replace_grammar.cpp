@@ -4,11 +4,9 @@
 // ones too) and every kind of repeat, over texts made of the pattern's own
 // characters, line ends and bytes beyond ASCII. Each gives, within the
 // time limit, what the same pattern gives read character by character
-// everywhere (an empty lookahead at its end), but where PCRE2's JIT
-// differs from itself (pcre2_jit_faults.h).
+// everywhere (an empty lookahead at its end).
 
 #include "fuzz_input.h"
-#include "pcre2_jit_faults.h"
 
 #include "text/replace.h"
 
@@ -114,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const text::TextResult result = Module1::rep_cmd({subject, row}, search, QStringLiteral("[$0]"), options);
     FUZZ_CHECK(std::chrono::steady_clock::now() - start < text::kSearchTimeLimit + std::chrono::seconds(2));
     FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
-    if (result && !mixesLazyAndPossessiveRepeats(search)) {
+    if (result) {
         const text::TextResult everywhere =
             Module1::rep_cmd({subject, row}, search + QStringLiteral("(?=)"), QStringLiteral("[$0]"), options);
         FUZZ_CHECK(!everywhere || *everywhere.bytes == *result.bytes);

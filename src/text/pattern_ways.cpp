@@ -31,7 +31,7 @@ public:
         const std::optional<Ways> ways = alternatives();
         if (!ways || m_at != m_text.size())
             return std::nullopt;
-        return PatternWays{.ways = *ways, .repeatsAfterBranching = m_repeatsAfterBranching};
+        return PatternWays{.ways = *ways, .unsafeStartUp = m_repeatsAfterBranching || (m_lazy && m_atomic)};
     }
 
 private:
@@ -92,8 +92,13 @@ private:
         } else if (c == '{') {
             repeated = counted(ways);
         }
-        if (repeated && (at('+') || at('?')))
-            ++m_at;  // possessive or lazy
+        if (repeated && at('+')) {
+            m_atomic = true;  // possessive
+            ++m_at;
+        } else if (repeated && at('?')) {
+            m_lazy = true;
+            ++m_at;
+        }
         return repeated;
     }
 
@@ -219,6 +224,7 @@ private:
             while (i < m_text.size() && (isLower(m_text[i]) || m_text[i] == '_'))
                 ++i;
             if (i > m_at + 1 && i < m_text.size() && m_text[i] == ':') {
+                m_atomic = m_atomic || m_text.sliced(m_at + 1, i - m_at - 1) == "atomic";
                 m_at = i + 1;
                 return body();
             }
@@ -231,6 +237,7 @@ private:
             return std::nullopt;
         const char c = m_text[m_at];
         if (c == ':' || c == '|' || c == '>' || c == '=' || c == '!') {
+            m_atomic = m_atomic || c == '>';
             ++m_at;
             return body();
         }
@@ -325,6 +332,8 @@ private:
     qsizetype m_at = 0;
     bool m_branched = false;  // a group with more than one alternative has been read
     bool m_repeatsAfterBranching = false;
+    bool m_lazy = false;    // a lazy repeat has been read
+    bool m_atomic = false;  // an atomic group or a possessive repeat has been read
 };
 
 }  // namespace

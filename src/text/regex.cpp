@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,20 +141,22 @@ bool startsAtNoLineEnd(const pcre2_code* code) {
 }
 
 // The search's time limit is checked at a callout that starts every match
-// attempt; within one attempt the match limit bounds the work.
+// attempt; within one attempt the match limit bounds the work. Where that
+// is not enough (see Regex::Regex), the pattern has the callout before
+// every item too: PCRE2's automatic callouts, which bear the same number.
 constexpr uint32_t kDeadlineCallout = 255;
 
-// The clock is read at every 64th attempt: an attempt costs far less.
+// The clock is read at every 64th callout: the work between costs far less.
 struct Deadline {
     std::chrono::steady_clock::time_point end;
-    unsigned attempts = 0;
+    unsigned callouts = 0;
 };
 
 int checkDeadline(pcre2_callout_block* block, void* data) {
     if (block->callout_number != kDeadlineCallout)
         return 0;
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->attempts % 64 == 0 && std::chrono::steady_clock::now() > deadline->end)
+    if (++deadline->callouts % 64 == 0 && std::chrono::steady_clock::now() > deadline->end)
         return PCRE2_ERROR_CALLOUT;
     return 0;
 }
@@ -227,20 +230,12 @@ pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_c
     return nullptr;
 }
 
-// The most ways through a pattern (text/pattern_ways.h) that the JIT runs:
-// past them, a single attempt could try that many ways uncounted, so the
-// interpreter, which counts every one against the match limit, runs it.
-// The patterns a Replace is for come nowhere near: two alternatives of a
-// date attribute have 2, an IPv4 address 81.
+// The most ways through a pattern (text/pattern_ways.h) that the JIT runs
+// as it is: past them, one attempt could try that many ways uncounted by
+// the match limit, so the clock is read along the way, at a callout before
+// every item (about 6 ns each). The patterns a Replace is for come nowhere
+// near: two alternatives of a date attribute have 2, an IPv4 address 81.
 constexpr std::uint64_t kMostJitWays = 1024;
-
-// Whether the JIT may run `pattern`, as far as its ways decide. One with a
-// repeat after a branching group is searched without PCRE2's start-up
-// optimisations, which would change what a backtracking verb does: such a
-// pattern runs on the interpreter.
-bool jitMayRun(QByteArrayView pattern, const std::optional<PatternWays>& ways) {
-    return ways && ways->ways <= kMostJitWays && !(ways->repeatsAfterBranching && pattern.contains("(*"));
-}
 
 // A search runs the plain pattern over a slice of starting places at a time
 // with a small match limit per place, which bounds each call; the clock is
@@ -404,12 +399,12 @@ struct Regex::Engine {
 
     ~Engine() { pcre2_match_context_free(context); }
 
-    // Compiles the codes searched unanchored again without PCRE2's start-up
-    // optimisations (text/pattern_ways.h), once what the search takes from
-    // those codes' account of the pattern is decided.
-    void leaveOutStartOptimisation(QByteArrayView searched, QByteArrayView pattern, uint32_t flags,
-                                   pcre2_compile_context* compileContext) {
-        flags |= PCRE2_NO_START_OPTIMIZE;
+    // Compiles the codes a search runs again with flags added: `plainFlags`
+    // to the plain pattern and its bytewise twin, `guardedFlags` to the
+    // pattern behind the callout; once what the search takes from PCRE2's
+    // account of the pattern as typed is decided.
+    void compileForSearch(QByteArrayView searched, QByteArrayView pattern, uint32_t flags, uint32_t plainFlags,
+                          uint32_t guardedFlags, bool jit, pcre2_compile_context* compileContext) {
         int error = 0;
         PCRE2_SIZE errorOffset = 0;
         const auto again = [&](CodePtr& code, pcre2_code* compiled) {
@@ -417,15 +412,19 @@ struct Regex::Engine {
                 fail(QStringLiteral("pattern refused: "), error);
             const bool wasFiltered = filtered == code.get();
             code.reset(compiled);
-            pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // else the interpreter runs it
+            if (jit)
+                pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // else the interpreter runs it
             if (wasFiltered)
                 filtered = code.get();
         };
-        again(plain, compilePattern(searched, flags, compileContext, &error, &errorOffset));
-        again(guarded, compileBehindCallout(searched, flags, compileContext, &error, &errorOffset));
-        if (bytewise)
-            again(bytewise, compilePattern(pattern, flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF), compileContext,
-                                           &error, &errorOffset));
+        if (plainFlags) {
+            again(plain, compilePattern(searched, flags | plainFlags, compileContext, &error, &errorOffset));
+            if (bytewise)
+                again(bytewise, compilePattern(pattern, (flags | plainFlags) & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF),
+                                               compileContext, &error, &errorOffset));
+        }
+        if (guardedFlags)
+            again(guarded, compileBehindCallout(searched, flags | guardedFlags, compileContext, &error, &errorOffset));
     }
 };
 
@@ -465,9 +464,16 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     if (m_engine->bytewise && !startsAtNoLineEnd(m_engine->bytewise.get()))
         m_engine->bytewise.reset();
     m_engine->sliced = !pattern.contains("\\G");
-    // Without JIT (not available on every machine) the interpreter runs.
-    const std::optional<PatternWays> ways = waysThrough(searched.pattern);
-    const bool jit = searched.jit && jitMayRun(searched.pattern, ways) &&
+    // What PCRE2's JIT gets wrong or cannot bound (text/pattern_ways.h); a
+    // reading that is unsure is taken for the worst.
+    const PatternWays known =
+        waysThrough(searched.pattern)
+            .value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(), .unsafeStartUp = true});
+    const bool manyWays = known.ways > kMostJitWays;
+    // Without JIT (not available on every machine) the interpreter runs; so
+    // it does where the start-up optimisations must be left out of a
+    // pattern with a backtracking verb, whose meaning that would change.
+    const bool jit = searched.jit && !(known.unsafeStartUp && searched.pattern.contains("(*")) &&
                      pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.
@@ -475,15 +481,24 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     const pcre2_code* byBytes =
         m_engine->bytewise ? m_engine->bytewise.get() : (utf8 ? nullptr : m_engine->plain.get());
-    if (jit && byBytes && StartFilter::vectorised() && filterMayStandIn(byBytes) && matchesAsciiAlone(pattern))
+    if (jit && !manyWays && byBytes && StartFilter::vectorised() && filterMayStandIn(byBytes) &&
+        matchesAsciiAlone(pattern))
         m_engine->filter = StartFilter::of(pattern, options.caseSensitive);
     if (m_engine->filter) {
         m_engine->anchored.reset(compile(pattern, (flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)) | PCRE2_ANCHORED));
         if (m_engine->anchored && pcre2_jit_compile(m_engine->anchored.get(), PCRE2_JIT_COMPLETE) == 0)
             m_engine->filtered = byBytes;
     }
-    if (jit && ways->repeatsAfterBranching)
-        m_engine->leaveOutStartOptimisation(searched.pattern, pattern, flags, compileContext.get());
+    // The codes the search runs: without the start-up optimisations where
+    // the JIT needs that, and with a callout before every item where the
+    // JIT could try more ways than it counts; so too the interpreter's
+    // pattern behind the callout, whose attempts up to the full match limit
+    // (a tenth of a second and more each, 64 between two readings of the
+    // clock) overran the time limit by seconds.
+    const uint32_t unoptimised = jit && known.unsafeStartUp ? PCRE2_NO_START_OPTIMIZE : 0;
+    m_engine->compileForSearch(searched.pattern, pattern, flags,
+                               unoptimised | (jit && manyWays ? PCRE2_AUTO_CALLOUT : 0),
+                               unoptimised | (!jit || manyWays ? PCRE2_AUTO_CALLOUT : 0), jit, compileContext.get());
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }
@@ -510,6 +525,7 @@ public:
           m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
                       pcre2_match_data_free) {
         pcre2_set_match_limit(m_plainContext.get(), kPlainMatchLimit);
+        pcre2_set_callout(m_plainContext.get(), checkDeadline, &m_deadline);
         pcre2_set_callout(m_guardedContext.get(), checkDeadline, &m_deadline);
         pcre2_jit_stack* const stack = threadsJitStack();
         pcre2_jit_stack_assign(m_plainContext.get(), nullptr, stack);

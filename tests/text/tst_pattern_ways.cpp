@@ -1,6 +1,7 @@
-// The ways through a pattern's alternatives, which decide whether its
-// search may run on PCRE2's JIT: a "|" that is no alternative must not
-// count, one that is must, and fixed repeats multiply.
+// What a search reads from a pattern before PCRE2's JIT may run it: the
+// ways through its alternatives (a "|" that is no alternative must not
+// count, one that is must, and fixed repeats multiply), and the shapes the
+// JIT searches rightly only without its start-up optimisations.
 
 #include "text/pattern_ways.h"
 
@@ -17,8 +18,8 @@ class TestPatternWays : public QObject {
 private slots:
     void countsTheWaysThroughAlternatives_data();
     void countsTheWaysThroughAlternatives();
-    void findsRepeatsAfterBranching_data();
-    void findsRepeatsAfterBranching();
+    void findsShapesTheJitSearchesUnoptimised_data();
+    void findsShapesTheJitSearchesUnoptimised();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -87,9 +88,9 @@ void TestPatternWays::countsTheWaysThroughAlternatives() {
     QCOMPARE(read ? std::optional(read->ways) : std::nullopt, ways);
 }
 
-void TestPatternWays::findsRepeatsAfterBranching_data() {
+void TestPatternWays::findsShapesTheJitSearchesUnoptimised_data() {
     QTest::addColumn<QByteArray>("pattern");
-    QTest::addColumn<bool>("repeatsAfterBranching");
+    QTest::addColumn<bool>("unsafeStartUp");
     const auto row = [](const char* name, const char* pattern, bool repeats) {
         QTest::newRow(name) << QByteArray(pattern) << repeats;
     };
@@ -104,14 +105,21 @@ void TestPatternWays::findsRepeatsAfterBranching_data() {
     row("alternatives of the whole", "ab|ac*", false);
     row("bar in a class", "[|a]c*", false);
     row("group of one alternative", "(ab)c*", false);
+    row("lazy repeat in an atomic group", "(?>q+?)-", true);
+    row("lazy repeat in a possessive repeat", "(?:q+?){1}+-", true);
+    row("lazy repeat in an atomic group by name", "(*atomic:q*?)-", true);
+    row("lazy and possessive apart", "q??x*+", true);
+    row("lazy repeat alone", "q+?-", false);
+    row("possessive repeat alone", "(?:q+)++-", false);
+    row("lazy repeat in a lookahead", "(?=q+?)-", false);
 }
 
-void TestPatternWays::findsRepeatsAfterBranching() {
+void TestPatternWays::findsShapesTheJitSearchesUnoptimised() {
     QFETCH(QByteArray, pattern);
-    QFETCH(bool, repeatsAfterBranching);
+    QFETCH(bool, unsafeStartUp);
     const std::optional<PatternWays> read = waysThrough(pattern);
     QVERIFY(read);
-    QCOMPARE(read->repeatsAfterBranching, repeatsAfterBranching);
+    QCOMPARE(read->unsafeStartUp, unsafeStartUp);
 }
 
 QTEST_GUILESS_MAIN(TestPatternWays)

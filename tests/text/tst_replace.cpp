@@ -72,6 +72,9 @@ void TestReplace::replaces_data() {
     QTest::newRow("empty alternative before a repeat")
         << utf8 << QByteArray("caf\xC3\xA9") << "(?:\xC3\xA9|)\\s*\xC3\xA9"
         << "_" << true << false << false << QByteArray("caf_");
+    QTest::newRow("atomic group beginning with a lazy repeat")
+        << utf8 << QByteArray("qq- q-") << "(?>q+?)-"
+        << "[$0]" << true << false << false << QByteArray("q[q-] [q-]");
     QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!"
                                      << "F" << true << false << false << QByteArray("caF");
     QTest::newRow("UTF-8 invalid bytes kept") << utf8
@@ -426,17 +429,22 @@ void TestReplace::searchedAtItsLikelyStartsAsEverywhere() {
 // stays within the match limit, so only the time limit stops the whole,
 // also where the text is searched in parts at once.
 void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit_data() {
-    QTest::addColumn<int>("lines");
-    QTest::newRow("one search") << 300;
-    QTest::newRow("in parts") << 50000;  // 1.2 MB
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray line = QByteArray(22, 'a') + "b\n";
+    QTest::newRow("one search") << "(a+)+$" << line.repeated(300);
+    QTest::newRow("in parts") << "(a+)+$" << line.repeated(50000);  // 1.2 MB
+    // A verb keeps this one on PCRE2's interpreter, each line's start a
+    // search of 0.07 s (more under the sanitizers) within the match limit.
+    QTest::newRow("on the interpreter") << "^(?:a|aa)+(*MARK:m)$" << (QByteArray(28, 'a') + "!\n").repeated(200);
 }
 
 void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
-    QFETCH(int, lines);
-    const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(lines);
+    QFETCH(QString, search);
+    QFETCH(QByteArray, text);
     QElapsedTimer clock;
     clock.start();
-    const auto result = Module1::rep_cmd({text, 86}, "(a+)+$", "x", {true, false, false});
+    const auto result = Module1::rep_cmd({text, 86}, search, "x", {true, false, false});
     const qint64 elapsed = clock.elapsed();
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
