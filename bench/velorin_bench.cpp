@@ -62,10 +62,11 @@ struct Case {
 
 // What an operation gets before its clock starts.
 enum class Input {
-    None,    // "open" reads the file itself
-    Shared,  // the text, shared
-    Owned,   // the text and a private copy to consume (std::move)
-    Utf16,   // the text written as UTF-16LE, and a private copy of that
+    None,     // "open" reads the file itself
+    Shared,   // the text, shared
+    Owned,    // the text and a private copy to consume (std::move)
+    Utf16,    // the text written as UTF-16LE, and a private copy of that
+    Hostile,  // lines that make "(a+)+$" explode, as many bytes as the text
 };
 
 struct Operation {
@@ -140,11 +141,9 @@ const std::vector<Operation>& operations() {
         // A pattern whose matching explodes at every line, over a text of
         // the same size made of such lines: Replace ends at its time limit
         // with the error box, whatever the size.
-        {"replace-exploding", Input::Shared,
+        {"replace-exploding", Input::Hostile,
          [](Case& c) {
-             const QByteArray line = QByteArray(22, 'a') + "b\n";
-             const QByteArray hostile = line.repeated(std::max<qsizetype>(1, c.text.size() / line.size()));
-             const auto result = Module1::rep_cmd({hostile, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),
+             const auto result = Module1::rep_cmd({c.text, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),
                                                   QStringLiteral("x"), {.replaceAllMatches = true});
              if (result)
                  fail(QStringLiteral("the exploding pattern completed"));
@@ -224,6 +223,11 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
                 c.text = text::encode(QString::fromUtf8(c.text), kUtf16LeRow);
                 // The conversion's own buffers are gone: the peak counts from
                 // the UTF-16 text on.
+                std::ofstream("/proc/self/clear_refs") << "5";
+            }
+            if (operation.input == Input::Hostile) {
+                const QByteArray line = QByteArray(22, 'a') + "b\n";
+                c.text = line.repeated(std::max<qsizetype>(1, c.text.size() / line.size()));
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
             for (int i = 0; i < repeat; ++i) {
