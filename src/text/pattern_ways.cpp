@@ -31,7 +31,12 @@ public:
         const std::optional<Ways> ways = alternatives();
         if (!ways || m_at != m_text.size())
             return std::nullopt;
-        return PatternWays{.ways = *ways, .unsafeStartUp = m_repeatsAfterBranching || (m_lazy && m_atomic)};
+        return PatternWays{
+            .ways = *ways,
+            .unsafeStartUp = m_repeatsAfterBranching || m_branchesInAtomic || (m_lazy && m_cutsBacktracking),
+            .possessiveGroupRepeat = m_possessiveGroupRepeat,
+            .backtrackingVerb = m_backtrackingVerb,
+            .skips = m_skips};
     }
 
 private:
@@ -93,7 +98,8 @@ private:
             repeated = counted(ways);
         }
         if (repeated && at('+')) {
-            m_atomic = true;  // possessive
+            m_cutsBacktracking = true;  // possessive
+            m_possessiveGroupRepeat = m_possessiveGroupRepeat || m_itemCaptures;
             ++m_at;
         } else if (repeated && at('?')) {
             m_lazy = true;
@@ -128,6 +134,7 @@ private:
     }
 
     std::optional<Ways> item() {
+        m_itemCaptures = false;
         const char c = m_text[m_at];
         if (c == '\\')
             return escape();
@@ -179,11 +186,8 @@ private:
                 } else {
                     m_at += 2;
                 }
-            } else if (atText("[:") || atText("[.") || atText("[=")) {
-                const qsizetype end = m_text.sliced(m_at + 2).indexOf(m_text[m_at + 1]);
-                if (end < 0)
-                    return std::nullopt;
-                m_at += 2 + end + 2;  // past ":]"
+            } else if (const qsizetype end = posixClassEnd(); end > 0) {
+                m_at = end;
             } else if (at(']')) {
                 ++m_at;
                 return 1;
@@ -194,16 +198,54 @@ private:
         return std::nullopt;
     }
 
+    // Where a POSIX class such as "[:alpha:]" that starts here ends, as
+    // PCRE2 reads one: its terminator and "]" before any "]" or "[" and
+    // terminator; 0 where none starts ("[[:x]|a:]" is a class and "|").
+    qsizetype posixClassEnd() const {
+        if (!(atText("[:") || atText("[.") || atText("[=")))
+            return 0;
+        const char terminator = m_text[m_at + 1];
+        for (qsizetype i = m_at + 2; i + 1 < m_text.size(); ++i) {
+            const char c = m_text[i];
+            if (c == '\\' && (m_text[i + 1] == ']' || m_text[i + 1] == '\\'))
+                ++i;
+            else if ((c == '[' && m_text[i + 1] == terminator) || c == ']')
+                return 0;
+            else if (c == terminator && m_text[i + 1] == ']')
+                return i + 2;
+        }
+        return 0;
+    }
+
     // The body of a group up to its ")".
     std::optional<Ways> body(bool* branched = nullptr) {
         bool branches = false;
         const std::optional<Ways> ways = alternatives(&branches);
         m_branched = m_branched || branches;
+        m_branchesInAtomic = m_branchesInAtomic || (branches && m_atomicDepth > 0);
         if (branched)
             *branched = branches;
         if (!ways || !at(')'))
             return std::nullopt;
         ++m_at;
+        return ways;
+    }
+
+    // The body of a capturing group, which a repeat may follow.
+    std::optional<Ways> capturingBody() {
+        const std::optional<Ways> ways = body();
+        m_itemCaptures = true;
+        return ways;
+    }
+
+    // The body of an atomic group: alternatives within it, its own or a
+    // nested group's, make the JIT misplace matches unless unoptimised
+    // ("(?>a+|)a" found "a" at the second "a" of "aa").
+    std::optional<Ways> atomicBody() {
+        m_cutsBacktracking = true;
+        ++m_atomicDepth;
+        const std::optional<Ways> ways = body();
+        --m_atomicDepth;
         return ways;
     }
 
@@ -224,20 +266,29 @@ private:
             while (i < m_text.size() && (isLower(m_text[i]) || m_text[i] == '_'))
                 ++i;
             if (i > m_at + 1 && i < m_text.size() && m_text[i] == ':') {
-                m_atomic = m_atomic || m_text.sliced(m_at + 1, i - m_at - 1) == "atomic";
+                const bool atomic = m_text.sliced(m_at + 1, i - m_at - 1) == "atomic";
                 m_at = i + 1;
-                return body();
+                return atomic ? atomicBody() : body();
             }
+            // A verb that cuts backtracking short acts for a lazy repeat
+            // before it as an atomic group's end does.
+            const bool cuts = atText("*PRUNE") || atText("*SKIP") || atText("*THEN") || atText("*COMMIT");
+            m_cutsBacktracking = m_cutsBacktracking || cuts;
+            m_backtrackingVerb = m_backtrackingVerb || cuts;
+            m_skips = m_skips || atText("*SKIP");
             return closedItem();
         }
         if (!at('?'))
-            return body();
+            return capturingBody();
         ++m_at;
         if (m_at >= m_text.size())
             return std::nullopt;
         const char c = m_text[m_at];
-        if (c == ':' || c == '|' || c == '>' || c == '=' || c == '!') {
-            m_atomic = m_atomic || c == '>';
+        if (c == '>') {
+            ++m_at;
+            return atomicBody();
+        }
+        if (c == ':' || c == '|' || c == '=' || c == '!') {
             ++m_at;
             return body();
         }
@@ -248,13 +299,13 @@ private:
         if (c == '<' || atText("P<")) {
             if (!skipPast('>'))
                 return std::nullopt;
-            return body();
+            return capturingBody();
         }
         if (c == '\'') {
             ++m_at;
             if (!skipPast('\''))
                 return std::nullopt;
-            return body();
+            return capturingBody();
         }
         const bool call = (c == '+' || c == '-') && m_at + 1 < m_text.size() && isDigit(m_text[m_at + 1]);
         if (c == '#' || c == 'P' || c == '&' || c == 'R' || call || isDigit(c))
@@ -332,8 +383,16 @@ private:
     qsizetype m_at = 0;
     bool m_branched = false;  // a group with more than one alternative has been read
     bool m_repeatsAfterBranching = false;
-    bool m_lazy = false;    // a lazy repeat has been read
-    bool m_atomic = false;  // an atomic group or a possessive repeat has been read
+    bool m_lazy = false;  // a lazy repeat has been read
+    // An atomic group, a possessive repeat or a verb that cuts backtracking
+    // short has been read.
+    bool m_cutsBacktracking = false;
+    bool m_backtrackingVerb = false;
+    bool m_skips = false;
+    bool m_itemCaptures = false;  // the item just read is a capturing group
+    bool m_possessiveGroupRepeat = false;
+    int m_atomicDepth = 0;            // atomic groups open where the reading is
+    bool m_branchesInAtomic = false;  // a group with more than one alternative within an atomic group
 };
 
 }  // namespace

@@ -9,13 +9,16 @@
 // minutes past every limit. The number of ways through a pattern's
 // alternatives tells where that may happen.
 //
-// And two shapes it searches wrongly unless compiled without PCRE2's
-// start-up optimisations, which are worth keeping elsewhere: after a group
-// whose alternatives end at different places it may skip a repeat that
-// follows, having remembered how far the repeat got from the longer way
-// ("(?:ab|a)c*b" finds nothing in "ab"); and an atomic group that begins
-// with a lazy repeat, at a pattern's start, misses matches that do not
-// begin where its first try did ("(?>q+?)-" finds nothing in "qq-").
+// And shapes it searches wrongly unless compiled without PCRE2's start-up
+// optimisations, which are worth keeping elsewhere: after a group whose
+// alternatives end at different places it may skip a repeat that follows,
+// having remembered how far the repeat got from the longer way
+// ("(?:ab|a)c*b" finds nothing in "ab"); a lazy repeat before the end of an
+// atomic group, or before a verb that cuts backtracking short, at a
+// pattern's start, misses matches that do not begin where its first try
+// did ("(?>q+?)-" finds nothing in "qq-"); and after an atomic group that
+// holds alternatives it finds matches that are none ("(?>a+|)a" finds the
+// second "a" of "aa"). Others it gets wrong however it is compiled (below).
 
 #include <QByteArrayView>
 
@@ -33,9 +36,23 @@ struct PatternWays {
     // Whether the JIT needs the pattern compiled without start-up
     // optimisations: a repeat follows a group within the pattern (not the
     // whole) that holds more than one alternative, or repeats that group;
-    // or it holds both a lazy repeat and an atomic group or a possessive
-    // repeat.
+    // an atomic group holds alternatives; or it holds both a lazy repeat
+    // and an atomic group, a possessive repeat or a verb that cuts
+    // backtracking short.
     bool unsafeStartUp = false;
+    // Whether a capturing group is repeated possessively ("(x)*+"): the JIT
+    // keeps what such a group captured on a way that failed ("(x)*+y|z"
+    // matches "z" in "xz" with the group set to "x"), start-up
+    // optimisations or not.
+    bool possessiveGroupRepeat = false;
+    // Whether it holds a verb that cuts backtracking short ((*PRUNE),
+    // (*SKIP), (*THEN), (*COMMIT)), whose meaning the start-up
+    // optimisations change.
+    bool backtrackingVerb = false;
+    // Whether it holds (*SKIP), after which the JIT lets a match start past
+    // the offset limit ("|\N++(*SKIP)\r" in "aa" limited to the first place
+    // finds the empty match at the end).
+    bool skips = false;
 };
 
 // The ways through `pattern`; nothing where the reading is unsure

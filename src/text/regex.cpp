@@ -399,32 +399,56 @@ struct Regex::Engine {
 
     ~Engine() { pcre2_match_context_free(context); }
 
-    // Compiles the codes a search runs again with flags added: `plainFlags`
-    // to the plain pattern and its bytewise twin, `guardedFlags` to the
-    // pattern behind the callout; once what the search takes from PCRE2's
-    // account of the pattern as typed is decided.
-    void compileForSearch(QByteArrayView searched, QByteArrayView pattern, uint32_t flags, uint32_t plainFlags,
-                          uint32_t guardedFlags, bool jit, pcre2_compile_context* compileContext) {
+    // Flags added to the codes a search runs, beyond those the pattern was
+    // read with: to the plain pattern and its bytewise twin, and to the
+    // pattern behind the callout.
+    struct AddedFlags {
+        uint32_t plain = 0;
+        uint32_t guarded = 0;
+    };
+
+    // Compiles the codes a search runs again with `added` flags, once what
+    // the search takes from PCRE2's account of the pattern as read is
+    // decided. A code with a callout before every item may outgrow PCRE2's
+    // limit on a compiled pattern where the pattern alone did not: it then
+    // runs as read on the interpreter, which counts every way against the
+    // match limit.
+    void compileForSearch(QByteArrayView searched, QByteArrayView pattern, uint32_t flags, AddedFlags added, bool jit,
+                          pcre2_compile_context* compileContext) {
         int error = 0;
         PCRE2_SIZE errorOffset = 0;
-        const auto again = [&](CodePtr& code, pcre2_code* compiled) {
+        const auto replaceCode = [&](CodePtr& code, uint32_t more, const auto& compileWith) {
+            pcre2_code* compiled = compileWith(flags | more);
+            bool byJit = jit;
+            if (!compiled && (more & PCRE2_AUTO_CALLOUT)) {
+                compiled = compileWith(flags);
+                byJit = false;
+            }
             if (!compiled)
                 fail(QStringLiteral("pattern refused: "), error);
             const bool wasFiltered = filtered == code.get();
             code.reset(compiled);
-            if (jit)
+            if (byJit)
                 pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // else the interpreter runs it
             if (wasFiltered)
                 filtered = code.get();
         };
-        if (plainFlags) {
-            again(plain, compilePattern(searched, flags | plainFlags, compileContext, &error, &errorOffset));
+        const auto read = [&](QByteArrayView text) {
+            return [&, text](uint32_t withFlags) {
+                return compilePattern(text, withFlags, compileContext, &error, &errorOffset);
+            };
+        };
+        if (added.plain) {
+            replaceCode(plain, added.plain, read(searched));
             if (bytewise)
-                again(bytewise, compilePattern(pattern, (flags | plainFlags) & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF),
-                                               compileContext, &error, &errorOffset));
+                replaceCode(bytewise, added.plain, [&](uint32_t withFlags) {
+                    return read(pattern)(withFlags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF));
+                });
         }
-        if (guardedFlags)
-            again(guarded, compileBehindCallout(searched, flags | guardedFlags, compileContext, &error, &errorOffset));
+        if (added.guarded)
+            replaceCode(guarded, added.guarded, [&](uint32_t withFlags) {
+                return compileBehindCallout(searched, withFlags, compileContext, &error, &errorOffset);
+            });
     }
 };
 
@@ -466,15 +490,20 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     m_engine->sliced = !pattern.contains("\\G");
     // What PCRE2's JIT gets wrong or cannot bound (text/pattern_ways.h); a
     // reading that is unsure is taken for the worst.
-    const PatternWays known =
-        waysThrough(searched.pattern)
-            .value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(), .unsafeStartUp = true});
+    const PatternWays known = waysThrough(searched.pattern)
+                                  .value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(),
+                                                        .unsafeStartUp = true,
+                                                        .possessiveGroupRepeat = true,
+                                                        .backtrackingVerb = true,
+                                                        .skips = true});
     const bool manyWays = known.ways > kMostJitWays;
     // Without JIT (not available on every machine) the interpreter runs; so
-    // it does where the start-up optimisations must be left out of a
-    // pattern with a backtracking verb, whose meaning that would change.
-    const bool jit = searched.jit && !(known.unsafeStartUp && searched.pattern.contains("(*")) &&
-                     pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
+    // it does where the JIT is wrong however the pattern is compiled, and
+    // where the start-up optimisations would have to be left out of a
+    // pattern with a backtracking verb, whose meaning that changes.
+    const bool jitRight =
+        !known.possessiveGroupRepeat && !known.skips && !(known.unsafeStartUp && known.backtrackingVerb);
+    const bool jit = searched.jit && jitRight && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.
     if (m_engine->bytewise && (!jit || pcre2_jit_compile(m_engine->bytewise.get(), PCRE2_JIT_COMPLETE) != 0))
@@ -497,8 +526,9 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     // clock) overran the time limit by seconds.
     const uint32_t unoptimised = jit && known.unsafeStartUp ? PCRE2_NO_START_OPTIMIZE : 0;
     m_engine->compileForSearch(searched.pattern, pattern, flags,
-                               unoptimised | (jit && manyWays ? PCRE2_AUTO_CALLOUT : 0),
-                               unoptimised | (!jit || manyWays ? PCRE2_AUTO_CALLOUT : 0), jit, compileContext.get());
+                               {.plain = unoptimised | (jit && manyWays ? PCRE2_AUTO_CALLOUT : 0),
+                                .guarded = unoptimised | (!jit || manyWays ? PCRE2_AUTO_CALLOUT : 0)},
+                               jit, compileContext.get());
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }

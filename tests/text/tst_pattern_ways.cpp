@@ -20,6 +20,8 @@ private slots:
     void countsTheWaysThroughAlternatives();
     void findsShapesTheJitSearchesUnoptimised_data();
     void findsShapesTheJitSearchesUnoptimised();
+    void findsWhatTheJitGetsWrongAnyway_data();
+    void findsWhatTheJitGetsWrongAnyway();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -53,6 +55,7 @@ void TestPatternWays::countsTheWaysThroughAlternatives_data() {
     row("bracket first in a class", "[]|]", 1);
     row("negated class", "[^]|]", 1);
     row("posix class", "[[:alpha:]|]|x", 2);
+    row("bracket and colon that open no posix class", "[[:x]|a:]]", 2);
     row("quotation", R"re(\Q(a|b)\E|c)re", 2);
     row("quotation to the end", R"re(x\Qa|b)re", 1);
     row("braced escape", R"re(\x{7C}|\p{L})re", 2);
@@ -112,6 +115,13 @@ void TestPatternWays::findsShapesTheJitSearchesUnoptimised_data() {
     row("lazy repeat alone", "q+?-", false);
     row("possessive repeat alone", "(?:q+)++-", false);
     row("lazy repeat in a lookahead", "(?=q+?)-", false);
+    row("alternatives of an atomic group", "(?>a+|)a", true);
+    row("alternatives within an atomic group", "(?>x(?:a+|b))a", true);
+    row("alternatives of an atomic group by name", "(*atomic:a+|b)a", true);
+    row("atomic group of one alternative", "(?>a+)(?:b|c)", false);
+    row("alternatives of a lookahead", "(?=a+|b)a", false);
+    row("lazy repeat before a verb", "a+?(*PRUNE)b", true);
+    row("lazy repeat and a mark", "a+?(*MARK:x)b", false);
 }
 
 void TestPatternWays::findsShapesTheJitSearchesUnoptimised() {
@@ -120,6 +130,43 @@ void TestPatternWays::findsShapesTheJitSearchesUnoptimised() {
     const std::optional<PatternWays> read = waysThrough(pattern);
     QVERIFY(read);
     QCOMPARE(read->unsafeStartUp, unsafeStartUp);
+}
+
+void TestPatternWays::findsWhatTheJitGetsWrongAnyway_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<bool>("possessiveGroupRepeat");
+    QTest::addColumn<bool>("backtrackingVerb");
+    QTest::addColumn<bool>("skips");
+    const auto row = [](const char* name, const char* pattern, bool possessive, bool verb = false, bool skips = false) {
+        QTest::newRow(name) << QByteArray(pattern) << possessive << verb << skips;
+    };
+    row("group", "(x)*+y|z", true);
+    row("named group", "(?<n>x){0,}+y", true);
+    row("group within the repeated one", "(?:(x)|w)*+", false);
+    row("group repeated greedily", "(x)*y", false);
+    row("uncaptured group", "(?:x)*+y", false);
+    row("character", "x*+(y)", false);
+    row("prune", "a(*PRUNE)b", false, true);
+    row("then by name", "a(*THEN:n)b|c", false, true);
+    row("commit", "(*COMMIT)a", false, true);
+    row("skip", "a(*SKIP)b", false, true, true);
+    row("mark", "a(*MARK:n)b", false);
+    row("mark after an atomic group", "(?>a)(*MARK:n)b", false);
+    row("start setting", "(*UCP)a", false);
+    row("escaped parenthesis", R"re(a\(*b)re", false);
+    row("parenthesis in a class", "[(*]b", false);
+}
+
+void TestPatternWays::findsWhatTheJitGetsWrongAnyway() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, possessiveGroupRepeat);
+    QFETCH(bool, backtrackingVerb);
+    QFETCH(bool, skips);
+    const std::optional<PatternWays> read = waysThrough(pattern);
+    QVERIFY(read);
+    QCOMPARE(read->possessiveGroupRepeat, possessiveGroupRepeat);
+    QCOMPARE(read->backtrackingVerb, backtrackingVerb);
+    QCOMPARE(read->skips, skips);
 }
 
 QTEST_GUILESS_MAIN(TestPatternWays)

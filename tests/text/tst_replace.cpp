@@ -75,6 +75,20 @@ void TestReplace::replaces_data() {
     QTest::newRow("atomic group beginning with a lazy repeat")
         << utf8 << QByteArray("qq- q-") << "(?>q+?)-"
         << "[$0]" << true << false << false << QByteArray("q[q-] [q-]");
+    QTest::newRow("atomic group of uneven alternatives") << utf8 << QByteArray("aa -a") << "(?>a+|)a"
+                                                         << "[$0]" << true << false << false << QByteArray("aa -a");
+    QTest::newRow("lazy repeat before a verb") << utf8 << QByteArray("aab") << "a+?(*PRUNE)b"
+                                               << "[$0]" << true << false << false << QByteArray("a[ab]");
+    // A group left behind by a failed way takes no part in the match.
+    QTest::newRow("group of a possessive repeat that failed") << utf8 << QByteArray("xz") << "(x)*+y|z"
+                                                              << "[$1]" << true << false << false << QByteArray("x[]");
+    // After (*SKIP) the JIT would let the search past the first empty
+    // match find one at the text's end.
+    QTest::newRow("skip verb") << utf8 << QByteArray("aa") << "|\\N++(*SKIP)\\r"
+                               << "[]" << true << false << false << QByteArray("[]a[]a[]");
+    // A callout before every item would make it too large for PCRE2.
+    QTest::newRow("many ways and many items") << utf8 << QByteArray("cdab cd") << "(?:ab|cd){2000}|cd"
+                                              << "_" << true << false << false << QByteArray("_ab _");
     QTest::newRow("UTF-8 character") << utf8 << QByteArray("caf\xC3\xA9!") << "f.!"
                                      << "F" << true << false << false << QByteArray("caF");
     QTest::newRow("UTF-8 invalid bytes kept") << utf8
@@ -434,9 +448,10 @@ void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit_data() {
     const QByteArray line = QByteArray(22, 'a') + "b\n";
     QTest::newRow("one search") << "(a+)+$" << line.repeated(300);
     QTest::newRow("in parts") << "(a+)+$" << line.repeated(50000);  // 1.2 MB
-    // A verb keeps this one on PCRE2's interpreter, each line's start a
-    // search of 0.07 s (more under the sanitizers) within the match limit.
-    QTest::newRow("on the interpreter") << "^(?:a|aa)+(*MARK:m)$" << (QByteArray(28, 'a') + "!\n").repeated(200);
+    // A verb keeps this one on PCRE2's interpreter, tried at each line's
+    // start only, each a search of 0.1 s (more under the sanitizers)
+    // within the match limit.
+    QTest::newRow("on the interpreter") << "^(?:(?:a|aa)+$|(*PRUNE)x)" << (QByteArray(29, 'a') + "!\n").repeated(200);
 }
 
 void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
