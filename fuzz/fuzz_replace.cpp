@@ -5,14 +5,11 @@
 // keeps its meaning and makes it search that way).
 
 #include "fuzz_input.h"
+#include "replace_checks.h"
 
 #include "text/ascii_pattern.h"
 #include "text/encodings.h"
-#include "text/replace.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
@@ -23,15 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray subject = in.rest();
     const text::RegexOptions options{
         .replaceAllMatches = bool(flags & 1), .caseSensitive = bool(flags & 2), .dotMatchAll = bool(flags & 4)};
-    const auto start = std::chrono::steady_clock::now();
-    const text::TextResult result = Module1::rep_cmd({subject, row}, pattern, replacement, options);
-    const auto took = std::chrono::steady_clock::now() - start;
-    FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
-    FUZZ_CHECK(took < text::kSearchTimeLimit + std::chrono::seconds(2));
-    if (result && text::matchesAsciiAlone(pattern.toUtf8())) {
-        const text::TextResult read =
-            Module1::rep_cmd({subject, row}, pattern + QStringLiteral("(?=)"), replacement, options);
-        FUZZ_CHECK(!read || *read.bytes == *result.bytes);
-    }
+    const text::TextResult result = checkedReplace(subject, row, pattern, replacement, options);
+    if (text::matchesAsciiAlone(pattern.toUtf8()))
+        checkSameEverywhere(result, subject, row, pattern, replacement, options);
     return 0;
 }

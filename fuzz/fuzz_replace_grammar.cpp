@@ -7,11 +7,9 @@
 // everywhere (an empty lookahead at its end).
 
 #include "fuzz_input.h"
-
-#include "text/replace.h"
+#include "replace_checks.h"
 
 #include <array>
-#include <chrono>
 
 namespace {
 
@@ -108,14 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!in.empty())
         subject += kPieces[in.byte() % kPieces.size()];
     const QString search = QString::fromLatin1(pattern);
-    const auto start = std::chrono::steady_clock::now();
-    const text::TextResult result = Module1::rep_cmd({subject, row}, search, QStringLiteral("[$0]"), options);
-    FUZZ_CHECK(std::chrono::steady_clock::now() - start < text::kSearchTimeLimit + std::chrono::seconds(2));
-    FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
-    if (result) {
-        const text::TextResult everywhere =
-            Module1::rep_cmd({subject, row}, search + QStringLiteral("(?=)"), QStringLiteral("[$0]"), options);
-        FUZZ_CHECK(!everywhere || *everywhere.bytes == *result.bytes);
-    }
+    const QString replacement = QStringLiteral("[$0]");
+    const text::TextResult result = checkedReplace(subject, row, search, replacement, options);
+    checkSameEverywhere(result, subject, row, search, replacement, options);
     return 0;
 }

@@ -433,16 +433,14 @@ struct Regex::Engine {
             if (wasFiltered)
                 filtered = code.get();
         };
-        const auto read = [&](QByteArrayView text) {
-            return [&, text](uint32_t withFlags) {
-                return compilePattern(text, withFlags, compileContext, &error, &errorOffset);
-            };
-        };
         if (added.plain) {
-            replaceCode(plain, added.plain, read(searched));
+            replaceCode(plain, added.plain, [&](uint32_t withFlags) {
+                return compilePattern(searched, withFlags, compileContext, &error, &errorOffset);
+            });
             if (bytewise)
                 replaceCode(bytewise, added.plain, [&](uint32_t withFlags) {
-                    return read(pattern)(withFlags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF));
+                    return compilePattern(pattern, withFlags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF), compileContext,
+                                          &error, &errorOffset);
                 });
         }
         if (added.guarded)
