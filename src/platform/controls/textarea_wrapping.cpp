@@ -5,6 +5,8 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -41,7 +43,12 @@ void IdleWrapping::catchTimer(const std::function<void()>& turnOn) {
 }
 
 bool IdleWrapping::inViewOnly() const {
-    return m_timer && m_area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > kWrapAllLimit;
+    if (!m_timer)
+        return false;
+    const long length = m_area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long lines = m_area.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    const long slice = std::min(length, length / lines * kLinesASlice);
+    return length > kWrapAllLimit || slice > kSliceLimit;
 }
 
 void IdleWrapping::textChanged() {

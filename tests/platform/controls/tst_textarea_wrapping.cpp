@@ -1,5 +1,6 @@
-// A text too long to wrap all of it is wrapped in view only: lines out of
-// view stay one row each however long a user waits, keys Scintilla would
+// A text too long to wrap all of it, or of lines so long that wrapping a
+// slice of them would hold the window, is wrapped in view only: lines out
+// of view stay one row each however long a user waits, keys Scintilla would
 // wrap everything for wrap nothing beyond the view, and wrapping goes on
 // once the text is short enough again.
 
@@ -22,13 +23,28 @@ QByteArray bookmarkLines(long bytes) {
     return text;
 }
 
+// Lines of words of a given length, up to a size; one line where the
+// length is the size (a text without line breaks, shown in display lines).
+QByteArray linesOf(long length, long bytes) {
+    QByteArray line;
+    while (line.size() < length - 1)
+        line += "word ";
+    line.truncate(length - 1);
+    line += '\n';
+    QByteArray text;
+    while (text.size() < bytes)
+        text += line;
+    return text;
+}
+
 struct ShownArea {
     platform::TextArea area;
 
-    explicit ShownArea(long bytes) {
+    explicit ShownArea(long bytes) : ShownArea(bookmarkLines(bytes)) {}
+    explicit ShownArea(const QByteArray& text) {
         area.resize(320, 160);
         area.show();
-        area.setBytes(bookmarkLines(bytes), rowNamed("UTF8"));
+        area.setBytes(text, rowNamed("UTF8"));
         area.showEnd();
     }
     // The rows a line takes in the view as wrapped so far (SCI_WRAPCOUNT
@@ -57,9 +73,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&area));
     }
 
-    void shortTextsWrapAll() {
-        ShownArea shown(200'000);
-        QVERIFY(shown.firstLineWrapped(10'000));
+    // Scintilla wraps at least a hundred lines in a slice: a text is wrapped
+    // whole where a hundred of its lines, or all of them, are few bytes.
+    void wrapsAllWhereASliceIsShort_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("lines of an export") << bookmarkLines(200'000) << true;
+        QTest::newRow("one line, small") << linesOf(100'000, 100'000) << true;
+        QTest::newRow("lines of 1 KiB") << linesOf(1'024, 300'000) << true;
+        QTest::newRow("one line, larger") << linesOf(300'000, 300'000) << false;
+        QTest::newRow("lines of 4 KiB") << linesOf(4'096, 300'000) << false;
+    }
+    void wrapsAllWhereASliceIsShort() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, whole);
+        ShownArea shown(text);
+        QCOMPARE(shown.firstLineWrapped(whole ? 10'000 : 500), whole);
+        if (!whole)
+            QVERIFY(shown.rows(shown.lastLine()) > 1);
     }
 
     void longTextsWrapTheRowsInView() {
