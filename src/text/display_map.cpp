@@ -1,5 +1,7 @@
 #include "text/display_map.h"
 
+#include "text/huge_pages.h"
+
 #include <algorithm>
 
 namespace text {
@@ -40,7 +42,14 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     }
     end.shownWidth = shownWidth;
     end.sourceWidth = sourceWidth;
+    const qsizetype room = m_runs.capacity();
     m_runs.push_back(next);
+    // A text that changes widths often (a single-byte row's accented
+    // letters among ASCII) has a run every few bytes: the 100 MB export
+    // read as Latin-1 makes 26 MB of them, whose fresh pages took half the
+    // time of making its display text.
+    if (m_runs.capacity() != room)
+        adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
 }
 
 void DisplayMap::append(const DisplayMap& from, std::int64_t shownFrom, std::int64_t shownTo) {

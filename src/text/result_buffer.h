@@ -3,9 +3,8 @@
 // place (a replace, a rewrite whose values change length).
 //
 // Its room is reserved once up front, and a large room is backed by
-// transparent huge pages where the kernel offers them: on virtual machines
-// first touching fresh memory 4 KiB at a time costs more than the work that
-// fills it. When the text outgrows its room, the room grows by half again
+// transparent huge pages where the kernel offers them (text/huge_pages.h).
+// When the text outgrows its room, the room grows by half again
 // through realloc, which moves a large block by remapping it instead of
 // copying it (QByteArray's own growth on append copies).
 
