@@ -28,6 +28,11 @@ DisplayMap DisplayMap::identity(std::int64_t length) {
     return map;
 }
 
+void DisplayMap::reserve(qsizetype runs) {
+    m_runs.reserve(runs);
+    adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
+}
+
 void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     if (count <= 0)
         return;
@@ -60,6 +65,19 @@ void DisplayMap::append(const DisplayMap& from, std::int64_t shownFrom, std::int
         const std::int64_t end = std::min(std::next(run)->shown, shownTo);
         append(run->shownWidth, run->sourceWidth, (end - shownFrom) / run->shownWidth);
         shownFrom = end;
+    }
+}
+
+void DisplayMap::append(const DisplayMap& from) {
+    const Run end = m_runs.back();
+    m_runs.pop_back();
+    for (const Run& run : from.m_runs) {
+        // The first run goes on the last one here where their widths are
+        // the same, as appending its characters would make it.
+        if (&run == &from.m_runs.front() && !m_runs.isEmpty() && m_runs.back().shownWidth == run.shownWidth &&
+            m_runs.back().sourceWidth == run.sourceWidth)
+            continue;
+        m_runs.push_back(Run{end.shown + run.shown, end.source + run.source, run.shownWidth, run.sourceWidth});
     }
 }
 

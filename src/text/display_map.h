@@ -40,11 +40,16 @@ public:
     // Text shown as it is, byte for byte.
     static DisplayMap identity(std::int64_t length);
 
+    // Room for this many runs in all, taken now on the calling thread (and
+    // so from its heap as the table grows, wherever it is filled).
+    void reserve(qsizetype runs);
     // Appends count characters of these widths; shownWidth is at least 1.
     void append(int shownWidth, int sourceWidth, std::int64_t count = 1);
     // Appends the characters of another map between two of its shown
     // character boundaries.
     void append(const DisplayMap& from, std::int64_t shownFrom, std::int64_t shownTo);
+    // Appends all of another map, its runs copied as they are.
+    void append(const DisplayMap& from);
 
     std::int64_t shownLength() const { return m_runs.back().shown; }
     std::int64_t sourceLength() const { return m_runs.back().source; }

@@ -1,6 +1,8 @@
 #include "text/encodings.h"
 
+#include "text/huge_pages.h"
 #include "text/legacy_codec.h"
+#include "text/parallel.h"
 #include "text/result_buffer.h"
 
 #include <QStringDecoder>
@@ -322,7 +324,9 @@ int putUtf8(char* out, char32_t cp) {
 class DisplayWriter {
 public:
     // The text is kept, or, given `out`, handed to it piece by piece.
-    explicit DisplayWriter(qsizetype sourceSize, std::function<void(QByteArrayView)> out = {}) : m_out(std::move(out)) {
+    // The map is built in `room`, an empty map (which may have room made).
+    explicit DisplayWriter(qsizetype sourceSize, std::function<void(QByteArrayView)> out = {}, DisplayMap room = {})
+        : m_out(std::move(out)), m_map(std::move(room)) {
         // Most text the rows read is ASCII; the buffer grows where it is not.
         if (!m_out)
             m_utf8.reserve(sourceSize + sourceSize / 8 + kPiece);
@@ -597,8 +601,8 @@ const QuickReading& quickReading(const EncodingRow& row) {
 
 // Reads the bytes of a single-byte row: ASCII in runs, every other byte as
 // the character it reads as alone.
-void readSingleBytes(const QByteArray& bytes, const QuickReading& quick, DisplayWriter& writer) {
-    const char* const begin = bytes.constData();
+void readSingleBytes(QByteArrayView bytes, const QuickReading& quick, DisplayWriter& writer) {
+    const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     for (const char* at = begin; at < end;) {
         const char* ascii = nextNonPlain(at, end, quick.special);
@@ -608,18 +612,14 @@ void readSingleBytes(const QByteArray& bytes, const QuickReading& quick, Display
     }
 }
 
-// The display text read the quick way, or nothing where the row has no quick
-// way (or a stretch is too long to read at once).
-std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row) {
-    const QuickReading& quick = quickReading(row);
-    if (quick.kind == QuickReading::None)
-        return std::nullopt;
-    auto writer = std::make_unique<DisplayWriter>(bytes.size());
+// Reads bytes the quick way into the writer; false where a stretch is too
+// long to read at once, or the row's converter fails.
+bool readQuickly(QByteArrayView bytes, const EncodingRow& row, const QuickReading& quick, DisplayWriter& writer) {
     if (quick.kind == QuickReading::SingleByte) {
-        readSingleBytes(bytes, quick, *writer);
-        return std::move(*writer).finish(bytes.size());
+        readSingleBytes(bytes, quick, writer);
+        return true;
     }
-    const char* const begin = bytes.constData();
+    const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* at = begin;
     constexpr qsizetype kLongestStretch = 1 << 16;
@@ -628,11 +628,11 @@ std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingR
     std::vector<int32_t> offsets;
     while (at < end) {
         const char* ascii = nextNonPlain(at, end, quick.special);
-        writer->asciiRun(at, ascii - at, at - begin);
+        writer.asciiRun(at, ascii - at, at - begin);
         if (ascii == end)
             break;
         if (static_cast<unsigned char>(*ascii) < 0x80) {  // one that reads as another character
-            writer->character(quick.byteReads[static_cast<unsigned char>(*ascii)], ascii - begin);
+            writer.character(quick.byteReads[static_cast<unsigned char>(*ascii)], ascii - begin);
             at = ascii + 1;
             continue;
         }
@@ -642,13 +642,113 @@ std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingR
         for (int asciiInRow = 0; stretchEnd < end && asciiInRow < 2; ++stretchEnd) {
             asciiInRow = static_cast<unsigned char>(*stretchEnd) < 0x80 ? asciiInRow + 1 : 0;
             if (stretchEnd - ascii >= kLongestStretch)
-                return std::nullopt;
+                return false;
         }
         if (!readStretch(converter.get(), QByteArrayView(ascii, stretchEnd - ascii), ascii - begin, units, offsets,
-                         [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); }))
-            return std::nullopt;
+                         [&](char32_t cp, std::int64_t offset) { writer.character(cp, offset); }))
+            return false;
         at = stretchEnd;
     }
+    return true;
+}
+
+// Where a share of the bytes can begin to be read on its own, at or after
+// `from`: anywhere in a single-byte row, and after two ASCII bytes in a row,
+// which end a character whatever came before, in a double-byte one.
+qsizetype freshStart(QByteArrayView bytes, qsizetype from, const QuickReading& quick) {
+    if (quick.kind == QuickReading::SingleByte || from == 0)
+        return from;
+    for (qsizetype at = std::max<qsizetype>(from, 2); at < bytes.size(); ++at)
+        if (static_cast<unsigned char>(bytes[at - 1]) < 0x80 && static_cast<unsigned char>(bytes[at - 2]) < 0x80)
+            return at;
+    return bytes.size();
+}
+
+// Texts this large are read in shares at once (text::runInParallel). Their
+// blocks are mappings of their own whatever glibc's threshold for those has
+// grown to (at most 32 MiB), so asking for huge pages for them holds; below
+// it, eight threads taking small pages of the heap side by side were no
+// faster than one (Shift-JIS at 10 MB three times slower).
+constexpr qsizetype kDisplayInSharesFrom = 32 * 1024 * 1024;
+
+// A large text read the quick way in shares at once, each from a place
+// where reading starts afresh: first the size of each share's text and its
+// map, then each share's text written in place, so no copy joins the
+// shares' texts. Reading twice on eight threads beats reading once on one
+// (the 100 MB export as Latin-1 0.10 s → 0.04 s, as Shift-JIS 0.16 s →
+// 0.06 s, on an 8-core virtual machine). The map is the one reading the
+// whole text at once gives: runs of equal widths across a share's end are
+// joined.
+std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row,
+                                                const QuickReading& quick) {
+    const std::size_t shares = parallelShares();
+    std::vector<qsizetype> starts(shares + 1, bytes.size());
+    starts[0] = 0;
+    for (std::size_t k = 1; k < shares; ++k)
+        starts[k] = std::max(starts[k - 1], freshStart(bytes, bytes.size() / qsizetype(shares) * qsizetype(k), quick));
+    const auto share = [&](std::size_t k) { return bytes.sliced(starts[k], starts[k + 1] - starts[k]); };
+
+    // Made here: a table grown on a kept thread would leave its freed
+    // blocks in that thread's heap, where later steps' peaks carry them
+    // (text/own_pages.h). A run every 64 bytes is more than the 100 MB
+    // export read as Latin-1 or Shift-JIS has (one every 90); a text with
+    // more grows its table where it was made.
+    std::vector<DisplayMap> maps(shares);
+    for (std::size_t k = 0; k < shares; ++k)
+        maps[k].reserve(share(k).size() / 64 + 1);
+    std::vector<qsizetype> sizes(shares);
+    std::vector<char> read(shares);  // whether each share read the quick way
+    runInParallel(shares, [&](std::size_t k) {
+        qsizetype size = 0;
+        auto writer = std::make_unique<DisplayWriter>(
+            0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(maps[k]));
+        if (!readQuickly(share(k), row, quick, *writer))
+            return;
+        maps[k] = std::move(*writer).finish(share(k).size()).map;
+        sizes[k] = size;
+        read[k] = true;
+    });
+    if (std::find(read.begin(), read.end(), false) != read.end())
+        return std::nullopt;
+
+    std::vector<qsizetype> at(shares + 1, 0);
+    for (std::size_t k = 0; k < shares; ++k)
+        at[k + 1] = at[k] + sizes[k];
+    DisplayText text{QByteArray(at[shares], Qt::Uninitialized), {}};
+    adviseHugePages(text.utf8.constData(), std::size_t(text.utf8.size()));
+    char* const room = text.utf8.data();
+    runInParallel(shares, [&](std::size_t k) {
+        char* to = room + at[k];
+        auto writer = std::make_unique<DisplayWriter>(0, [&to](QByteArrayView piece) {
+            std::memcpy(to, piece.data(), std::size_t(piece.size()));
+            to += piece.size();
+        });
+        readQuickly(share(k), row, quick, *writer);  // reads as it did above
+        std::move(*writer).finish(share(k).size());
+    });
+    // Each share's map goes once joined: the maps are held about once.
+    qsizetype runs = 0;
+    for (const DisplayMap& map : maps)
+        runs += map.runs().size();
+    text.map.reserve(runs);
+    for (DisplayMap& map : maps) {
+        text.map.append(map);
+        map = {};
+    }
+    return text;
+}
+
+// The display text read the quick way, or nothing where the row has no quick
+// way (or a stretch is too long to read at once).
+std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row) {
+    const QuickReading& quick = quickReading(row);
+    if (quick.kind == QuickReading::None)
+        return std::nullopt;
+    if (bytes.size() >= kDisplayInSharesFrom)
+        return quickDisplayInShares(bytes, row, quick);
+    auto writer = std::make_unique<DisplayWriter>(bytes.size());
+    if (!readQuickly(bytes, row, quick, *writer))
+        return std::nullopt;
     return std::move(*writer).finish(bytes.size());
 }
 

@@ -28,6 +28,8 @@ private slots:
     void utf8DisplayIsTheBytesThemselves();
     void quickDisplayReadsAsEveryCharacterDoes_data();
     void quickDisplayReadsAsEveryCharacterDoes();
+    void largeTextsReadInSharesAsWhole_data();
+    void largeTextsReadInSharesAsWhole();
     void onlyRowsReadingBytesAloneGivePieces();
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
@@ -436,6 +438,44 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
     QCOMPARE(pieces, each.utf8);
     QCOMPARE(told, each.utf8.size());
     QCOMPARE(map.runs(), each.map.runs());
+}
+
+// A text past 32 MiB is read in shares at once, each from a place where
+// reading starts afresh; the text and map are those of reading it whole.
+// Single-byte rows given in pieces are read whole, one piece after another.
+void TestEncodings::largeTextsReadInSharesAsWhole_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("bytes");
+    constexpr qsizetype kLarge = 33 * 1024 * 1024;
+    std::uint32_t seed = 777;
+    QByteArray noise(kLarge, Qt::Uninitialized);
+    for (char& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        const int value = int(seed >> 24);
+        byte = char(value % 100 < 30 ? 0x80 | value : 0x20 + value % 0x5F);
+    }
+    // Two-byte characters in stretches longer than any share's first bytes,
+    // with two ASCII bytes, where a share can begin, now and then.
+    const QByteArray kana = (QByteArray("\x82\xA0").repeated(3000) + "ab").repeated(int(kLarge / 6002) + 1);
+    QTest::newRow("Latin-1 row, noise") << 94 << noise;
+    QTest::newRow("Shift-JIS, noise") << 77 << noise;
+    QTest::newRow("Shift-JIS, kana with ASCII now and then") << 77 << kana;
+}
+
+void TestEncodings::largeTextsReadInSharesAsWhole() {
+    QFETCH(int, row);
+    QFETCH(QByteArray, bytes);
+    const DisplayText shares = toDisplay(bytes, row);
+    DisplayText whole;
+    if (displaysInPieces(encodingRow(row))) {
+        whole.map = toDisplayInPieces(
+            bytes, encodingRow(row), [&](qint64 size) { whole.utf8.reserve(size); },
+            [&](QByteArrayView piece) { whole.utf8 += piece; });
+    } else {
+        whole = toDisplayCharacterByCharacter(bytes, encodingRow(row));
+    }
+    QVERIFY(shares.utf8 == whole.utf8);  // not compared byte by byte in the log
+    QVERIFY(shares.map == whole.map);
 }
 
 void TestEncodings::onlyRowsReadingBytesAloneGivePieces() {
