@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -671,70 +672,98 @@ qsizetype freshStart(QByteArrayView bytes, qsizetype from, const QuickReading& q
 // faster than one (Shift-JIS at 10 MB three times slower).
 constexpr qsizetype kDisplayInSharesFrom = 32 * 1024 * 1024;
 
-// A large text read the quick way in shares at once, each from a place
-// where reading starts afresh: first the size of each share's text and its
-// map, then each share's text written in place, so no copy joins the
-// shares' texts. Reading twice on eight threads beats reading once on one
-// (the 100 MB export as Latin-1 0.10 s → 0.04 s, as Shift-JIS 0.16 s →
-// 0.06 s, on an 8-core virtual machine). The map is the one reading the
-// whole text at once gives: runs of equal widths across a share's end are
-// joined.
-std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row,
-                                                const QuickReading& quick) {
-    const std::size_t shares = parallelShares();
-    std::vector<qsizetype> starts(shares + 1, bytes.size());
-    starts[0] = 0;
-    for (std::size_t k = 1; k < shares; ++k)
-        starts[k] = std::max(starts[k - 1], freshStart(bytes, bytes.size() / qsizetype(shares) * qsizetype(k), quick));
-    const auto share = [&](std::size_t k) { return bytes.sliced(starts[k], starts[k + 1] - starts[k]); };
+// A text to be read the quick way in shares, measured: where each share
+// starts, the size of its text and its map, each share read on a kept
+// thread (text::runInParallel) where there are several. Nothing where a
+// share cannot be read the quick way.
+struct MeasuredShares {
+    QByteArrayView bytes;
+    std::vector<qsizetype> starts;  // and the end
+    std::vector<qsizetype> sizes;
+    std::vector<DisplayMap> maps;
 
+    QByteArrayView share(std::size_t k) const { return bytes.sliced(starts[k], starts[k + 1] - starts[k]); }
+    qsizetype size() const { return std::accumulate(sizes.begin(), sizes.end(), qsizetype(0)); }
+
+    // The map reading the whole text at once gives: runs of equal widths
+    // across a share's end joined. Each share's map goes once joined, so
+    // the maps are held about once.
+    DisplayMap joinedMaps() {
+        qsizetype runs = 0;
+        for (const DisplayMap& map : maps)
+            runs += map.runs().size();
+        DisplayMap joined;
+        joined.reserve(runs);
+        for (DisplayMap& map : maps) {
+            joined.append(map);
+            map = {};
+        }
+        return joined;
+    }
+};
+
+std::optional<MeasuredShares> measureShares(QByteArrayView bytes, const EncodingRow& row, const QuickReading& quick,
+                                            std::size_t shares) {
+    MeasuredShares measured{bytes, std::vector<qsizetype>(shares + 1, bytes.size()), std::vector<qsizetype>(shares),
+                            std::vector<DisplayMap>(shares)};
+    measured.starts[0] = 0;
+    for (std::size_t k = 1; k < shares; ++k)
+        measured.starts[k] =
+            std::max(measured.starts[k - 1], freshStart(bytes, bytes.size() / qsizetype(shares) * qsizetype(k), quick));
     // Made here: a table grown on a kept thread would leave its freed
     // blocks in that thread's heap, where later steps' peaks carry them
     // (text/own_pages.h). A run every 64 bytes is more than the 100 MB
     // export read as Latin-1 or Shift-JIS has (one every 90); a text with
     // more grows its table where it was made.
-    std::vector<DisplayMap> maps(shares);
     for (std::size_t k = 0; k < shares; ++k)
-        maps[k].reserve(share(k).size() / 64 + 1);
-    std::vector<qsizetype> sizes(shares);
+        measured.maps[k].reserve(measured.share(k).size() / 64 + 1);
     std::vector<char> read(shares);  // whether each share read the quick way
     runInParallel(shares, [&](std::size_t k) {
         qsizetype size = 0;
         auto writer = std::make_unique<DisplayWriter>(
-            0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(maps[k]));
-        if (!readQuickly(share(k), row, quick, *writer))
+            0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(measured.maps[k]));
+        if (!readQuickly(measured.share(k), row, quick, *writer))
             return;
-        maps[k] = std::move(*writer).finish(share(k).size()).map;
-        sizes[k] = size;
+        measured.maps[k] = std::move(*writer).finish(measured.share(k).size()).map;
+        measured.sizes[k] = size;
         read[k] = true;
     });
     if (std::find(read.begin(), read.end(), false) != read.end())
         return std::nullopt;
+    return measured;
+}
 
-    std::vector<qsizetype> at(shares + 1, 0);
-    for (std::size_t k = 0; k < shares; ++k)
-        at[k + 1] = at[k] + sizes[k];
-    DisplayText text{QByteArray(at[shares], Qt::Uninitialized), {}};
+// Reads a share again, its text handed to `out` piece by piece, as it was
+// measured.
+void readShareAgain(const MeasuredShares& measured, std::size_t k, const EncodingRow& row, const QuickReading& quick,
+                    const std::function<void(QByteArrayView)>& out) {
+    auto writer = std::make_unique<DisplayWriter>(0, out);
+    readQuickly(measured.share(k), row, quick, *writer);
+    std::move(*writer).finish(measured.share(k).size());
+}
+
+// A large text read the quick way in shares at once: each share's text
+// written in place once all are measured, so no copy joins the shares'
+// texts. Reading twice on eight threads beats reading once on one (the
+// 100 MB export as Latin-1 0.10 s → 0.04 s, as Shift-JIS 0.16 s → 0.06 s,
+// on an 8-core virtual machine).
+std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row,
+                                                const QuickReading& quick) {
+    std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, parallelShares());
+    if (!measured)
+        return std::nullopt;
+    DisplayText text{QByteArray(measured->size(), Qt::Uninitialized), {}};
     adviseHugePages(text.utf8.constData(), std::size_t(text.utf8.size()));
     char* const room = text.utf8.data();
-    runInParallel(shares, [&](std::size_t k) {
-        char* to = room + at[k];
-        auto writer = std::make_unique<DisplayWriter>(0, [&to](QByteArrayView piece) {
+    runInParallel(measured->sizes.size(), [&](std::size_t k) {
+        char* to =
+            room + std::accumulate(measured->sizes.begin(), measured->sizes.begin() + qsizetype(k), qsizetype(0));
+        readShareAgain(*measured, k, row, quick, [&to](QByteArrayView piece) {
             std::memcpy(to, piece.data(), std::size_t(piece.size()));
             to += piece.size();
         });
-        readQuickly(share(k), row, quick, *writer);  // reads as it did above
-        std::move(*writer).finish(share(k).size());
     });
-    // Each share's map goes once joined: the maps are held about once.
-    qsizetype runs = 0;
-    for (const DisplayMap& map : maps)
-        runs += map.runs().size();
-    text.map.reserve(runs);
-    for (DisplayMap& map : maps) {
-        text.map.append(map);
-        map = {};
-    }
+    text.map = measured->joinedMaps();
     return text;
 }
 
@@ -763,7 +792,7 @@ DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& entry) {
 }
 
 bool displaysInPieces(const EncodingRow& row) {
-    return row.converter != Utf8 && quickReading(row).kind == QuickReading::SingleByte;
+    return row.converter != Utf8 && quickReading(row).kind != QuickReading::None;
 }
 
 DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
@@ -776,6 +805,22 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
         return std::move(whole.map);
     }
     const QuickReading& quick = quickReading(row);
+    if (quick.kind == QuickReading::DoubleByte) {
+        // Measured first (in shares at once where the text is large), then
+        // read again share by share into `out`.
+        const std::size_t shares = bytes.size() >= kDisplayInSharesFrom ? parallelShares() : 1;
+        std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, shares);
+        if (!measured) {  // a stretch too long to read at once
+            DisplayText whole = toDisplayCharacterByCharacter(bytes, row);
+            room(whole.utf8.size());
+            out(whole.utf8);
+            return std::move(whole.map);
+        }
+        room(measured->size());
+        for (std::size_t k = 0; k < shares; ++k)
+            readShareAgain(*measured, k, row, quick, out);
+        return measured->joinedMaps();
+    }
     std::array<int, 256> widths{};
     for (int b = 0; b < 256; ++b) {
         char utf8[4];

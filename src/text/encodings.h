@@ -94,10 +94,12 @@ DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& row);
 inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDisplay(bytes, encodingRow(row)); }
 // For a caller that moves the display text elsewhere without holding it
 // whole (the text area, which would otherwise hold the bytes, this text and
-// its own copy of it at once): rows whose every byte reads alone, as most
-// single-byte rows' do, can give it in pieces. `room` is told its size
-// first, then `out` gets it piece by piece as it is made; the map comes back.
-// Other rows' text is made whole first and handed on in one piece.
+// its own copy of it at once): rows read the quick way (ASCII copied in
+// runs: most single-byte rows, Shift-JIS and the other two-byte rows
+// ICU reads) can give it in pieces. `room` is told its size first, then
+// `out` gets it piece by piece as it is made; the map comes back. A
+// two-byte row's text is read twice for that, to measure it first. Other
+// rows' text is made whole first and handed on in one piece.
 bool displaysInPieces(const EncodingRow& row);
 DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
                              const std::function<void(qint64 size)>& room,

@@ -30,7 +30,7 @@ private slots:
     void quickDisplayReadsAsEveryCharacterDoes();
     void largeTextsReadInSharesAsWhole_data();
     void largeTextsReadInSharesAsWhole();
-    void onlyRowsReadingBytesAloneGivePieces();
+    void onlyRowsReadQuicklyGivePieces();
     void mapEditsMatchTheEditedText_data();
     void mapEditsMatchTheEditedText();
     void unmarkedUtf16And32AreBigEndian();
@@ -425,7 +425,7 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
     const DisplayText each = toDisplayCharacterByCharacter(bytes, encodingRow(row));
     QCOMPARE(quick.utf8, each.utf8);
     QCOMPARE(quick.map.runs(), each.map.runs());
-    // Given in pieces (whole, in one, for rows other than single-byte ones),
+    // Given in pieces (whole, in one, for rows not read the quick way),
     // the same text and map, its size told before the first piece.
     qint64 told = -1;
     QByteArray pieces;
@@ -441,8 +441,9 @@ void TestEncodings::quickDisplayReadsAsEveryCharacterDoes() {
 }
 
 // A text past 32 MiB is read in shares at once, each from a place where
-// reading starts afresh; the text and map are those of reading it whole.
-// Single-byte rows given in pieces are read whole, one piece after another.
+// reading starts afresh; the text and map are those of reading it whole,
+// and so are those given in pieces. A single-byte row gives its pieces as
+// it reads the whole text, one after another.
 void TestEncodings::largeTextsReadInSharesAsWhole_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QByteArray>("bytes");
@@ -465,23 +466,25 @@ void TestEncodings::largeTextsReadInSharesAsWhole_data() {
 void TestEncodings::largeTextsReadInSharesAsWhole() {
     QFETCH(int, row);
     QFETCH(QByteArray, bytes);
+    DisplayText pieces;
+    qint64 told = -1;
+    pieces.map = toDisplayInPieces(
+        bytes, encodingRow(row), [&](qint64 size) { told = size; },
+        [&](QByteArrayView piece) { pieces.utf8 += piece; });
+    QCOMPARE(told, pieces.utf8.size());
+    const DisplayText whole = row == 94 ? pieces : toDisplayCharacterByCharacter(bytes, encodingRow(row));
     const DisplayText shares = toDisplay(bytes, row);
-    DisplayText whole;
-    if (displaysInPieces(encodingRow(row))) {
-        whole.map = toDisplayInPieces(
-            bytes, encodingRow(row), [&](qint64 size) { whole.utf8.reserve(size); },
-            [&](QByteArrayView piece) { whole.utf8 += piece; });
-    } else {
-        whole = toDisplayCharacterByCharacter(bytes, encodingRow(row));
-    }
     QVERIFY(shares.utf8 == whole.utf8);  // not compared byte by byte in the log
     QVERIFY(shares.map == whole.map);
+    QVERIFY(pieces.utf8 == whole.utf8);
+    QVERIFY(pieces.map == whole.map);
 }
 
-void TestEncodings::onlyRowsReadingBytesAloneGivePieces() {
+void TestEncodings::onlyRowsReadQuicklyGivePieces() {
     QVERIFY(displaysInPieces(encodingRow(94)));                  // Windows Latin-1
     QVERIFY(displaysInPieces(encodingRow(90)));                  // a Cyrillic row
-    QVERIFY(!displaysInPieces(encodingRow(77)));                 // Shift-JIS
+    QVERIFY(displaysInPieces(encodingRow(77)));                  // Shift-JIS, measured first
+    QVERIFY(!displaysInPieces(encodingRow(61)));                 // a table of the program's own
     QVERIFY(!displaysInPieces(encodingRow(kSystemDefaultRow)));  // UTF-8, shown as it is
 }
 
