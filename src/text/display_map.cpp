@@ -30,6 +30,10 @@ DisplayMap DisplayMap::identity(std::int64_t length) {
 
 void DisplayMap::reserve(qsizetype runs) {
     m_runs.reserve(runs);
+    adviseHugePagesForRuns();
+}
+
+void DisplayMap::adviseHugePagesForRuns() const {
     adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
 }
 
@@ -54,7 +58,7 @@ void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {
     // read as Latin-1 makes 26 MB of them, whose fresh pages took half the
     // time of making its display text.
     if (m_runs.capacity() != room)
-        adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
+        adviseHugePagesForRuns();
 }
 
 void DisplayMap::append(const DisplayMap& from, std::int64_t shownFrom, std::int64_t shownTo) {

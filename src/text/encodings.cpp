@@ -798,24 +798,21 @@ bool displaysInPieces(const EncodingRow& row) {
 DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
                              const std::function<void(qint64 size)>& room,
                              const std::function<void(QByteArrayView piece)>& out) {
-    if (!displaysInPieces(row)) {  // made whole, then handed on
-        DisplayText whole = toDisplay(bytes, row);
+    const auto handOnWhole = [&](DisplayText whole) {
         room(whole.utf8.size());
         out(whole.utf8);
         return std::move(whole.map);
-    }
+    };
+    if (!displaysInPieces(row))  // made whole, then handed on
+        return handOnWhole(toDisplay(bytes, row));
     const QuickReading& quick = quickReading(row);
     if (quick.kind == QuickReading::DoubleByte) {
         // Measured first (in shares at once where the text is large), then
         // read again share by share into `out`.
         const std::size_t shares = bytes.size() >= kDisplayInSharesFrom ? parallelShares() : 1;
         std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, shares);
-        if (!measured) {  // a stretch too long to read at once
-            DisplayText whole = toDisplayCharacterByCharacter(bytes, row);
-            room(whole.utf8.size());
-            out(whole.utf8);
-            return std::move(whole.map);
-        }
+        if (!measured)  // a stretch too long to read at once
+            return handOnWhole(toDisplayCharacterByCharacter(bytes, row));
         room(measured->size());
         for (std::size_t k = 0; k < shares; ++k)
             readShareAgain(*measured, k, row, quick, out);
