@@ -33,6 +33,11 @@ bool failWith(QString* error, const QString& reason) {
     return false;
 }
 
+// Why a folder, a FIFO, a socket or a device is neither read nor replaced.
+QString notRegularFile(mode_t mode) {
+    return S_ISDIR(mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file");
+}
+
 // The file a write replaces: the one a symbolic link names, so that the
 // link stays a link.
 QString targetOf(const QString& path) {
@@ -87,7 +92,7 @@ int openRegularFile(const QString& path, qint64* size, QString* error) {
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        failWith(error, S_ISDIR(status.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
+        failWith(error, notRegularFile(status.st_mode));
         return -1;
     }
     *size = status.st_size;
@@ -150,8 +155,19 @@ bool readDocumentInPieces(const QString& path, const std::function<void(qint64 s
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {
     const QString target = targetOf(path);
     const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        return failWith(error, systemError(EISDIR));
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool replacing = ::stat(targetName.constData(), &old) == 0;
+    // Only a file is replaced: a folder, a FIFO, a socket or a device keeps
+    // its place (a new file renamed over a device that a link names would
+    // take the device away from every program).
+    if (replacing && !S_ISREG(old.st_mode))
+        return failWith(error, notRegularFile(old.st_mode));
+    // The new file takes the old one's name by a rename, which asks only
+    // the folder; a file the user may not write is refused here, as writing
+    // into it would have been.
+    if (replacing && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
+        return failWith(error, systemError(errno));
     // The new file lies beside the target, so that taking its name is one
     // rename within one file system.
     QByteArray temporary = QFile::encodeName(targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
@@ -159,9 +175,6 @@ bool writeDocument(const QString& path, const QByteArray& bytes, QString* error)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return failWith(error, systemError(errno));
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old {};
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
     ::fchmod(fd, replacing ? old.st_mode & 07777 : newFileMode());
     if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Only the owner or root may give it away; the bytes matter more.

@@ -32,9 +32,11 @@ bool readDocumentInPieces(const QString& path, const std::function<void(qint64 s
 // only once all of them are on disk: they go into a new file beside it,
 // which is written, synced and closed, each step checked, before it takes
 // the target's name. On any failure the target keeps its old bytes, the new
-// file is gone, and *error says why ("No space left on device"). An existing
-// file's permissions carry over; a new one gets the usual ones. False on
-// failure.
+// file is gone, and *error says why ("No space left on device"). Only a
+// regular file the user may write is replaced: a folder, a FIFO, a socket or
+// a device, and a file without write permission for the user, are refused
+// and kept as they are. An existing file's permissions carry over; a new one
+// gets the usual ones. False on failure.
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The system calls writeDocument() makes on the new file, replaceable so

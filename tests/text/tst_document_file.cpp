@@ -1,8 +1,10 @@
 // Documents read and written whole, byte for byte, and the time stamp that
 // names them.
 
+#include "not_a_file.h"
 #include "text/document_file.h"
 #include "text/time_stamp.h"
+#include "unprivileged_user.h"
 #include "write_failures.h"
 
 #include <QElapsedTimer>
@@ -20,6 +22,20 @@
 
 using namespace text;
 
+namespace {
+
+// Everything in the folder, hidden names, FIFOs and sockets included.
+QStringList everythingIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int modeOf(const QString& file) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+}  // namespace
+
 class TestDocumentFile : public QObject {
     Q_OBJECT
 private slots:
@@ -34,6 +50,10 @@ private slots:
     void failedWriteKeepsTheOldBytes();
     void fullTmpfsKeepsTheOldBytes_data();
     void fullTmpfsKeepsTheOldBytes();
+    void onlyRegularFilesAreReplaced_data();
+    void onlyRegularFilesAreReplaced();
+    void unwritableFileIsKept_data();
+    void unwritableFileIsKept();
     void replacingKeepsPermissionsAndLinks();
     void timeStamp_data();
     void timeStamp();
@@ -215,6 +235,82 @@ void TestDocumentFile::fullTmpfsKeepsTheOldBytes() {
     QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
     QCOMPARE(readDocument(path).value(), old);
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "kept.html"}));
+}
+
+// Only a regular file is replaced: a FIFO, a socket, a folder or a device
+// (or a link to one) keeps its place, the write fails at once and says so,
+// and nothing is left beside it. Renaming a new file over a device that a
+// link names would take the device away from every program.
+void TestDocumentFile::onlyRegularFilesAreReplaced_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {not_a_file::kFifo, not_a_file::kSocket, not_a_file::kFolder, not_a_file::kEmptyDevice,
+                             not_a_file::kEndlessDevice})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestDocumentFile::onlyRegularFilesAreReplaced() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir, devices;
+    const QString path = dir.filePath("settings.txt");
+    const QString made = not_a_file::make(kind, path, devices.path());
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString before = not_a_file::describe(path);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!writeDocument(path, "written", &error));
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(not_a_file::describe(path), before);
+    QCOMPARE(everythingIn(dir.path()), QStringList{"settings.txt"});
+    QCOMPARE(everythingIn(devices.path()).size(), ::geteuid() == 0 && kind.contains("device") ? 1 : 0);
+}
+
+// A file the user may not write is not replaced either, though the folder
+// would let a new file take its name: the save says "Permission denied" and
+// the file keeps its bytes and permissions. Whether the user may write it is
+// asked with the ids the program runs under.
+void TestDocumentFile::unwritableFileIsKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("read-only file") << "read-only" << false;
+    QTest::newRow("read-only file through a link") << "link" << false;
+    QTest::newRow("another user's file") << "another user's" << false;
+    QTest::newRow("writable file") << "writable" << true;
+}
+
+void TestDocumentFile::unwritableFileIsKept() {
+    QFETCH(QString, kind);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.html");
+    const QByteArray old("<p>the old document</p>\r\n");
+    if (kind == "another user's") {
+        if (::geteuid() != 0)
+            QSKIP("only root can make a file that is another user's");
+        QVERIFY(writeDocument(path, old));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    unprivileged::User user({dir.path()});
+    UNPRIVILEGED_REQUIRE(user);
+    if (kind != "another user's") {
+        QVERIFY(writeDocument(path, old));
+        if (kind != "writable")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    }
+    QString target = path;
+    if (kind == "link") {
+        target = dir.filePath("link.html");
+        QVERIFY(QFile::link(path, target));
+    }
+    const int mode = modeOf(path);
+    const QStringList before = everythingIn(dir.path());
+    QString error;
+    QCOMPARE(writeDocument(target, "new", &error), replaced);
+    QCOMPARE(readDocument(path).value(), replaced ? QByteArray("new") : old);
+    QCOMPARE(error, replaced ? QString() : QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(modeOf(path), mode);
+    QCOMPARE(everythingIn(dir.path()), before);
 }
 
 // The new file takes the old one's permissions, and a link stays a link

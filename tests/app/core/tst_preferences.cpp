@@ -3,6 +3,7 @@
 #include "app/core/preferences.h"
 #include "app/prefs_fixture.h"
 #include "platform/msgbox_capture.h"
+#include "unprivileged_user.h"
 #include "write_failures.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ private slots:
     void unreadFileEndGetsFirstRunValues_data();
     void unreadFileEndGetsFirstRunValues();
     void unreadableFileGetsFirstRunValues();
+    void readOnlyFileIsKept();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void failedWriteKeepsOldFile_data();
@@ -180,6 +182,25 @@ void TestPreferences::unreadableFileGetsFirstRunValues() {
     QCOMPARE(Module1::wdhw1, 538);
     QCOMPARE(Module1::zlsz, 20000);
     QCOMPARE(Module1::fn_defs, QByteArray("System"));
+}
+
+// A file the user has made read-only is not replaced by a save: the save
+// says so and the file keeps its bytes.
+void TestPreferences::readOnlyFileIsKept() {
+    Module1::load_pref();
+    const QString path = Module1::preferencesFile();
+    const QByteArray before = readFile();
+    unprivileged::User user({m_config->path(), QFileInfo(path).path(), path});
+    UNPRIVILEGED_REQUIRE(user);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Module1::tpw1 = 5;
+
+    MsgBoxCapture boxes;
+    Module1::save_pref();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Err. (saveprefs).")});
+    QCOMPARE(readFile(), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Velorin_Preferences.txt")});
 }
 
 void TestPreferences::folderThatCannotBeMade_data() {
