@@ -4,9 +4,12 @@
 // as root the devices are its own nodes in its folder, so that a writer
 // that replaced them could harm nothing but the test's folder.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +34,13 @@ inline const char* const kSocket = "socket";
 inline const char* const kFolder = "folder";
 inline const char* const kEmptyDevice = "empty device via a link";      // reads nothing
 inline const char* const kEndlessDevice = "endless device via a link";  // reads zeros for ever
+
+// One row of a table of cases for each kind, in the column "kind".
+inline void addRows(std::initializer_list<const char*> kinds) {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : kinds)
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
 
 // Makes a thing of that kind at path (whose folder exists; `spare` is a
 // folder for a device node). Empty, or what went wrong.
@@ -121,6 +132,44 @@ private:
     bool m_finished = false;
     std::atomic<bool> m_released = false;
     std::thread m_thread;
+};
+
+// A thing of a kind in the place of a file, for the scope (its folder made
+// first): why() is empty once it is there.
+class InPlaceOf {
+public:
+    InPlaceOf(const QString& kind, const QString& path) : m_path(path) {
+        QDir().mkpath(QFileInfo(path).path());
+        m_why = make(kind, path, m_devices.path());
+        m_before = now();
+    }
+
+    QString why() const { return m_why; }
+    // Nothing at the path, nor beside the device it may link to, has
+    // changed since it was made.
+    bool untouched() const { return now() == m_before; }
+
+    // Runs `run`; true when it waited for a writer of the FIFO and had to be
+    // let go.
+    template <class Run>
+    bool waitsForWriter(Run run) const {
+        FifoRelease release(m_path, std::chrono::seconds(2));
+        run();
+        return release.released();
+    }
+
+private:
+    QString now() const {
+        return describe(m_path) + QLatin1Char(' ') +
+               QDir(m_devices.path())
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                   .join(u'/');
+    }
+
+    QString m_path;
+    QTemporaryDir m_devices;
+    QString m_why;
+    QString m_before;
 };
 
 }  // namespace not_a_file

@@ -295,28 +295,23 @@ void TestDocumentFile::interruptedWriteLeavesNothingBeside() {
 // and nothing is left beside it. Renaming a new file over a device that a
 // link names would take the device away from every program.
 void TestDocumentFile::onlyRegularFilesAreReplaced_data() {
-    QTest::addColumn<QString>("kind");
-    for (const char* kind : {not_a_file::kFifo, not_a_file::kSocket, not_a_file::kFolder, not_a_file::kEmptyDevice,
-                             not_a_file::kEndlessDevice})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    using namespace not_a_file;
+    addRows({kFifo, kSocket, kFolder, kEmptyDevice, kEndlessDevice});
 }
 
 void TestDocumentFile::onlyRegularFilesAreReplaced() {
     QFETCH(QString, kind);
-    QTemporaryDir dir, devices;
-    const QString path = dir.filePath("settings.txt");
-    const QString made = not_a_file::make(kind, path, devices.path());
-    QVERIFY2(made.isEmpty(), qPrintable(made));
-    const QString before = not_a_file::describe(path);
+    QTemporaryDir dir;
+    const not_a_file::InPlaceOf thing(kind, dir.filePath("settings.txt"));
+    QVERIFY2(thing.why().isEmpty(), qPrintable(thing.why()));
     QElapsedTimer clock;
     clock.start();
     QString error;
-    QVERIFY(!writeDocument(path, "written", &error));
+    QVERIFY(!writeDocument(dir.filePath("settings.txt"), "written", &error));
     QVERIFY(clock.elapsed() < 1000);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(not_a_file::describe(path), before);
+    QVERIFY(thing.untouched());
     QCOMPARE(everythingIn(dir.path()), QStringList{"settings.txt"});
-    QCOMPARE(everythingIn(devices.path()).size(), ::geteuid() == 0 && kind.contains("device") ? 1 : 0);
 }
 
 // A file the user may not write is not replaced either, though the folder
