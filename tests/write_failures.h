@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -154,6 +155,31 @@ private:
     bool m_mounted = false;
     QString m_why;
 };
+
+// Whether the file system of the folder makes files without a name, the
+// writer's way of leaving nothing behind; empty, or why not.
+inline QString whyNoUnnamedFiles(const QString& folder) {
+    const int fd = text::systemWriteCalls().openUnnamed(QFile::encodeName(folder).constData(), 0600);
+    if (fd < 0)
+        return QStringLiteral(
+                   "the file system of %1 makes no file without a name (%2): a save goes through a named "
+                   "file there")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return {};
+}
+
+// Where a test needs files without a name: skipped with the reason outside
+// CI, a failure in CI, whose file system makes them.
+#define WRITE_FAILURES_REQUIRE_UNNAMED_FILES(folder)                   \
+    do {                                                               \
+        const QString why = write_failures::whyNoUnnamedFiles(folder); \
+        if (!why.isEmpty()) {                                          \
+            if (qEnvironmentVariableIsSet("CI"))                       \
+                QFAIL(qPrintable(why));                                \
+            QSKIP(qPrintable(why));                                    \
+        }                                                              \
+    } while (false)
 
 // Where a test needs the real full disk: skipped with the reason outside CI,
 // a failure in CI, which runs as root and must run it.

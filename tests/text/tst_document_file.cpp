@@ -268,6 +268,7 @@ void TestDocumentFile::interruptedWriteLeavesNothingBeside() {
     QFETCH(int, moment);
     QFETCH(bool, replacing);
     QTemporaryDir dir;
+    WRITE_FAILURES_REQUIRE_UNNAMED_FILES(dir.path());
     const QString path = dir.filePath("kept.html");
     const QByteArray old("<p>the old document</p>\r\n");
     if (replacing)

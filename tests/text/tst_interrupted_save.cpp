@@ -3,6 +3,7 @@
 // else: no hidden copy as large as the document.
 
 #include "text/document_file.h"
+#include "write_failures.h"
 
 #include <QDir>
 #include <QProcess>
@@ -44,6 +45,7 @@ void TestInterruptedSave::killedSaveLeavesOneFile() {
     QFETCH(QString, moment);
     QFETCH(int, afterMs);
     QTemporaryDir dir;
+    WRITE_FAILURES_REQUIRE_UNNAMED_FILES(dir.path());
     const QString path = dir.filePath("export.html");
     const QByteArray old("<DL><p>the old export</p>\r\n");
     QVERIFY(text::writeDocument(path, old));
