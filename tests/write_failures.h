@@ -1,7 +1,9 @@
 #pragma once
 // A disk that fails the program's writes: through the writer's replaceable
 // system calls anywhere, or for real on a small tmpfs where the test may
-// mount one (as root, as CI runs).
+// mount one (as root, as CI runs). The calls also tell a test each moment
+// at which the writer could be killed, and can act out a file system that
+// makes no file without a name.
 
 #include "text/document_file.h"
 
@@ -15,6 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace write_failures {
 
@@ -25,11 +30,30 @@ struct Plan {
     Step failing = Step::None;
     qint64 room = 0;  // for Write: the bytes the disk still takes
     int error = ENOSPC;
+    bool noUnnamedFiles = false;           // the file system refuses a file without a name
+    std::function<void(Step)> after = {};  // told after each call of the writer that succeeded
 };
 
 inline Plan& plan() {
     static Plan current;
     return current;
+}
+
+inline int succeeded(Step step, int result) {
+    if (result >= 0 && plan().after) {
+        const int saved = errno;
+        plan().after(step);
+        errno = saved;
+    }
+    return result;
+}
+
+inline int openUnnamed(const char* folder, mode_t mode) {
+    if (plan().noUnnamedFiles) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return text::systemWriteCalls().openUnnamed(folder, mode);
 }
 
 inline ssize_t write(int fd, const void* data, size_t size) {
@@ -42,7 +66,10 @@ inline ssize_t write(int fd, const void* data, size_t size) {
         size = std::min<size_t>(size, size_t(p.room));
         p.room -= qint64(size);
     }
-    return ::write(fd, data, size);
+    const ssize_t written = ::write(fd, data, size);
+    if (written >= 0)
+        succeeded(Step::Write, 0);
+    return written;
 }
 
 inline int fsync(int fd) {
@@ -50,7 +77,7 @@ inline int fsync(int fd) {
         errno = plan().error;
         return -1;
     }
-    return ::fsync(fd);
+    return succeeded(Step::Sync, ::fsync(fd));
 }
 
 // Closes the file either way, as the system does, but may report an error.
@@ -60,7 +87,7 @@ inline int close(int fd) {
         errno = plan().error;
         return -1;
     }
-    return closed;
+    return succeeded(Step::Close, closed);
 }
 
 inline int rename(const char* from, const char* to) {
@@ -68,13 +95,15 @@ inline int rename(const char* from, const char* to) {
         errno = plan().error;
         return -1;
     }
-    return ::rename(from, to);
+    return succeeded(Step::Rename, ::rename(from, to));
 }
 
 // The plan, for the scope.
 class Failing {
 public:
-    explicit Failing(Plan p) : m_system(text::setWriteCalls({write, fsync, close, rename})) { plan() = p; }
+    explicit Failing(Plan p) : m_system(text::setWriteCalls({openUnnamed, write, fsync, close, rename})) {
+        plan() = std::move(p);
+    }
     ~Failing() {
         text::setWriteCalls(m_system);
         plan() = {};
@@ -126,6 +155,31 @@ private:
     bool m_mounted = false;
     QString m_why;
 };
+
+// Whether the file system of the folder makes files without a name, the
+// writer's way of leaving nothing behind; empty, or why not.
+inline QString whyNoUnnamedFiles(const QString& folder) {
+    const int fd = text::systemWriteCalls().openUnnamed(QFile::encodeName(folder).constData(), 0600);
+    if (fd < 0)
+        return QStringLiteral(
+                   "the file system of %1 makes no file without a name (%2): a save goes through a named "
+                   "file there")
+            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return {};
+}
+
+// Where a test needs files without a name: skipped with the reason outside
+// CI, a failure in CI, whose file system makes them.
+#define WRITE_FAILURES_REQUIRE_UNNAMED_FILES(folder)                   \
+    do {                                                               \
+        const QString why = write_failures::whyNoUnnamedFiles(folder); \
+        if (!why.isEmpty()) {                                          \
+            if (qEnvironmentVariableIsSet("CI"))                       \
+                QFAIL(qPrintable(why));                                \
+            QSKIP(qPrintable(why));                                    \
+        }                                                              \
+    } while (false)
 
 // Where a test needs the real full disk: skipped with the reason outside CI,
 // a failure in CI, which runs as root and must run it.

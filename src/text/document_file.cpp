@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 #include <fcntl.h>
@@ -31,6 +32,11 @@ bool failWith(QString* error, const QString& reason) {
     if (error)
         *error = reason;
     return false;
+}
+
+// Why a folder, a FIFO, a socket or a device is neither read nor replaced.
+QString notRegularFile(mode_t mode) {
+    return S_ISDIR(mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file");
 }
 
 // The file a write replaces: the one a symbolic link names, so that the
@@ -87,16 +93,131 @@ int openRegularFile(const QString& path, qint64* size, QString* error) {
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
-        failWith(error, S_ISDIR(status.st_mode) ? systemError(EISDIR) : QStringLiteral("Not a regular file"));
+        failWith(error, notRegularFile(status.st_mode));
         return -1;
     }
     *size = status.st_size;
     return fd;
 }
 
+// What a write into a new file needs to know: where it goes, and the file
+// it replaces, whose permissions and owner it takes (none for a new one).
+struct NewFile {
+    QByteArray target;
+    QByteArray folder;
+    const struct stat* old = nullptr;
+};
+
+// Gives the new file its permissions and owner, then writes all bytes into
+// it, syncs and closes it, each step checked; the error, or 0.
+int fillAndClose(int fd, const NewFile& file, const QByteArray& bytes) {
+    ::fchmod(fd, file.old ? file.old->st_mode & 07777 : newFileMode());
+    if (file.old && ::fchown(fd, file.old->st_uid, file.old->st_gid) != 0) {
+        // Only the owner or root may give it away; the bytes matter more.
+    }
+    int code = writeAll(fd, bytes.constData(), bytes.size());
+    if (!code && calls().fsync(fd) != 0)
+        code = errno;
+    // Some file systems report a failed write only when the file is closed.
+    if (calls().close(fd) != 0 && !code)
+        code = errno;
+    return code;
+}
+
+// A name beside the target that nothing has yet, from this template: the
+// new file lies beside it so that taking its name is one rename within one
+// file system.
+QByteArray besideTarget(const NewFile& file) {
+    const QFileInfo target(QFile::decodeName(file.target));
+    return file.folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+}
+
+// The template with its Xs replaced by letters and digits chosen at random.
+QByteArray chosenName(QByteArray name) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        name[i] = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return name;
+}
+
+// Where a file system makes no file without a name (or the system cannot
+// give one a name afterwards), the new file is written under a name.
+constexpr int kNoUnnamedFiles = -1;
+
+bool unnamedFilesRefused(int code) { return code == EOPNOTSUPP || code == EISDIR || code == EINVAL; }
+
+bool linkRefused(int code) { return code == ENOENT || code == EPERM || code == EOPNOTSUPP; }
+
+// The new file is written without a name and gets one only once all its
+// bytes are on disk: the target's own where there is no target yet, else a
+// name beside it that at once replaces the target. A save killed before
+// that leaves nothing behind (the system frees a file without a name with
+// its last descriptor); only one killed between those two calls leaves the
+// name beside. The error, 0, or kNoUnnamedFiles.
+int writeUnnamed(const NewFile& file, const QByteArray& bytes) {
+    const int fd = calls().openUnnamed(file.folder.constData(), 0600);
+    if (fd < 0)
+        return unnamedFilesRefused(errno) ? kNoUnnamedFiles : errno;
+    // A second descriptor keeps the file while the first one's close says
+    // whether the write came through.
+    const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) {
+        const int code = errno;
+        ::close(fd);
+        return code;
+    }
+    const auto closeKept = qScopeGuard([kept] { ::close(kept); });
+    if (const int code = fillAndClose(fd, file, bytes))
+        return code;
+    // Named through its descriptor's entry in /proc: linking the descriptor
+    // itself (AT_EMPTY_PATH) is for processes that may read any file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(kept);
+    const auto linkAs = [&self](const QByteArray& name) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    };
+    if (!file.old) {
+        const int code = linkAs(file.target);
+        if (code != EEXIST)  // else one came meanwhile, and is replaced as any other
+            return linkRefused(code) ? kNoUnnamedFiles : code;
+    }
+    const QByteArray pattern = besideTarget(file);
+    for (int tries = 0;; ++tries) {
+        const QByteArray beside = chosenName(pattern);
+        const int code = linkAs(beside);
+        if (code == EEXIST && tries < 100)
+            continue;
+        if (code)
+            return linkRefused(code) ? kNoUnnamedFiles : code;
+        if (calls().rename(beside.constData(), file.target.constData()) != 0) {
+            const int failed = errno;
+            ::unlink(beside.constData());
+            return failed;
+        }
+        return 0;
+    }
+}
+
+// The same through a file that has a name beside the target from the
+// start, where the file system cannot do otherwise: a save killed midway
+// leaves that file. The error, or 0.
+int writeNamed(const NewFile& file, const QByteArray& bytes) {
+    QByteArray temporary = besideTarget(file);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = fillAndClose(fd, file, bytes);
+    if (!code && calls().rename(temporary.constData(), file.target.constData()) != 0)
+        code = errno;
+    if (code)
+        ::unlink(temporary.constData());
+    return code;
+}
+
+int openUnnamed(const char* folder, mode_t mode) { return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); }
+
 }  // namespace
 
-WriteCalls systemWriteCalls() { return {::write, ::fsync, ::close, ::rename}; }
+WriteCalls systemWriteCalls() { return {openUnnamed, ::write, ::fsync, ::close, ::rename}; }
 
 WriteCalls setWriteCalls(const WriteCalls& replacement) { return std::exchange(calls(), replacement); }
 
@@ -148,41 +269,29 @@ bool readDocumentInPieces(const QString& path, const std::function<void(qint64 s
 }
 
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error) {
-    const QString target = targetOf(path);
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        return failWith(error, systemError(EISDIR));
-    // The new file lies beside the target, so that taking its name is one
-    // rename within one file system.
-    QByteArray temporary = QFile::encodeName(targetInfo.absolutePath() + QLatin1Char('/') + QLatin1Char('.') +
-                                             targetInfo.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failWith(error, systemError(errno));
-    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray target = QFile::encodeName(targetOf(path));
     struct stat old {};
-    const bool replacing = ::stat(targetName.constData(), &old) == 0;
-    ::fchmod(fd, replacing ? old.st_mode & 07777 : newFileMode());
-    if (replacing && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        // Only the owner or root may give it away; the bytes matter more.
-    }
-
-    int code = writeAll(fd, bytes.constData(), bytes.size());
-    if (!code && calls().fsync(fd) != 0)
-        code = errno;
-    // Some file systems report a failed write only when the file is closed.
-    if (calls().close(fd) != 0 && !code)
-        code = errno;
-    if (!code && calls().rename(temporary.constData(), targetName.constData()) != 0)
-        code = errno;
-    if (code) {
-        ::unlink(temporary.constData());
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    // Only a file is replaced: a folder, a FIFO, a socket or a device keeps
+    // its place (a new file renamed over a device that a link names would
+    // take the device away from every program).
+    if (replacing && !S_ISREG(old.st_mode))
+        return failWith(error, notRegularFile(old.st_mode));
+    // The new file takes the old one's name by a rename, which asks only
+    // the folder; a file the user may not write is refused here, as writing
+    // into it would have been.
+    if (replacing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return failWith(error, systemError(errno));
+    const NewFile file{target, QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath()),
+                       replacing ? &old : nullptr};
+    int code = writeUnnamed(file, bytes);
+    if (code == kNoUnnamedFiles)
+        code = writeNamed(file, bytes);
+    if (code)
         return failWith(error, systemError(code));
-    }
     // The new name on disk too. The file has taken the target's place by
     // now, so a failure here cannot be undone and is not one of the write.
-    const int folder =
-        ::open(QFile::encodeName(targetInfo.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(file.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

@@ -29,17 +29,23 @@ bool readDocumentInPieces(const QString& path, const std::function<void(qint64 s
                           const std::function<void(QByteArrayView piece)>& piece, QString* error = nullptr);
 
 // Replaces the file at path (the file a symbolic link names) with the bytes
-// only once all of them are on disk: they go into a new file beside it,
+// only once all of them are on disk: they go into a new file in its folder,
 // which is written, synced and closed, each step checked, before it takes
-// the target's name. On any failure the target keeps its old bytes, the new
-// file is gone, and *error says why ("No space left on device"). An existing
-// file's permissions carry over; a new one gets the usual ones. False on
-// failure.
+// the target's name. That file has no name until then, so a save killed
+// midway leaves nothing beside the target (where the file system cannot
+// make such a file, it is written under a hidden name beside the target).
+// On any failure the target keeps its old bytes, the new file is gone, and
+// *error says why ("No space left on device"). Only a regular file the user
+// may write is replaced: a folder, a FIFO, a socket or a device, and a file
+// without write permission for the user, are refused and kept as they are.
+// An existing file's permissions carry over; a new one gets the usual ones.
+// False on failure.
 bool writeDocument(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The system calls writeDocument() makes on the new file, replaceable so
 // that tests can fail each of them as a full or failing disk would.
 struct WriteCalls {
+    int (*openUnnamed)(const char* folder, mode_t mode);  // a file without a name in the folder
     ssize_t (*write)(int fd, const void* data, size_t size);
     int (*fsync)(int fd);
     int (*close)(int fd);

@@ -8,6 +8,7 @@
 #include "log/lgwdw.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/window1.h"
+#include "not_a_file.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
 #include "viewer/windowbrwsr.h"
@@ -41,6 +42,8 @@ private slots:
     void cleanup();
 
     void firstRunAndSecondRunWriteSameFile();
+    void settingsThatAreNoFile_data();
+    void settingsThatAreNoFile();
     void halfScreenWidth_data();
     void halfScreenWidth();
     void zeroMainBoundRepair_data();
@@ -91,6 +94,32 @@ void TestApp::firstRunAndSecondRunWriteSameFile() {
         QCOMPARE(readFile(), fileOf(kFirstRun1920));
         QCOMPARE(readFile().size(), 68);
     }
+}
+
+// A settings path that is no file neither holds up the start nor is
+// changed by the run: the start says it cannot read it and opens the main
+// window at its first-run place; the end of the run says it cannot write it.
+void TestApp::settingsThatAreNoFile_data() {
+    using namespace not_a_file;
+    addRows({kFifo, kSocket, kFolder, kEmptyDevice});
+}
+
+void TestApp::settingsThatAreNoFile() {
+    QFETCH(QString, kind);
+    const not_a_file::InPlaceOf thing(kind, Module1::preferencesFile());
+    QVERIFY2(thing.why().isEmpty(), qPrintable(thing.why()));
+    App app;
+    QVERIFY2(!thing.waitsForWriter([&app] { app.Event_Open(); }), "the start waited for a writer");
+    QCOMPARE(m_boxes->texts, QStringList{"Err. (loadprefs)."});
+    QCOMPARE((QList<qint64>{Module1::tpw1, Module1::lfw1, Module1::wdhw1, Module1::hgtw1}),
+             (QList<qint64>{130, 690, 538, 576}));
+    Window1* main = Window1::instance();
+    QVERIFY(main->isVisible());
+    main->close();
+    app.Event_Close();
+    QCOMPARE(m_boxes->texts, (QStringList{"Err. (loadprefs).", "Err. (saveprefs)."}));
+    QVERIFY(thing.untouched());
+    m_boxes->texts.clear();
 }
 
 void TestApp::halfScreenWidth_data() {

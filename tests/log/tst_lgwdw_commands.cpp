@@ -8,6 +8,7 @@
 #include "platform/controls/listbox.h"
 #include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
+#include "unprivileged_user.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <optional>
 
 using namespace log_fixture;
 
@@ -76,6 +78,7 @@ private slots:
     void clear();
     void saveAs_data();
     void saveAs();
+    void saveFailsKeepsExistingFile_data();
     void saveFailsKeepsExistingFile();
     void selectAll_data();
     void selectAll();
@@ -278,19 +281,35 @@ void TestLgwdwCommands::saveAs() {
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"existing.log"});
 }
 
-// A write that fails (here the disk fills up) leaves an existing file as
-// it was, says so, and reports no success.
+// A write that fails (the disk fills up, or the file is one the user may
+// not write) leaves an existing file as it was, says so, and reports no
+// success.
+void TestLgwdwCommands::saveFailsKeepsExistingFile_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("disk fills up") << false;
+    QTest::newRow("read-only file") << true;
+}
+
 void TestLgwdwCommands::saveFailsKeepsExistingFile() {
+    QFETCH(bool, readOnly);
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("kept.log"));
     QFile existing(target);
     QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("old\r") == 4);
     existing.close();
+    std::optional<unprivileged::User> user;
+    if (readOnly) {
+        user.emplace(QStringList{folder.path(), target});
+        UNPRIVILEGED_REQUIRE(*user);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     platform::setFileDialogs({.open = {}, .save = [&](QWidget*, const QString&, const QString&) { return target; }});
     openWith(1, {}, kEntries);
     bool handled = true;
     {
-        FileSizeLimit limit(8);
+        std::optional<FileSizeLimit> limit;
+        if (!readOnly)
+            limit.emplace(8);
         handled = m_window->handleMenu(QStringLiteral("FileSave"), 0);
     }
     QVERIFY(!handled);

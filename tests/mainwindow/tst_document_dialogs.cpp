@@ -7,6 +7,7 @@
 #include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
 #include "text/document_file.h"
+#include "unprivileged_user.h"
 #include "window1_fixture.h"
 #include "write_failures.h"
 
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+#include <optional>
 
 class TestDocumentDialogs : public QObject {
     Q_OBJECT
@@ -142,6 +145,10 @@ void TestDocumentDialogs::save_data() {
                                << QStringList{"Err. savehtml (modl1)."} << int(Step::Write);
     QTest::newRow("sync fails") << "existing.html" << QByteArray("<p>new</p>") << 78 << "Status : before"
                                 << QStringList{"Err. savehtml (modl1)."} << int(Step::Sync);
+    // Over a file the user may not write, in a folder where they may: the
+    // same, though a new file could take its name.
+    QTest::newRow("read-only file") << "read-only.html" << QByteArray("<p>new</p>") << 78 << "Status : before"
+                                    << QStringList{"Err. savehtml (modl1)."} << int(Step::None);
 }
 
 void TestDocumentDialogs::save() {
@@ -153,9 +160,16 @@ void TestDocumentDialogs::save() {
     QFETCH(int, failing);
     const QString path = file.isEmpty() ? QString() : dir.filePath(file);
     const QByteArray old("<p>old</p>");
-    const bool existing = file == QLatin1String("existing.html");
+    const bool readOnly = file == QLatin1String("read-only.html");
+    const bool existing = file == QLatin1String("existing.html") || readOnly;
     if (existing)
         QVERIFY(text::writeDocument(path, old));
+    std::optional<unprivileged::User> user;
+    if (readOnly) {
+        user.emplace(QStringList{dir.path(), path});
+        UNPRIVILEGED_REQUIRE(*user);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     w->TextArea1->setBytes(text, label);
     w->Label2->setText("Status : before");
     answerDialogs(path);
@@ -174,7 +188,8 @@ void TestDocumentDialogs::save() {
     QCOMPARE(saved.exists(), existing || (boxes.isEmpty() && !path.isEmpty()));
     if (saved.open(QIODevice::ReadOnly))
         QCOMPARE(saved.readAll(), boxes.isEmpty() ? text : old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".existing.html"), QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".%1.").arg(file)),
+             QStringList());
     if (existing)
         QFile::remove(path);
 }

@@ -1,8 +1,10 @@
 // Documents read and written whole, byte for byte, and the time stamp that
 // names them.
 
+#include "not_a_file.h"
 #include "text/document_file.h"
 #include "text/time_stamp.h"
+#include "unprivileged_user.h"
 #include "write_failures.h"
 
 #include <QElapsedTimer>
@@ -20,6 +22,20 @@
 
 using namespace text;
 
+namespace {
+
+// Everything in the folder, hidden names, FIFOs and sockets included.
+QStringList everythingIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int modeOf(const QString& file) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
+}  // namespace
+
 class TestDocumentFile : public QObject {
     Q_OBJECT
 private slots:
@@ -34,6 +50,13 @@ private slots:
     void failedWriteKeepsTheOldBytes();
     void fullTmpfsKeepsTheOldBytes_data();
     void fullTmpfsKeepsTheOldBytes();
+    void interruptedWriteLeavesNothingBeside_data();
+    void interruptedWriteLeavesNothingBeside();
+    void onlyRegularFilesAreReplaced_data();
+    void onlyRegularFilesAreReplaced();
+    void unwritableFileIsKept_data();
+    void unwritableFileIsKept();
+    void replacingKeepsPermissionsAndLinks_data();
     void replacingKeepsPermissionsAndLinks();
     void timeStamp_data();
     void timeStamp();
@@ -158,21 +181,29 @@ void TestDocumentFile::onlyRegularFilesAreRead() {
 }
 
 // A write that fails at any step leaves the old file byte for byte and no
-// new file beside it, and says why.
+// new file beside it, and says why; so does one through a named file, where
+// the file system makes no file without a name.
 void TestDocumentFile::failedWriteKeepsTheOldBytes_data() {
     QTest::addColumn<int>("step");
     QTest::addColumn<qint64>("room");
     QTest::addColumn<int>("error");
     QTest::addColumn<int>("size");  // of the new document
+    QTest::addColumn<bool>("noUnnamedFiles");
     using write_failures::Step;
-    QTest::newRow("disk full at once, small document") << int(Step::Write) << 0LL << ENOSPC << 100;
-    QTest::newRow("disk full at once, 16 KiB document") << int(Step::Write) << 0LL << ENOSPC << 16 * 1024;
-    QTest::newRow("disk full halfway") << int(Step::Write) << 8000LL << ENOSPC << 16 * 1024;
-    QTest::newRow("disk full after a short write, large document") << int(Step::Write) << 1LL << ENOSPC << (1 << 20);
-    QTest::newRow("quota reached") << int(Step::Write) << 100LL << EDQUOT << 4096;
-    QTest::newRow("sync fails") << int(Step::Sync) << 0LL << EIO << 100;
-    QTest::newRow("close reports the full disk") << int(Step::Close) << 0LL << ENOSPC << 100;
-    QTest::newRow("new name refused") << int(Step::Rename) << 0LL << EACCES << 100;
+    for (const bool named : {false, true}) {
+        const auto row = [named](const char* name) {
+            return &QTest::addRow("%s%s", name, named ? ", no unnamed files" : "");
+        };
+        *row("disk full at once, small document") << int(Step::Write) << 0LL << ENOSPC << 100 << named;
+        *row("disk full at once, 16 KiB document") << int(Step::Write) << 0LL << ENOSPC << 16 * 1024 << named;
+        *row("disk full halfway") << int(Step::Write) << 8000LL << ENOSPC << 16 * 1024 << named;
+        *row("disk full after a short write, large document")
+            << int(Step::Write) << 1LL << ENOSPC << (1 << 20) << named;
+        *row("quota reached") << int(Step::Write) << 100LL << EDQUOT << 4096 << named;
+        *row("sync fails") << int(Step::Sync) << 0LL << EIO << 100 << named;
+        *row("close reports the full disk") << int(Step::Close) << 0LL << ENOSPC << 100 << named;
+        *row("new name refused") << int(Step::Rename) << 0LL << EACCES << 100 << named;
+    }
 }
 
 void TestDocumentFile::failedWriteKeepsTheOldBytes() {
@@ -180,13 +211,14 @@ void TestDocumentFile::failedWriteKeepsTheOldBytes() {
     QFETCH(qint64, room);
     QFETCH(int, error);
     QFETCH(int, size);
+    QFETCH(bool, noUnnamedFiles);
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.html");
     const QByteArray old("<p>the old document</p>\r\n");
     QVERIFY(writeDocument(path, old));
     QString reason;
     {
-        write_failures::Failing disk({write_failures::Step(step), room, error});
+        write_failures::Failing disk({write_failures::Step(step), room, error, noUnnamedFiles});
         QVERIFY(!writeDocument(path, QByteArray(size, 'n'), &reason));
     }
     QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(error)));
@@ -217,19 +249,137 @@ void TestDocumentFile::fullTmpfsKeepsTheOldBytes() {
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "kept.html"}));
 }
 
+// A save killed at any moment before its new file takes the target's name
+// leaves the folder as it was: the new bytes are in a file without a name
+// until then. Each moment the writer's calls tell is one where it could die.
+void TestDocumentFile::interruptedWriteLeavesNothingBeside_data() {
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<bool>("replacing");
+    using write_failures::Step;
+    QTest::newRow("after the write, over a file") << int(Step::Write) << true;
+    QTest::newRow("after the sync, over a file") << int(Step::Sync) << true;
+    QTest::newRow("after the close, over a file") << int(Step::Close) << true;
+    QTest::newRow("after the write, a new file") << int(Step::Write) << false;
+    QTest::newRow("after the sync, a new file") << int(Step::Sync) << false;
+    QTest::newRow("after the close, a new file") << int(Step::Close) << false;
+}
+
+void TestDocumentFile::interruptedWriteLeavesNothingBeside() {
+    QFETCH(int, moment);
+    QFETCH(bool, replacing);
+    QTemporaryDir dir;
+    WRITE_FAILURES_REQUIRE_UNNAMED_FILES(dir.path());
+    const QString path = dir.filePath("kept.html");
+    const QByteArray old("<p>the old document</p>\r\n");
+    if (replacing)
+        QVERIFY(writeDocument(path, old));
+    const QStringList before = everythingIn(dir.path());
+    QStringList seen{"(the moment never came)"};
+    QByteArray bytesThen;
+    {
+        write_failures::Failing watch({.after = [&](write_failures::Step step) {
+            if (int(step) != moment)
+                return;
+            seen = everythingIn(dir.path());
+            bytesThen = readDocument(path).value_or(QByteArray());
+        }});
+        QVERIFY(writeDocument(path, QByteArray(1 << 20, 'n')));
+    }
+    QCOMPARE(seen, before);
+    QCOMPARE(bytesThen, replacing ? old : QByteArray());
+    QCOMPARE(everythingIn(dir.path()), QStringList{"kept.html"});
+    QCOMPARE(readDocument(path).value(), QByteArray(1 << 20, 'n'));
+}
+
+// Only a regular file is replaced: a FIFO, a socket, a folder or a device
+// (or a link to one) keeps its place, the write fails at once and says so,
+// and nothing is left beside it. Renaming a new file over a device that a
+// link names would take the device away from every program.
+void TestDocumentFile::onlyRegularFilesAreReplaced_data() {
+    using namespace not_a_file;
+    addRows({kFifo, kSocket, kFolder, kEmptyDevice, kEndlessDevice});
+}
+
+void TestDocumentFile::onlyRegularFilesAreReplaced() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const not_a_file::InPlaceOf thing(kind, dir.filePath("settings.txt"));
+    QVERIFY2(thing.why().isEmpty(), qPrintable(thing.why()));
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVERIFY(!writeDocument(dir.filePath("settings.txt"), "written", &error));
+    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(thing.untouched());
+    QCOMPARE(everythingIn(dir.path()), QStringList{"settings.txt"});
+}
+
+// A file the user may not write is not replaced either, though the folder
+// would let a new file take its name: the save says "Permission denied" and
+// the file keeps its bytes and permissions. Whether the user may write it is
+// asked with the ids the program runs under.
+void TestDocumentFile::unwritableFileIsKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("read-only file") << "read-only" << false;
+    QTest::newRow("read-only file through a link") << "link" << false;
+    QTest::newRow("another user's file") << "another user's" << false;
+    QTest::newRow("writable file") << "writable" << true;
+}
+
+void TestDocumentFile::unwritableFileIsKept() {
+    QFETCH(QString, kind);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.html");
+    const QByteArray old("<p>the old document</p>\r\n");
+    if (kind == "another user's") {
+        if (::geteuid() != 0)
+            QSKIP("only root can make a file that is another user's");
+        QVERIFY(writeDocument(path, old));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    unprivileged::User user({dir.path()});
+    UNPRIVILEGED_REQUIRE(user);
+    if (kind != "another user's") {
+        QVERIFY(writeDocument(path, old));
+        if (kind != "writable")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    }
+    QString target = path;
+    if (kind == "link") {
+        target = dir.filePath("link.html");
+        QVERIFY(QFile::link(path, target));
+    }
+    const int mode = modeOf(path);
+    const QStringList before = everythingIn(dir.path());
+    QString error;
+    QCOMPARE(writeDocument(target, "new", &error), replaced);
+    QCOMPARE(readDocument(path).value(), replaced ? QByteArray("new") : old);
+    QCOMPARE(error, replaced ? QString() : QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(modeOf(path), mode);
+    QCOMPARE(everythingIn(dir.path()), before);
+}
+
 // The new file takes the old one's permissions, and a link stays a link
-// whose target has the new bytes.
+// whose target has the new bytes; also where the file system makes no file
+// without a name.
+void TestDocumentFile::replacingKeepsPermissionsAndLinks_data() {
+    QTest::addColumn<bool>("noUnnamedFiles");
+    QTest::newRow("file without a name first") << false;
+    QTest::newRow("named file first") << true;
+}
+
 void TestDocumentFile::replacingKeepsPermissionsAndLinks() {
+    QFETCH(bool, noUnnamedFiles);
+    write_failures::Failing disk({.noUnnamedFiles = noUnnamedFiles});
     QTemporaryDir dir;
     const QString path = dir.filePath("private.html");
     QVERIFY(writeDocument(path, "old"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(writeDocument(path, "new"));
-    const auto mode = [](const QString& file) {
-        struct stat status {};
-        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
-    };
-    QCOMPARE(mode(path), 0600);
+    QCOMPARE(modeOf(path), 0600);
     const QString link = dir.filePath("link.html");
     QVERIFY(QFile::link(path, link));
     QVERIFY(writeDocument(link, "through the link"));
@@ -240,7 +390,8 @@ void TestDocumentFile::replacingKeepsPermissionsAndLinks() {
     QVERIFY(writeDocument(fresh, "x"));
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    QCOMPARE(mode(fresh), int(0666 & ~mask));
+    QCOMPARE(modeOf(fresh), int(0666 & ~mask));
+    QCOMPARE(everythingIn(dir.path()), (QStringList{"fresh.html", "link.html", "private.html"}));
 }
 
 void TestDocumentFile::timeStamp_data() {

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <optional>
+#include <utility>
 #include <variant>
 
 namespace Module1 {
@@ -105,14 +107,21 @@ QString preferencesFolder() {
 QString preferencesFile() { return preferencesFolder() + QStringLiteral("/Velorin_Preferences.txt"); }
 
 void load_pref() {
-    QFile file(preferencesFile());
-    if (!file.exists()) {
+    const QString path = preferencesFile();
+    if (!QFile::exists(path)) {
         for (const Item& item : kItems)
             storeFirstRun(item);
         save_pref();
     }
-    const bool opened = file.open(QIODevice::ReadOnly);
-    platform::BinaryStream in(file);
+    // Read as a document is: only a regular file, opened without waiting. A
+    // FIFO, a socket, a folder or a device there is a file that cannot be
+    // read, and the start does not wait for a writer.
+    std::optional<QByteArray> read = text::readDocument(path);
+    const bool opened = read.has_value();
+    QByteArray bytes = std::move(read).value_or(QByteArray());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    platform::BinaryStream in(buffer);
     for (auto item = std::begin(kItems); item != std::end(kItems); ++item) {
         const auto stored = opened ? in.ReadPString() : std::nullopt;
         if (!stored) {

@@ -2,7 +2,9 @@
 #include "app/core/module1.h"
 #include "app/core/preferences.h"
 #include "app/prefs_fixture.h"
+#include "not_a_file.h"
 #include "platform/msgbox_capture.h"
+#include "unprivileged_user.h"
 #include "write_failures.h"
 
 #include <QDir>
@@ -22,6 +24,9 @@ private slots:
     void unreadFileEndGetsFirstRunValues_data();
     void unreadFileEndGetsFirstRunValues();
     void unreadableFileGetsFirstRunValues();
+    void settingsThatAreNoFile_data();
+    void settingsThatAreNoFile();
+    void readOnlyFileIsKept();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void failedWriteKeepsOldFile_data();
@@ -180,6 +185,59 @@ void TestPreferences::unreadableFileGetsFirstRunValues() {
     QCOMPARE(Module1::wdhw1, 538);
     QCOMPARE(Module1::zlsz, 20000);
     QCOMPARE(Module1::fn_defs, QByteArray("System"));
+}
+
+// Something that is no file in the file's place (a FIFO, which would keep
+// the start waiting for a writer for ever, a socket, a folder, a device
+// behind a link) cannot be read: the load says so at once and runs on the
+// first-run values. A later save (Apply, the end of the run) cannot write
+// there either and says so too; the thing stays as it was throughout.
+void TestPreferences::settingsThatAreNoFile_data() {
+    using namespace not_a_file;
+    addRows({kFifo, kSocket, kFolder, kEmptyDevice, kEndlessDevice});
+}
+
+void TestPreferences::settingsThatAreNoFile() {
+    QFETCH(QString, kind);
+    const QString path = Module1::preferencesFile();
+    const not_a_file::InPlaceOf thing(kind, path);
+    QVERIFY2(thing.why().isEmpty(), qPrintable(thing.why()));
+
+    MsgBoxCapture boxes;
+    QVERIFY2(!thing.waitsForWriter(Module1::load_pref), "the load waited for a writer");
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Err. (loadprefs).")});
+    using namespace Module1;
+    QCOMPARE((QList<Integer>{tplo1, lflo1, wdlo1, hglo1, tpw1, lfw1, wdhw1, hgtw1, zlsz}),
+             (QList<Integer>{180, 670, 541, 270, 130, 690, 538, 576, 20000}));
+    QCOMPARE(fn_defs, QByteArray("System"));
+    QVERIFY(thing.untouched());
+
+    boxes.texts.clear();
+    Module1::save_pref();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Err. (saveprefs).")});
+    QVERIFY(thing.untouched());
+    QCOMPARE(
+        QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("Velorin_Preferences.txt")});
+}
+
+// A file the user has made read-only is not replaced by a save: the save
+// says so and the file keeps its bytes.
+void TestPreferences::readOnlyFileIsKept() {
+    Module1::load_pref();
+    const QString path = Module1::preferencesFile();
+    const QByteArray before = readFile();
+    unprivileged::User user({m_config->path(), QFileInfo(path).path(), path});
+    UNPRIVILEGED_REQUIRE(user);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Module1::tpw1 = 5;
+
+    MsgBoxCapture boxes;
+    Module1::save_pref();
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("Err. (saveprefs).")});
+    QCOMPARE(readFile(), before);
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Velorin_Preferences.txt")});
 }
 
 void TestPreferences::folderThatCannotBeMade_data() {
