@@ -12,6 +12,7 @@ packages=(
   libpcre2-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
+  dbus at-spi2-core
 )
 
 missing=()
