@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
   dbus at-spi2-core
+  desktop-file-utils
 )
 
 missing=()
