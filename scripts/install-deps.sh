@@ -12,6 +12,8 @@ packages=(
   libpcre2-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
+  dbus at-spi2-core
+  desktop-file-utils
 )
 
 missing=()

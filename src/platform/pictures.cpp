@@ -15,7 +15,7 @@ QString resourcesFolder() {
     const QString beside = programDir.filePath(QStringLiteral("resources"));
     if (QFileInfo(beside).isDir())
         return beside;
-    return QDir::cleanPath(programDir.filePath(QStringLiteral("../share/velorin/resources")));
+    return QDir::cleanPath(programDir.filePath(QStringLiteral(VELORIN_RESOURCES_FROM_PROGRAM)));
 }
 
 QPixmap picture(const QString& name) {

@@ -7,8 +7,9 @@
 namespace platform {
 
 // The folder the pictures are read from: $VELORIN_RESOURCES when set, else
-// "resources" next to the executable, else ../share/velorin/resources
-// relative to it (an installed program).
+// "resources" next to the executable (a build), else the data folder an
+// install puts them in, found relative to the executable
+// (../share/velorin/resources unless the install's folders were changed).
 QString resourcesFolder();
 
 // The picture "<name>.png" from the resources folder. It is read once and

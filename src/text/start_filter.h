@@ -1,5 +1,5 @@
 #pragma once
-// Where a match of a pattern may start, looked for sixteen bytes at a time.
+// Where a match of a pattern may start, looked for 32 bytes at a time.
 //
 // PCRE2's JIT looks for the start of a match with vector instructions only
 // where one or two bytes may stand at some place of every match. Without
@@ -8,10 +8,13 @@
 // byte at a time, stopping at every "a" and "l": most of a Replace's time
 // in a bookmark export. This filter reads a pattern of the ASCII grammar
 // text/ascii_pattern.h accepts, works out which bytes may stand at each of
-// the first places of any match, and keeps up to three places that allow
-// few; a place in the text is a candidate only where each of those holds
-// one of its bytes. Whatever it is unsure of allows any byte, so no match
-// starts where it finds no candidate.
+// the first sixteen places of any match, and keeps up to three places that
+// allow at most eight bytes each; a place in the text is a candidate only
+// where each of those holds one of its bytes. It tests 32 places of the
+// text at once with AVX2, and the search uses it only on a machine that
+// has AVX2 (vectorised()); the bytes left after the last whole block of 32
+// are tested one at a time. Whatever it is unsure of allows any byte, so
+// no match starts where it finds no candidate.
 
 #include <QByteArrayView>
 

@@ -1,10 +1,12 @@
 // Draws the program's own pictures (button icons, canvas backdrops, list-row
 // pictures and the about logo) and writes them as PNG files into a folder:
 //
-//   velorin_make_pictures <folder> [--sheet <contact-sheet.png>]
+//   velorin_make_pictures <folder> [--sheet <contact-sheet.png>] [--icon <icon.png>]
 //
 // With --sheet it also writes a contact sheet that shows every picture
-// enlarged on the grey of the buttons, to check the designs by eye.
+// enlarged on the grey of the buttons, to check the designs by eye. With
+// --icon it also writes the program's icon for desktops: the about logo
+// drawn at 256 x 256, a size icon themes list (desktop/velorin.png).
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -412,11 +414,15 @@ const std::vector<Picture>& pictures() {
     return table;
 }
 
-QImage render(const Picture& picture) {
-    QImage image(picture.size, QImage::Format_ARGB32_Premultiplied);
+// The picture drawn at its own size, or scaled to another.
+QImage render(const Picture& picture, QSize size = {}) {
+    if (size.isEmpty())
+        size = picture.size;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(size.width()) / picture.size.width(), qreal(size.height()) / picture.size.height());
     picture.draw(p, QRectF(QPointF(0, 0), picture.size));
     return image;
 }
@@ -464,6 +470,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption sheetOption(
         QStringLiteral("sheet"), QStringLiteral("Also write a contact sheet of all pictures."), QStringLiteral("file"));
     parser.addOption(sheetOption);
+    const QCommandLineOption iconOption(QStringLiteral("icon"),
+                                        QStringLiteral("Also write the program's icon: the about logo at 256 x 256."),
+                                        QStringLiteral("file"));
+    parser.addOption(iconOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(1);
@@ -479,6 +489,17 @@ int main(int argc, char* argv[]) {
         images.push_back(render(picture));
         const QString file = folder.filePath(QString::fromLatin1(picture.name) + QStringLiteral(".png"));
         if (!images.back().save(file, "PNG")) {
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+
+    if (parser.isSet(iconOption)) {
+        const QString file = parser.value(iconOption);
+        const auto logo = std::find_if(pictures().begin(), pictures().end(), [](const Picture& picture) {
+            return QLatin1String(picture.name) == QLatin1String("chibi_iconyou_edt_bookmark2_200x200");
+        });
+        if (!render(*logo, {256, 256}).save(file, "PNG")) {
             std::fprintf(stderr, "Cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -781,23 +781,30 @@ void TestTextArea::reportsEveryChange() {
     QCOMPARE(area.bytes(), QByteArray("bc!"));
 }
 
-// A screen reader gets QScintilla's text interface, with character offsets;
-// without one the area is a plain accessible widget (see the header).
+// While no assistive technology listens, the area is a plain accessible
+// widget; once the platform's bridge to it is up, a screen reader gets the
+// area's own text interface, in the characters the area shows. The bridge
+// comes up as the event loop runs where the accessibility bus says a reader
+// listens, and stays up for the run. tests/with_a11y_bus.sh starts such a
+// bus and sets VELORIN_A11Y_BUS, under which a bridge that does not come up
+// fails the test; without either, nothing listens and the test skips.
 void TestTextArea::accessibleTextWhileListenedTo() {
+    const bool upAlready = QAccessible::isActive();  // an earlier test ran the event loop
     platform::TextArea area;
     area.setAccessibleName("TextArea1");
     area.setBytes("\xC3\xA9t\xC3\xA9\r\nab", rowNamed("UTF8"));
     const auto textOf = [&] { return QAccessible::queryAccessibleInterface(&area)->textInterface(); };
-    QVERIFY(!textOf());
-    QAccessible::setActive(true);
-    if (!QAccessible::isActive())
-        QSKIP("this platform has no accessibility bridge to activate");
+    if (!upAlready) {
+        QVERIFY(!textOf());
+        if (!qEnvironmentVariableIsSet("VELORIN_A11Y_BUS"))
+            QSKIP("no reader listens: run on X11 under tests/with_a11y_bus.sh");
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
+                 "no accessibility bridge came up although the accessibility bus says a reader listens");
+    }
     QVERIFY(textOf());
     QCOMPARE(textOf()->characterCount(), 7);
     QCOMPARE(textOf()->text(1, 4), QString::fromUtf8("t\xC3\xA9\r"));
     QCOMPARE(QAccessible::queryAccessibleInterface(&area)->text(QAccessible::Name), QString("TextArea1"));
-    QAccessible::setActive(false);
-    QVERIFY(!textOf());
 }
 
 // Whichever way characters come in, the area shows what their bytes in the
