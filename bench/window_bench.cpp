@@ -22,6 +22,13 @@
 // ("User Cancelling...", or the rewrite's end where that came first), and
 // beside the step's name when the window was back to editing.
 //
+// "open" goes through File > "Open File..." and the dialog the program
+// shows (Qt's own where no platform theme gives another, as under Xvfb):
+// once the dialog is idle, the export's path is typed into its file name
+// field and Return pressed, and the step is timed from that key, so its
+// result, freeze and CPU include the dialog's closing, which a user waits
+// for as well.
+//
 // "bare-settext" times the text component alone on the same bytes: a fresh
 // QsciScintilla of the same size with nothing attached, given the text with
 // SCI_SETTEXT, timed the same way.
@@ -65,6 +72,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -75,6 +83,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -224,18 +233,38 @@ public:
     enum class Shows { Something, Nothing };
     Result measure(const QString& name, qint64 textBytes, const std::function<void()>& act,
                    const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
+        return measureFrom(
+            name, textBytes,
+            [&act](const std::function<void()>& start) {
+                start();
+                act();
+            },
+            done, painted, shows);
+    }
+
+    // The same for an action that a user begins before the moment that
+    // counts (a dialog answered): it calls `start` at that moment, from
+    // which the step's result, freeze, CPU and peak count.
+    Result measureFrom(const QString& name, qint64 textBytes,
+                       const std::function<void(const std::function<void()>& start)>& act,
+                       const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
         Result r{name};
         PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
         settle(20);
-        resetPeak();
-        const long baseKb = statusKb("VmRSS");
+        long baseKb = 0;
         QElapsedTimer clock;
-        clock.start();
-        const double cpu0 = cpuSeconds();
-        m_probe.reset();
+        double cpu0 = 0;
+        const auto start = [&] {
+            resetPeak();
+            baseKb = statusKb("VmRSS");
+            paints.count = 0;
+            clock.start();
+            cpu0 = cpuSeconds();
+            startFreezeProbes();
+        };
         bool acted = false;
         QTimer::singleShot(0, [&] {
-            act();
+            act(start);
             acted = true;
         });
         // The result is shown once the action's result is in and the text
@@ -245,7 +274,12 @@ public:
         const auto check = [&] {
             if (!acted || r.resultSeconds >= 0)
                 return;
-            if ((paints.count > 0 || shows == Shows::Nothing) && done()) {
+            if (!clock.isValid()) {
+                std::fprintf(stderr, "%s: the action did not start\n", qPrintable(name));
+                clock.start();
+                cpu0 = cpuSeconds();
+                loop.quit();
+            } else if ((paints.count > 0 || shows == Shows::Nothing) && done()) {
                 r.resultSeconds = clock.nsecsElapsed() / 1e9;
                 loop.quit();
             } else if (clock.elapsed() > m_options.idleLimit * 1000) {
@@ -281,7 +315,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         const double cpu0 = cpuSeconds();
-        m_probe.reset();
+        startFreezeProbes();
         start();
         QTimer::singleShot(delayMs, Qt::PreciseTimer, request);
         const auto sinceRequest = [&] { return clock.nsecsElapsed() / 1e9 - delayMs / 1e3; };
@@ -358,10 +392,41 @@ private:
         print(r);
     }
 
+    // The freeze probe counts from here.
+    void startFreezeProbes() { m_probe.reset(); }
+
     Window1* m_w;
     Probe& m_probe;
     const Options& m_options;
 };
+
+// Answers the open dialog as a user does, once it is shown and idle: the
+// path typed into its file name field, then Return, at which `start` is
+// called. Runs within the dialog's own event loop.
+void typeAndConfirm(Bench& b, QFileDialog& dialog, const QString& path, const std::function<void()>& start) {
+    b.waitIdle();  // the folder listed
+    QWindow* window = dialog.windowHandle();
+    if (!qobject_cast<QLineEdit*>(dialog.focusWidget()) || !window) {
+        std::fprintf(stderr, "open: the dialog's file name field has no focus\n");
+        dialog.reject();
+        return;
+    }
+    for (const QChar c : path) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(window, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    b.waitIdle();
+    // Where the field's completion list is open, the first Return takes the
+    // name from it, and a second one confirms the dialog.
+    if (QApplication::activePopupWidget()) {
+        QTest::keyClick(window, Qt::Key_Return);
+        b.waitIdle();
+    }
+    start();
+    QTest::keyClick(window, Qt::Key_Return);
+}
 
 // The steps on one export, in the order a user might take them.
 void runExport(Bench& b, const QString& file, const QString& label, const QStringList& only, const QString& scratch) {
@@ -379,13 +444,28 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
     const auto wanted = [&](const char* step) { return only.isEmpty() || only.contains(QLatin1String(step)); };
     const auto named = [&](const char* step) { return QStringLiteral("%1 %2").arg(label, QLatin1String(step)); };
 
-    platform::setFileDialogs({[&](QWidget*, const QString&, const QString&) { return file; },
-                              [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
+    // Open goes through the program's own dialog; Save is answered at once.
+    platform::setFileDialogs({{}, [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
 
     if (wanted("open")) {
         b.setText({});
-        b.measure(
-            named("open"), n, [w] { w->handleMenu(QStringLiteral("FileOpen"), 0); },
+        b.measureFrom(
+            named("open"), n,
+            [&](const std::function<void()>& start) {
+                // The dialog's loop runs within the menu's handler and
+                // answers it from there.
+                QTimer shown;
+                shown.setInterval(10);
+                QObject::connect(&shown, &QTimer::timeout, [&] {
+                    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible())
+                        return;
+                    shown.stop();
+                    typeAndConfirm(b, *dialog, file, start);
+                });
+                shown.start();
+                w->handleMenu(QStringLiteral("FileOpen"), 0);
+            },
             [&] { return b.statusStarts("Status : (Open File) Completed."); });
     }
     if (wanted("paste")) {
