@@ -37,8 +37,17 @@
 // accessibility bridge is on and a listener (this program with --listen)
 // takes every object event the window sends. bench/window.sh starts the
 // session and accessibility buses for that.
+//
+// With --ping a second process (this program with --ping WINDOW) sends the
+// main window _NET_WM_PING every 20 ms, as a window manager does, and each
+// step also gets the longest the window left one unanswered from the
+// action on ("ping s"): the freeze as a user feels it, whichever event
+// loop runs meanwhile. Side by side on every step the probe's freeze was
+// within 2 ms of it or longer: up to 0.08 s longer where the window took
+// its X events while the probe's timer waited (a paste with a bus).
 
 #include "make_bookmarks.h"
+#include "window_ping.h"
 
 #include "app/app.h"
 #include "app/core/filetypes1.h"
@@ -186,6 +195,7 @@ struct Result {
     double cpuSeconds = 0;
     double idleSeconds = -1;  // < 0: still busy at the limit
     double peakRatio = 0;
+    double pingSeconds = -1;  // < 0: not asked
 };
 
 struct Options {
@@ -225,7 +235,8 @@ std::pair<double, double> waitQuiet(const QElapsedTimer& since, double cpuAtStar
 
 class Bench {
 public:
-    Bench(Window1* w, Probe& probe, const Options& options) : m_w(w), m_probe(probe), m_options(options) {}
+    Bench(Window1* w, Probe& probe, bench::PingWatch* ping, const Options& options)
+        : m_w(w), m_probe(probe), m_ping(ping), m_options(options) {}
 
     // Times one action: `done` tells that its result is in; then the text
     // area (or `painted`) must have painted once more, unless the action
@@ -368,12 +379,15 @@ public:
         };
         const QString limit = QStringLiteral(">%1").arg(m_options.idleLimit, 0, 'f', 0);
         if (m_options.tsv)
-            std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f\n", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
+            std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
                         r.freezeSeconds, r.cpuSeconds, qPrintable(seconds(r.idleSeconds, "-")), r.peakRatio);
         else
-            std::printf("%-36s %9s %9.3f %9.3f %9s %9.2f\n", qPrintable(r.step),
+            std::printf("%-36s %9s %9.3f %9.3f %9s %9.2f", qPrintable(r.step),
                         qPrintable(seconds(r.resultSeconds, qPrintable(limit))), r.freezeSeconds, r.cpuSeconds,
                         qPrintable(seconds(r.idleSeconds, qPrintable(limit))), r.peakRatio);
+        if (m_ping)
+            std::printf(m_options.tsv ? "\t%.3f" : " %9.3f", r.pingSeconds);
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -388,15 +402,25 @@ private:
         r.idleSeconds = idle;
         r.cpuSeconds = cpu;
         r.freezeSeconds = std::max(r.freezeSeconds, m_probe.longestSeconds());
+        if (m_ping) {
+            const std::int64_t end = bench::monotonicNs();
+            settle(30);  // the answers due by then read in
+            r.pingSeconds = m_ping->longestSeconds(m_startNs, end);
+        }
         r.peakRatio = statusKb("VmHWM") * 1024.0 / double(std::max<qint64>(textBytes, 1));
         print(r);
     }
 
-    // The freeze probe counts from here.
-    void startFreezeProbes() { m_probe.reset(); }
+    // The freeze probes count from here.
+    void startFreezeProbes() {
+        m_probe.reset();
+        m_startNs = bench::monotonicNs();
+    }
 
     Window1* m_w;
     Probe& m_probe;
+    bench::PingWatch* m_ping;
+    std::int64_t m_startNs = 0;
     const Options& m_options;
 };
 
@@ -756,6 +780,8 @@ int listen() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 2 && qstrcmp(argv[1], "--ping") == 0)
+        return bench::pingWindow(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)));
 #ifdef VELORIN_BENCH_HUGE_PAGES
     platform::restartWithHugePages(argv);  // as the program starts
 #endif
@@ -792,8 +818,11 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("s"), QStringLiteral("60"));
     const QCommandLineOption a11y(QStringLiteral("a11y"),
                                   QStringLiteral("Run with a listening assistive technology (needs the buses)."));
+    const QCommandLineOption ping(QStringLiteral("ping"),
+                                  QStringLiteral("Also give the longest wait of a _NET_WM_PING sent to the window "
+                                                 "every 20 ms by a second process (X11 only)."));
     const QCommandLineOption tsv(QStringLiteral("tsv"), QStringLiteral("Tab-separated output."));
-    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, tsv});
+    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, ping, tsv});
     parser.process(application);
 
     Options options;
@@ -830,16 +859,23 @@ int main(int argc, char* argv[]) {
                 Q_UNUSED(text->cursorPosition());
     }
     Probe probe;
-    Bench bench(w, probe, options);
+    bench::PingWatch pingWatch;
+    const bool pinged = parser.isSet(ping);
+    if (pinged && !pingWatch.start(QCoreApplication::applicationFilePath(), static_cast<std::uint32_t>(w->winId()))) {
+        std::fprintf(stderr, "velorin_window_bench: the window does not answer pings\n");
+        return 1;
+    }
+    Bench bench(w, probe, pinged ? &pingWatch : nullptr, options);
     const QStringList steps = parser.value(only).split(',', Qt::SkipEmptyParts);
 
     std::printf("# accessibility %s, platform %s, empty window %.0f MB resident\n",
                 QAccessible::isActive() ? "on (listened to)" : "off", qPrintable(QGuiApplication::platformName()),
                 statusKb("VmRSS") / 1024.0);
     if (options.tsv)
-        std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text\n");
+        std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text%s\n", pinged ? "\tping_s" : "");
     else
-        std::printf("%-36s %9s %9s %9s %9s %9s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text");
+        std::printf("%-36s %9s %9s %9s %9s %9s%s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text",
+                    pinged ? "    ping s" : "");
     try {
         if (parser.isSet(file)) {
             runExport(bench, parser.value(file), QFileInfo(parser.value(file)).fileName(), steps, scratch.path());
