@@ -22,6 +22,13 @@
 // ("User Cancelling...", or the rewrite's end where that came first), and
 // beside the step's name when the window was back to editing.
 //
+// "open" goes through File > "Open File..." and the dialog the program
+// shows (Qt's own where no platform theme gives another, as under Xvfb):
+// once the dialog is idle, the export's path is typed into its file name
+// field and Return pressed, and the step is timed from that key, so its
+// result, freeze and CPU include the dialog's closing, which a user waits
+// for as well.
+//
 // "bare-settext" times the text component alone on the same bytes: a fresh
 // QsciScintilla of the same size with nothing attached, given the text with
 // SCI_SETTEXT, timed the same way.
@@ -30,8 +37,17 @@
 // accessibility bridge is on and a listener (this program with --listen)
 // takes every object event the window sends. bench/window.sh starts the
 // session and accessibility buses for that.
+//
+// With --ping a second process (this program with --ping WINDOW) sends the
+// main window _NET_WM_PING every 20 ms, as a window manager does, and each
+// step also gets the longest the window left one unanswered from the
+// action on ("ping s"): the freeze as a user feels it, whichever event
+// loop runs meanwhile. Side by side on every step the probe's freeze was
+// within 2 ms of it or longer: up to 0.08 s longer where the window took
+// its X events while the probe's timer waited (a paste with a bus).
 
 #include "make_bookmarks.h"
+#include "window_ping.h"
 
 #include "app/app.h"
 #include "app/core/filetypes1.h"
@@ -65,6 +81,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
@@ -75,6 +92,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -177,6 +195,7 @@ struct Result {
     double cpuSeconds = 0;
     double idleSeconds = -1;  // < 0: still busy at the limit
     double peakRatio = 0;
+    double pingSeconds = -1;  // < 0: not asked
 };
 
 struct Options {
@@ -216,7 +235,8 @@ std::pair<double, double> waitQuiet(const QElapsedTimer& since, double cpuAtStar
 
 class Bench {
 public:
-    Bench(Window1* w, Probe& probe, const Options& options) : m_w(w), m_probe(probe), m_options(options) {}
+    Bench(Window1* w, Probe& probe, bench::PingWatch* ping, const Options& options)
+        : m_w(w), m_probe(probe), m_ping(ping), m_options(options) {}
 
     // Times one action: `done` tells that its result is in; then the text
     // area (or `painted`) must have painted once more, unless the action
@@ -224,18 +244,38 @@ public:
     enum class Shows { Something, Nothing };
     Result measure(const QString& name, qint64 textBytes, const std::function<void()>& act,
                    const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
+        return measureFrom(
+            name, textBytes,
+            [&act](const std::function<void()>& start) {
+                start();
+                act();
+            },
+            done, painted, shows);
+    }
+
+    // The same for an action that a user begins before the moment that
+    // counts (a dialog answered): it calls `start` at that moment, from
+    // which the step's result, freeze, CPU and peak count.
+    Result measureFrom(const QString& name, qint64 textBytes,
+                       const std::function<void(const std::function<void()>& start)>& act,
+                       const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
         Result r{name};
         PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
         settle(20);
-        resetPeak();
-        const long baseKb = statusKb("VmRSS");
+        long baseKb = 0;
         QElapsedTimer clock;
-        clock.start();
-        const double cpu0 = cpuSeconds();
-        m_probe.reset();
+        double cpu0 = 0;
+        const auto start = [&] {
+            resetPeak();
+            baseKb = statusKb("VmRSS");
+            paints.count = 0;
+            clock.start();
+            cpu0 = cpuSeconds();
+            startFreezeProbes();
+        };
         bool acted = false;
         QTimer::singleShot(0, [&] {
-            act();
+            act(start);
             acted = true;
         });
         // The result is shown once the action's result is in and the text
@@ -245,7 +285,12 @@ public:
         const auto check = [&] {
             if (!acted || r.resultSeconds >= 0)
                 return;
-            if ((paints.count > 0 || shows == Shows::Nothing) && done()) {
+            if (!clock.isValid()) {
+                std::fprintf(stderr, "%s: the action did not start\n", qPrintable(name));
+                clock.start();
+                cpu0 = cpuSeconds();
+                loop.quit();
+            } else if ((paints.count > 0 || shows == Shows::Nothing) && done()) {
                 r.resultSeconds = clock.nsecsElapsed() / 1e9;
                 loop.quit();
             } else if (clock.elapsed() > m_options.idleLimit * 1000) {
@@ -281,7 +326,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         const double cpu0 = cpuSeconds();
-        m_probe.reset();
+        startFreezeProbes();
         start();
         QTimer::singleShot(delayMs, Qt::PreciseTimer, request);
         const auto sinceRequest = [&] { return clock.nsecsElapsed() / 1e9 - delayMs / 1e3; };
@@ -334,12 +379,15 @@ public:
         };
         const QString limit = QStringLiteral(">%1").arg(m_options.idleLimit, 0, 'f', 0);
         if (m_options.tsv)
-            std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f\n", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
+            std::printf("%s\t%s\t%.3f\t%.3f\t%s\t%.2f", qPrintable(r.step), qPrintable(seconds(r.resultSeconds, "-")),
                         r.freezeSeconds, r.cpuSeconds, qPrintable(seconds(r.idleSeconds, "-")), r.peakRatio);
         else
-            std::printf("%-36s %9s %9.3f %9.3f %9s %9.2f\n", qPrintable(r.step),
+            std::printf("%-36s %9s %9.3f %9.3f %9s %9.2f", qPrintable(r.step),
                         qPrintable(seconds(r.resultSeconds, qPrintable(limit))), r.freezeSeconds, r.cpuSeconds,
                         qPrintable(seconds(r.idleSeconds, qPrintable(limit))), r.peakRatio);
+        if (m_ping)
+            std::printf(m_options.tsv ? "\t%.3f" : " %9.3f", r.pingSeconds);
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -354,14 +402,55 @@ private:
         r.idleSeconds = idle;
         r.cpuSeconds = cpu;
         r.freezeSeconds = std::max(r.freezeSeconds, m_probe.longestSeconds());
+        if (m_ping) {
+            const std::int64_t end = bench::monotonicNs();
+            settle(30);  // the answers due by then read in
+            r.pingSeconds = m_ping->longestSeconds(m_startNs, end);
+        }
         r.peakRatio = statusKb("VmHWM") * 1024.0 / double(std::max<qint64>(textBytes, 1));
         print(r);
     }
 
+    // The freeze probes count from here.
+    void startFreezeProbes() {
+        m_probe.reset();
+        m_startNs = bench::monotonicNs();
+    }
+
     Window1* m_w;
     Probe& m_probe;
+    bench::PingWatch* m_ping;
+    std::int64_t m_startNs = 0;
     const Options& m_options;
 };
+
+// Answers the open dialog as a user does, once it is shown and idle: the
+// path typed into its file name field, then Return, at which `start` is
+// called. Runs within the dialog's own event loop.
+void typeAndConfirm(Bench& b, QFileDialog& dialog, const QString& path, const std::function<void()>& start) {
+    b.waitIdle();  // the folder listed
+    QWindow* window = dialog.windowHandle();
+    if (!qobject_cast<QLineEdit*>(dialog.focusWidget()) || !window) {
+        std::fprintf(stderr, "open: the dialog's file name field has no focus\n");
+        dialog.reject();
+        return;
+    }
+    for (const QChar c : path) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(window, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    b.waitIdle();
+    // Where the field's completion list is open, the first Return takes the
+    // name from it, and a second one confirms the dialog.
+    if (QApplication::activePopupWidget()) {
+        QTest::keyClick(window, Qt::Key_Return);
+        b.waitIdle();
+    }
+    start();
+    QTest::keyClick(window, Qt::Key_Return);
+}
 
 // The steps on one export, in the order a user might take them.
 void runExport(Bench& b, const QString& file, const QString& label, const QStringList& only, const QString& scratch) {
@@ -379,13 +468,28 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
     const auto wanted = [&](const char* step) { return only.isEmpty() || only.contains(QLatin1String(step)); };
     const auto named = [&](const char* step) { return QStringLiteral("%1 %2").arg(label, QLatin1String(step)); };
 
-    platform::setFileDialogs({[&](QWidget*, const QString&, const QString&) { return file; },
-                              [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
+    // Open goes through the program's own dialog; Save is answered at once.
+    platform::setFileDialogs({{}, [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
 
     if (wanted("open")) {
         b.setText({});
-        b.measure(
-            named("open"), n, [w] { w->handleMenu(QStringLiteral("FileOpen"), 0); },
+        b.measureFrom(
+            named("open"), n,
+            [&](const std::function<void()>& start) {
+                // The dialog's loop runs within the menu's handler and
+                // answers it from there.
+                QTimer shown;
+                shown.setInterval(10);
+                QObject::connect(&shown, &QTimer::timeout, [&] {
+                    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!dialog || !dialog->isVisible())
+                        return;
+                    shown.stop();
+                    typeAndConfirm(b, *dialog, file, start);
+                });
+                shown.start();
+                w->handleMenu(QStringLiteral("FileOpen"), 0);
+            },
             [&] { return b.statusStarts("Status : (Open File) Completed."); });
     }
     if (wanted("paste")) {
@@ -676,6 +780,8 @@ int listen() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 2 && qstrcmp(argv[1], "--ping") == 0)
+        return bench::pingWindow(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)));
 #ifdef VELORIN_BENCH_HUGE_PAGES
     platform::restartWithHugePages(argv);  // as the program starts
 #endif
@@ -712,8 +818,11 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("s"), QStringLiteral("60"));
     const QCommandLineOption a11y(QStringLiteral("a11y"),
                                   QStringLiteral("Run with a listening assistive technology (needs the buses)."));
+    const QCommandLineOption ping(QStringLiteral("ping"),
+                                  QStringLiteral("Also give the longest wait of a _NET_WM_PING sent to the window "
+                                                 "every 20 ms by a second process (X11 only)."));
     const QCommandLineOption tsv(QStringLiteral("tsv"), QStringLiteral("Tab-separated output."));
-    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, tsv});
+    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, ping, tsv});
     parser.process(application);
 
     Options options;
@@ -750,16 +859,23 @@ int main(int argc, char* argv[]) {
                 Q_UNUSED(text->cursorPosition());
     }
     Probe probe;
-    Bench bench(w, probe, options);
+    bench::PingWatch pingWatch;
+    const bool pinged = parser.isSet(ping);
+    if (pinged && !pingWatch.start(QCoreApplication::applicationFilePath(), static_cast<std::uint32_t>(w->winId()))) {
+        std::fprintf(stderr, "velorin_window_bench: the window does not answer pings\n");
+        return 1;
+    }
+    Bench bench(w, probe, pinged ? &pingWatch : nullptr, options);
     const QStringList steps = parser.value(only).split(',', Qt::SkipEmptyParts);
 
     std::printf("# accessibility %s, platform %s, empty window %.0f MB resident\n",
                 QAccessible::isActive() ? "on (listened to)" : "off", qPrintable(QGuiApplication::platformName()),
                 statusKb("VmRSS") / 1024.0);
     if (options.tsv)
-        std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text\n");
+        std::printf("step\tresult_s\tfreeze_s\tcpu_s\tidle_s\tpeak_per_text%s\n", pinged ? "\tping_s" : "");
     else
-        std::printf("%-36s %9s %9s %9s %9s %9s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text");
+        std::printf("%-36s %9s %9s %9s %9s %9s%s\n", "step", "result s", "freeze s", "CPU s", "idle s", "peak/text",
+                    pinged ? "    ping s" : "");
     try {
         if (parser.isSet(file)) {
             runExport(bench, parser.value(file), QFileInfo(parser.value(file)).fileName(), steps, scratch.path());
