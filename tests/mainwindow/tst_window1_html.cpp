@@ -29,6 +29,7 @@ private slots:
     void connect_data();
     void connect();
     void historyFollowsCompletedPages();
+    void failedLoadLeavesHistoryButtons();
     void zoomSteps();
 
 private:
@@ -171,6 +172,31 @@ void TestWindow1Html::historyFollowsCompletedPages() {
     QVERIFY(w->HTMLview->url().toString().endsWith("a.html"));
     QVERIFY(w->BevelButton18->isEnabled());
     QVERIFY(!Module1::rrn);
+}
+
+// After Back both buttons are on; a load that fails leaves them so, though
+// the page's history has no page ahead any more.
+void TestWindow1Html::failedLoadLeavesHistoryButtons() {
+    fixture::prepare(w, "text");
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+    for (const char* name : {"a.html", "b.html", "a.html"}) {
+        w->TextField5->setText(QUrl::fromLocalFile(dir.filePath(name)).toString());
+        w->BevelButton19->click();
+        QVERIFY(finished.wait(10000));
+    }
+    w->BevelButton17->click();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(w->BevelButton17->isEnabled());
+    QVERIFY(w->BevelButton18->isEnabled());
+
+    finished.clear();
+    w->TextField5->setText(QUrl::fromLocalFile(dir.filePath("gone.html")).toString());
+    w->BevelButton19->click();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!finished.first().first().toBool());
+    QTest::qWait(200);  // anything the load still sends
+    QVERIFY(w->BevelButton17->isEnabled());
+    QVERIFY(w->BevelButton18->isEnabled());
 }
 
 void TestWindow1Html::zoomSteps() {

@@ -38,6 +38,8 @@ private slots:
     void blankPage_data();
     void blankPage();
     void backAndForward();
+    void historyButtonsFollowCompletedPages_data();
+    void historyButtonsFollowCompletedPages();
     void zoomAlsoWhileBusy();
     void pageEventsLeaveTheWindowAlone();
     void editCommands();
@@ -299,6 +301,39 @@ void TestWindowBRWSRCommands::backAndForward() {
     QVERIFY(!m_window->BevelButton5->isEnabled());
     QCOMPARE(m_window->TextField2->text(), QString("Status : before"));
     QCOMPARE(m_window->TextField1->text(), QString("/before/path"));
+}
+
+void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages_data() {
+    QTest::addColumn<QString>("connected");  // after "BLANK PAGE": a file in the folder
+    QTest::addColumn<bool>("back");
+    QTest::newRow("missing file: the load fails") << "gone.html" << false;
+    QTest::newRow("a page") << "a.html" << true;
+}
+
+// Only a page that arrived changes Back and Forward: a failed load leaves
+// them as they were.
+void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages() {
+    QFETCH(QString, connected);
+    QFETCH(bool, back);
+    // A viewer with no history yet.
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window = fixture::openViewer();
+    fixture::idle(m_window);
+    QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
+    m_window->BevelButton3->click();
+    QVERIFY(fixture::loaded(finished));
+    QVERIFY(!m_window->BevelButton4->isEnabled());
+    QVERIFY(!m_window->BevelButton5->isEnabled());
+
+    finished.clear();
+    m_window->TextField1->setText(QDir::toNativeSeparators(path(connected)));
+    m_window->BevelButton2->click();
+    QVERIFY(fixture::loaded(finished));
+    QCOMPARE(finished.first().first().toBool(), back);
+    QTest::qWait(200);  // anything the load still sends
+    QCOMPARE(m_window->BevelButton4->isEnabled(), back);
+    QVERIFY(!m_window->BevelButton5->isEnabled());
 }
 
 // The zoom buttons step the page's zoom at once, busy or not.

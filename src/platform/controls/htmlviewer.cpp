@@ -51,7 +51,10 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
-    connect(this, &QWebEngineView::loadFinished, this, [this] { emit DocumentComplete(url().toString()); });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            emit DocumentComplete(url().toString());
+    });
 }
 
 QWebEnginePage* HtmlViewer::page() {

@@ -55,7 +55,8 @@ public:
     void ZoomTextIn();
 
 signals:
-    // A page finished loading; url is the page's address.
+    // A page arrived whole; url is the page's address. A load that fails
+    // (a missing file, an address nobody answers) completes no page.
     void DocumentComplete(const QString& url);
 
 protected:
