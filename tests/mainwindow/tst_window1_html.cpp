@@ -2,6 +2,7 @@
 // files only.
 
 #include "gui_test_main.h"
+#include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
 
@@ -30,6 +31,8 @@ private slots:
     void connect();
     void historyFollowsCompletedPages();
     void failedLoadLeavesHistoryButtons();
+    void fifoNeverReachesThePage_data();
+    void fifoNeverReachesThePage();
     void zoomSteps();
 
 private:
@@ -197,6 +200,39 @@ void TestWindow1Html::failedLoadLeavesHistoryButtons() {
     QTest::qWait(200);  // anything the load still sends
     QVERIFY(w->BevelButton17->isEnabled());
     QVERIFY(w->BevelButton18->isEnabled());
+}
+
+void TestWindow1Html::fifoNeverReachesThePage_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("Open HTML File") << false;
+    QTest::newRow("Connect to its address") << true;
+}
+
+// A FIFO opened in the tab or typed as its address never reaches the page,
+// which stays as it was.
+void TestWindow1Html::fifoNeverReachesThePage() {
+    QFETCH(bool, typed);
+    fixture::prepare(w, "text");
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+    w->TextField5->setText(QUrl::fromLocalFile(dir.filePath("a.html")).toString());
+    w->BevelButton19->click();
+    QVERIFY(finished.wait(10000));
+    QTemporaryDir fifoDir;
+    QVERIFY(fifoDir.isValid());
+    FifoProbe fifo(fifoDir.filePath("fifo.html"));
+    QVERIFY(fifo.isMade());
+    FileDialogAnswer dialog(fifo.path());
+
+    if (typed) {
+        w->TextField5->setText(QUrl::fromLocalFile(fifo.path()).toString());
+        w->BevelButton19->click();
+    } else {
+        w->BevelButton13->click();
+    }
+
+    QVERIFY(!fifo.readerCameWithin(1500));
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(dir.filePath("a.html")));
+    QVERIFY(!Module1::rrnHTML);
 }
 
 void TestWindow1Html::zoomSteps() {

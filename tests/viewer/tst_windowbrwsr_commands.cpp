@@ -7,6 +7,8 @@
 #include "viewer_fixture.h"
 
 #include "app/mainmenubar.h"
+#include "platform/drop_events.h"
+#include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
 
@@ -14,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -40,6 +43,8 @@ private slots:
     void backAndForward();
     void historyButtonsFollowCompletedPages_data();
     void historyButtonsFollowCompletedPages();
+    void fifoNeverReachesThePage_data();
+    void fifoNeverReachesThePage();
     void zoomAlsoWhileBusy();
     void pageEventsLeaveTheWindowAlone();
     void editCommands();
@@ -334,6 +339,57 @@ void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages() {
     QTest::qWait(200);  // anything the load still sends
     QCOMPARE(m_window->BevelButton4->isEnabled(), back);
     QVERIFY(!m_window->BevelButton5->isEnabled());
+}
+
+void TestWindowBRWSRCommands::fifoNeverReachesThePage_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Open HTML File") << "button"
+                                    << "0" << QStringList{"Err. (BRWSHTML_calcf)."};
+    QTest::newRow("File > Open File...") << "menu"
+                                         << "0" << QStringList{"Err. (BRWSHTML_calcf)."};
+    QTest::newRow("Connect") << "connect"
+                             << "---" << QStringList();
+    QTest::newRow("drop") << "drop"
+                          << "0" << QStringList{"Err. BRWSR window (html_open)."};
+}
+
+// A FIFO named by any of the viewer's ways never reaches its page: the
+// page stays, the box for a file that cannot be read shows where the
+// command has one, and the viewer is idle after.
+void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
+    QFETCH(QString, way);
+    QFETCH(QString, size);
+    QFETCH(QStringList, boxes);
+    QVERIFY(connectTo(QDir::toNativeSeparators(path("a.html"))));
+    fixture::idle(m_window);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FifoProbe fifo(dir.filePath("fifo.html"));
+    QVERIFY(fifo.isMade());
+    FileDialogAnswer dialog(fifo.path());
+    MsgBoxCapture shown;
+
+    if (way == "button") {
+        m_window->BevelButton1->click();
+    } else if (way == "menu") {
+        QVERIFY(MainMenuBar::instance()->send("FileOpen"));
+    } else if (way == "connect") {
+        m_window->TextField1->setText(fifo.path());
+        m_window->BevelButton2->click();
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fifo.path())});
+        QVERIFY(sendDrop(m_window->HTMLViewer1->focusProxy(), &data));
+    }
+
+    QVERIFY(!fifo.readerCameWithin(1500));
+    QCOMPARE(shown.texts, boxes);
+    QCOMPARE(m_window->TextField3->text(), size);
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("a.html")));
+    QVERIFY(!m_window->rrnW2);
+    QVERIFY(connectTo(QDir::toNativeSeparators(path("b.html"))));
 }
 
 // The zoom buttons step the page's zoom at once, busy or not.

@@ -11,6 +11,11 @@
 // relative pictures and style sheets still show, and a link the user clicks
 // still loads. Each load decides this anew, so a page from the network, such
 // as an address the user typed, runs as in a browser.
+//
+// Whatever the way, a local address reaches the engine only where it names
+// a regular file (or nothing, which fails as a missing page): a FIFO, a
+// device, a socket or a folder is refused, as an address the user gives, a
+// link, a refresh, a frame or a picture of a page alike.
 
 #include <QWebEngineView>
 
