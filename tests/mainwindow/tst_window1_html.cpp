@@ -6,8 +6,10 @@
 #include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
 
+#include "platform/controls/hostile_pages.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
+#include "platform/controls/web_listener.h"
 #include "platform/msgbox_capture.h"
 
 #include <QComboBox>
@@ -31,6 +33,8 @@ private slots:
     void connect();
     void historyFollowsCompletedPages();
     void failedLoadLeavesHistoryButtons();
+    void localPageStaysPut_data();
+    void localPageStaysPut();
     void fifoNeverReachesThePage_data();
     void fifoNeverReachesThePage();
     void zoomSteps();
@@ -38,6 +42,7 @@ private slots:
 private:
     Window1* w = nullptr;
     QTemporaryDir dir;
+    WebListener net;
 };
 
 void TestWindow1Html::initTestCase() {
@@ -200,6 +205,38 @@ void TestWindow1Html::failedLoadLeavesHistoryButtons() {
     QTest::qWait(200);  // anything the load still sends
     QVERIFY(w->BevelButton17->isEnabled());
     QVERIFY(w->BevelButton18->isEnabled());
+}
+
+void TestWindow1Html::localPageStaysPut_data() {
+    QTest::addColumn<bool>("toNetwork");
+    QTest::newRow("to another local file") << false;
+    QTest::newRow("to 127.0.0.1") << true;
+}
+
+// A local page opened in the tab never moves the view by itself.
+void TestWindow1Html::localPageStaysPut() {
+    QFETCH(bool, toNetwork);
+    QVERIFY(net.isListening());
+    net.pages.insert("/network.html", pages::kNetworkPage);
+    net.requests.clear();
+    const QString to = toNetwork ? net.url("/network.html") : QUrl::fromLocalFile(dir.filePath("a.html")).toString();
+    const QString path = dir.filePath("refresh.html");
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
+    page.close();
+    fixture::prepare(w, "text");
+    FileDialogAnswer dialog(path);
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+
+    w->BevelButton13->click();
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
+    finished.wait(1500);  // a move would have come by now
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
+    QCOMPARE(w->HTMLview->title(), QString("refresh"));
+    QCOMPARE(net.requests, QStringList());
 }
 
 void TestWindow1Html::fifoNeverReachesThePage_data() {

@@ -7,6 +7,8 @@
 #include "viewer_fixture.h"
 
 #include "app/mainmenubar.h"
+#include "platform/controls/hostile_pages.h"
+#include "platform/controls/web_listener.h"
 #include "platform/drop_events.h"
 #include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
@@ -43,6 +45,8 @@ private slots:
     void backAndForward();
     void historyButtonsFollowCompletedPages_data();
     void historyButtonsFollowCompletedPages();
+    void localPageStaysPut_data();
+    void localPageStaysPut();
     void fifoNeverReachesThePage_data();
     void fifoNeverReachesThePage();
     void zoomAlsoWhileBusy();
@@ -56,6 +60,7 @@ private:
 
     QPointer<WindowBRWSR> m_window;
     QTemporaryDir m_dir;
+    WebListener m_net;
 };
 
 void TestWindowBRWSRCommands::write(const QString& name, const QByteArray& bytes) {
@@ -339,6 +344,33 @@ void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages() {
     QTest::qWait(200);  // anything the load still sends
     QCOMPARE(m_window->BevelButton4->isEnabled(), back);
     QVERIFY(!m_window->BevelButton5->isEnabled());
+}
+
+void TestWindowBRWSRCommands::localPageStaysPut_data() {
+    QTest::addColumn<bool>("toNetwork");
+    QTest::newRow("to another local file") << false;
+    QTest::newRow("to 127.0.0.1") << true;
+}
+
+// A local page opened in the viewer never moves the view by itself.
+void TestWindowBRWSRCommands::localPageStaysPut() {
+    QFETCH(bool, toNetwork);
+    QVERIFY(m_net.isListening());
+    m_net.pages.insert("/network.html", pages::kNetworkPage);
+    m_net.requests.clear();
+    const QString to = toNetwork ? m_net.url("/network.html") : QUrl::fromLocalFile(path("a.html")).toString();
+    write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
+    FileDialogAnswer dialog(path("refresh.html"));
+    QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
+
+    m_window->BevelButton1->click();
+
+    QVERIFY(fixture::loaded(finished));
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
+    finished.wait(1500);  // a move would have come by now
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
+    QCOMPARE(m_window->HTMLViewer1->title(), QString("refresh"));
+    QCOMPARE(m_net.requests, QStringList());
 }
 
 void TestWindowBRWSRCommands::fifoNeverReachesThePage_data() {

@@ -67,7 +67,9 @@ protected:
         const bool byUser = type == NavigationTypeTyped || type == NavigationTypeLinkClicked ||
                             type == NavigationTypeFormSubmitted || type == NavigationTypeBackForward ||
                             type == NavigationTypeReload;
-        if (!byUser && m_fromLocalFile && !url.isLocalFile())
+        // A local page never moves the view by itself (a refresh), not
+        // even to another local file: what the user opened stays shown.
+        if (!byUser && m_fromLocalFile)
             return false;
         // Set before the page arrives, so it parses under the new rule.
         m_fromLocalFile = url.isLocalFile();

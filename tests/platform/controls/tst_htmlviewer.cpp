@@ -36,8 +36,8 @@ private slots:
     void loadsAddresses();
     void localPageReachesNothing_data();
     void localPageReachesNothing();
-    void localPageMovesOnlyToLocalFiles_data();
-    void localPageMovesOnlyToLocalFiles();
+    void localPageNeverMovesByItself_data();
+    void localPageNeverMovesByItself();
     void leavingLocalPageRunsNothing();
     void clickedLinksLoad_data();
     void clickedLinksLoad();
@@ -191,29 +191,25 @@ void TestHtmlViewer::localPageReachesNothing() {
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 
-void TestHtmlViewer::localPageMovesOnlyToLocalFiles_data() {
+void TestHtmlViewer::localPageNeverMovesByItself_data() {
     QTest::addColumn<QString>("refreshTo");  // "NET" for the listener's page
-    QTest::addColumn<bool>("moves");
-    QTest::newRow("to the network") << "NET" << false;
-    QTest::newRow("to another local file") << "target.html" << true;
+    QTest::newRow("to the network") << "NET";
+    QTest::newRow("to another local file") << "target.html";
 }
 
-// A refresh is the page moving the view by itself: to another local file it
-// may, to the network it may not.
-void TestHtmlViewer::localPageMovesOnlyToLocalFiles() {
+// A refresh is the page moving the view by itself: a local page may not,
+// whether to the network or to another local file.
+void TestHtmlViewer::localPageNeverMovesByItself() {
     QFETCH(QString, refreshTo);
-    QFETCH(bool, moves);
     write("network.html", pages::kNetworkPage);
     const QString target = write("target.html", "<html><body>target</body></html>");
     const QString to = refreshTo == "NET" ? m_net.url("/network.html") : QUrl::fromLocalFile(target).toString();
-    const QString path =
-        write("refresh.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + to.toUtf8() +
-                                  "\"></head><body>refresh</body></html>");
+    const QString path = write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
     m_net.requests.clear();
 
     QVERIFY(load(path));
     QTest::qWait(1500);
-    QCOMPARE(m_view->url(), moves ? QUrl(to) : QUrl::fromLocalFile(path));
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
     QCOMPARE(m_net.requests, QStringList());
 }
 
