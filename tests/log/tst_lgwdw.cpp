@@ -57,6 +57,7 @@ private slots:
     void colours_data();
     void colours();
     void startTexts();
+    void largestSize();
     void tabOrder();
     void pagesAreReadOnly();
 
@@ -186,6 +187,15 @@ void TestLgwdw::startTexts() {
     }
     QCOMPARE(m_window->BevelButton1->text(), QStringLiteral("Copy"));
     QCOMPARE(m_window->BevelButton2->text(), QStringLiteral("Clear"));
+}
+
+// The window itself stops at its largest size, not only its content.
+void TestLgwdw::largestSize() {
+    QCOMPARE(largestContentSize(m_window), QSize(3200, 3200));
+    m_window->resize(m_window->size() + QSize(500, 500) + QSize(3200, 3200) - m_window->centralWidget()->size());
+    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(3200, 3200));
+    QCOMPARE(QSize(m_window->Width(), m_window->Height()), QSize(3200, 3200));
+    QVERIFY(setContentSize(m_window, kDesign));
 }
 
 // Tab goes from the list to the shown page, then through the three fields
