@@ -10,6 +10,7 @@
 #include "platform/window_checks.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -60,6 +61,8 @@ private slots:
     void largestSize();
     void tabOrder();
     void pagesAreReadOnly();
+    void selectionShowsOnlyWithFocus_data();
+    void selectionShowsOnlyWithFocus();
 
 private:
     QWidget* control(const Expected& e) const;
@@ -223,6 +226,39 @@ void TestLgwdw::pagesAreReadOnly() {
     QCOMPARE(m_window->page(0).text(), QByteArray("entry\r"));
     QCOMPARE(shown->bytes(), QByteArray("entry\r"));
     m_window->page(0).clear();
+}
+
+void TestLgwdw::selectionShowsOnlyWithFocus_data() {
+    QTest::addColumn<QString>("focus");  // the control with the keyboard focus
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the page") << "EditField1" << true;
+    QTest::newRow("the page list") << "ListBox1" << false;
+    QTest::newRow("the status line") << "TextField1" << false;
+}
+
+// A page shows its selection only while it has the focus; elsewhere it
+// looks as if nothing were selected, and the selection is still there.
+void TestLgwdw::selectionShowsOnlyWithFocus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, shown);
+    const int index = m_window->EditField1(0)->isVisible() ? 0 : 1;
+    platform::TextArea* page = m_window->EditField1(index);
+    m_window->page(index).setText("a logged entry\rand another\r");
+    m_window->page(index).select(0, 20);
+    QWidget* to = focus == "EditField1" ? page : m_window->centralWidget()->findChild<QWidget*>(focus);
+    to->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), to);
+
+    const QColor highlight = page->palette().color(QPalette::Highlight);
+    const QImage image = page->grab().toImage();
+    int selected = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            selected += image.pixelColor(x, y).rgb() == highlight.rgb();
+    }
+    QCOMPARE(selected > 0, shown);
+    QCOMPARE(page->selectedText(), QString("a logged entry\rand a"));
+    m_window->page(index).clear();
 }
 
 VELORIN_GUI_TEST_MAIN(TestLgwdw)

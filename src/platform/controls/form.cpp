@@ -123,6 +123,28 @@ private:
     QComboBox* m_list;
 };
 
+// A text area that hides its selection while another control has the
+// focus: the text looks unselected then, and the selection is kept.
+class SelectionWithFocus : public QObject {
+public:
+    explicit SelectionWithFocus(TextArea* area) : QObject(area), m_area(area) {
+        area->installEventFilter(this);
+        show(area->hasFocus());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            show(event->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    void show(bool shown) { m_area->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, !shown); }
+
+    TextArea* m_area;
+};
+
 }  // namespace
 
 Form::Form(QWidget* content, QSize designSize)
@@ -244,6 +266,8 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::TextArea: {
         auto* area = new TextArea(parent);
         area->setReadOnly(row.readOnly);
+        if (row.hideSelection)
+            new SelectionWithFocus(area);
         return area;
     }
     case Kind::HTMLViewer:
