@@ -30,6 +30,9 @@ void Window::setContentArea(QSize design, QSize minimum, QSize maximum) {
     content->setMinimumSize(minimum);
     content->setMaximumSize(maximum);
     setCentralWidget(content);
+    // The window itself stops there too (its layout passes on only the
+    // smallest size), so the window manager never makes it larger.
+    setMaximumSize(maximum + QSize(0, menuHeight()));
     resize(design + QSize(0, menuHeight()));
 }
 

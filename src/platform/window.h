@@ -78,7 +78,8 @@ protected:
     int menuHeight() const;
 
     // Gives the window an empty content area below the menu bar of the design
-    // size, resizable between minimum and maximum.
+    // size, resizable between minimum and maximum; the window around it
+    // grows no larger either.
     void setContentArea(QSize design, QSize minimum, QSize maximum);
 
 private:

@@ -5,6 +5,7 @@
 #include "viewer/load_display.h"
 #include "viewer/windowbrwsr.h"
 
+#include "app/core/filetypes1.h"
 #include "platform/controls/bind.h"
 #include "platform/controls/events.h"
 #include "platform/controls/progresswheel.h"
@@ -17,9 +18,27 @@
 #include <QMimeData>
 #include <QUrl>
 
+namespace {
+
+// The file types the page view takes as drops, after dropped text, in the
+// order it takes them ("TIFF" twice): pictures, PDF, the preferences type
+// (it has no extension, so no file is of it here) and "text" (text files,
+// HTML among them).
+const QStringList kDropFileTypes = {QStringLiteral("PNGf"), QStringLiteral("JPEG"), QStringLiteral("PDF "),
+                                    QStringLiteral("prfs"), QStringLiteral("TIFF"), QStringLiteral("BMPf"),
+                                    QStringLiteral("TPIC"), QStringLiteral("PICT"), QStringLiteral("jp2 "),
+                                    QStringLiteral("GIFf"), QStringLiteral("TIFF"), QStringLiteral("text")};
+
+}  // namespace
+
+// The page and the window around it take text and files of those types; a
+// drop of anything else (a folder, an archive, a web address) is refused.
 void WindowBRWSR::takeDropsOn(QWidget* target) {
-    platform::onDrop(
-        target, platform::whileOpen(this, "Event_DropObject", [this](const QMimeData& obj) { Event_DropObject(obj); }));
+    const platform::DropKinds kinds{
+        .text = true, .file = [](const QString& path) { return FileTypes1::isOfDropTypes(path, kDropFileTypes); }};
+    platform::onDrop(target, kinds, platform::whileOpen(this, "Event_DropObject", [this](const QMimeData& obj) {
+                         Event_DropObject(obj);
+                     }));
 }
 
 // The first item decides: one that carries a file or text starts the loop

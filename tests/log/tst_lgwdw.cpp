@@ -10,6 +10,7 @@
 #include "platform/window_checks.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
@@ -57,8 +58,11 @@ private slots:
     void colours_data();
     void colours();
     void startTexts();
+    void largestSize();
     void tabOrder();
     void pagesAreReadOnly();
+    void selectionShowsOnlyWithFocus_data();
+    void selectionShowsOnlyWithFocus();
 
 private:
     QWidget* control(const Expected& e) const;
@@ -188,6 +192,15 @@ void TestLgwdw::startTexts() {
     QCOMPARE(m_window->BevelButton2->text(), QStringLiteral("Clear"));
 }
 
+// The window itself stops at its largest size, not only its content.
+void TestLgwdw::largestSize() {
+    QCOMPARE(largestContentSize(m_window), QSize(3200, 3200));
+    m_window->resize(m_window->size() + QSize(500, 500) + QSize(3200, 3200) - m_window->centralWidget()->size());
+    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(3200, 3200));
+    QCOMPARE(QSize(m_window->Width(), m_window->Height()), QSize(3200, 3200));
+    QVERIFY(setContentSize(m_window, kDesign));
+}
+
 // Tab goes from the list to the shown page, then through the three fields
 // and the two buttons, and never into the hidden page.
 void TestLgwdw::tabOrder() {
@@ -213,6 +226,39 @@ void TestLgwdw::pagesAreReadOnly() {
     QCOMPARE(m_window->page(0).text(), QByteArray("entry\r"));
     QCOMPARE(shown->bytes(), QByteArray("entry\r"));
     m_window->page(0).clear();
+}
+
+void TestLgwdw::selectionShowsOnlyWithFocus_data() {
+    QTest::addColumn<QString>("focus");  // the control with the keyboard focus
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the page") << "EditField1" << true;
+    QTest::newRow("the page list") << "ListBox1" << false;
+    QTest::newRow("the status line") << "TextField1" << false;
+}
+
+// A page shows its selection only while it has the focus; elsewhere it
+// looks as if nothing were selected, and the selection is still there.
+void TestLgwdw::selectionShowsOnlyWithFocus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, shown);
+    const int index = m_window->EditField1(0)->isVisible() ? 0 : 1;
+    platform::TextArea* page = m_window->EditField1(index);
+    m_window->page(index).setText("a logged entry\rand another\r");
+    m_window->page(index).select(0, 20);
+    QWidget* to = focus == "EditField1" ? page : m_window->centralWidget()->findChild<QWidget*>(focus);
+    to->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), to);
+
+    const QColor highlight = page->palette().color(QPalette::Highlight);
+    const QImage image = page->grab().toImage();
+    int selected = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            selected += image.pixelColor(x, y).rgb() == highlight.rgb();
+    }
+    QCOMPARE(selected > 0, shown);
+    QCOMPARE(page->selectedText(), QString("a logged entry\rand a"));
+    m_window->page(index).clear();
 }
 
 VELORIN_GUI_TEST_MAIN(TestLgwdw)

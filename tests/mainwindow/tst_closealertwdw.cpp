@@ -5,6 +5,7 @@
 #include "window1_fixture.h"
 
 #include "mainwindow/closealertwdw.h"
+#include "platform/open_list.h"
 #include "platform/screen.h"
 #include "text/thread1.h"
 
@@ -37,6 +38,8 @@ private slots:
     void quitCancelsRewrite();
     void escapeCloses_data();
     void escapeCloses();
+    void escapeInOpenListClosesTheList_data();
+    void escapeInOpenListClosesTheList();
 
 private:
     // Closes the main window (by closeBy, else as the window manager does)
@@ -303,6 +306,46 @@ void TestCloseAlert::escapeCloses() {
         [control] { QTest::keyClick(control, Qt::Key_Escape); });
     QVERIFY(closed);
     QCOMPARE(asked, busy);
+}
+
+void TestCloseAlert::escapeInOpenListClosesTheList_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("tab");
+    // The system hands the key to the open list's own window, or to the main
+    // window while the list holds the keyboard.
+    QTest::addColumn<bool>("toList");
+    for (const bool toList : {true, false}) {
+        const char* to = toList ? "to the list" : "to the window";
+        QTest::addRow("Delete Tags mode, %s", to) << "PopupMenu1" << 0 << toList;
+        QTest::addRow("Text encoding, %s", to) << "ComboBox2" << 0 << toList;
+        QTest::addRow("Renderer, %s", to) << "ComboBox1" << 1 << toList;
+    }
+}
+
+// Escape in an open list closes the list, not the window: the list owns
+// the key while it is open.
+void TestCloseAlert::escapeInOpenListClosesTheList() {
+    QFETCH(QString, list);
+    QFETCH(int, tab);
+    QFETCH(bool, toList);
+    QPointer<Window1> w = fixture::openMainWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->TabPanel1->setCurrentIndex(tab);
+    auto* box = w->findChild<QComboBox*>(list);
+    QVERIFY(box);
+    const int before = box->currentIndex();
+    QWidget* popup = openByArrow(box);
+    QVERIFY(popup);
+
+    QTest::keyClick(toList ? popup->windowHandle() : w->windowHandle(), Qt::Key_Escape);
+
+    QTRY_VERIFY(!box->view()->isVisible());
+    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(w);
+    QVERIFY(w->isVisible() && !w->isClosing());
+    QCOMPARE(box->currentIndex(), before);
+    w->TabPanel1->setCurrentIndex(0);
 }
 
 VELORIN_GUI_TEST_MAIN(TestCloseAlert)

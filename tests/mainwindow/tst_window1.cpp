@@ -291,6 +291,7 @@ void TestWindow1::singleInstance() {
     QCOMPARE(m_window->centralWidget()->findChildren<QObject*>(QStringLiteral("Canvas1")).size(), 1);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Velorin"));
     QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(538, 450));
+    QCOMPARE(largestContentSize(m_window), QSize(32000, 32000));
     QCOMPARE(m_window->Timer1->period(), 100);
     QCOMPARE(m_window->Timer1->mode(), 0);
 }

@@ -2,11 +2,14 @@
 // files only.
 
 #include "gui_test_main.h"
+#include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
 
+#include "platform/controls/hostile_pages.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
+#include "platform/controls/web_listener.h"
 #include "platform/msgbox_capture.h"
 
 #include <QComboBox>
@@ -29,11 +32,17 @@ private slots:
     void connect_data();
     void connect();
     void historyFollowsCompletedPages();
+    void failedLoadLeavesHistoryButtons();
+    void localPageStaysPut_data();
+    void localPageStaysPut();
+    void fifoNeverReachesThePage_data();
+    void fifoNeverReachesThePage();
     void zoomSteps();
 
 private:
     Window1* w = nullptr;
     QTemporaryDir dir;
+    WebListener net;
 };
 
 void TestWindow1Html::initTestCase() {
@@ -171,6 +180,96 @@ void TestWindow1Html::historyFollowsCompletedPages() {
     QVERIFY(w->HTMLview->url().toString().endsWith("a.html"));
     QVERIFY(w->BevelButton18->isEnabled());
     QVERIFY(!Module1::rrn);
+}
+
+// After Back both buttons are on; a load that fails leaves them so, though
+// the page's history has no page ahead any more.
+void TestWindow1Html::failedLoadLeavesHistoryButtons() {
+    fixture::prepare(w, "text");
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+    for (const char* name : {"a.html", "b.html", "a.html"}) {
+        w->TextField5->setText(QUrl::fromLocalFile(dir.filePath(name)).toString());
+        w->BevelButton19->click();
+        QVERIFY(finished.wait(10000));
+    }
+    w->BevelButton17->click();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(w->BevelButton17->isEnabled());
+    QVERIFY(w->BevelButton18->isEnabled());
+
+    finished.clear();
+    w->TextField5->setText(QUrl::fromLocalFile(dir.filePath("gone.html")).toString());
+    w->BevelButton19->click();
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!finished.first().first().toBool());
+    QTest::qWait(200);  // anything the load still sends
+    QVERIFY(w->BevelButton17->isEnabled());
+    QVERIFY(w->BevelButton18->isEnabled());
+}
+
+void TestWindow1Html::localPageStaysPut_data() {
+    QTest::addColumn<bool>("toNetwork");
+    QTest::newRow("to another local file") << false;
+    QTest::newRow("to 127.0.0.1") << true;
+}
+
+// A local page opened in the tab never moves the view by itself.
+void TestWindow1Html::localPageStaysPut() {
+    QFETCH(bool, toNetwork);
+    QVERIFY(net.isListening());
+    net.pages.insert("/network.html", pages::kNetworkPage);
+    net.requests.clear();
+    const QString to = toNetwork ? net.url("/network.html") : QUrl::fromLocalFile(dir.filePath("a.html")).toString();
+    const QString path = dir.filePath("refresh.html");
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
+    page.close();
+    fixture::prepare(w, "text");
+    FileDialogAnswer dialog(path);
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+
+    w->BevelButton13->click();
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
+    finished.wait(1500);  // a move would have come by now
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
+    QCOMPARE(w->HTMLview->title(), QString("refresh"));
+    QCOMPARE(net.requests, QStringList());
+}
+
+void TestWindow1Html::fifoNeverReachesThePage_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("Open HTML File") << false;
+    QTest::newRow("Connect to its address") << true;
+}
+
+// A FIFO opened in the tab or typed as its address never reaches the page,
+// which stays as it was.
+void TestWindow1Html::fifoNeverReachesThePage() {
+    QFETCH(bool, typed);
+    fixture::prepare(w, "text");
+    QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+    w->TextField5->setText(QUrl::fromLocalFile(dir.filePath("a.html")).toString());
+    w->BevelButton19->click();
+    QVERIFY(finished.wait(10000));
+    QTemporaryDir fifoDir;
+    QVERIFY(fifoDir.isValid());
+    FifoProbe fifo(fifoDir.filePath("fifo.html"));
+    QVERIFY(fifo.isMade());
+    FileDialogAnswer dialog(fifo.path());
+
+    if (typed) {
+        w->TextField5->setText(QUrl::fromLocalFile(fifo.path()).toString());
+        w->BevelButton19->click();
+    } else {
+        w->BevelButton13->click();
+    }
+
+    QVERIFY(!fifo.readerCameWithin(1500));
+    QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(dir.filePath("a.html")));
+    QVERIFY(!Module1::rrnHTML);
 }
 
 void TestWindow1Html::zoomSteps() {

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 // Resizes a window so that its content area below the menu bar has that
 // size; true once it has.
@@ -13,6 +14,13 @@ inline bool setContentSize(QMainWindow* window, QSize size) {
     QWidget* content = window->centralWidget();
     window->resize(window->size() + size - content->size());
     return QTest::qWaitFor([&] { return content->size() == size; });
+}
+
+// The largest content area, below the menu bar, that the window system
+// lets the user give a window.
+inline QSize largestContentSize(const QMainWindow* window) {
+    const QWidget* menu = window->menuWidget();
+    return window->windowHandle()->maximumSize() - QSize(0, menu ? menu->sizeHint().height() : 0);
 }
 
 // The colour a control shows in that role, in every palette group alike;

@@ -6,6 +6,7 @@
 #include "prefwdw_fixture.h"
 
 #include "platform/controls/fonts.h"
+#include "platform/open_list.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -73,6 +74,8 @@ private slots:
     void returnPressesApply();
     void escapePressesNothing_data();
     void escapePressesNothing();
+    void openListOwnsReturn_data();
+    void openListOwnsReturn();
     void openers_data();
     void openers();
     void secondRequestKeepsEdits();
@@ -224,6 +227,57 @@ void TestPrefwdw::escapePressesNothing() {
     QVERIFY(w->isVisible());
     QVERIFY(w->CheckBox1->isChecked());
     QVERIFY(!Module1::c_lg);
+    QCOMPARE(prefs_fixture::readFile(), fileBefore);
+}
+
+void TestPrefwdw::openListOwnsReturn_data() {
+    QTest::addColumn<QString>("list");  // "" for none: the key goes to "Max Size"
+    QTest::addColumn<int>("key");
+    // The system hands the keys to the open list's own window, or to the
+    // dialog while the list holds the keyboard.
+    QTest::addColumn<bool>("toList");
+    for (const char* list : {"Encodings", "Renderer"}) {
+        for (const bool toList : {true, false}) {
+            const char* to = toList ? "to the list" : "to the dialog";
+            QTest::addRow("%s, Return %s", list, to) << list << int(Qt::Key_Return) << toList;
+            QTest::addRow("%s, Enter %s", list, to) << list << int(Qt::Key_Enter) << toList;
+        }
+    }
+    QTest::addRow("Max Size, Return") << "" << int(Qt::Key_Return) << false;
+}
+
+// Return (and Enter) in a list opened with its arrow chooses the row under
+// the keyboard and closes the list only; elsewhere it still presses "Apply".
+void TestPrefwdw::openListOwnsReturn() {
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    QFETCH(bool, toList);
+    const QByteArray fileBefore = prefs_fixture::readFile();
+    QPointer<prefwdw> w = openPreferences();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->TextField1->setText(QStringLiteral("4321"));
+    if (list.isEmpty()) {
+        w->TextField1->setFocus();
+        QTest::keyClick(w->windowHandle(), Qt::Key(key));
+        QTRY_VERIFY(gone(w));
+        QCOMPARE(Module1::zlsz, 4321);
+        QVERIFY(prefs_fixture::readFile() != fileBefore);
+        return;
+    }
+    QComboBox* box = list == "Encodings" ? w->ComboBox2 : w->ComboBox1;
+    const int before = box->currentIndex();
+    QWidget* popup = openByArrow(box);
+    QVERIFY(popup);
+    QWindow* to = toList ? popup->windowHandle() : w->windowHandle();
+    QTest::keyClick(to, Qt::Key_Down);
+    QTest::keyClick(to, Qt::Key(key));
+
+    QTRY_VERIFY(!box->view()->isVisible());
+    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(!gone(w));
+    QVERIFY(w->isVisible());
+    QCOMPARE(box->currentIndex(), before + 1);
+    QCOMPARE(Module1::zlsz, 20000);
     QCOMPARE(prefs_fixture::readFile(), fileBefore);
 }
 

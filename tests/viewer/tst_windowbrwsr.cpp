@@ -75,6 +75,7 @@ private slots:
     void colours_data();
     void colours();
     void startValues();
+    void largestSize();
     void tabOrder();
     void returnInTheAddressLoadsNothing();
     void menuStates();
@@ -203,6 +204,9 @@ void TestWindowBRWSR::startValues() {
 // Tab visits the controls in their design order; the disabled ones (byte
 // size, Back, Forward at the start) and those that take no focus are
 // passed over.
+// The window itself stops at its largest size, not only its content.
+void TestWindowBRWSR::largestSize() { QCOMPARE(largestContentSize(m_window), QSize(32000, 32000)); }
+
 void TestWindowBRWSR::tabOrder() {
     const QStringList expected{"HTMLViewer1",  "TextField1",   "BevelButton1", "ComboBox1",
                                "BevelButton2", "TextField2",   "TextField3",   "BevelButton3",

@@ -7,6 +7,10 @@
 #include "viewer_fixture.h"
 
 #include "app/mainmenubar.h"
+#include "platform/controls/hostile_pages.h"
+#include "platform/controls/web_listener.h"
+#include "platform/drop_events.h"
+#include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
 
@@ -14,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -38,6 +43,12 @@ private slots:
     void blankPage_data();
     void blankPage();
     void backAndForward();
+    void historyButtonsFollowCompletedPages_data();
+    void historyButtonsFollowCompletedPages();
+    void localPageStaysPut_data();
+    void localPageStaysPut();
+    void fifoNeverReachesThePage_data();
+    void fifoNeverReachesThePage();
     void zoomAlsoWhileBusy();
     void pageEventsLeaveTheWindowAlone();
     void editCommands();
@@ -49,6 +60,7 @@ private:
 
     QPointer<WindowBRWSR> m_window;
     QTemporaryDir m_dir;
+    WebListener m_net;
 };
 
 void TestWindowBRWSRCommands::write(const QString& name, const QByteArray& bytes) {
@@ -299,6 +311,117 @@ void TestWindowBRWSRCommands::backAndForward() {
     QVERIFY(!m_window->BevelButton5->isEnabled());
     QCOMPARE(m_window->TextField2->text(), QString("Status : before"));
     QCOMPARE(m_window->TextField1->text(), QString("/before/path"));
+}
+
+void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages_data() {
+    QTest::addColumn<QString>("connected");  // after "BLANK PAGE": a file in the folder
+    QTest::addColumn<bool>("back");
+    QTest::newRow("missing file: the load fails") << "gone.html" << false;
+    QTest::newRow("a page") << "a.html" << true;
+}
+
+// Only a page that arrived changes Back and Forward: a failed load leaves
+// them as they were.
+void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages() {
+    QFETCH(QString, connected);
+    QFETCH(bool, back);
+    // A viewer with no history yet.
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_window = fixture::openViewer();
+    fixture::idle(m_window);
+    QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
+    m_window->BevelButton3->click();
+    QVERIFY(fixture::loaded(finished));
+    QVERIFY(!m_window->BevelButton4->isEnabled());
+    QVERIFY(!m_window->BevelButton5->isEnabled());
+
+    finished.clear();
+    m_window->TextField1->setText(QDir::toNativeSeparators(path(connected)));
+    m_window->BevelButton2->click();
+    QVERIFY(fixture::loaded(finished));
+    QCOMPARE(finished.first().first().toBool(), back);
+    QTest::qWait(200);  // anything the load still sends
+    QCOMPARE(m_window->BevelButton4->isEnabled(), back);
+    QVERIFY(!m_window->BevelButton5->isEnabled());
+}
+
+void TestWindowBRWSRCommands::localPageStaysPut_data() {
+    QTest::addColumn<bool>("toNetwork");
+    QTest::newRow("to another local file") << false;
+    QTest::newRow("to 127.0.0.1") << true;
+}
+
+// A local page opened in the viewer never moves the view by itself.
+void TestWindowBRWSRCommands::localPageStaysPut() {
+    QFETCH(bool, toNetwork);
+    QVERIFY(m_net.isListening());
+    m_net.pages.insert("/network.html", pages::kNetworkPage);
+    m_net.requests.clear();
+    const QString to = toNetwork ? m_net.url("/network.html") : QUrl::fromLocalFile(path("a.html")).toString();
+    write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
+    FileDialogAnswer dialog(path("refresh.html"));
+    QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
+
+    m_window->BevelButton1->click();
+
+    QVERIFY(fixture::loaded(finished));
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
+    finished.wait(1500);  // a move would have come by now
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
+    QCOMPARE(m_window->HTMLViewer1->title(), QString("refresh"));
+    QCOMPARE(m_net.requests, QStringList());
+}
+
+void TestWindowBRWSRCommands::fifoNeverReachesThePage_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Open HTML File") << "button"
+                                    << "0" << QStringList{"Err. (BRWSHTML_calcf)."};
+    QTest::newRow("File > Open File...") << "menu"
+                                         << "0" << QStringList{"Err. (BRWSHTML_calcf)."};
+    QTest::newRow("Connect") << "connect"
+                             << "---" << QStringList();
+    QTest::newRow("drop") << "drop"
+                          << "0" << QStringList{"Err. BRWSR window (html_open)."};
+}
+
+// A FIFO named by any of the viewer's ways never reaches its page: the
+// page stays, the box for a file that cannot be read shows where the
+// command has one, and the viewer is idle after.
+void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
+    QFETCH(QString, way);
+    QFETCH(QString, size);
+    QFETCH(QStringList, boxes);
+    QVERIFY(connectTo(QDir::toNativeSeparators(path("a.html"))));
+    fixture::idle(m_window);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FifoProbe fifo(dir.filePath("fifo.html"));
+    QVERIFY(fifo.isMade());
+    FileDialogAnswer dialog(fifo.path());
+    MsgBoxCapture shown;
+
+    if (way == "button") {
+        m_window->BevelButton1->click();
+    } else if (way == "menu") {
+        QVERIFY(MainMenuBar::instance()->send("FileOpen"));
+    } else if (way == "connect") {
+        m_window->TextField1->setText(fifo.path());
+        m_window->BevelButton2->click();
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fifo.path())});
+        QVERIFY(sendDrop(m_window->HTMLViewer1->focusProxy(), &data));
+    }
+
+    QVERIFY(!fifo.readerCameWithin(1500));
+    QCOMPARE(shown.texts, boxes);
+    QCOMPARE(m_window->TextField3->text(), size);
+    QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("a.html")));
+    QVERIFY(!m_window->rrnW2);
+    QVERIFY(connectTo(QDir::toNativeSeparators(path("b.html"))));
 }
 
 // The zoom buttons step the page's zoom at once, busy or not.

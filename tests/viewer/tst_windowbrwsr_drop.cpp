@@ -1,10 +1,12 @@
 // Files dropped on the HTML viewer, with real drop events: each loadable
 // file loads in turn and the fields describe the last item; what cannot be
-// loaded is reported and the drop goes on; the viewer never stays busy.
+// loaded is reported and the drop goes on; the viewer never stays busy; and
+// a drop of no kind the viewer takes is refused as it enters.
 
 #include "gui_test_main.h"
 #include "viewer_fixture.h"
 
+#include "app/core/filetypes1.h"
 #include "platform/drop_events.h"
 #include "platform/msgbox_capture.h"
 
@@ -25,6 +27,8 @@ private slots:
     void cleanupTestCase();
     void drops_data();
     void drops();
+    void dropKinds_data();
+    void dropKinds();
 
 private:
     QPointer<WindowBRWSR> m_window;
@@ -32,6 +36,7 @@ private:
 };
 
 void TestWindowBRWSRDrop::initTestCase() {
+    FileTypes1::_Initialize();  // as the program's start does: the drop types name them
     QVERIFY(m_dir.isValid());
     const auto write = [this](const char* name, const QByteArray& bytes) {
         QFile file(m_dir.filePath(name));
@@ -63,6 +68,7 @@ void TestWindowBRWSRDrop::drops_data() {
     QTest::addColumn<QString>("status");  // FOLDER stands for the folder's native path
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("taken");  // false: refused as the drag enters, nothing changes
 
     const QString done = "Status : File import completed. ";
     const QString unknown = "Status : Err.  (opendoc/BRWSR) Unknown file types.";
@@ -72,64 +78,67 @@ void TestWindowBRWSRDrop::drops_data() {
     QTest::newRow("one file") << QStringList{"page.html"} << ""
                               << "page" << false << "page.html"
                               << "page.html"
-                              << "120" << done + "page.html" << none << once;
+                              << "120" << done + "page.html" << none << once << true;
     QTest::newRow("one file, beside the page") << QStringList{"page.html"} << ""
                                                << "window" << false << "page.html"
                                                << "page.html"
-                                               << "120" << done + "page.html" << none << once;
+                                               << "120" << done + "page.html" << none << once << true;
     QTest::newRow("two files: the fields tell the second") << QStringList{"page.html", "two.html"} << ""
                                                            << "page" << false << "two.html"
                                                            << "two.html"
-                                                           << "32" << done + "two.html" << none << twice;
+                                                           << "32" << done + "two.html" << none << twice << true;
     QTest::newRow("empty file") << QStringList{"empty.html"} << ""
                                 << "page" << false << "empty.html"
                                 << "empty.html"
-                                << "0" << done + "empty.html" << none << once;
+                                << "0" << done + "empty.html" << none << once << true;
+    // A folder is of no type the page takes: alone it is refused; after a
+    // file the drop is taken and the folder reported.
     QTest::newRow("a folder") << QStringList{"folder"} << ""
                               << "page" << false << ""
                               << ""
-                              << "0" << unknown + "FOLDER" << none << once;
+                              << "before"
+                              << "Status : before" << none << "" << false;
     QTest::newRow("file, then folder") << QStringList{"two.html", "folder"} << ""
                                        << "page" << false << "two.html"
                                        << "two.html"
-                                       << "0" << unknown + "FOLDER" << none << once;
+                                       << "0" << unknown + "FOLDER" << none << once << true;
     QTest::newRow("folder, then file") << QStringList{"folder", "two.html"} << ""
                                        << "page" << false << "two.html"
                                        << "two.html"
-                                       << "32" << done + "two.html" << none << once;
+                                       << "32" << done + "two.html" << none << once << true;
     QTest::newRow("missing file") << QStringList{"gone.html"} << ""
                                   << "page" << false << ""
                                   << ""
-                                  << "0" << unknown + "GONE" << none << once;
+                                  << "0" << unknown + "GONE" << none << once << true;
     QTest::newRow("unreadable file, then a file")
         << QStringList{"fifo", "two.html"} << ""
         << "page" << false << "two.html"
         << "two.html"
-        << "32" << done + "two.html" << QStringList{"Err. BRWSR window (html_open)."} << once;
+        << "32" << done + "two.html" << QStringList{"Err. BRWSR window (html_open)."} << once << true;
     QTest::newRow("unreadable file last")
         << QStringList{"two.html", "fifo"} << ""
         << "page" << false << "two.html"
         << "fifo"
-        << "0" << done + "two.html" << QStringList{"Err. BRWSR window (html_open)."} << once;
+        << "0" << done + "two.html" << QStringList{"Err. BRWSR window (html_open)."} << once << true;
     QTest::newRow("text only") << QStringList{} << "dropped text"
                                << "page" << false << ""
                                << ""
-                               << "0" << unknown << none << once;
+                               << "0" << unknown << none << once << true;
     QTest::newRow("web address, then a file") << QStringList{"http://example.invalid/", "two.html"} << ""
                                               << "page" << false << "two.html"
                                               << "two.html"
-                                              << "32" << done + "two.html" << none << once;
-    QTest::newRow("neither file nor text")
-        << QStringList{} << ""
-        << "page" << false << ""
-        << ""
-        << "before"
-        << "Status : Err000.  (opendoc/BRWSR)  Another Task is running now." << none << once;
+                                              << "32" << done + "two.html" << none << once << true;
+    QTest::newRow("neither file nor text") << QStringList{} << ""
+                                           << "page" << false << ""
+                                           << ""
+                                           << "before"
+                                           << "Status : before" << none << "" << false;
     QTest::newRow("while busy") << QStringList{"page.html"} << ""
                                 << "page" << true << ""
                                 << ""
                                 << "before"
-                                << "Status : Err001.  (opendoc/BRWSR)  Another Task is running now." << none << "";
+                                << "Status : Err001.  (opendoc/BRWSR)  Another Task is running now." << none << ""
+                                << true;
 }
 
 void TestWindowBRWSRDrop::drops() {
@@ -143,6 +152,7 @@ void TestWindowBRWSRDrop::drops() {
     QFETCH(QString, status);
     QFETCH(QStringList, boxes);
     QFETCH(QString, display);
+    QFETCH(bool, taken);
     fixture::idle(m_window);
     m_window->rrnW2 = busy;
     QSignalSpy started(m_window->HTMLViewer1, &QWebEngineView::loadStarted);
@@ -162,7 +172,7 @@ void TestWindowBRWSRDrop::drops() {
         data.setData("text/uri-list", QByteArray());
     }
     QWidget* page = m_window->HTMLViewer1->focusProxy() ? m_window->HTMLViewer1->focusProxy() : m_window->HTMLViewer1;
-    QVERIFY(sendDrop(on == "page" ? page : static_cast<QWidget*>(m_window->Label1), &data));
+    QCOMPARE(sendDrop(on == "page" ? page : static_cast<QWidget*>(m_window->Label1), &data), taken);
 
     status.replace("FOLDER", QDir::toNativeSeparators(m_dir.filePath("folder")));
     status.replace("GONE", QDir::toNativeSeparators(m_dir.filePath("gone.html")));
@@ -184,6 +194,52 @@ void TestWindowBRWSRDrop::drops() {
         QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(m_dir.filePath(shown)));
         QCOMPARE(m_window->ProgressBar1->maximum(), 100);
         QCOMPARE(m_window->ProgressBar1->value(), 100);
+    }
+}
+
+void TestWindowBRWSRDrop::dropKinds_data() {
+    QTest::addColumn<QStringList>("files");  // by name, in the test's folder; "http:..." a web address
+    QTest::addColumn<bool>("text");          // the drop carries text
+    QTest::addColumn<bool>("taken");
+    const QStringList none;
+    QTest::newRow("HTML") << QStringList{"page.html"} << false << true;
+    QTest::newRow("HTML, capitals") << QStringList{"PAGE.HTM"} << false << true;
+    QTest::newRow("plain text") << QStringList{"notes.txt"} << false << true;
+    QTest::newRow("style sheet") << QStringList{"style.css"} << false << true;
+    QTest::newRow("text the system knows") << QStringList{"table.csv"} << false << true;
+    for (const char* picture : {"p.png", "p.jpg", "p.jpeg", "p.gif", "p.tif", "p.bmp", "p.tga", "p.pct", "p.jp2"})
+        QTest::addRow("picture %s", picture) << QStringList{picture} << false << true;
+    QTest::newRow("PDF") << QStringList{"d.pdf"} << false << true;
+    QTest::newRow("text") << none << true << true;
+    QTest::newRow("archive, then HTML") << QStringList{"a.zip", "page.html"} << false << true;
+    QTest::newRow("archive") << QStringList{"a.zip"} << false << false;
+    QTest::newRow("no extension") << QStringList{"Bookmarks_1"} << false << false;
+    QTest::newRow("folder") << QStringList{"folder"} << false << false;
+    QTest::newRow("web address") << QStringList{"http://example.invalid/page.html"} << false << false;
+    QTest::newRow("nothing") << none << false << false;
+}
+
+// The viewer takes dropped text and files of its drop types (pictures, PDF
+// and text files), told by their names; a drop of nothing else is refused
+// as it enters, on the page and beside it alike, and changes nothing.
+void TestWindowBRWSRDrop::dropKinds() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, text);
+    QFETCH(bool, taken);
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << (file.startsWith("http:") ? QUrl(file) : QUrl::fromLocalFile(m_dir.filePath(file)));
+    data.setUrls(urls);
+    if (text)
+        data.setData("text/plain", "dropped text");
+    QWidget* page = m_window->HTMLViewer1->focusProxy() ? m_window->HTMLViewer1->focusProxy() : m_window->HTMLViewer1;
+    for (QWidget* on : {page, static_cast<QWidget*>(m_window->Label1)}) {
+        fixture::idle(m_window);
+        MsgBoxCapture boxes;
+        QCOMPARE(sendDrop(on, &data), taken);
+        QCOMPARE(m_window->TextField2->text() != "Status : before", taken);
+        QVERIFY(!m_window->rrnW2);
     }
 }
 

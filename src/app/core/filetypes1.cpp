@@ -1,5 +1,10 @@
 #include "app/core/filetypes1.h"
 
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <algorithm>
+
 namespace FileTypes1 {
 
 namespace {
@@ -100,7 +105,32 @@ bool isOfType(const FileType& type, const QString& typeText) {
     return (type.Name == typeText || type.MacType == typeText) && !type.Extensions.isEmpty();
 }
 
+bool hasExtensionOf(const FileType& type, const QString& fileName) {
+    const QStringList extensions = type.Extensions.split(u';', Qt::SkipEmptyParts);
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const QString& extension) { return fileName.endsWith(extension, Qt::CaseInsensitive); });
+}
+
+bool isNamedAs(const QString& fileName, const QString& typeText) {
+    const auto& types = registered();
+    return std::any_of(types.begin(), types.end(),
+                       [&](const auto& type) { return isOfType(*type, typeText) && hasExtensionOf(*type, fileName); });
+}
+
+bool isTextByName(const QString& fileName) {
+    return isNamedAs(fileName, QStringLiteral("TEXT")) || QMimeDatabase()
+                                                              .mimeTypeForFile(fileName, QMimeDatabase::MatchExtension)
+                                                              .inherits(QStringLiteral("text/plain"));
+}
+
 }  // namespace
+
+bool isOfDropTypes(const QString& fileName, const QStringList& typeTexts) {
+    const QString name = QFileInfo(fileName).fileName();
+    return std::any_of(typeTexts.begin(), typeTexts.end(), [&](const QString& typeText) {
+        return typeText == QLatin1String("text") ? isTextByName(name) : isNamedAs(name, typeText);
+    });
+}
 
 QStringList nameFilters(const QString& typeText) {
     QStringList filters;

@@ -52,6 +52,14 @@ std::shared_ptr<const FileType> ImageXTarga();
 // in registration order.
 QStringList nameFilters(const QString& typeText);
 
+// Whether a file, by its name alone, is of one of the drop type texts, as
+// a drop on Linux tells files only by their names. A type text takes the
+// files of the types it names by Name or MacType, by their extensions in
+// any case ("TIFF": ".tif", ".tiff"); "text", which names no type, takes
+// text files: every "TEXT" type (plain text and HTML) and any name the
+// system knows as text. A type without extensions ("prfs") takes none.
+bool isOfDropTypes(const QString& fileName, const QStringList& typeTexts);
+
 // The open and save dialogs' filter for documents: first, and chosen at
 // once, every "TEXT" type together (plain text and HTML), then all files (a
 // saved "Bookmarks_..." has no extension and must open again).

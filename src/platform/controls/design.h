@@ -64,6 +64,7 @@ struct DesignRow {
     int rowHeight = 0;               // list box; 0 = the toolkit's
     int index = -1;                  // member of a control set (one name, several controls); -1 = none
     bool readOnly = false;           // text field or text area the user cannot change
+    bool hideSelection = false;      // text area that shows its selection only while it has the focus
     // What a control without a caption is, for screen readers and test
     // robots ("Zoom in", "Main text"); nullptr: its caption.
     const char* accessibleName = nullptr;

@@ -3,7 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -26,10 +29,21 @@ private:
     std::function<void()> m_handler;
 };
 
+// Whether a drop carries something of the kinds.
+bool carries(const QMimeData& data, const DropKinds& kinds) {
+    if (kinds.text && data.hasFormat(QStringLiteral("text/plain")))
+        return true;
+    const QList<QUrl> items = data.urls();
+    return std::any_of(items.begin(), items.end(), [&](const QUrl& item) {
+        return item.isLocalFile() && (!kinds.file || kinds.file(item.toLocalFile()));
+    });
+}
+
 class DropWatch : public QObject {
 public:
-    DropWatch(QWidget* control, std::function<void(const QMimeData&)> handler)
-        : QObject(control), m_control(control), m_handler(std::move(handler)) {
+    DropWatch(QWidget* control, std::function<bool(const QMimeData&)> takes,
+              std::function<void(const QMimeData&)> handler)
+        : QObject(control), m_control(control), m_takes(std::move(takes)), m_handler(std::move(handler)) {
         // A scroll area takes its drops on its viewport.
         auto* area = qobject_cast<QAbstractScrollArea*>(control);
         QWidget* target = area ? area->viewport() : control;
@@ -47,7 +61,7 @@ protected:
         if (ownDrag(drop))
             return false;
         const QMimeData* data = drop->mimeData();
-        if (!data || !(data->hasUrls() || data->hasText())) {
+        if (!data || !m_takes(*data)) {
             drop->ignore();
             return true;
         }
@@ -64,6 +78,7 @@ private:
     }
 
     QWidget* m_control;
+    std::function<bool(const QMimeData&)> m_takes;
     std::function<void(const QMimeData&)> m_handler;
 };
 
@@ -72,7 +87,14 @@ private:
 void onFocusIn(QWidget* control, std::function<void()> handler) { new FocusWatch(control, std::move(handler)); }
 
 void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler) {
-    new DropWatch(control, std::move(handler));
+    new DropWatch(
+        control, [](const QMimeData& data) { return data.hasUrls() || data.hasText(); }, std::move(handler));
+}
+
+void onDrop(QWidget* control, DropKinds kinds, std::function<void(const QMimeData&)> handler) {
+    new DropWatch(
+        control, [kinds = std::move(kinds)](const QMimeData& data) { return carries(data, kinds); },
+        std::move(handler));
 }
 
 }  // namespace platform

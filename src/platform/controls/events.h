@@ -4,6 +4,7 @@
 #include <functional>
 
 class QMimeData;
+class QString;
 class QWidget;
 
 namespace platform {
@@ -16,5 +17,18 @@ void onFocusIn(QWidget* control, std::function<void()> handler);
 // dropped. Other drops are refused, and a drag that starts in the control
 // itself (moving its own text) is left to the control.
 void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler);
+
+// The kinds of drop a control takes: dropped text (a drop's text flavour)
+// where text is true, and the local files whose names file takes (judged
+// by the name alone while the drag moves: nothing is opened for it).
+struct DropKinds {
+    bool text = false;
+    std::function<bool(const QString& path)> file;
+};
+
+// As above for drops of these kinds only: a drop that carries something of
+// them is taken whole (the handler gets all it carries); one that carries
+// nothing of them is refused, and the pointer shows it.
+void onDrop(QWidget* control, DropKinds kinds, std::function<void(const QMimeData&)> handler);
 
 }  // namespace platform

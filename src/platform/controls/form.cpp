@@ -8,10 +8,12 @@
 #include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -88,6 +90,60 @@ QToolButton* iconButton(const DesignRow& row, QWidget* parent) {
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
+
+// An open list owns the keys that choose a row or close it: Return and
+// Enter choose the row under the keyboard, Escape closes the list, and the
+// window's default and cancel buttons (window-wide shortcuts) never see
+// them then. The system sends the keys to the list's own window or to the
+// window under it while the list holds the keyboard: each claims them.
+class OpenListKeys : public QObject {
+public:
+    explicit OpenListKeys(QComboBox* list) : QObject(list), m_list(list) {
+        list->installEventFilter(this);
+        list->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && m_list->view()->isVisible()) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                event->accept();
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QComboBox* m_list;
+};
+
+// A text area that hides its selection while another control has the
+// focus: the text looks unselected then, and the selection is kept.
+class SelectionWithFocus : public QObject {
+public:
+    explicit SelectionWithFocus(TextArea* area) : QObject(area), m_area(area) {
+        area->installEventFilter(this);
+        show(area->hasFocus());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            show(event->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    void show(bool shown) { m_area->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, !shown); }
+
+    TextArea* m_area;
+};
 
 }  // namespace
 
@@ -204,11 +260,14 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         }
         list->addItems(lines(row.caption));
         list->setCurrentIndex(list->count() ? row.listIndex : -1);
+        new OpenListKeys(list);
         return list;
     }
     case Kind::TextArea: {
         auto* area = new TextArea(parent);
         area->setReadOnly(row.readOnly);
+        if (row.hideSelection)
+            new SelectionWithFocus(area);
         return area;
     }
     case Kind::HTMLViewer:

@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <algorithm>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -16,10 +20,35 @@ namespace {
 constexpr qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                 1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 
+// Whether the engine's loader may open what the address names. A local
+// address must name a regular file (through any links) or nothing at all,
+// which fails as a missing page does: the loader would wait on a FIFO for a
+// writer for ever, and the program could not end while it waits; a device,
+// a socket or a folder is no page either.
+bool loadable(const QUrl& url) {
+    if (!url.isLocalFile())
+        return true;
+    struct stat status {};
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0)
+        return true;
+    return S_ISREG(status.st_mode);
+}
+
+// A page's own pictures, style sheets and frames come the same way.
+class LoadableOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!loadable(info.requestUrl()))
+            info.block(true);
+    }
+};
+
 // Where each navigation may go and what the page it brings may do.
 class GuardedPage : public QWebEnginePage {
 public:
     explicit GuardedPage(QObject* parent) : QWebEnginePage(parent) {
+        setUrlRequestInterceptor(new LoadableOnly(this));
         QWebEngineSettings* s = settings();
         s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -31,12 +60,16 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!loadable(url))
+            return false;
         if (!isMainFrame)
             return true;
         const bool byUser = type == NavigationTypeTyped || type == NavigationTypeLinkClicked ||
                             type == NavigationTypeFormSubmitted || type == NavigationTypeBackForward ||
                             type == NavigationTypeReload;
-        if (!byUser && m_fromLocalFile && !url.isLocalFile())
+        // A local page never moves the view by itself (a refresh), not
+        // even to another local file: what the user opened stays shown.
+        if (!byUser && m_fromLocalFile)
             return false;
         // Set before the page arrives, so it parses under the new rule.
         m_fromLocalFile = url.isLocalFile();
@@ -51,7 +84,10 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
-    connect(this, &QWebEngineView::loadFinished, this, [this] { emit DocumentComplete(url().toString()); });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            emit DocumentComplete(url().toString());
+    });
 }
 
 QWebEnginePage* HtmlViewer::page() {

@@ -7,10 +7,15 @@
 // bookmark export, a saved page), so it gets no more power than it needs to
 // be read: it runs no scripts and opens no windows, it cannot read the
 // user's other files, and it cannot take the view to another address by
-// itself (a refresh, a redirect) except to another local file. Its own
-// relative pictures and style sheets still show, and a link the user clicks
-// still loads. Each load decides this anew, so a page from the network, such
-// as an address the user typed, runs as in a browser.
+// itself (a refresh), not even to another local file. Its own relative
+// pictures and style sheets still show, and a link the user clicks still
+// loads. Each load decides this anew, so a page from the network, such as an
+// address the user typed, runs as in a browser.
+//
+// Whatever the way, a local address reaches the engine only where it names
+// a regular file (or nothing, which fails as a missing page): a FIFO, a
+// device, a socket or a folder is refused, as an address the user gives, a
+// link, a refresh, a frame or a picture of a page alike.
 
 #include <QWebEngineView>
 
@@ -55,7 +60,8 @@ public:
     void ZoomTextIn();
 
 signals:
-    // A page finished loading; url is the page's address.
+    // A page arrived whole; url is the page's address. A load that fails
+    // (a missing file, an address nobody answers) completes no page.
     void DocumentComplete(const QString& url);
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// Pages for the page view's tests. @TCP@, @UDP@ and @SECRET@ stand for the
-// listener's ports and the address of a local file the pages must not read.
+// Pages for the page view's tests, in both HTML views. @TCP@, @UDP@ and
+// @SECRET@ stand for the listener's ports and the address of a local file
+// the pages must not read; @TO@ for where a page tries to move the view.
 
 namespace pages {
 
@@ -30,6 +31,10 @@ inline const char* const kLeaving = R"X(<html><head><title>leaving</title></head
       onunload="navigator.sendBeacon('http://127.0.0.1:@TCP@/beacon', 'x')"
       onbeforeunload="new Image().src = 'http://127.0.0.1:@TCP@/img-beforeunload'">
 <p>leaving</p></body></html>)X";
+
+// Moves the view at once, by itself.
+inline const char* const kRefresh = R"X(<html><head><title>refresh</title>
+<meta http-equiv="refresh" content="0;url=@TO@"></head><body>refresh</body></html>)X";
 
 inline const char* const kNetworkPage =
     "<html><head><title>network</title></head><body>"

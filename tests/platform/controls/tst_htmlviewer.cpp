@@ -9,12 +9,14 @@
 #include "platform/controls/events.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/drop_events.h"
+#include "platform/fifo_probe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -34,8 +36,8 @@ private slots:
     void loadsAddresses();
     void localPageReachesNothing_data();
     void localPageReachesNothing();
-    void localPageMovesOnlyToLocalFiles_data();
-    void localPageMovesOnlyToLocalFiles();
+    void localPageNeverMovesByItself_data();
+    void localPageNeverMovesByItself();
     void leavingLocalPageRunsNothing();
     void clickedLinksLoad_data();
     void clickedLinksLoad();
@@ -43,6 +45,8 @@ private slots:
     void dropsGoToTheHandler();
     void pageIsMadeWhenFirstNeeded_data();
     void pageIsMadeWhenFirstNeeded();
+    void onlyFilesLoad_data();
+    void onlyFilesLoad();
 
 private:
     QString write(const QString& name, QByteArray bytes);
@@ -187,29 +191,25 @@ void TestHtmlViewer::localPageReachesNothing() {
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 
-void TestHtmlViewer::localPageMovesOnlyToLocalFiles_data() {
+void TestHtmlViewer::localPageNeverMovesByItself_data() {
     QTest::addColumn<QString>("refreshTo");  // "NET" for the listener's page
-    QTest::addColumn<bool>("moves");
-    QTest::newRow("to the network") << "NET" << false;
-    QTest::newRow("to another local file") << "target.html" << true;
+    QTest::newRow("to the network") << "NET";
+    QTest::newRow("to another local file") << "target.html";
 }
 
-// A refresh is the page moving the view by itself: to another local file it
-// may, to the network it may not.
-void TestHtmlViewer::localPageMovesOnlyToLocalFiles() {
+// A refresh is the page moving the view by itself: a local page may not,
+// whether to the network or to another local file.
+void TestHtmlViewer::localPageNeverMovesByItself() {
     QFETCH(QString, refreshTo);
-    QFETCH(bool, moves);
     write("network.html", pages::kNetworkPage);
     const QString target = write("target.html", "<html><body>target</body></html>");
     const QString to = refreshTo == "NET" ? m_net.url("/network.html") : QUrl::fromLocalFile(target).toString();
-    const QString path =
-        write("refresh.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + to.toUtf8() +
-                                  "\"></head><body>refresh</body></html>");
+    const QString path = write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
     m_net.requests.clear();
 
     QVERIFY(load(path));
     QTest::qWait(1500);
-    QCOMPARE(m_view->url(), moves ? QUrl(to) : QUrl::fromLocalFile(path));
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
     QCOMPARE(m_net.requests, QStringList());
 }
 
@@ -339,6 +339,68 @@ void TestHtmlViewer::pageIsMadeWhenFirstNeeded() {
     QVERIFY(finished.wait(10000));
     QCOMPARE(view.title(), QString("kept"));
     QCOMPARE(view.findChildren<QWebEnginePage*>().size(), 1);
+}
+
+void TestHtmlViewer::onlyFilesLoad_data() {
+    QTest::addColumn<QString>("kind");  // what the address names
+    QTest::addColumn<QString>("way");   // how it reaches the view
+    for (const char* kind : {"FIFO", "link to a FIFO", "folder", "socket", "device"})
+        QTest::addRow("%s, path", kind) << kind << "path";
+    for (const char* way : {"file address", "clicked link", "refresh", "frame", "picture"})
+        QTest::addRow("FIFO, %s", way) << "FIFO" << way;
+}
+
+// A local address that names no regular file never reaches the web engine,
+// whichever way it comes: the view stays on its page, and a FIFO is never
+// opened (the engine's loader would wait for a writer for ever, and the
+// program could not end).
+void TestHtmlViewer::onlyFilesLoad() {
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FifoProbe fifo(dir.filePath("fifo.html"));
+    QVERIFY(fifo.isMade());
+    QLocalServer socket;
+    QString path = fifo.path();
+    if (kind == "link to a FIFO") {
+        path = dir.filePath("link.html");
+        QVERIFY(QFile::link(fifo.path(), path));
+    } else if (kind == "folder") {
+        path = dir.path();
+    } else if (kind == "socket") {
+        path = dir.filePath("socket");
+        QVERIFY(socket.listen(path));
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/null");
+    }
+    const QByteArray to = QUrl::fromLocalFile(path).toEncoded();
+    QByteArray page = "<html><body>start</body></html>";
+    if (way == "clicked link")
+        page = "<html><body><a id=\"l\" href=\"" + to + "\">there</a></body></html>";
+    else if (way == "refresh")
+        page = "<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + to + "\"></head></html>";
+    else if (way == "frame")
+        page = "<html><body><iframe src=\"" + to + "\"></iframe></body></html>";
+    else if (way == "picture")
+        page = "<html><body><img src=\"" + to + "\"></body></html>";
+    const QString start = write("start.html", page);
+    const bool started = load(start);
+
+    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
+    if (way == "path")
+        m_view->LoadURL(path);
+    else if (way == "file address")
+        m_view->load(QUrl::fromLocalFile(path));
+    else if (way == "clicked link")
+        clickLink("l");
+    QVERIFY(!fifo.readerCameWithin(1500));
+    finished.wait(1000);  // a load the engine was given ends by now
+    QVERIFY(!fifo.readerCame());
+    QVERIFY(started);
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(start));
+    // The view still loads what it may.
+    QVERIFY(load(write("after.html", "<html><body>after</body></html>")));
 }
 
 VELORIN_GUI_TEST_MAIN(TestHtmlViewer)
