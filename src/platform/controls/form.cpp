@@ -5,7 +5,6 @@
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 
 #include <QCheckBox>
@@ -142,6 +141,8 @@ QString Form::keyOf(const char* name, int index) {
 }
 
 QObject* Form::make(const DesignRow& row, QWidget* parent) const {
+    if (row.make)
+        return row.make(row, parent);
     switch (row.kind) {
     case Kind::Canvas: {
         auto* canvas = new Canvas(parent);
@@ -206,11 +207,9 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         list->setCurrentIndex(list->count() ? row.listIndex : -1);
         return list;
     }
-    case Kind::TextArea: {
-        auto* area = new TextArea(parent);
-        area->setReadOnly(row.readOnly);
-        return area;
-    }
+    case Kind::TextArea:
+        // The editor's, above this layer: its row names the maker.
+        throw std::logic_error(std::string("a text area row names no maker: ") + row.name);
     case Kind::HTMLViewer:
         return new HtmlViewer(parent);
     case Kind::ProgressBar: {

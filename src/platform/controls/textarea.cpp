@@ -1,5 +1,6 @@
 #include "platform/controls/textarea.h"
 
+#include "platform/controls/design.h"
 #include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
@@ -106,6 +107,12 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
 }
 
 TextArea::~TextArea() { QAccessible::removeActivationObserver(this); }
+
+QWidget* TextArea::make(const DesignRow& row, QWidget* parent) {
+    auto* area = new TextArea(parent);
+    area->setReadOnly(row.readOnly);
+    return area;
+}
 
 void TextArea::accessibilityActiveChanged(bool) {
     m_caretOffsetTold = -1;

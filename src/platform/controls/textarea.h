@@ -64,6 +64,8 @@
 
 namespace platform {
 
+struct DesignRow;
+
 // While a user's edit is handled: whether it changed the text, its
 // insertion not yet followed, and what it did. Declared outside the class,
 // as Clang cannot default-construct a nested class with member initialisers
@@ -97,6 +99,9 @@ class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
 public:
     explicit TextArea(QWidget* parent = nullptr);
     ~TextArea() override;
+    // The maker a design table's text area row names (DesignRow::make):
+    // an area, read-only if the row says so.
+    static QWidget* make(const DesignRow& row, QWidget* parent);
 
     QByteArray bytes() const;
     // The bytes without a copy: valid only until the document next changes,
