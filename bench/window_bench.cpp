@@ -37,7 +37,13 @@
 #include "app/core/filetypes1.h"
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
+// The text area, which sources older than the editor's own folder (see
+// window.sh --before) keep among the platform's controls.
+#if __has_include("editor/textarea.h")
+#include "editor/textarea.h"
+#else
 #include "platform/controls/textarea.h"
+#endif
 // The program's start in huge pages, which sources older than it (see
 // window.sh --before) do not have: they are measured as they start.
 #if __has_include("platform/core/huge_pages.h")

@@ -1,6 +1,6 @@
 #include "log/logpage.h"
 
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 
 #include <algorithm>
 

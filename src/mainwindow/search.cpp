@@ -1,9 +1,9 @@
 #include "mainwindow/search.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/working_state.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 #include "text/encodings.h"
 
@@ -20,24 +20,24 @@ namespace {
 // The indicator that draws a coloured range's text in its colour.
 constexpr int kColourIndicator = QsciScintillaBase::INDIC_CONTAINER;
 
-long send(const platform::TextArea& area, unsigned int message, std::int64_t w = 0, std::int64_t l = 0) {
+long send(const editor::TextArea& area, unsigned int message, std::int64_t w = 0, std::int64_t l = 0) {
     return area.SendScintilla(message, static_cast<unsigned long>(w), static_cast<long>(l));
 }
 
 }  // namespace
 
-void selectBytes(platform::TextArea& area, text::Occurrence range) {
+void selectBytes(editor::TextArea& area, text::Occurrence range) {
     send(area, QsciScintillaBase::SCI_SETSEL, area.shownPosition(range.offset),
          area.shownPosition(range.offset + range.length));
 }
 
-text::Occurrence selectedBytes(const platform::TextArea& area) {
+text::Occurrence selectedBytes(const editor::TextArea& area) {
     const std::int64_t start = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONSTART));
     const std::int64_t end = area.byteOffset(send(area, QsciScintillaBase::SCI_GETSELECTIONEND));
     return {start, end - start};
 }
 
-void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor& colour) {
+void colourBytes(editor::TextArea& area, text::Occurrence range, const QColor& colour) {
     const std::int64_t from = area.shownPosition(range.offset);
     const std::int64_t length = area.shownPosition(range.offset + range.length) - from;
     send(area, QsciScintillaBase::SCI_SETINDICATORCURRENT, kColourIndicator);
@@ -50,7 +50,7 @@ void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor&
     send(area, QsciScintillaBase::SCI_INDICATORFILLRANGE, from, length);
 }
 
-QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset) {
+QColor colourAt(const editor::TextArea& area, std::int64_t byteOffset) {
     const std::int64_t position = area.shownPosition(byteOffset);
     if (!send(area, QsciScintillaBase::SCI_INDICATORVALUEAT, kColourIndicator, position))
         return Qt::black;

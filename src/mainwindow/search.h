@@ -10,20 +10,20 @@
 
 class Window1;
 
-namespace platform {
+namespace editor {
 class TextArea;
 }
 
 namespace window1 {
 
 // Selects length bytes from offset (length 0: the caret stands there).
-void selectBytes(platform::TextArea& area, text::Occurrence range);
-text::Occurrence selectedBytes(const platform::TextArea& area);
+void selectBytes(editor::TextArea& area, text::Occurrence range);
+text::Occurrence selectedBytes(const editor::TextArea& area);
 
 // Colours a byte range: black is the text's own colour, any other colour a
 // mark laid over it.
-void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor& colour);
-QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset);
+void colourBytes(editor::TextArea& area, text::Occurrence range, const QColor& colour);
+QColor colourAt(const editor::TextArea& area, std::int64_t byteOffset);
 
 }  // namespace window1
 

@@ -12,9 +12,9 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "mainwindow/working_state.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"

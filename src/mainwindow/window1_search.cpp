@@ -6,8 +6,8 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/search.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QLineEdit>

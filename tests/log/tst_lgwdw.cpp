@@ -35,8 +35,8 @@ struct Expected {
 // clang-format off
 const Expected kControls[] = {
     {"ListBox1", -1, "platform::ListBox", {8, 32, 98, 210}, "h", "Log pages", "System", 9, true},
-    {"EditField1", 0, "platform::TextArea", {114, 32, 419, 210}, "wh", "Network log", "System", 12, false},
-    {"EditField1", 1, "platform::TextArea", {114, 32, 419, 210}, "wh", "System log", "System", 12, false},
+    {"EditField1", 0, "editor::TextArea", {114, 32, 419, 210}, "wh", "Network log", "System", 12, false},
+    {"EditField1", 1, "editor::TextArea", {114, 32, 419, 210}, "wh", "System log", "System", 12, false},
     {"TextField1", -1, "QLineEdit", {-2, 248, 460, 22}, "wy", "Status", "Consolas", 11, false},
     {"TextField2", -1, "QLineEdit", {114, 6, 344, 23}, "w", "Shown page", "Helvetica", 11, true},
     {"TextField3", -1, "QLineEdit", {8, 6, 98, 23}, "", "Log", "Helvetica", 11, true},
@@ -205,7 +205,7 @@ void TestLgwdw::tabOrder() {
 
 void TestLgwdw::pagesAreReadOnly() {
     m_window->page(0).setText("entry\r");
-    platform::TextArea* shown = m_window->EditField1(0);
+    editor::TextArea* shown = m_window->EditField1(0);
     shown->setFocus();
     QTest::keyClicks(shown, "typed");
     QTest::keyClick(shown, Qt::Key_Backspace);

@@ -13,7 +13,7 @@ namespace {
 using Ranges = QList<QPair<qint64, qint64>>;
 
 // The red ranges of the main text, as (offset, length).
-Ranges redRanges(const platform::TextArea& area) {
+Ranges redRanges(const editor::TextArea& area) {
     Ranges ranges;
     const qint64 size = area.bytes().size();
     for (qint64 i = 0; i < size; ++i) {

@@ -140,7 +140,7 @@ void TestLargeText::textWithoutLineEndsSavesAsEdited() {
     QVERIFY(w->TextArea1->lines() > 1000);  // shown in display lines
 
     // A letter and Return typed in the middle, a character deleted after them.
-    platform::TextArea& area = *w->TextArea1;
+    editor::TextArea& area = *w->TextArea1;
     const long middle = area.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, area.lines() / 2UL);
     const qint64 byteAt = area.byteOffset(middle);
     area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));

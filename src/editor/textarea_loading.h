@@ -19,7 +19,7 @@
 class ILoader;  // Scintilla's
 class QsciScintillaBase;
 
-namespace platform {
+namespace editor {
 
 class LoadingText {
 public:
@@ -76,4 +76,4 @@ private:
     qint64 m_room = 0;
 };
 
-}  // namespace platform
+}  // namespace editor

@@ -4,9 +4,9 @@
 // once); refused before Scintilla is asked where it cannot be had. Needs
 // the program's operator new, which this test links.
 
+#include "editor/textarea.h"
+#include "editor/textarea_loading.h"
 #include "platform/address_space_limit.h"
-#include "platform/controls/textarea.h"
-#include "platform/controls/textarea_loading.h"
 #include "platform/core/whole_blocks.h"
 #include "platform/own_operator_new.h"
 #include "text/encodings.h"
@@ -58,7 +58,7 @@ void TestTextAreaRoom::madePresentOnlyWhereNew() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
     QFETCH(bool, madePresent);
-    platform::TextArea area;
+    editor::TextArea area;
     area.setBytes(before, kUtf8);
     const std::size_t made = platform::blocksMadeWhole();
     if (change == "set") {
@@ -66,7 +66,7 @@ void TestTextAreaRoom::madePresentOnlyWhereNew() {
     } else if (change == "append") {
         area.appendBytes(kLarge);
     } else {
-        std::optional<platform::LoadingOrder> order = area.orderLoading(kLarge.size());
+        std::optional<editor::LoadingOrder> order = area.orderLoading(kLarge.size());
         QVERIFY(order);
         QVERIFY(order->make());
     }
@@ -91,7 +91,7 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         QSKIP(why);
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
-    platform::TextArea area;
+    editor::TextArea area;
     area.setBytes(before, kUtf8);
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
@@ -113,7 +113,7 @@ void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     // Old and new together are beyond the limit, the new alone within it.
-    platform::TextArea area;
+    editor::TextArea area;
     area.setBytes(kOverAThreadHeap, kUtf8);
     QByteArray replacing = kOverAThreadHeap;
     replacing.replace("ADD_DATE", "LAST_MOD");
@@ -131,7 +131,7 @@ void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
     // Line ends only: Scintilla's index of line starts, four bytes a line,
     // outgrows the room the text was allowed, after the old text went.
     const QByteArray lineEnds(48 << 20, '\n');
-    platform::TextArea area;
+    editor::TextArea area;
     area.setBytes("<DL>\n", kUtf8);
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));

@@ -22,9 +22,9 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace editor {
 
-class TextAreaHistory {
+class History {
 public:
     struct Step {
         bool inserted = false;  // the action inserted its shown text (else removed it)
@@ -56,4 +56,4 @@ private:
     std::size_t m_done = 0;  // steps before this one are done, the rest undone
 };
 
-}  // namespace platform
+}  // namespace editor

@@ -18,7 +18,7 @@
 
 class QsciScintillaBase;
 
-namespace platform {
+namespace editor {
 
 class ShownUnits {
 public:
@@ -63,4 +63,4 @@ private:
     std::vector<Block> m_blocks{Block{}};
 };
 
-}  // namespace platform
+}  // namespace editor

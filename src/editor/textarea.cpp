@@ -1,8 +1,8 @@
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 
+#include "editor/quiet_notices.h"
+#include "editor/textarea_accessible.h"
 #include "platform/controls/design.h"
-#include "platform/controls/quiet_notices.h"
-#include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/core/whole_blocks.h"
 #include "platform/guards.h"
@@ -26,7 +26,7 @@
 #include <memory>
 #include <utility>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -108,7 +108,7 @@ TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
 
 TextArea::~TextArea() { QAccessible::removeActivationObserver(this); }
 
-QWidget* TextArea::make(const DesignRow& row, QWidget* parent) {
+QWidget* TextArea::make(const platform::DesignRow& row, QWidget* parent) {
     auto* area = new TextArea(parent);
     area->setReadOnly(row.readOnly);
     return area;
@@ -557,17 +557,17 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     const Room room = [&](qint64 size) {
         const qint64 wanted = (replace ? 0 : oldLength) + size + kRoomToSpare;
         const auto needed = std::size_t(wanted + size / 8);
-        if (!roomFor(needed)) {
+        if (!platform::roomFor(needed)) {
             // Without the old text's room it may be had: the old text goes
             // where freeing its room makes up the difference.
-            if (cleared || !roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
+            if (cleared || !platform::roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
                 throw std::bad_alloc();
             clearOld();
-            if (!roomFor(needed))
+            if (!platform::roomFor(needed))
                 throw std::bad_alloc();
         }
         clearOld();
-        std::optional<WholeBlocks> whole;
+        std::optional<platform::WholeBlocks> whole;
         if (SendScintilla(SCI_GETLENGTH) == 0)
             whole.emplace();
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
@@ -709,7 +709,7 @@ QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) co
         if (!format.startsWith(QLatin1String("text/plain")))
             formats.setData(format, QByteArray());
     QsciScintilla::fromMimeData(&formats, rectangular);
-    return shownForUtf8(mimeUtf8(*source));
+    return shownForUtf8(platform::mimeUtf8(*source));
 }
 
 QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
@@ -721,7 +721,7 @@ QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const 
         mime->setText(text::fromUtf8(copied));
         return mime;
     }
-    return new TextMime(copied);
+    return new platform::TextMime(copied);
 }
 
 void TextArea::dropEvent(QDropEvent* event) {
@@ -788,8 +788,8 @@ void TextArea::mouseReleaseEvent(QMouseEvent* event) {
 QMimeData* TextArea::copyOfAll() const {
     const QByteArray all = bytes();
     if (text::isUtf8Row(m_row))
-        return new TextMime(all);
-    return new TextMime([all, row = m_row] { return text::decode(all, row); });
+        return new platform::TextMime(all);
+    return new platform::TextMime([all, row = m_row] { return text::decode(all, row); });
 }
 
 bool TextArea::onePlainSelection() const {
@@ -849,7 +849,7 @@ void TextArea::claimSelection() {
     QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection())
         return;
-    clipboard->setMimeData(new TextMime([area = QPointer<TextArea>(this)]() -> QString {
+    clipboard->setMimeData(new platform::TextMime([area = QPointer<TextArea>(this)]() -> QString {
                                if (!area || !area->onePlainSelection())
                                    return {};
                                return std::unique_ptr<QMimeData>(area->mimeOfSelection())->text();
@@ -964,4 +964,4 @@ void TextArea::showEvent(QShowEvent* event) {
     QsciScintilla::showEvent(event);
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -2,7 +2,7 @@
 // own count of the same text: well-formed and broken UTF-8 alike, across
 // edits that move, merge and empty the blocks.
 
-#include "platform/controls/textarea_units.h"
+#include "editor/textarea_units.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -30,7 +30,7 @@ const char* const kPieces[] = {
 
 struct Area {
     QsciScintilla sci;
-    platform::ShownUnits units{sci};
+    editor::ShownUnits units{sci};
     Area() {
         sci.SendScintilla(Sci::SCI_SETCODEPAGE, Sci::SC_CP_UTF8);
         QObject::connect(&sci, &Sci::SCN_MODIFIED, &sci,

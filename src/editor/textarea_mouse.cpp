@@ -1,6 +1,6 @@
-#include "platform/controls/textarea_mouse.h"
+#include "editor/textarea_mouse.h"
 
-#include "platform/controls/textarea_moves.h"
+#include "editor/textarea_moves.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -295,4 +295,4 @@ void MouseSelection::dragTo(QPoint point) {
         m_autoscroll.start();
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -1,12 +1,12 @@
-#include "platform/controls/textarea_accessible.h"
+#include "editor/textarea_accessible.h"
 
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 
 #include <QFontMetrics>
 
 #include <utility>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -181,4 +181,4 @@ void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QStri
                          text.toUtf8());
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -1,4 +1,4 @@
-#include "platform/controls/textarea_loading.h"
+#include "editor/textarea_loading.h"
 
 #include "platform/core/whole_blocks.h"
 #include "text/display_breaks.h"
@@ -21,7 +21,7 @@ public:
     virtual void* ConvertToDocument() = 0;
 };
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -44,7 +44,7 @@ LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
 LoadingOrder::~LoadingOrder() = default;
 
 std::optional<LoadingText> LoadingOrder::make() const {
-    const WholeBlocks whole;  // Scintilla writes the room whole
+    const platform::WholeBlocks whole;  // Scintilla writes the room whole
     const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
                                                static_cast<unsigned long>(std::max<qint64>(m_room, 0)),
                                                long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
@@ -112,4 +112,4 @@ bool LoadingText::linesFit(QByteArrayView utf8) {
 
 void* LoadingText::takeDocument() { return std::exchange(m_loader, nullptr)->ConvertToDocument(); }
 
-}  // namespace platform
+}  // namespace editor

@@ -10,7 +10,7 @@
 
 #include <QAccessibleWidget>
 
-namespace platform {
+namespace editor {
 
 class TextArea;
 
@@ -53,4 +53,4 @@ private:
     TextArea* area() const;
 };
 
-}  // namespace platform
+}  // namespace editor

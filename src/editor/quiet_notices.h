@@ -7,7 +7,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
-namespace platform {
+namespace editor {
 
 // Holds Scintilla's notices after each change back for its lifetime.
 class QuietNotices {
@@ -41,4 +41,4 @@ private:
     QsciScintillaBase& m_area;
 };
 
-}  // namespace platform
+}  // namespace editor

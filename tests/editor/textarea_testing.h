@@ -3,7 +3,7 @@
 // messages, keys pressed as a user presses them, and the area beside
 // Scintilla itself.
 
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 #include "text/encodings.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -32,7 +32,7 @@ inline void press(QWidget& widget, const QString& key) {
 // A text area and Scintilla itself, the same size, showing the same text
 // fully wrapped.
 struct SideBySide {
-    platform::TextArea area;
+    editor::TextArea area;
     QsciScintilla scintilla;
 
     explicit SideBySide(const QByteArray& utf8) {

@@ -36,7 +36,7 @@
 class QMouseEvent;
 class QsciScintilla;
 
-namespace platform {
+namespace editor {
 
 class MouseSelection {
 public:
@@ -151,4 +151,4 @@ private:
     bool m_doubleClickSelected = false;
 };
 
-}  // namespace platform
+}  // namespace editor

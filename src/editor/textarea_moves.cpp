@@ -1,4 +1,4 @@
-#include "platform/controls/textarea_moves.h"
+#include "editor/textarea_moves.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace platform {
+namespace editor {
 
 using Sci = QsciScintillaBase;
 
@@ -278,4 +278,4 @@ void CaretMoves::place(long anchor, long caret) {
     m_select(anchor, caret);
 }
 
-}  // namespace platform
+}  // namespace editor

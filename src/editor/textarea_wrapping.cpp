@@ -1,4 +1,4 @@
-#include "platform/controls/textarea_wrapping.h"
+#include "editor/textarea_wrapping.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool IdleWrapping::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -2,8 +2,8 @@
 // display breaks and the undo history move with every insertion and removal,
 // and display breaks are placed around a user's edit.
 
-#include "platform/controls/quiet_notices.h"
-#include "platform/controls/textarea.h"
+#include "editor/quiet_notices.h"
+#include "editor/textarea.h"
 #include "platform/guards.h"
 #include "text/parallel.h"
 
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -24,7 +24,7 @@ text::MappedPiece asItsOwnBytes(const QByteArray& shown) {
 
 }  // namespace
 
-void TextAreaKeyEdits::inserted(qint64 position, qint64 length) {
+void KeyEdits::inserted(qint64 position, qint64 length) {
     if (from < 0) {
         from = position;
         to = position + length;
@@ -38,7 +38,7 @@ void TextAreaKeyEdits::inserted(qint64 position, qint64 length) {
     to = std::max(to, position + length);
 }
 
-void TextAreaKeyEdits::removed(qint64 position, qint64 length) {
+void KeyEdits::removed(qint64 position, qint64 length) {
     const auto moved = [&](qint64 offset) {
         return offset <= position ? offset : offset >= position + length ? offset - length : position;
     };
@@ -65,7 +65,7 @@ void TextArea::editNotFollowed() {
         this,
         [this] {
             m_editFailed = false;
-            reportUnexpected(objectName() + QLatin1String("_TextChange"));
+            platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
             setBytes(bytes(), m_row);
         },
         Qt::QueuedConnection);
@@ -126,8 +126,8 @@ text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
 // Scintilla undoes and redoes the actions the area followed; a step out of
 // turn means the bytes can no longer follow undo, and the area shows its
 // bytes again.
-const TextAreaHistory::Step* TextArea::stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type) {
-    const TextAreaHistory::Step* step = nullptr;
+const History::Step* TextArea::stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type) {
+    const History::Step* step = nullptr;
     if (type & SC_PERFORMED_UNDO) {
         step = m_history.undo(inserting, position, length);
         if (m_key) {
@@ -149,7 +149,7 @@ const TextAreaHistory::Step* TextArea::stepUndoneOrRedone(bool inserting, qint64
 void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
     if (m_key)
         m_key->inserted(position, length);
-    const TextAreaHistory::Step* step = stepUndoneOrRedone(true, position, length, type);
+    const History::Step* step = stepUndoneOrRedone(true, position, length, type);
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
@@ -174,7 +174,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
 void TextArea::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
-    const TextAreaHistory::Step* step = stepUndoneOrRedone(false, position, length, type);
+    const History::Step* step = stepUndoneOrRedone(false, position, length, type);
     std::optional<text::MappedPiece> removed;
     if (m_mapped)
         removed = m_mapped->remove(position, length);
@@ -247,7 +247,7 @@ void TextArea::followAppendUndoOrRedo() {
     if (how == 0)
         return;
     const bool undoing = how == SC_PERFORMED_UNDO;
-    TextAreaHistory::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
+    History::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
     if (!step) {
         m_history.clear();  // no longer in step: nothing of it can be trusted
         if (m_mapped)
@@ -406,4 +406,4 @@ QByteArray TextArea::copiedWithoutBreaks(const QByteArray& copied, bool rectangu
     return copied;
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -1,21 +1,21 @@
-#include "platform/controls/textarea_history.h"
+#include "editor/textarea_history.h"
 
 #include <utility>
 
-namespace platform {
+namespace editor {
 
-void TextAreaHistory::clear() {
+void History::clear() {
     m_steps.clear();
     m_done = 0;
 }
 
-void TextAreaHistory::done(Step step) {
+void History::done(Step step) {
     m_steps.resize(m_done);
     m_steps.push_back(std::move(step));
     m_done = m_steps.size();
 }
 
-const TextAreaHistory::Step* TextAreaHistory::undo(bool inserting, qint64 position, qint64 length) {
+const History::Step* History::undo(bool inserting, qint64 position, qint64 length) {
     if (m_done == 0)
         return nullptr;
     const Step& step = m_steps[m_done - 1];
@@ -25,7 +25,7 @@ const TextAreaHistory::Step* TextAreaHistory::undo(bool inserting, qint64 positi
     return &step;
 }
 
-const TextAreaHistory::Step* TextAreaHistory::redo(bool inserting, qint64 position, qint64 length) {
+const History::Step* History::redo(bool inserting, qint64 position, qint64 length) {
     const Step* step = next();
     if (!step || step->inserted != inserting || step->position != position || step->length != length)
         return nullptr;
@@ -33,20 +33,18 @@ const TextAreaHistory::Step* TextAreaHistory::redo(bool inserting, qint64 positi
     return step;
 }
 
-TextAreaHistory::Step* TextAreaHistory::undoAppend() {
+History::Step* History::undoAppend() {
     if (m_done == 0 || !m_steps[m_done - 1].appended)
         return nullptr;
     return &m_steps[--m_done];
 }
 
-TextAreaHistory::Step* TextAreaHistory::redoAppend() {
+History::Step* History::redoAppend() {
     if (m_done == m_steps.size() || !m_steps[m_done].appended)
         return nullptr;
     return &m_steps[m_done++];
 }
 
-const TextAreaHistory::Step* TextAreaHistory::next() const {
-    return m_done < m_steps.size() ? &m_steps[m_done] : nullptr;
-}
+const History::Step* History::next() const { return m_done < m_steps.size() ? &m_steps[m_done] : nullptr; }
 
-}  // namespace platform
+}  // namespace editor

@@ -4,7 +4,7 @@
 // wrap everything for wrap nothing beyond the view, and wrapping goes on
 // once the text is short enough again.
 
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 #include "textarea_testing.h"
 
 #include <QTest>
@@ -38,7 +38,7 @@ QByteArray linesOf(long length, long bytes) {
 }
 
 struct ShownArea {
-    platform::TextArea area;
+    editor::TextArea area;
 
     explicit ShownArea(long bytes) : ShownArea(bookmarkLines(bytes)) {}
     explicit ShownArea(const QByteArray& text) {
@@ -59,7 +59,7 @@ struct ShownArea {
     }
 };
 
-constexpr long kOverTheLimit = platform::IdleWrapping::kWrapAllLimit + (long{1} << 20);
+constexpr long kOverTheLimit = editor::IdleWrapping::kWrapAllLimit + (long{1} << 20);
 
 }  // namespace
 
@@ -68,7 +68,7 @@ class TestTextAreaWrapping : public QObject {
 
 private slots:
     void initTestCase() {
-        platform::TextArea area;
+        editor::TextArea area;
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
     }
@@ -106,7 +106,7 @@ private slots:
     // An opened text taken back and put back leaves the caret at its end,
     // in view, as Scintilla's own undo and redo would.
     void appendUndoneAndRedoneKeepsTheCaretInView() {
-        platform::TextArea area;
+        editor::TextArea area;
         area.resize(320, 160);
         area.show();
         area.appendBytes(bookmarkLines(kOverTheLimit));

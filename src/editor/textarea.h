@@ -42,12 +42,12 @@
 // through TextAreaAccessible, which finds offsets without counting from the
 // start of the text.
 
-#include "platform/controls/textarea_history.h"
-#include "platform/controls/textarea_loading.h"
-#include "platform/controls/textarea_mouse.h"
-#include "platform/controls/textarea_moves.h"
-#include "platform/controls/textarea_units.h"
-#include "platform/controls/textarea_wrapping.h"
+#include "editor/textarea_history.h"
+#include "editor/textarea_loading.h"
+#include "editor/textarea_mouse.h"
+#include "editor/textarea_moves.h"
+#include "editor/textarea_units.h"
+#include "editor/textarea_wrapping.h"
 #include "text/encodings.h"
 #include "text/mapped_text.h"
 
@@ -63,14 +63,16 @@
 #include <utility>
 
 namespace platform {
-
 struct DesignRow;
+}
+
+namespace editor {
 
 // While a user's edit is handled: whether it changed the text, its
 // insertion not yet followed, and what it did. Declared outside the class,
 // as Clang cannot default-construct a nested class with member initialisers
 // while the enclosing class is still being defined.
-struct TextAreaKeyEdits {
+struct KeyEdits {
     struct Insert {
         qint64 position = 0;
         qint64 length = 0;
@@ -101,7 +103,7 @@ public:
     ~TextArea() override;
     // The maker a design table's text area row names (DesignRow::make):
     // an area, read-only if the row says so.
-    static QWidget* make(const DesignRow& row, QWidget* parent);
+    static QWidget* make(const platform::DesignRow& row, QWidget* parent);
 
     QByteArray bytes() const;
     // The bytes without a copy: valid only until the document next changes,
@@ -248,7 +250,7 @@ private:
     // it makes a line too long.
     void appendShown(const text::DisplayText& added, const QByteArray& source);
     // Appends shown text as the program's append: Scintilla records only a
-    // marker for it, no copy (TextAreaHistory).
+    // marker for it, no copy (History).
     void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
@@ -299,7 +301,7 @@ private:
     void followRemove(qint64 position, qint64 length, int type);
     // The step of the area's history that Scintilla undoes or redoes with
     // this insertion or removal (none for a new edit), noted on a user's edit.
-    const TextAreaHistory::Step* stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type);
+    const History::Step* stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type);
     void followKeyInsert();
     // The bytes and map of text the user inserted.
     text::MappedPiece pieceFor(const QByteArray& shownText) const;
@@ -325,11 +327,11 @@ private:
     // The bytes behind the shown text where they are not the shown text:
     // labels that are not UTF-8, and text shown with display breaks.
     std::optional<text::MappedText> m_mapped;
-    TextAreaHistory m_history;
+    History m_history;
     bool m_loading = false;        // the program itself is replacing the shown text
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
-    std::optional<TextAreaKeyEdits> m_key;
+    std::optional<KeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
     CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
@@ -341,4 +343,4 @@ private:
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
 };
 
-}  // namespace platform
+}  // namespace editor

@@ -1,4 +1,4 @@
-#include "platform/controls/textarea_units.h"
+#include "editor/textarea_units.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace editor {
 
 namespace {
 
@@ -210,4 +210,4 @@ qint64 ShownUnits::positionAt(qint64 units) {
     return to;
 }
 
-}  // namespace platform
+}  // namespace editor

@@ -25,7 +25,7 @@ class QKeyEvent;
 class QsciScintilla;
 class QsciScintillaBase;
 
-namespace platform {
+namespace editor {
 
 class CaretMoves {
 public:
@@ -80,4 +80,4 @@ private:
     long m_rowCaret = -1;
 };
 
-}  // namespace platform
+}  // namespace editor

@@ -25,7 +25,7 @@
 
 class QsciScintillaBase;
 
-namespace platform {
+namespace editor {
 
 class IdleWrapping : public QObject {
 public:
@@ -59,4 +59,4 @@ private:
     bool m_held = false;  // Scintilla's idle work is stopped and waits for us
 };
 
-}  // namespace platform
+}  // namespace editor
