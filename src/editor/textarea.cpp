@@ -314,7 +314,7 @@ void TextArea::appendShown(const text::DisplayText& added, const QByteArray& sou
     }
     if (!m_mapped)
         mapAsShown();
-    text::MappedPiece piece{source, added.map, {}};
+    MappedPiece piece{source, added.map, {}};
     QByteArray utf8 = added.utf8;
     if (!breaks.empty()) {
         text::BrokenText broken = text::withBreaks(added, breaks);
@@ -425,7 +425,7 @@ QByteArray TextArea::shownForUtf8(const QByteArray& utf8) const {
 
 void TextArea::appendText(const QByteArray& utf8) {
     const QByteArray shown = shownForUtf8(utf8);
-    const text::MappedPiece piece = pieceFor(shown);
+    const MappedPiece piece = pieceFor(shown);
     appendShown({shown, piece.map}, piece.source);
     emit TextChange();
 }

@@ -11,7 +11,7 @@
 // For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
 // no copy of the text however large it is. For other labels the area keeps
 // the source bytes beside the shown UTF-8 and the map between the two
-// (text::MappedText), and patches both on each edit; undo and redo put back
+// (MappedText), and patches both on each edit; undo and redo put back
 // the bytes an edit removed or inserted, not its shown text encoded again.
 // The map keeps one entry per run of characters of equal widths (ASCII, most
 // of a bookmark file, is one such run), so it stays small and an edit stays
@@ -42,14 +42,14 @@
 // through TextAreaAccessible, which finds offsets without counting from the
 // start of the text.
 
-#include "editor/textarea_history.h"
+#include "editor/core/history.h"
+#include "editor/core/mapped_text.h"
 #include "editor/textarea_loading.h"
 #include "editor/textarea_mouse.h"
 #include "editor/textarea_moves.h"
 #include "editor/textarea_units.h"
 #include "editor/textarea_wrapping.h"
 #include "text/encodings.h"
-#include "text/mapped_text.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -304,7 +304,7 @@ private:
     const History::Step* stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type);
     void followKeyInsert();
     // The bytes and map of text the user inserted.
-    text::MappedPiece pieceFor(const QByteArray& shownText) const;
+    MappedPiece pieceFor(const QByteArray& shownText) const;
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
     // redo take an edit and the breaks placed after it together.
@@ -326,7 +326,7 @@ private:
     int m_row = text::kSystemDefaultRow;
     // The bytes behind the shown text where they are not the shown text:
     // labels that are not UTF-8, and text shown with display breaks.
-    std::optional<text::MappedText> m_mapped;
+    std::optional<MappedText> m_mapped;
     History m_history;
     bool m_loading = false;        // the program itself is replacing the shown text
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly

@@ -18,9 +18,7 @@ namespace editor {
 
 namespace {
 
-text::MappedPiece asItsOwnBytes(const QByteArray& shown) {
-    return {shown, text::DisplayMap::identity(shown.size()), {}};
-}
+MappedPiece asItsOwnBytes(const QByteArray& shown) { return {shown, text::DisplayMap::identity(shown.size()), {}}; }
 
 }  // namespace
 
@@ -109,7 +107,7 @@ void TextArea::followKeyInsert() {
     tellAccessibleInserted(position, length);
 }
 
-text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
+MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     // UTF-8 shows bytes as they are, bytes that form no character included.
     if (text::isUtf8Row(m_row))
         return asItsOwnBytes(shownText);
@@ -117,7 +115,7 @@ text::MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
     // text comes in as the label shows it (shownFor); a character inserted
     // otherwise, which the label cannot write, maps to the substitute it
     // became.
-    text::MappedPiece piece;
+    MappedPiece piece;
     piece.source = text::Encoder(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArray())
                        .encode(text::fromUtf8(shownText), &piece.map);
     return piece;
@@ -160,9 +158,9 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
         m_history.clear();  // no longer in step: nothing of it can be trusted
         return;
     }
-    std::optional<text::MappedPiece> piece;
+    std::optional<MappedPiece> piece;
     if (m_placingBreaks)
-        piece = text::displayBreak();
+        piece = displayBreak();
     else if (m_mapped)
         piece = pieceFor(text::copyOf({shownText, length}));
     if (m_mapped)
@@ -175,7 +173,7 @@ void TextArea::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
     const History::Step* step = stepUndoneOrRedone(false, position, length, type);
-    std::optional<text::MappedPiece> removed;
+    std::optional<MappedPiece> removed;
     if (m_mapped)
         removed = m_mapped->remove(position, length);
     if (step)

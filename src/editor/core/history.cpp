@@ -1,4 +1,4 @@
-#include "editor/textarea_history.h"
+#include "editor/core/history.h"
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 // only a marker for them instead, and the area undoes and redoes an append
 // itself, keeping its shown text only while it is undone.
 
-#include "text/mapped_text.h"
+#include "editor/core/mapped_text.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -32,7 +32,7 @@ public:
         qint64 length = 0;
         bool breaksOnly = false;  // the area's own action, placing display breaks
         // What the text stood for; none where the shown text was its own bytes.
-        std::optional<text::MappedPiece> piece{};
+        std::optional<MappedPiece> piece{};
         bool appended = false;    // the program's append, undone and redone by the area
         QByteArray undoneText{};  // an undone append's shown text, for its redo
     };

@@ -1,4 +1,4 @@
-#include "text/mapped_text.h"
+#include "editor/core/mapped_text.h"
 
 #include "text/parallel.h"
 #include "text/result_buffer.h"
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-namespace text {
+namespace editor {
 
 MappedPiece displayBreak() {
     MappedPiece piece;
@@ -16,7 +16,7 @@ MappedPiece displayBreak() {
     return piece;
 }
 
-MappedText::MappedText(QByteArray source, DisplayMap map, DisplayBreaks breaks)
+MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks)
     : m_source(std::move(source)), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
@@ -31,9 +31,9 @@ void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
         return;
     const qsizetype size = m_source.size();
     if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
-        ResultBuffer grown;
+        text::ResultBuffer grown;
         grown.reserve(size + std::max(bytes.size(), size / 4));
-        copyInto(grown.extend(size), m_source);
+        text::copyInto(grown.extend(size), m_source);
         m_source = std::move(grown).take();
     }
     m_source.resize(size + bytes.size());  // within the room: the block stays
@@ -52,4 +52,4 @@ MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {
     return piece;
 }
 
-}  // namespace text
+}  // namespace editor

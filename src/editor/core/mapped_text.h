@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace text {
+namespace editor {
 
 // A stretch of shown text as the bytes it stands for: what an edit inserts
 // or removes, kept so that undoing the removal puts back exactly these bytes.
 struct MappedPiece {
     QByteArray source;
-    DisplayMap map;
+    text::DisplayMap map;
     std::vector<std::int64_t> breaks;  // shown offsets within the piece
 };
 
@@ -29,11 +29,11 @@ MappedPiece displayBreak();
 class MappedText {
 public:
     MappedText() = default;
-    MappedText(QByteArray source, DisplayMap map, DisplayBreaks breaks = {});
+    MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks = {});
 
     const QByteArray& source() const { return m_source; }
-    const DisplayMap& map() const { return m_map; }
-    const DisplayBreaks& breaks() const { return m_breaks; }
+    const text::DisplayMap& map() const { return m_map; }
+    const text::DisplayBreaks& breaks() const { return m_breaks; }
     std::int64_t shownLength() const { return m_map.shownLength(); }
 
     // A piece inserted at a shown character boundary; returns the byte
@@ -55,8 +55,8 @@ private:
     void insertBytes(qsizetype at, QByteArrayView bytes);
 
     QByteArray m_source;
-    DisplayMap m_map;
-    DisplayBreaks m_breaks;
+    text::DisplayMap m_map;
+    text::DisplayBreaks m_breaks;
 };
 
-}  // namespace text
+}  // namespace editor
