@@ -95,6 +95,12 @@
 
 namespace {
 
+// Scintilla's messages, which the text area keeps to itself: the benchmark
+// places the caret and reads the selection through the area's Scintilla
+// base, as it can in sources from before the area had operations of its
+// own for them.
+QsciScintillaBase& scintillaOf(QsciScintillaBase& area) { return area; }
+
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kConvertingRow = 94;  // windows-latin1: read through a converter
 constexpr int kSystemDefaultRow = 78;
@@ -322,7 +328,7 @@ public:
     void setText(const QByteArray& text, int row = kSystemDefaultRow) {
         m_w->TextArea1->setBytes(text, row);
         m_w->Label2->setText(QStringLiteral("Status : "));
-        m_w->TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        scintillaOf(*m_w->TextArea1).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
         waitIdle();
     }
 
@@ -528,8 +534,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             QApplication::sendEvent(view, &event);
         };
         const auto selected = [area] {
-            return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
-                   area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            return scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
+                   scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         };
         const QPoint start(20, 10);
         const QPoint there(view->width() / 2, view->height() / 2);
@@ -546,8 +552,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         b.measure(
             dragNamed("over the text"), n,
             [&] {
-                area->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                                    area->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+                scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                                                 scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
                 mouse(QEvent::MouseMove, there);
             },
             [&] { return selected() > n / 2; });
@@ -577,8 +583,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
             {"middle",
              [area] {
-                 const auto middle = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
-                 area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+                 const auto middle = scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+                 scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
              }},
             {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
         };

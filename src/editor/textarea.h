@@ -1,26 +1,48 @@
 #pragma once
-// The multi-line text area that holds a document as bytes labelled with a
-// text encoding (a row of the encodings list).
+// The editor: the multi-line text area that holds a document as bytes
+// labelled with a text encoding (a row of the encodings list), and the one
+// way the windows reach that text. To the toolkit it is a QScintilla widget
+// (focus, keys, mouse and accessibility are a text widget's); its text is
+// the area's alone: Scintilla's messages and QScintilla's own ways of
+// changing the text or the document are closed on a TextArea, and nothing
+// outside src/editor/ sends them.
 //
-// The bytes are the document: what is saved and what its size counts. The
-// area shows them read in the label's encoding; a user's edit changes the
-// bytes in that encoding, and every byte the edit does not touch is kept
-// exactly, line ends (CR, LF, CR LF) and bytes not valid in the label
-// included. Relabelling changes only what is shown.
+// What it guarantees:
+// - The bytes are the document: what is saved and what its size counts. A
+//   user's edit changes the bytes in the label's encoding, and every byte
+//   the edit does not touch is kept exactly, line ends (CR, LF, CR LF) and
+//   bytes not valid in the label included; undo and redo put back the
+//   bytes an edit removed or inserted, not its shown text encoded again.
+// - Positions the windows give and get are byte offsets of the document
+//   (the selection, the caret, marks), whatever the label shows for them.
+// - The label only says how the bytes read: relabelling changes what is
+//   shown, never the bytes. What the area shows is always what its bytes
+//   read as in the label: text typed, put in by an input method, pasted or
+//   dropped is first written in the label's encoding, and a character the
+//   label has no bytes for goes in and shows as the substitute its bytes
+//   now hold.
 //
-// For UTF-8 labels Scintilla's own buffer holds the bytes, so an edit costs
-// no copy of the text however large it is. For other labels the area keeps
-// the source bytes beside the shown UTF-8 and the map between the two
-// (MappedText), and patches both on each edit; undo and redo put back
-// the bytes an edit removed or inserted, not its shown text encoded again.
-// The map keeps one entry per run of characters of equal widths (ASCII, most
-// of a bookmark file, is one such run), so it stays small and an edit stays
+// Its operations:
+// - the document: bytes(), bytesInPlace(), byteLength(), label(),
+//   copyOfAll(); TextChange() when it changed, by the user or the program;
+// - whole-text changes: setBytes(), setLabel(), appendBytes(),
+//   appendInPieces(), appendText(), and a text made off the user-interface
+//   thread: orderLoading(), showLoaded();
+// - in bytes: selectBytes(), selectedBytes(), placeCaret(), showEnd(),
+//   colourBytes(), colourAt();
+// - the Edit commands: undo(), redo(), cut(), copy(), paste(),
+//   removeSelectedText(), selectAll();
+// - make(), the maker a design table's text area row names.
+// The shown side (shownPosition(), byteOffset(), shownText(), insertText())
+// works in positions of the shown UTF-8, for what looks at what is shown.
+//
+// How it keeps them: for UTF-8 labels Scintilla's own buffer holds the
+// bytes, so an edit costs no copy of the text however large it is. For
+// other labels the area keeps the source bytes beside the shown UTF-8 and
+// the map between the two (MappedText), and patches both on each edit. The
+// map keeps one entry per run of characters of equal widths (ASCII, most of
+// a bookmark file, is one such run), so it stays small and an edit stays
 // quick in a large text.
-//
-// What the area shows is always what its bytes read as in the label: text
-// typed, put in by an input method, pasted or dropped is first written in
-// the label's encoding, and a character the label has no bytes for goes in
-// and shows as the substitute its bytes now hold.
 //
 // A line longer than text::BreakRule's limit is shown in display lines of a
 // few kilobytes (text/display_breaks.h): Scintilla lays out a whole line for
@@ -41,6 +63,9 @@
 // listens, the area tells it of each change itself and answers its queries
 // through TextAreaAccessible, which finds offsets without counting from the
 // start of the text.
+//
+// What it takes from QScintilla beyond its documented interface is named,
+// and checked, in tests/editor/tst_qscintilla_contract.cpp.
 
 #include "editor/core/history.h"
 #include "editor/core/mapped_text.h"
@@ -55,6 +80,7 @@
 
 #include <QAccessible>
 #include <QByteArray>
+#include <QColor>
 #include <QStringView>
 
 #include <functional>
@@ -96,6 +122,12 @@ struct KeyEdits {
     void removed(qint64 position, qint64 length);
 };
 
+// A stretch of the document's bytes: `length` bytes from `offset`.
+struct ByteRange {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -105,21 +137,36 @@ public:
     // an area, read-only if the row says so.
     static QWidget* make(const platform::DesignRow& row, QWidget* parent);
 
+    // The document.
     QByteArray bytes() const;
     // The bytes without a copy: valid only until the document next changes,
     // for a caller that reads them at once.
     QByteArray bytesInPlace() const;
     qint64 byteLength() const;
     int label() const { return m_row; }
-
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its
     // size.
     QMimeData* copyOfAll() const;
 
+    // Whole-text changes.
     // Replaces the document by bytes labelled with an encodings row.
     void setBytes(const QByteArray& bytes, int row);
+    // Reads the same bytes in another encoding.
+    void setLabel(int row);
+    // Appends bytes that are in the current label's encoding.
+    void appendBytes(const QByteArray& bytes);
+    // The same for bytes `fill` hands on in pieces, after telling their
+    // size (room); it returns whether it handed on all of them. A UTF-8
+    // text takes them as they come, so that they are never held twice;
+    // when `fill` fails, nothing is appended and false comes back.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
+    // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
+    // so, through the whole-text path.
+    void appendText(const QByteArray& utf8);
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).
@@ -131,46 +178,21 @@ public:
     // area's label; false, with nothing changed, when it cannot be shown as
     // loaded (LoadingText::append refused a part).
     bool showLoaded(LoadingText&& loaded);
-    // Appends bytes that are in the current label's encoding.
-    void appendBytes(const QByteArray& bytes);
-    // The same for bytes `fill` hands on in pieces, after telling their
-    // size (room); it returns whether it handed on all of them. A UTF-8
-    // text takes them as they come, so that they are never held twice;
-    // when `fill` fails, nothing is appended and false comes back.
-    using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
-    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
-    // Inserts characters at a shown position as typing does: written in the
-    // label's encoding, and shown as those bytes read.
-    void insertText(qint64 shownPosition, QStringView characters);
-    // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
-    // so, through the whole-text path.
-    void appendText(const QByteArray& utf8);
-    // Reads the same bytes in another encoding.
-    void setLabel(int row);
+
+    // The selection, the caret and marks, in bytes of the document
+    // (textarea_bytes.cpp). Selects `length` bytes from `offset`, the caret
+    // at their end and in view (length 0: the caret stands there).
+    void selectBytes(ByteRange range);
+    ByteRange selectedBytes() const;
+    // The caret at a byte offset, nothing selected, in view.
+    void placeCaret(qint64 byteOffset);
     // Puts the caret at the end and keeps it in view while the lines there
     // are wrapped.
     void showEnd();
-
-    // A byte offset of the document as a position of the shown text, and
-    // back; an offset inside a character counts as the boundary after it.
-    qint64 shownPosition(qint64 byteOffset) const;
-    qint64 byteOffset(qint64 shownPosition) const;
-
-    // For assistive technology: a shown position as an offset in UTF-16 code
-    // units of the shown text, and back; the shown text between two positions.
-    qint64 accessibleOffset(qint64 shownPosition) const;
-    qint64 shownAtAccessibleOffset(qint64 offset) const;
-    QString shownText(qint64 from, qint64 to) const;
-    // Replaces shown text as a user's edit does.
-    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
-
-    // Wrapping keeps the layouts of the rows in view only. QScintilla keeps
-    // one for every line once wrapped, six times the text in memory, and a
-    // line laid out from memory makes Scintilla think wrapping cheap: after
-    // an edit it re-wraps thousands of such lines in one go, and the first
-    // lines not laid out before in that go held the window for 0.4 s.
-    void setWrapMode(WrapMode mode) override;
+    // Colours bytes: black is the text's own colour, any other colour a
+    // mark laid over it.
+    void colourBytes(ByteRange range, const QColor& colour);
+    QColor colourAt(qint64 byteOffset) const;
 
     // Edit commands, followed as a user's edits are. A copy of one plain
     // selection is the area's own: Scintilla copies a selection twice over
@@ -184,12 +206,27 @@ public:
     // whole 100 MiB export, again at every Shift+arrow after); selections
     // the area makes itself are offered with one copy.
     void selectAll(bool select = true) override;
-    // One selection from anchor to caret in the shown text, as Scintilla's
-    // SCI_SETSEL makes it (the caret scrolled into view if asked).
-    void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
     void undo() override;
     void redo() override;
     void removeSelectedText() override;
+
+    // The shown side. A byte offset of the document as a position of the
+    // shown text, and back; an offset inside a character counts as the
+    // boundary after it.
+    qint64 shownPosition(qint64 byteOffset) const;
+    qint64 byteOffset(qint64 shownPosition) const;
+    // The shown text between two positions, display breaks left out.
+    QString shownText(qint64 from, qint64 to) const;
+    // Inserts characters at a shown position as typing does: written in the
+    // label's encoding, and shown as those bytes read.
+    void insertText(qint64 shownPosition, QStringView characters);
+
+    // Wrapping keeps the layouts of the rows in view only. QScintilla keeps
+    // one for every line once wrapped, six times the text in memory, and a
+    // line laid out from memory makes Scintilla think wrapping cheap: after
+    // an edit it re-wraps thousands of such lines in one go, and the first
+    // lines not laid out before in that go held the window for 0.4 s.
+    void setWrapMode(WrapMode mode) override;
 
 signals:
     // The document changed, by the user or by the program.
@@ -215,7 +252,41 @@ protected:
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
+    friend class TextAreaAccessible;
+
+    // Scintilla's messages, and QScintilla's own ways of changing the text
+    // or the document, would go past what the area keeps beside Scintilla
+    // (the bytes, their map and display breaks, the history, the reader's
+    // units): on a TextArea they are the area's alone.
+    using QsciScintilla::append;
+    using QsciScintilla::clear;
+    using QsciScintilla::convertEols;
+    using QsciScintilla::document;
+    using QsciScintilla::indent;
+    using QsciScintilla::insert;
+    using QsciScintilla::insertAt;
+    using QsciScintilla::read;
+    using QsciScintilla::replace;
+    using QsciScintilla::replaceSelectedText;
+    using QsciScintilla::setDocument;
+    using QsciScintilla::setIndentation;
+    using QsciScintilla::setLexer;
+    using QsciScintilla::setText;
+    using QsciScintilla::setUtf8;
+    using QsciScintilla::unindent;
+    using QsciScintillaBase::SendScintilla;
+    using QsciScintillaBase::SendScintillaPtrResult;
+
     void accessibilityActiveChanged(bool active) override;
+    // For assistive technology (TextAreaAccessible): a shown position as an
+    // offset in UTF-16 code units of the shown text, and back; shown text
+    // replaced as a user's edit does.
+    qint64 accessibleOffset(qint64 shownPosition) const;
+    qint64 shownAtAccessibleOffset(qint64 offset) const;
+    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
+    // One selection from anchor to caret in the shown text, as Scintilla's
+    // SCI_SETSEL makes it (the caret scrolled into view if asked).
+    void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
     bool shownAsSource() const { return !m_mapped; }  // the shown buffer is the source bytes
     QByteArray shown() const;
     // The shown text where Scintilla keeps it, valid until it next changes.

@@ -12,7 +12,7 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-long send(TextArea* area, unsigned int message, qint64 w = 0, qint64 l = 0) {
+long send(Sci* area, unsigned int message, qint64 w = 0, qint64 l = 0) {
     return area->SendScintilla(message, static_cast<unsigned long>(w), static_cast<long>(l));
 }
 

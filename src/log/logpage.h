@@ -36,7 +36,7 @@ public:
     void setCaret(qint64 position) { select(position, 0); }
 
 private:
-    qint64 shownPosition(qint64 byteOffset) const;
+    qint64 boundaryAt(qint64 byteOffset) const;
 
     QByteArray m_bytes;
     editor::TextArea* m_view;

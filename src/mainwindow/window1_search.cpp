@@ -18,8 +18,8 @@ void Window1::BevelButton10_Action(QToolButton* button) {
     button->setEnabled(false);
     const auto enable = qScopeGuard([button] { button->setEnabled(true); });
     const std::int64_t length = TextArea1->byteLength();
-    window1::colourBytes(*TextArea1, {0, length}, Qt::black);  // clears the marks of SearchAll
-    window1::selectBytes(*TextArea1, {length, 0});
+    TextArea1->colourBytes({0, length}, Qt::black);  // clears the marks of SearchAll
+    TextArea1->selectBytes({length, 0});
     Label2->setText(QStringLiteral("Status : Reset Completed TEST"));
 }
 

@@ -3,6 +3,7 @@
 // messages, keys pressed as a user presses them, and the area beside
 // Scintilla itself.
 
+#include "editor/scintilla_messages.h"
 #include "editor/textarea.h"
 #include "text/encodings.h"
 

@@ -23,16 +23,82 @@
 
 namespace {
 
+// Scintilla's messages and QScintilla's own ways of changing the text or
+// the document would go past the area's bytes, map and history: each
+// compiles on Scintilla itself, none on a TextArea.
+template <class View>
+concept SendsMessages = requires(View& view) {
+    view.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+};
+template <class View>
+concept SetsText = requires(View& view) {
+    view.setText(QString());
+};
+template <class View>
+concept Appends = requires(View& view) {
+    view.append(QString());
+};
+template <class View>
+concept Inserts = requires(View& view) {
+    view.insert(QString());
+};
+template <class View>
+concept InsertsAt = requires(View& view) {
+    view.insertAt(QString(), 0, 0);
+};
+template <class View>
+concept ReplacesSelection = requires(View& view) {
+    view.replaceSelectedText(QString());
+};
+template <class View>
+concept Clears = requires(View& view) {
+    view.clear();
+};
+template <class View>
+concept Reads = requires(View& view) {
+    view.read(nullptr);
+};
+template <class View>
+concept ChangesCodePage = requires(View& view) {
+    view.setUtf8(false);
+};
+template <class View>
+concept SharesDocuments = requires(View& view) {
+    view.document();
+};
+template <class View>
+concept SwapsDocuments = requires(View& view, const QsciDocument& document) {
+    view.setDocument(document);
+};
+template <class View>
+concept ConvertsLineEnds = requires(View& view) {
+    view.convertEols(QsciScintilla::EolUnix);
+};
+static_assert(SendsMessages<QsciScintilla> && !SendsMessages<editor::TextArea>);
+static_assert(SetsText<QsciScintilla> && !SetsText<editor::TextArea>);
+static_assert(Appends<QsciScintilla> && !Appends<editor::TextArea>);
+static_assert(Inserts<QsciScintilla> && !Inserts<editor::TextArea>);
+static_assert(InsertsAt<QsciScintilla> && !InsertsAt<editor::TextArea>);
+static_assert(ReplacesSelection<QsciScintilla> && !ReplacesSelection<editor::TextArea>);
+static_assert(Clears<QsciScintilla> && !Clears<editor::TextArea>);
+static_assert(Reads<QsciScintilla> && !Reads<editor::TextArea>);
+static_assert(ChangesCodePage<QsciScintilla> && !ChangesCodePage<editor::TextArea>);
+static_assert(SharesDocuments<QsciScintilla> && !SharesDocuments<editor::TextArea>);
+static_assert(SwapsDocuments<QsciScintilla> && !SwapsDocuments<editor::TextArea>);
+static_assert(ConvertsLineEnds<QsciScintilla> && !ConvertsLineEnds<editor::TextArea>);
+
 // What a user's typing does: an insertion at a byte offset of the shown text.
 void typeAt(editor::TextArea& area, qint64 shownOffset, const QByteArray& utf8) {
-    area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(shownOffset), utf8.constData());
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(shownOffset),
+                                    utf8.constData());
 }
 
 void deleteAt(editor::TextArea& area, qint64 shownOffset, qint64 length) {
-    area.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(shownOffset), long(length));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(shownOffset),
+                                    long(length));
 }
 
-qint64 shownLength(editor::TextArea& area) { return area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+qint64 shownLength(editor::TextArea& area) { return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
 
 // A line of bookmarks without line ends, long enough to be shown in display
 // lines; blanks only between ASCII characters.
@@ -280,10 +346,10 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
         return std::pair(text::toDisplay(area.bytes(), row).utf8, area.text().toUtf8());
     };
     const auto characterAfter = [&](qint64 at, long characters) {
-        return qint64(
-            area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(at), characters));
+        return qint64(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE,
+                                                      static_cast<unsigned long>(at), characters));
     };
-    const auto shownLength = [&] { return qint64(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
+    const auto shownLength = [&] { return qint64(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH)); };
 
     // Insertions at the start and every third character after, then at the end.
     qint64 at = 0;
@@ -345,8 +411,8 @@ void TestTextArea::randomEditsUndoAndRedoInStep() {
     QByteArray last = first;  // where redoing everything leads
     QString steps;            // told when a step fails
     const auto characterAt = [&](qint64 from, int characters) {
-        return qint64(area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, static_cast<unsigned long>(from),
-                                         long(characters)));
+        return qint64(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE,
+                                                      static_cast<unsigned long>(from), long(characters)));
     };
     for (int step = 0; step < 40; ++step) {
         const qint64 length = shownLength(area);
@@ -365,7 +431,7 @@ void TestTextArea::randomEditsUndoAndRedoInStep() {
             const qint64 to = characterAt(from, 1 + random.bounded(5));
             if (from < 0 || to <= from)
                 break;
-            area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+            scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
             area.removeSelectedText();
             steps += QStringLiteral("remove %1-%2, ").arg(from).arg(to);
             last = area.bytes();
@@ -443,10 +509,10 @@ void TestTextArea::keysKeepBytesAndShownInStep() {
     QSignalSpy changes(&area, &editor::TextArea::TextChange);
     const auto select = [&](long fromCharacter, long toCharacter) {
         const auto at = [&](long character) {
-            return area.SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, character);
+            return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, character);
         };
-        area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at(fromCharacter)),
-                           at(toCharacter));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at(fromCharacter)),
+                                        at(toCharacter));
     };
     const std::function<void()> keys[] = {
         [&] {
@@ -496,7 +562,7 @@ void TestTextArea::positionsFollowEdits() {
                                       "a\xE9\xE9z"));
     QCOMPARE(area.shownPosition(3), 6);
     QCOMPARE(area.byteOffset(6), 3);
-    QCOMPARE(area.shownPosition(5), area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    QCOMPARE(area.shownPosition(5), scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     area.setLabel(rowNamed("UTF8"));
     QCOMPARE(area.shownPosition(3), 3);
     QCOMPARE(area.byteOffset(4), 4);
@@ -569,7 +635,7 @@ void TestTextArea::appendsUndoAndRedoWhole() {
         QCOMPARE(area.bytes(), states[k]);
         checkShownAsBytes(area, row);
         if (k == 2)
-            QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), shownLength(area));
+            QCOMPARE(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), shownLength(area));
     }
     // Undone by key, then replaced by the user's next edit.
     press(area, "Ctrl+Z");
@@ -580,7 +646,7 @@ void TestTextArea::appendsUndoAndRedoWhole() {
     QVERIFY(!area.isRedoAvailable());
     // Undone by Scintilla's own message, outside any of the area's edits.
     area.appendBytes(appended);
-    area.SendScintilla(QsciScintillaBase::SCI_UNDO);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_UNDO);
     QTRY_COMPARE(area.bytes(), states[1] + "z");
     checkShownAsBytes(area, row);
 }
@@ -671,7 +737,7 @@ void TestTextArea::loadedTextShowsAsSetBytes() {
     area.show();
     area.setBytes(before, utf8);
     QTest::keyClicks(&area, "Q");  // a step the new text leaves behind
-    area.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50UL);
     area.setReadOnly(readOnly);
     const long eolMode = send(area, QsciScintillaBase::SCI_GETEOLMODE);
     QSignalSpy changes(&area, &editor::TextArea::TextChange);
@@ -838,7 +904,7 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
     editor::TextArea area;
     const QByteArray before = text::encode(u"<", row);
     area.setBytes(before, row);
-    area.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
     if (how == "keys") {
         for (QChar c : typed)
             QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -852,7 +918,7 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
         QApplication::clipboard()->setText(typed);
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
     } else {
-        area.insertText(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), typed);
+        area.insertText(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH), typed);
     }
     QCOMPARE(area.bytes(), before + expected);
     QCOMPARE(area.text(), QString::fromUtf8(text::toDisplay(before + expected, row).utf8));
@@ -909,10 +975,10 @@ void TestTextArea::controlEndGoesToTheEnd() {
     QFETCH(long, anchor);
     editor::TextArea area;
     area.setBytes("line one\r\nend", rowNamed("UTF8"));
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
     QTest::keyClick(&area, Qt::Key_End, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
-    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETANCHOR), anchor);
+    QCOMPARE(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
+    QCOMPARE(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETANCHOR), anchor);
 }
 
 // A reader counts in UTF-16 code units of the shown text: two-byte and
@@ -947,24 +1013,24 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     editor::TextAreaAccessible interface(&area);
     QAccessibleTextInterface* reader = interface.textInterface();
     QVERIFY(reader);
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
     QCOMPARE(reader->cursorPosition(), offset);
     const QString shown = area.text();
     QCOMPARE(reader->characterCount(), shown.size());
     QCOMPARE(reader->text(offset, reader->characterCount()), shown.mid(offset));
     reader->setSelection(0, 0, offset);
-    QCOMPARE(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), long(shownPosition));
+    QCOMPARE(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), long(shownPosition));
     int start = -1, end = -1;
     reader->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, offset);
     // Scintilla's index follows an edit before the caret.
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
-    area.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
     QCOMPARE(reader->cursorPosition(), shownPosition > 0 ? offset + 3 : offset);
     // A whole new text: the reader's offsets are the new text's.
     area.setBytes("new\n" + bytes, rowNamed(label.toLatin1()));
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 4);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 4);
     QCOMPARE(reader->cursorPosition(), offset + 4);
     QCOMPARE(reader->characterCount(), area.text().size());
     // The same for a text loaded and swapped in.
@@ -972,7 +1038,7 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     if (std::optional<editor::LoadingText> loading = order ? order->make() : std::nullopt) {
         QVERIFY(loading->append("\xC3\xA9new\n" + bytes));
         QVERIFY(area.showLoaded(std::move(*loading)));
-        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 6);
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition) + 6);
         QCOMPARE(reader->cursorPosition(), offset + 5);
         QCOMPARE(reader->characterCount(), area.text().size());
         QCOMPARE(reader->text(0, reader->characterCount()), area.text());
@@ -1014,8 +1080,9 @@ void TestTextArea::undoPutsBackTheBytesNotTheirSubstitutes() {
     editor::TextArea area;
     area.setBytes(bytes, row);
     // Everything after the first character, the substitute included.
-    const long first = area.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, 0UL);
-    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(first), long(shownLength(area)));
+    const long first = scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, 0UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(first),
+                                    long(shownLength(area)));
     if (how == "Delete")
         QTest::keyClick(&area, Qt::Key_Delete);
     else if (how == "Ctrl+X")
@@ -1158,7 +1225,8 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     QVERIFY(!breaks.isEmpty());
     const qint64 at = breaks.front();
     const qint64 byteAt = area.byteOffset(at);
-    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at + anchor), long(at + caret));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(at + anchor),
+                                    long(at + caret));
     if (keys == "Return") {
         QTest::keyClick(&area, Qt::Key_Return);
     } else if (keys == "Backspace") {
@@ -1217,12 +1285,12 @@ void TestTextArea::copiesLeaveDisplayBreaksOut() {
     // Across two breaks; the line commands take the display line the caret is on.
     qint64 from = breaks[0] - 5;
     qint64 to = breaks[2] + 5;
-    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
     const bool lineCommand = keys == "Ctrl+Shift+T" || keys == "Ctrl+L";
     if (lineCommand) {
         from = breaks[0] + 1;
         to = breaks[1] + 1;
-        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(from + 3));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(from + 3));
     }
     const qint64 byteFrom = area.byteOffset(from);
     const qint64 byteTo = area.byteOffset(to);
@@ -1258,12 +1326,13 @@ void TestTextArea::readerGetsNoDisplayBreaks() {
     QVERIFY(breaks.size() >= 2);
     for (const qint64 shown : {breaks[1], breaks[1] + 1, breaks[1] + 7}) {
         const int offset = int(QString::fromUtf8(bytes.left(area.byteOffset(shown))).size());
-        area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shown));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shown));
         QCOMPARE(reader->cursorPosition(), offset);
         reader->setSelection(0, offset, offset + 5);
-        QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)), area.byteOffset(shown));
-        QCOMPARE(area.shownText(area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
-                                area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)),
+        QCOMPARE(area.byteOffset(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)),
+                 area.byteOffset(shown));
+        QCOMPARE(area.shownText(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART),
+                                scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)),
                  characters.mid(offset, 5));
         int start = -1, end = -1;
         QCOMPARE(reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).contains('\n'), false);
@@ -1278,7 +1347,7 @@ void TestTextArea::readingInPlaceMovesNothing() {
     const QByteArray text = QByteArray("a short line\n").repeated(100000);
     area.setBytes(text, rowNamed("UTF8"));
     const auto* block = reinterpret_cast<const char*>(
-        area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
     QCOMPARE(static_cast<const void*>(area.bytesInPlace().constData()), static_cast<const void*>(block));
     QVERIFY(area.bytesInPlace() == text);
 }
@@ -1288,7 +1357,7 @@ void TestTextArea::readingInPlaceMovesNothing() {
 void TestTextArea::typingAfterAWholeTextMovesNothing() {
     editor::TextArea area;
     area.setBytes(QByteArray("a short line\n").repeated(100000), rowNamed("UTF8"));
-    const auto block = [&] { return area.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L); };
+    const auto block = [&] { return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L); };
     const long before = block();
     area.showEnd();
     QTest::keyClicks(&area, "typed at the end");
@@ -1302,10 +1371,10 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
 void TestTextArea::rectanglesPasteAsRectangles() {
     editor::TextArea area;
     area.setBytes("ab\nab\nab", rowNamed("UTF8"));
-    area.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
-    area.SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
     area.copy();
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     area.paste();
     QCOMPARE(area.bytes(), QByteArray("aba\naba\naba"));
 }
@@ -1367,9 +1436,9 @@ void TestTextArea::pasteReplacesTheSelection() {
     QFETCH(QByteArray, after);
     QFETCH(qint64, caretByte);
     editor::TextArea area;
-    area.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     area.setBytes(bytes, rowNamed(label.toLatin1()));
-    area.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
     auto* data = new QMimeData;
     if (asBytes) {
         data->setData(QStringLiteral("text/plain;charset=utf-8"), pasted);
@@ -1383,7 +1452,7 @@ void TestTextArea::pasteReplacesTheSelection() {
     else
         area.paste();
     QCOMPARE(area.bytes(), after);
-    QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), caretByte);
+    QCOMPARE(area.byteOffset(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), caretByte);
     area.undo();
     QCOMPARE(area.bytes(), bytes);
 }
@@ -1393,14 +1462,14 @@ void TestTextArea::pasteReplacesTheSelection() {
 void TestTextArea::pasteOfALongLinePlacesBreaks() {
     editor::TextArea area;
     area.setBytes("before\nafter", rowNamed("UTF8"));
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 7UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 7UL);
     const QByteArray line = flatLine("\xC3\xA9");
     QGuiApplication::clipboard()->setText(QString::fromUtf8(line));
     QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(area.bytes(), "before\n" + line + "after");
     checkShownAsBytes(area, rowNamed("UTF8"));
     QVERIFY(!displayBreaks(area).isEmpty());
-    QCOMPARE(area.byteOffset(area.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 7 + line.size());
+    QCOMPARE(area.byteOffset(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 7 + line.size());
     area.undo();
     QCOMPARE(area.bytes(), QByteArray("before\nafter"));
 }
@@ -1422,8 +1491,8 @@ void TestTextArea::enabledLookFollowsTheState() {
     QFETCH(QString, steps);
     QFETCH(bool, looksEnabled);
     const auto look = [](editor::TextArea& area) {
-        return std::pair(area.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL),
-                         area.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL));
+        return std::pair(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL),
+                         scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL));
     };
     editor::TextArea reference;
     reference.show();

@@ -2,6 +2,7 @@
 // size, the smallest size and 100 pixels wider and taller; the byte count.
 
 #include "app/core/module1.h"
+#include "editor/scintilla_messages.h"
 #include "editor/textarea.h"
 #include "gui_test_main.h"
 #include "mainwindow/window1.h"
@@ -324,7 +325,7 @@ void TestWindow1::byteCount() {
     m_window->TextArea1->setBytes(bytes, 78);
     QCOMPARE(m_window->TextField1->text(), shown);
     // Typing counts too.
-    m_window->TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
+    scintillaOf(*m_window->TextArea1).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
     QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size() + 3));
 }
 
