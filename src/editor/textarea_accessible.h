@@ -5,8 +5,10 @@
 // QScintilla's own interface counts characters from the start of the text
 // for each offset it gives or takes, so in a large text every caret move
 // costs tens or hundreds of milliseconds while a reader listens. This one
-// keeps Scintilla's index of where each line starts in UTF-16 code units,
-// so an offset costs a lookup and a count within one line.
+// takes its offsets from the area, which keeps the code units of the shown
+// text in blocks of about 64 KiB, each counted when first needed and again
+// after an edit in it (ShownUnits): an offset costs a sum over the blocks
+// before it and a count within one block. Display breaks count for nothing.
 
 #include <QAccessibleWidget>
 

@@ -847,8 +847,9 @@ void TestTextArea::reportsEveryChange() {
     QCOMPARE(area.bytes(), QByteArray("bc!"));
 }
 
-// A screen reader gets QScintilla's text interface, with character offsets;
-// without one the area is a plain accessible widget (see the header).
+// A screen reader gets the area's own text interface (TextAreaAccessible),
+// with offsets in UTF-16 code units; without one the area is a plain
+// accessible widget (see textarea.cpp).
 void TestTextArea::accessibleTextWhileListenedTo() {
     editor::TextArea area;
     area.setAccessibleName("TextArea1");
@@ -1024,7 +1025,7 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     reader->selection(0, &start, &end);
     QCOMPARE(start, 0);
     QCOMPARE(end, offset);
-    // Scintilla's index follows an edit before the caret.
+    // The reader's units (ShownUnits) follow an edit before the caret.
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(shownPosition));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xF0\x9F\x98\x80\n");
     QCOMPARE(reader->cursorPosition(), shownPosition > 0 ? offset + 3 : offset);
