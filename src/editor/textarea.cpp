@@ -124,7 +124,7 @@ void TextArea::accessibilityActiveChanged(bool) {
 qint64 TextArea::accessibleOffset(qint64 shownPosition) const {
     const qint64 units = const_cast<TextArea*>(this)->m_units.unitsBefore(shownPosition);
     // A display break is no character of the text.
-    return m_mapped ? units - m_mapped->breaks().countBefore(shownPosition) : units;
+    return units - m_model.breaksBefore(shownPosition);
 }
 
 qint64 TextArea::shownAtAccessibleOffset(qint64 offset) const {
@@ -138,7 +138,7 @@ qint64 TextArea::shownAtAccessibleOffset(qint64 offset) const {
     qint64 breaks = 0;
     while (true) {
         const qint64 position = shownAt(offset + breaks);
-        const qint64 before = m_mapped ? m_mapped->breaks().countBefore(position) : 0;
+        const qint64 before = m_model.breaksBefore(position);
         if (before == breaks || position >= length)
             return position;
         breaks = before;
@@ -149,8 +149,8 @@ QString TextArea::shownText(qint64 from, qint64 to) const {
     if (to <= from)
         return QString();
     const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
-    if (m_mapped && !m_mapped->breaks().isEmpty())
-        return QString::fromUtf8(text::withoutBreaks(shownRange, from, m_mapped->breaks()));
+    if (m_model.hasBreaks())
+        return QString::fromUtf8(m_model.withoutBreaks(shownRange, from));
     return QString::fromUtf8(shownRange);
 }
 
@@ -161,28 +161,11 @@ void TextArea::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
     });
 }
 
-const char* TextArea::shownPointer(qint64 from, qint64 length) const {
-    return reinterpret_cast<const char*>(const_cast<TextArea*>(this)->SendScintilla(
-        SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(length)));
-}
+QByteArray TextArea::bytes() const { return m_model.bytes(); }
 
-QByteArray TextArea::shownInPlace() const {
-    auto* self = const_cast<TextArea*>(this);
-    const auto length = self->SendScintilla(SCI_GETLENGTH);
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER)), length);
-}
+QByteArray TextArea::bytesInPlace() const { return m_model.bytesInPlace(); }
 
-QByteArray TextArea::shown() const { return text::copyOf(shownInPlace()); }
-
-QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
-
-QByteArray TextArea::bytesInPlace() const { return m_mapped ? m_mapped->source() : shownInPlace(); }
-
-qint64 TextArea::byteLength() const {
-    return m_mapped ? m_mapped->source().size() : const_cast<TextArea*>(this)->SendScintilla(SCI_GETLENGTH);
-}
-
-bool TextArea::isBreak(qint64 shownPosition) const { return m_mapped && m_mapped->breaks().contains(shownPosition); }
+qint64 TextArea::byteLength() const { return m_model.byteLength(); }
 
 void TextArea::setBytes(const QByteArray& bytes, int row) {
     // The shown text in place (bytesInPlace()) is about to be cleared: it is
@@ -197,26 +180,13 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
         showInPieces(bytes, row);
         // A line too long to show whole is shown again, with breaks.
         if (text::placeBreaks(shownInPlace()).empty()) {
-            m_row = row;
+            m_model.relabelled(row);
             emit TextChange();
             return;
         }
     }
-    // For a UTF-8 row the shown text shares the bytes.
-    text::DisplayText shownText = text::toDisplay(bytes, row);
-    const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
-    if (text::isUtf8Row(row) && breaks.empty()) {
-        shownText = {};
-        display(bytes, true, [this] { m_mapped.reset(); });
-    } else if (breaks.empty()) {
-        display(shownText.utf8, true, [&] { m_mapped.emplace(bytes, std::move(shownText.map)); });
-    } else {
-        text::BrokenText broken = text::withBreaks(shownText, breaks);
-        shownText = {};
-        display(broken.utf8, true,
-                [&] { m_mapped.emplace(bytes, std::move(broken.map), text::DisplayBreaks(std::move(broken.breaks))); });
-    }
-    m_row = row;
+    TextModel::Showing showing = TextModel::showingFor(bytes, row);
+    display(showing.utf8, true, [&] { m_model.replaced(std::move(showing.mapped), row); });
     emit TextChange();
 }
 
@@ -224,7 +194,7 @@ void TextArea::showInPieces(const QByteArray& bytes, int row) {
     text::DisplayMap map;
     display([&](const Room& room,
                 const Append& append) { map = text::toDisplayInPieces(bytes, text::encodingRow(row), room, append); },
-            true, [&] { m_mapped.emplace(bytes, std::move(map)); });
+            true, [&] { m_model.replaced(MappedText(bytes, std::move(map)), m_model.label()); });
 }
 
 std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
@@ -250,8 +220,8 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
     setWrapMode(wrap);
     if (told)
         tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
-    if (!text::isUtf8Row(m_row)) {
-        setLabel(m_row);  // relabelled meanwhile: shown as the label reads it
+    if (!text::isUtf8Row(label())) {
+        setLabel(label());  // relabelled meanwhile: shown as the label reads it
         return true;
     }
     emit TextChange();
@@ -286,54 +256,29 @@ void TextArea::adoptDocument(void* document) {
     // Shown from its start, as a text set whole is.
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
     // What the area kept of the old text goes with it.
-    m_history.clear();
     m_units.clear();
-    m_mapped.reset();
+    m_model.documentReplaced();
 }
 
 void TextArea::startEmpty() {
     adoptDocument(newDocument());
-    if (!text::isUtf8Row(m_row))
-        mapAsShown();  // an empty text of its label
+    m_model.startEmpty();
 }
 
 void TextArea::appendBytes(const QByteArray& bytes) {
-    appendShown(text::toDisplay(bytes, m_row), bytes);
+    appendShown(text::toDisplay(bytes, label()), bytes);
     emit TextChange();
 }
 
 void TextArea::appendShown(const text::DisplayText& added, const QByteArray& source) {
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    const qint64 column = lastLineLength();
-    const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
-    if (!m_mapped && breaks.empty()) {
-        displayAppend(added.utf8, [&] {
-            m_history.done({.inserted = true, .position = oldLength, .length = added.utf8.size(), .appended = true});
-        });
-        return;
-    }
-    if (!m_mapped)
-        mapAsShown();
-    MappedPiece piece{source, added.map, {}};
-    QByteArray utf8 = added.utf8;
-    if (!breaks.empty()) {
-        text::BrokenText broken = text::withBreaks(added, breaks);
-        utf8 = std::move(broken.utf8);
-        piece.map = std::move(broken.map);
-        piece.breaks = std::move(broken.breaks);
-    }
-    displayAppend(utf8, [&] {
-        m_mapped->insert(oldLength, piece);
-        m_history.done({.inserted = true,
-                        .position = oldLength,
-                        .length = utf8.size(),
-                        .piece = std::move(piece),
-                        .appended = true});
-    });
+    TextModel::Appending appending = m_model.appendingFor(added, source, lastLineLength());
+    displayAppend(appending.utf8,
+                  [&] { m_model.appended(oldLength, appending.utf8.size(), std::move(appending.piece)); });
 }
 
 bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
-    if (m_mapped || !text::isUtf8Row(m_row)) {
+    if (!m_model.shownAsSource() || !text::isUtf8Row(label())) {
         // Shown otherwise than as they are: made whole first.
         QByteArray bytes;
         if (!fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); }))
@@ -361,10 +306,7 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
         appendBytes(toBreak);
         return true;
     }
-    m_history.done({.inserted = true,
-                    .position = oldLength,
-                    .length = SendScintilla(SCI_GETLENGTH) - oldLength,
-                    .appended = true});
+    m_model.appended(oldLength, SendScintilla(SCI_GETLENGTH) - oldLength, std::nullopt);
     SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
     emit TextChange();
     return true;
@@ -401,31 +343,14 @@ qint64 TextArea::lastLineLength() {
     return length - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
 }
 
-void TextArea::mapAsShown() {
-    const QByteArray text = shown();
-    m_mapped.emplace(text, text::DisplayMap::identity(text.size()));
-}
-
-QByteArray TextArea::shownFor(QStringView characters) const {
-    if (text::isUtf8Row(m_row))
-        return characters.toUtf8();  // UTF-8 writes every character
-    const QByteArray& source = m_mapped->source();
-    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), source);
-    return text::toDisplay(text::Encoder(row, source).encode(characters), row).utf8;
-}
-
 void TextArea::insertText(qint64 shownPosition, QStringView characters) {
-    const QByteArray shown = shownFor(characters);
+    const QByteArray shown = m_model.shownFor(characters);
     userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
 }
 
-QByteArray TextArea::shownForUtf8(const QByteArray& utf8) const {
-    return text::isUtf8Row(m_row) ? text::wellFormedUtf8(utf8) : shownFor(text::fromUtf8(utf8));
-}
-
 void TextArea::appendText(const QByteArray& utf8) {
-    const QByteArray shown = shownForUtf8(utf8);
-    const MappedPiece piece = pieceFor(shown);
+    const QByteArray shown = m_model.shownForUtf8(utf8);
+    const MappedPiece piece = m_model.pieceFor(shown);
     appendShown({shown, piece.map}, piece.source);
     emit TextChange();
 }
@@ -466,13 +391,9 @@ void TextArea::showEnd() {
     keepCaretInView();
 }
 
-qint64 TextArea::shownPosition(qint64 byteOffset) const {
-    return m_mapped ? m_mapped->map().shownAt(byteOffset) : byteOffset;
-}
+qint64 TextArea::shownPosition(qint64 byteOffset) const { return m_model.shownPosition(byteOffset); }
 
-qint64 TextArea::byteOffset(qint64 shownPosition) const {
-    return m_mapped ? m_mapped->map().sourceAt(shownPosition) : shownPosition;
-}
+qint64 TextArea::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
 
 void TextArea::display(const QByteArray& utf8, bool replace, const std::function<void()>& follow) {
     display(
@@ -534,7 +455,7 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
             return;
         SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
         SendScintilla(SCI_EMPTYUNDOBUFFER);
-        m_history.clear();
+        m_model.forgetHistory();
     });
     // The room for the text that comes is made once, with room to spare:
     // whenever an insertion or reading the text in place
@@ -663,9 +584,9 @@ void TextArea::keyPressEvent(QKeyEvent* event) {
     // its bytes show: Scintilla would type a printable character only.
     QByteArray substituted;
     const QString typed = event->text();
-    if (!shownAsSource() && !typed.isEmpty() && typed.front().isPrint() &&
+    if (!m_model.shownAsSource() && !typed.isEmpty() && typed.front().isPrint() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        if (const QByteArray shown = shownFor(typed); shown != typed.toUtf8())
+        if (const QByteArray shown = m_model.shownFor(typed); shown != typed.toUtf8())
             substituted = shown;
     }
     reachOverBreak(*event);
@@ -686,8 +607,8 @@ void TextArea::inputMethodEvent(QInputMethodEvent* event) {
     userEdit(
         [&] {
             const QString committed = event->commitString();
-            if (!shownAsSource() && !committed.isEmpty()) {
-                const QString shown = text::fromUtf8(shownFor(committed));
+            if (!m_model.shownAsSource() && !committed.isEmpty()) {
+                const QString shown = text::fromUtf8(m_model.shownFor(committed));
                 if (shown != committed) {
                     QInputMethodEvent substituted(event->preeditString(), event->attributes());
                     substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
@@ -709,11 +630,11 @@ QByteArray TextArea::fromMimeData(const QMimeData* source, bool& rectangular) co
         if (!format.startsWith(QLatin1String("text/plain")))
             formats.setData(format, QByteArray());
     QsciScintilla::fromMimeData(&formats, rectangular);
-    return shownForUtf8(platform::mimeUtf8(*source));
+    return m_model.shownForUtf8(platform::mimeUtf8(*source));
 }
 
 QMimeData* TextArea::toMimeData(const QByteArray& text, bool rectangular) const {
-    const bool broken = m_mapped && !m_mapped->breaks().isEmpty();
+    const bool broken = m_model.hasBreaks();
     const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     if (rectangular) {
         // Marked as a rectangle as Scintilla marks one.
@@ -787,9 +708,9 @@ void TextArea::mouseReleaseEvent(QMouseEvent* event) {
 
 QMimeData* TextArea::copyOfAll() const {
     const QByteArray all = bytes();
-    if (text::isUtf8Row(m_row))
+    if (text::isUtf8Row(label()))
         return new platform::TextMime(all);
-    return new platform::TextMime([all, row = m_row] { return text::decode(all, row); });
+    return new platform::TextMime([all, row = label()] { return text::decode(all, row); });
 }
 
 bool TextArea::onePlainSelection() const {

@@ -36,13 +36,16 @@
 // The shown side (shownPosition(), byteOffset(), shownText(), insertText())
 // works in positions of the shown UTF-8, for what looks at what is shown.
 //
-// How it keeps them: for UTF-8 labels Scintilla's own buffer holds the
-// bytes, so an edit costs no copy of the text however large it is. For
-// other labels the area keeps the source bytes beside the shown UTF-8 and
-// the map between the two (MappedText), and patches both on each edit. The
-// map keeps one entry per run of characters of equal widths (ASCII, most of
-// a bookmark file, is one such run), so it stays small and an edit stays
-// quick in a large text.
+// How it keeps them: what needs no window (the bytes, their label, the map
+// and display breaks, the history) is the area's model, TextModel
+// (editor/core/); the area shows the text and turns Scintilla's notices
+// into the model's calls. For UTF-8 labels Scintilla's own buffer holds the
+// bytes, which the model reads in place, so an edit costs no copy of the
+// text however large it is. For other labels the model keeps the source
+// bytes beside the shown UTF-8 and the map between the two (MappedText),
+// and patches both on each edit. The map keeps one entry per run of
+// characters of equal widths (ASCII, most of a bookmark file, is one such
+// run), so it stays small and an edit stays quick in a large text.
 //
 // A line longer than text::BreakRule's limit is shown in display lines of a
 // few kilobytes (text/display_breaks.h): Scintilla lays out a whole line for
@@ -68,7 +71,8 @@
 // and checked, in tests/editor/tst_qscintilla_contract.cpp.
 
 #include "editor/core/history.h"
-#include "editor/core/mapped_text.h"
+#include "editor/core/text_model.h"
+#include "editor/scintilla_buffer.h"
 #include "editor/textarea_loading.h"
 #include "editor/textarea_mouse.h"
 #include "editor/textarea_moves.h"
@@ -143,7 +147,7 @@ public:
     // for a caller that reads them at once.
     QByteArray bytesInPlace() const;
     qint64 byteLength() const;
-    int label() const { return m_row; }
+    int label() const { return m_model.label(); }
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its
@@ -170,7 +174,7 @@ public:
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).
-    bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
+    bool showsLoaded() const { return m_model.showsLoaded(); }
     // A whole new text of about `size` bytes to be made and filled off this
     // thread (LoadingOrder::make); nullopt unless showsLoaded().
     std::optional<LoadingOrder> orderLoading(qint64 size) const;
@@ -287,14 +291,9 @@ private:
     // One selection from anchor to caret in the shown text, as Scintilla's
     // SCI_SETSEL makes it (the caret scrolled into view if asked).
     void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
-    bool shownAsSource() const { return !m_mapped; }  // the shown buffer is the source bytes
-    QByteArray shown() const;
     // The shown text where Scintilla keeps it, valid until it next changes.
-    QByteArray shownInPlace() const;
-    const char* shownPointer(qint64 from, qint64 length) const;
-    // The UTF-8 the area shows for characters written in its label.
-    QByteArray shownFor(QStringView characters) const;
-    QByteArray shownForUtf8(const QByteArray& utf8) const;
+    QByteArray shownInPlace() const { return m_buffer.whole(); }
+    const char* shownPointer(qint64 from, qint64 length) const { return m_buffer.range(from, length); }
     // Shows UTF-8 in place of the shown text, or after it; `follow` makes the
     // area's bytes follow, before a reader is told.
     void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
@@ -330,10 +329,6 @@ private:
     // Removes the end of the shown text from a position on, as the program's
     // own change: the bytes follow only in the reader's units.
     void removeEnd(qint64 position);
-    // From here on the shown text is kept as bytes and map; so far it is its
-    // own bytes.
-    void mapAsShown();
-    bool isBreak(qint64 shownPosition) const;
     // Runs a key Scintilla would wrap the whole text for (wrapsAllFirst) on
     // the text unwrapped, where only the rows in view are wrapped: it then
     // keeps the line at the top where it was, and the caret in view.
@@ -366,16 +361,12 @@ private:
     // failure): the area goes back to showing its bytes, once Scintilla is
     // done with the edit, and the failure is told.
     void editNotFollowed();
-    // Make the source bytes, the map and the history follow an insertion or
-    // removal of shown text.
+    // Make the model follow an insertion or removal of shown text, and note
+    // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
     void followRemove(qint64 position, qint64 length, int type);
-    // The step of the area's history that Scintilla undoes or redoes with
-    // this insertion or removal (none for a new edit), noted on a user's edit.
-    const History::Step* stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type);
+    void noteTurn(TextModel::Turn turn, const History::Step* step);
     void followKeyInsert();
-    // The bytes and map of text the user inserted.
-    MappedPiece pieceFor(const QByteArray& shownText) const;
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
     // redo take an edit and the breaks placed after it together.
@@ -394,11 +385,9 @@ private:
     void tellAccessibleRemoving(qint64 position, qint64 length);
     void tellAccessibleCaret();
 
-    int m_row = text::kSystemDefaultRow;
-    // The bytes behind the shown text where they are not the shown text:
-    // labels that are not UTF-8, and text shown with display breaks.
-    std::optional<MappedText> m_mapped;
-    History m_history;
+    ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
+    // The bytes, their label, the map and display breaks, the history.
+    TextModel m_model{m_buffer};
     bool m_loading = false;        // the program itself is replacing the shown text
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks

@@ -16,12 +16,6 @@
 
 namespace editor {
 
-namespace {
-
-MappedPiece asItsOwnBytes(const QByteArray& shown) { return {shown, text::DisplayMap::identity(shown.size()), {}}; }
-
-}  // namespace
-
 void KeyEdits::inserted(qint64 position, qint64 length) {
     if (from < 0) {
         from = position;
@@ -64,7 +58,7 @@ void TextArea::editNotFollowed() {
         [this] {
             m_editFailed = false;
             platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
-            setBytes(bytes(), m_row);
+            setBytes(bytes(), label());
         },
         Qt::QueuedConnection);
 }
@@ -107,86 +101,43 @@ void TextArea::followKeyInsert() {
     tellAccessibleInserted(position, length);
 }
 
-MappedPiece TextArea::pieceFor(const QByteArray& shownText) const {
-    // UTF-8 shows bytes as they are, bytes that form no character included.
-    if (text::isUtf8Row(m_row))
-        return asItsOwnBytes(shownText);
-    // Character by character, so the map matches what the area shows. The
-    // text comes in as the label shows it (shownFor); a character inserted
-    // otherwise, which the label cannot write, maps to the substitute it
-    // became.
-    MappedPiece piece;
-    piece.source = text::Encoder(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArray())
-                       .encode(text::fromUtf8(shownText), &piece.map);
-    return piece;
+namespace {
+
+// What Scintilla's notice says the edit is: a new one, or its undo or redo
+// of one.
+TextModel::Turn turnOf(int type) {
+    if (type & QsciScintillaBase::SC_PERFORMED_UNDO)
+        return TextModel::Turn::Undo;
+    if (type & QsciScintillaBase::SC_PERFORMED_REDO)
+        return TextModel::Turn::Redo;
+    return TextModel::Turn::New;
 }
 
-// Scintilla undoes and redoes the actions the area followed; a step out of
-// turn means the bytes can no longer follow undo, and the area shows its
-// bytes again.
-const History::Step* TextArea::stepUndoneOrRedone(bool inserting, qint64 position, qint64 length, int type) {
-    const History::Step* step = nullptr;
-    if (type & SC_PERFORMED_UNDO) {
-        step = m_history.undo(inserting, position, length);
-        if (m_key) {
-            m_key->undone = true;
-            m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
-        }
-    } else if (type & SC_PERFORMED_REDO) {
-        step = m_history.redo(inserting, position, length);
-        if (m_key)
-            m_key->redone = true;
-    } else {
-        return nullptr;
+}  // namespace
+
+void TextArea::noteTurn(TextModel::Turn turn, const History::Step* step) {
+    if (!m_key)
+        return;
+    if (turn == TextModel::Turn::Undo) {
+        m_key->undone = true;
+        m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
+    } else if (turn == TextModel::Turn::Redo) {
+        m_key->redone = true;
     }
-    if (!step && m_mapped)
-        throw std::logic_error("the text area's history is out of step with Scintilla's");
-    return step;
 }
 
 void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
     if (m_key)
         m_key->inserted(position, length);
-    const History::Step* step = stepUndoneOrRedone(true, position, length, type);
-    if (step) {
-        // Undone removals and redone insertions put back the bytes they stood for.
-        if (m_mapped)
-            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text::copyOf({shownText, length})));
-        return;
-    }
-    if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
-        m_history.clear();  // no longer in step: nothing of it can be trusted
-        return;
-    }
-    std::optional<MappedPiece> piece;
-    if (m_placingBreaks)
-        piece = displayBreak();
-    else if (m_mapped)
-        piece = pieceFor(text::copyOf({shownText, length}));
-    if (m_mapped)
-        m_mapped->insert(position, *piece);
-    m_history.done(
-        {.inserted = true, .position = position, .length = length, .breaksOnly = m_placingBreaks, .piece = piece});
+    const TextModel::Turn turn = turnOf(type);
+    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks));
 }
 
 void TextArea::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
-    const History::Step* step = stepUndoneOrRedone(false, position, length, type);
-    std::optional<MappedPiece> removed;
-    if (m_mapped)
-        removed = m_mapped->remove(position, length);
-    if (step)
-        return;
-    if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
-        m_history.clear();
-        return;
-    }
-    m_history.done({.inserted = false,
-                    .position = position,
-                    .length = length,
-                    .breaksOnly = m_placingBreaks,
-                    .piece = std::move(removed)});
+    const TextModel::Turn turn = turnOf(type);
+    noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
 void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
@@ -231,7 +182,7 @@ void TextArea::afterUserEdit(bool placeBreaks) {
             followAppendUndoOrRedo();
         }
     } else if (m_key->redone) {
-        while (m_history.next() && m_history.next()->breaksOnly) {
+        while (m_model.nextRedoPlacesBreaks()) {
             SendScintilla(SCI_REDO);
             followKeyInsert();
         }
@@ -245,13 +196,9 @@ void TextArea::followAppendUndoOrRedo() {
     if (how == 0)
         return;
     const bool undoing = how == SC_PERFORMED_UNDO;
-    History::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
-    if (!step) {
-        m_history.clear();  // no longer in step: nothing of it can be trusted
-        if (m_mapped)
-            throw std::logic_error("the text area's history is out of step with Scintilla's");
+    History::Step* step = m_model.appendInTurn(undoing);
+    if (!step)
         return;
-    }
     const qint64 position = step->position;
     const qint64 length = step->length;
     m_key->changed = true;
@@ -261,18 +208,14 @@ void TextArea::followAppendUndoOrRedo() {
     if (undoing) {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
-        step->undoneText = text::copyOf({shownPointer(position, length), length});
+        QByteArray undoneText = text::copyOf({shownPointer(position, length), length});
         removeEnd(position);
-        if (m_mapped)
-            m_mapped->remove(position, length);
+        m_model.appendUndone(*step, std::move(undoneText));
         m_key->removed(position, length);
     } else {
         m_key->redone = true;
-        const QByteArray text = std::exchange(step->undoneText, {});
-        display(text, false, [&] {
-            if (m_mapped)
-                m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text));
-        });
+        const QByteArray text = m_model.appendToRedo(*step);
+        display(text, false, [&] { m_model.appendRedone(*step, text); });
         m_key->inserted(position, length);
     }
     // The caret where Scintilla's own undo or redo would leave it, in view.
@@ -287,7 +230,9 @@ void TextArea::placeBreaksAround(qint64 from, qint64 to) {
     const qint64 length = SendScintilla(SCI_GETLENGTH);
     // The breaks next to or inside what the edit changed are placed anew,
     // in the display lines around it.
-    const auto touched = [&](qint64 position) { return position >= from - 1 && position <= to && isBreak(position); };
+    const auto touched = [&](qint64 position) {
+        return position >= from - 1 && position <= to && m_model.isBreak(position);
+    };
     qint64 start = from;
     while (true) {
         start = SendScintilla(SCI_POSITIONFROMLINE, lineOf(start));
@@ -302,23 +247,12 @@ void TextArea::placeBreaksAround(qint64 from, qint64 to) {
             break;
         ++end;
     }
-    if (!m_mapped) {
-        // A user's edit made a line too long to lay out quickly: from here
-        // on the text is shown with breaks.
-        if (text::placeBreaks(QByteArrayView(shownPointer(start, end - start), end - start)).empty())
-            return;
-        mapAsShown();
-    }
-    const QByteArrayView region(shownPointer(start, end - start), end - start);
-    const std::vector<std::int64_t> old = m_mapped->breaks().within(start, end);
-    std::vector<std::int64_t> oldStripped = old;  // as offsets of the region without them
-    for (std::size_t k = 0; k < oldStripped.size(); ++k)
-        oldStripped[k] -= std::int64_t(k);
-    const std::vector<std::int64_t> wanted =
-        old.empty() ? text::placeBreaks(region)
-                    : text::placeBreaks(text::withoutBreaks(region, start, m_mapped->breaks()));
-    if (wanted == oldStripped)
+    const std::optional<TextModel::Rebreak> breaks = m_model.rebreak(start, end);
+    if (!breaks)
         return;
+    const std::vector<std::int64_t>& old = breaks->old;
+    const std::vector<std::int64_t>& oldStripped = breaks->oldStripped;
+    const std::vector<std::int64_t>& wanted = breaks->wanted;
 
     // From the end backwards, so that each offset still holds when used.
     SendScintilla(SCI_BEGINUNDOACTION);
@@ -349,15 +283,15 @@ void TextArea::placeBreaksAround(qint64 from, qint64 to) {
 }
 
 void TextArea::reachOverBreak(const QKeyEvent& key) {
-    if (!m_mapped || m_mapped->breaks().isEmpty() || key.modifiers() != Qt::NoModifier)
+    if (!m_model.hasBreaks() || key.modifiers() != Qt::NoModifier)
         return;
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     if (caret != SendScintilla(SCI_GETANCHOR))
         return;
-    if (key.key() == Qt::Key_Backspace && caret >= 2 && isBreak(caret - 1)) {
+    if (key.key() == Qt::Key_Backspace && caret >= 2 && m_model.isBreak(caret - 1)) {
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
                       SendScintilla(SCI_POSITIONBEFORE, static_cast<unsigned long>(caret - 1)));
-    } else if (key.key() == Qt::Key_Delete && isBreak(caret) && caret + 1 < SendScintilla(SCI_GETLENGTH)) {
+    } else if (key.key() == Qt::Key_Delete && m_model.isBreak(caret) && caret + 1 < SendScintilla(SCI_GETLENGTH)) {
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
                       SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret + 1)));
     }
@@ -386,7 +320,7 @@ QByteArray TextArea::copiedWithoutBreaks(const QByteArray& copied, bool rectangu
             if (all.size() - at < shownRange.size() + eol.size() || all.sliced(at, shownRange.size()) != shownRange ||
                 all.sliced(at + shownRange.size(), eol.size()) != QByteArrayView(eol))
                 return std::nullopt;
-            out += text::withoutBreaks(shownRange, from, m_mapped->breaks());
+            out += m_model.withoutBreaks(shownRange, from);
             out += eol;
             at += shownRange.size() + eol.size();
         }

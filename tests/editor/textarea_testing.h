@@ -3,6 +3,7 @@
 // messages, keys pressed as a user presses them, and the area beside
 // Scintilla itself.
 
+#include "editor/core/encoding_rows.h"
 #include "editor/scintilla_messages.h"
 #include "editor/textarea.h"
 #include "text/encodings.h"
@@ -11,14 +12,6 @@
 
 #include <QKeySequence>
 #include <QTest>
-
-inline int rowNamed(const char* name) {
-    for (int row = 1; row <= text::kEncodingRows; ++row) {
-        if (qstrcmp(text::encodingRow(row).name, name) == 0)
-            return row;
-    }
-    qFatal("no encodings row %s", name);
-}
 
 inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
     return area.SendScintilla(message, static_cast<unsigned long>(w), l);
