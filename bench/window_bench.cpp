@@ -53,7 +53,13 @@
 #include "app/core/filetypes1.h"
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
+// The text area, which sources older than the editor's own folder (see
+// window.sh --before) keep among the platform's controls.
+#if __has_include("editor/textarea.h")
+#include "editor/textarea.h"
+#else
 #include "platform/controls/textarea.h"
+#endif
 // The program's start in huge pages, which sources older than it (see
 // window.sh --before) do not have: they are measured as they start.
 #if __has_include("platform/core/huge_pages.h")
@@ -106,6 +112,12 @@
 #include <vector>
 
 namespace {
+
+// Scintilla's messages, which the text area keeps to itself: the benchmark
+// places the caret and reads the selection through the area's Scintilla
+// base, as it can in sources from before the area had operations of its
+// own for them.
+QsciScintillaBase& scintillaOf(QsciScintillaBase& area) { return area; }
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kConvertingRow = 94;  // windows-latin1: read through a converter
@@ -361,7 +373,7 @@ public:
     void setText(const QByteArray& text, int row = kSystemDefaultRow) {
         m_w->TextArea1->setBytes(text, row);
         m_w->Label2->setText(QStringLiteral("Status : "));
-        m_w->TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        scintillaOf(*m_w->TextArea1).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
         waitIdle();
     }
 
@@ -626,8 +638,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             QApplication::sendEvent(view, &event);
         };
         const auto selected = [area] {
-            return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
-                   area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            return scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
+                   scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
         };
         const QPoint start(20, 10);
         const QPoint there(view->width() / 2, view->height() / 2);
@@ -644,8 +656,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         b.measure(
             dragNamed("over the text"), n,
             [&] {
-                area->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                                    area->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+                scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                                                 scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
                 mouse(QEvent::MouseMove, there);
             },
             [&] { return selected() > n / 2; });
@@ -675,8 +687,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             {"end", [area] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
             {"middle",
              [area] {
-                 const auto middle = area->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
-                 area->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+                 const auto middle = scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH) / 2;
+                 scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
              }},
             {"start", [area] { QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier); }},
         };

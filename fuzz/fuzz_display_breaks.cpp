@@ -1,12 +1,12 @@
 // Display breaks: where placeBreaks puts them in any bytes, that adding and
 // leaving them out gives the text back, and the edits of a text shown with
-// breaks (text::MappedText) against a simple model.
+// breaks (editor::MappedText) against a simple model.
 
 #include "fuzz_input.h"
 
+#include "editor/core/mapped_text.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
-#include "text/mapped_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,8 +86,8 @@ struct Character {
 };
 using Model = std::vector<Character>;
 
-text::MappedPiece pieceOf(const Model& model, std::size_t from, std::size_t to) {
-    text::MappedPiece piece;
+editor::MappedPiece pieceOf(const Model& model, std::size_t from, std::size_t to) {
+    editor::MappedPiece piece;
     std::int64_t shown = 0;
     for (std::size_t k = from; k < to; ++k) {
         const Character& c = model[k];
@@ -114,7 +114,7 @@ Character character(FuzzInput& in) {
     return {1 + b % 4, QByteArray((b >> 2) % 5, char('a' + b % 26)), false};
 }
 
-bool samePiece(const text::MappedPiece& a, const text::MappedPiece& b) {
+bool samePiece(const editor::MappedPiece& a, const editor::MappedPiece& b) {
     return a.source == b.source && a.map == b.map && a.breaks == b.breaks;
 }
 
@@ -122,8 +122,8 @@ void checkEdits(FuzzInput& in) {
     Model model;
     for (int n = in.byte() % 64; n > 0; --n)
         model.push_back(character(in));
-    const text::MappedPiece all = pieceOf(model, 0, model.size());
-    text::MappedText mapped(all.source, all.map, text::DisplayBreaks(all.breaks));
+    const editor::MappedPiece all = pieceOf(model, 0, model.size());
+    editor::MappedText mapped(all.source, all.map, text::DisplayBreaks(all.breaks));
     for (int step = 0; step < 32 && !in.empty(); ++step) {
         const std::uint8_t op = in.byte();
         const std::size_t at = model.empty() ? 0 : in.byte() % (model.size() + 1);
@@ -141,7 +141,7 @@ void checkEdits(FuzzInput& in) {
             FUZZ_CHECK(samePiece(mapped.remove(shownAt, shownEnd - shownAt), pieceOf(model, at, at + count)));
             model.erase(model.begin() + qsizetype(at), model.begin() + qsizetype(at + count));
         }
-        const text::MappedPiece expected = pieceOf(model, 0, model.size());
+        const editor::MappedPiece expected = pieceOf(model, 0, model.size());
         FUZZ_CHECK(mapped.source() == expected.source);
         FUZZ_CHECK(mapped.map() == expected.map);
         FUZZ_CHECK(mapped.breaks().offsets() == expected.breaks);

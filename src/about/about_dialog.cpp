@@ -7,12 +7,12 @@
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
 #include "app/pictures.h"
+#include "editor/textarea.h"
 #include "platform/controls/bind.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/design.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 #include "platform/screen.h"
 #include "text/encodings.h"
@@ -42,7 +42,7 @@ const std::array<platform::DesignRow, 6> kControls = {{
      .locks = Left | Top | Right | Bottom, .tabIndex = 0, .acceptFocus = false, .accessibleName = "About Velorin"},
     {.kind = TextArea, .name = "EditField1", .parent = "Canvas1", .left = 212, .top = -1, .width = 301, .height = 205,
      .locks = Left | Top | Right | Bottom, .font = "Geneva", .size = 9, .backColor = 0xFFFFFF, .tabIndex = 0,
-     .accessibleName = "About text"},
+     .accessibleName = "About text", .make = editor::TextArea::make},
     {.kind = BevelButton, .name = "BevelButton2", .parent = "Canvas1", .left = 11, .top = 215, .width = 114,
      .height = 34, .locks = Left | Bottom, .caption = "HomePage", .font = "Helvetica", .size = 9, .bold = true,
      .backColor = 0xE9E9E9, .tabIndex = 2, .acceptFocus = false, .picture = Pictures::neticon3},
@@ -121,7 +121,7 @@ void about_dialog::_CreateControls0() {
     m_form->create(kControls);
     const platform::Form& f = *m_form;
     Canvas1 = f.get<platform::Canvas>("Canvas1");
-    EditField1 = f.get<platform::TextArea>("EditField1");
+    EditField1 = f.get<editor::TextArea>("EditField1");
     BevelButton2 = f.get<QToolButton>("BevelButton2");
     BevelButton1 = f.get<QToolButton>("BevelButton1");
     Canvas3 = f.get<platform::Canvas>("Canvas3");
@@ -163,7 +163,7 @@ void about_dialog::Event_Close() {
     MainMenuBar::instance()->enableMenuItems();
 }
 
-void about_dialog::EditField1_Open(platform::TextArea* area) {
+void about_dialog::EditField1_Open(editor::TextArea* area) {
     platform::setTextFont(area, kHelvetica);
     platform::setTextSize(area, 10);
 }

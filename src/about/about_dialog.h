@@ -18,8 +18,11 @@ class QToolButton;
 namespace platform {
 class Canvas;
 class Form;
-class TextArea;
 }  // namespace platform
+
+namespace editor {
+class TextArea;
+}
 
 class about_dialog : public platform::SingleWindow<about_dialog> {
     Q_OBJECT
@@ -30,12 +33,12 @@ public:
     static QByteArray aboutText();
 
     // The controls, in the order of creation.
-    platform::Canvas* Canvas1 = nullptr;       // the background, parent of the next four
-    platform::TextArea* EditField1 = nullptr;  // the about text
-    QToolButton* BevelButton2 = nullptr;       // "HomePage"
-    QToolButton* BevelButton1 = nullptr;       // "Close"
-    platform::Canvas* Canvas3 = nullptr;       // the version line
-    platform::Canvas* Canvas2 = nullptr;       // the logo
+    platform::Canvas* Canvas1 = nullptr;     // the background, parent of the next four
+    editor::TextArea* EditField1 = nullptr;  // the about text
+    QToolButton* BevelButton2 = nullptr;     // "HomePage"
+    QToolButton* BevelButton1 = nullptr;     // "Close"
+    platform::Canvas* Canvas3 = nullptr;     // the version line
+    platform::Canvas* Canvas2 = nullptr;     // the logo
 
     // The version text: vrifo as built, s_u the copy that is painted. The
     // Close event empties vrifo only.
@@ -54,7 +57,7 @@ private:
     void _CreateControls0();
     void OpenControls();
 
-    void EditField1_Open(platform::TextArea* area);
+    void EditField1_Open(editor::TextArea* area);
     void BevelButton2_Action(QToolButton* button);
     void BevelButton2_Open(QToolButton* button);
     void BevelButton1_Action(QToolButton* button);

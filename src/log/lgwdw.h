@@ -23,8 +23,11 @@ class QToolButton;
 namespace platform {
 class Form;
 class ListBox;
-class TextArea;
 }  // namespace platform
+
+namespace editor {
+class TextArea;
+}
 
 class lgwdw : public platform::SingleWindow<lgwdw> {
     Q_OBJECT
@@ -40,7 +43,7 @@ public:
     // The page with that index, 0 Network or 1 System (std::out_of_range for
     // any other), and the text area that shows it.
     LogPage& page(Module1::Integer index);
-    platform::TextArea* EditField1(Module1::Integer index) { return page(index).view(); }
+    editor::TextArea* EditField1(Module1::Integer index) { return page(index).view(); }
     QLineEdit* TextField1 = nullptr;      // status line
     QLineEdit* TextField2 = nullptr;      // heading of the shown page
     QLineEdit* TextField3 = nullptr;      // caption " Log"
@@ -69,7 +72,7 @@ private:
     // Control events, in the order of the controls.
     void ListBox1_Open(platform::ListBox* list);
     void ListBox1_Change(platform::ListBox* list);
-    void EditField1_Open(platform::TextArea* area);
+    void EditField1_Open(editor::TextArea* area);
     void TextField1_Open(QLineEdit* field);
     void TextField2_Open(QLineEdit* field);
     void TextField3_Open(QLineEdit* field);

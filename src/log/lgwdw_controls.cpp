@@ -4,11 +4,11 @@
 #include "log/lgwdw.h"
 
 #include "app/pictures.h"
+#include "editor/textarea.h"
 #include "platform/controls/bind.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
 #include "platform/controls/listbox.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QLineEdit>
@@ -31,10 +31,10 @@ const std::array<platform::DesignRow, 8> kControls = {{
      .accessibleName = "Log pages"},
     {.kind = TextArea, .name = "EditField1", .left = 114, .top = 32, .width = 419, .height = 210,
      .locks = Left | Top | Right | Bottom, .font = "System", .size = 9, .backColor = 0xFFFFFF, .tabIndex = 1,
-     .index = 0, .readOnly = true, .hideSelection = true, .accessibleName = "Network log"},
+     .index = 0, .readOnly = true, .hideSelection = true, .accessibleName = "Network log", .make = editor::TextArea::make},
     {.kind = TextArea, .name = "EditField1", .left = 114, .top = 32, .width = 419, .height = 210,
      .locks = Left | Top | Right | Bottom, .font = "System", .size = 9, .backColor = 0xFFFFFF, .tabIndex = 2,
-     .index = 1, .readOnly = true, .hideSelection = true, .accessibleName = "System log"},
+     .index = 1, .readOnly = true, .hideSelection = true, .accessibleName = "System log", .make = editor::TextArea::make},
     {.kind = TextField, .name = "TextField1", .left = -2, .top = 248, .width = 460, .height = 22,
      .locks = Left | Right | Bottom, .caption = "Status :", .textColor = 0x4C4C4C, .backColor = 0xFFFAEA,
      .tabIndex = 10, .accessibleName = "Status"},
@@ -61,8 +61,8 @@ void lgwdw::_CreateControls0() {
     m_form->create(kControls);
     const platform::Form& f = *m_form;
     ListBox1 = f.get<platform::ListBox>("ListBox1");
-    m_pages[0] = std::make_unique<LogPage>(f.get<platform::TextArea>("EditField1", 0));
-    m_pages[1] = std::make_unique<LogPage>(f.get<platform::TextArea>("EditField1", 1));
+    m_pages[0] = std::make_unique<LogPage>(f.get<editor::TextArea>("EditField1", 0));
+    m_pages[1] = std::make_unique<LogPage>(f.get<editor::TextArea>("EditField1", 1));
     TextField1 = f.get<QLineEdit>("TextField1");
     TextField2 = f.get<QLineEdit>("TextField2");
     TextField3 = f.get<QLineEdit>("TextField3");
@@ -101,7 +101,7 @@ void lgwdw::ListBox1_Open(platform::ListBox* list) {
 // Both pages take their size from the stored text-size choice (a choice
 // without a size keeps the design size) and, unless it is "System", the
 // stored font.
-void lgwdw::EditField1_Open(platform::TextArea* area) {
+void lgwdw::EditField1_Open(editor::TextArea* area) {
     platform::guarded("Err. (logwdw_editfopn).", [area] {
         if (const std::optional<int> size = pageSizeOfChoice(Module1::fn_dfsz))
             platform::setTextSize(area, *size);

@@ -4,8 +4,8 @@
 #include "log/lgwdw.h"
 
 #include "app/mainmenubar.h"
+#include "editor/textarea.h"
 #include "platform/controls/edit_commands.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QAction>

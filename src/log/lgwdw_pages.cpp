@@ -3,8 +3,8 @@
 
 #include "log/lgwdw.h"
 
+#include "editor/textarea.h"
 #include "platform/controls/listbox.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QLineEdit>

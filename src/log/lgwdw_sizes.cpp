@@ -7,8 +7,8 @@
 
 #include "log/lgwdw.h"
 
+#include "editor/textarea.h"
 #include "platform/controls/fonts.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QAction>
@@ -70,7 +70,7 @@ bool lgwdw::chooseSize(int size) {
 // The shown page is hidden while its size changes and then shown again; the
 // other page stays hidden. A page that had the keyboard focus keeps it.
 void lgwdw::chg_f_size(int size) {
-    platform::TextArea* focused = nullptr;
+    editor::TextArea* focused = nullptr;
     for (int index : {0, 1}) {
         if (EditField1(index)->hasFocus())
             focused = EditField1(index);

@@ -12,15 +12,15 @@
 
 #include <QByteArray>
 
-namespace platform {
+namespace editor {
 class TextArea;
 }
 
 class LogPage final : public Module1::SystemLogPage {
 public:
-    explicit LogPage(platform::TextArea* view) : m_view(view) {}
+    explicit LogPage(editor::TextArea* view) : m_view(view) {}
 
-    platform::TextArea* view() const { return m_view; }
+    editor::TextArea* view() const { return m_view; }
 
     QByteArray text() const override { return m_bytes; }
     bool isEmpty() const { return m_bytes.isEmpty(); }
@@ -36,8 +36,8 @@ public:
     void setCaret(qint64 position) { select(position, 0); }
 
 private:
-    qint64 shownPosition(qint64 byteOffset) const;
+    qint64 boundaryAt(qint64 byteOffset) const;
 
     QByteArray m_bytes;
-    platform::TextArea* m_view;
+    editor::TextArea* m_view;
 };

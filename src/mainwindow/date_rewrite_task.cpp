@@ -18,7 +18,7 @@ DateRewriteTask::~DateRewriteTask() {
 }
 
 void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-                            std::optional<platform::LoadingOrder> loading) {
+                            std::optional<editor::LoadingOrder> loading) {
     cancel();
     m_field = field;
     text::DatePartTaker takePart;
@@ -42,7 +42,7 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
         // Settled whatever happens: the worker waits for it.
         try {
             m_loading->maker = std::jthread([this, loading = m_loading.get(), alive = m_alive.get_token()] {
-                std::optional<platform::LoadingText> made;
+                std::optional<editor::LoadingText> made;
                 try {
                     made = makeDocument(loading->order);
                 } catch (const std::bad_alloc&) {
@@ -69,7 +69,7 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
     }
 }
 
-void DateRewriteTask::Loading::settle(std::optional<platform::LoadingText> made) {
+void DateRewriteTask::Loading::settle(std::optional<editor::LoadingText> made) {
     {
         const std::lock_guard lock(mutex);
         text = std::move(made);
@@ -140,7 +140,7 @@ void DateRewriteTask::handBack(Thread1::Result result) {
     }
     // The worker has taken its last part, so the document was settled
     // before: its maker ends at once.
-    std::optional<platform::LoadingText> loaded;
+    std::optional<editor::LoadingText> loaded;
     if (const std::unique_ptr<Loading> loading = std::move(m_loading)) {
         if (loading->maker.joinable())
             loading->maker.join();

@@ -6,7 +6,7 @@
 // joins the worker, and nothing of that rewrite arrives afterwards: closing
 // the main window cancels its rewrite, and only there.
 
-#include "platform/controls/textarea_loading.h"
+#include "editor/textarea_loading.h"
 #include "text/date_rewrite.h"
 #include "text/encodings.h"
 #include "text/thread1.h"
@@ -49,12 +49,12 @@ public:
     // refused). Throws std::system_error when no worker can start; nothing
     // runs then.
     void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
-               std::optional<platform::LoadingOrder> loading = std::nullopt);
+               std::optional<editor::LoadingOrder> loading = std::nullopt);
 
     // How the document of a text to load is made, on its own thread; tests
     // swap it to act out a making that takes long.
-    using MakeDocument = std::optional<platform::LoadingText> (*)(const platform::LoadingOrder&);
-    static inline MakeDocument makeDocument = [](const platform::LoadingOrder& order) { return order.make(); };
+    using MakeDocument = std::optional<editor::LoadingText> (*)(const editor::LoadingOrder&);
+    static inline MakeDocument makeDocument = [](const editor::LoadingOrder& order) { return order.make(); };
 
     // Stop: the worker is told to end, and an outcome that came already is
     // dropped, with whatever waits for it. Throws std::logic_error when no
@@ -76,7 +76,7 @@ public:
     struct Outcome {
         QByteArray text{};  // empty when loaded
         std::int64_t count = 0;
-        std::optional<platform::LoadingText> loaded{};
+        std::optional<editor::LoadingText> loaded{};
         bool waiting = false;  // the count alone so far
     };
     const Outcome* outcome() const { return m_outcome ? &*m_outcome : nullptr; }
@@ -94,16 +94,16 @@ private:
     // to be settled, or for the rewrite to be abandoned (Stop, cancel()).
     // Destroyed on the user-interface thread, the maker joined first.
     struct Loading {
-        explicit Loading(platform::LoadingOrder toMake) : order(std::move(toMake)) {}
-        void settle(std::optional<platform::LoadingText> made);
+        explicit Loading(editor::LoadingOrder toMake) : order(std::move(toMake)) {}
+        void settle(std::optional<editor::LoadingText> made);
 
-        const platform::LoadingOrder order;
+        const editor::LoadingOrder order;
         std::mutex mutex;
         std::condition_variable_any settled;
         std::stop_source abandoned;
         bool made = false;
-        std::optional<platform::LoadingText> text;  // dropped once a part is refused
-        std::atomic<bool> done = false;             // the maker has nothing left to do
+        std::optional<editor::LoadingText> text;  // dropped once a part is refused
+        std::atomic<bool> done = false;           // the maker has nothing left to do
         std::jthread maker;
     };
     void abandonLoading();

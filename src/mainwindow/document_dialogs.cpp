@@ -1,8 +1,8 @@
 #include "mainwindow/document_dialogs.h"
 
 #include "app/core/filetypes1.h"
+#include "editor/textarea.h"
 #include "mainwindow/window1.h"
-#include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
 #include "platform/filedialogs.h"
 #include "platform/guards.h"

@@ -1,31 +1,9 @@
 #pragma once
-// The hidden test row's search over the main text, and the byte-counted
-// selection and colouring of the main text area it works with.
-
-#include "text/find.h"
-
-#include <QColor>
+// The hidden test row's search over the main text.
 
 #include <cstdint>
 
 class Window1;
-
-namespace platform {
-class TextArea;
-}
-
-namespace window1 {
-
-// Selects length bytes from offset (length 0: the caret stands there).
-void selectBytes(platform::TextArea& area, text::Occurrence range);
-text::Occurrence selectedBytes(const platform::TextArea& area);
-
-// Colours a byte range: black is the text's own colour, any other colour a
-// mark laid over it.
-void colourBytes(platform::TextArea& area, text::Occurrence range, const QColor& colour);
-QColor colourAt(const platform::TextArea& area, std::int64_t byteOffset);
-
-}  // namespace window1
 
 namespace Module1 {
 

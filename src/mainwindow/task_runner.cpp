@@ -1,10 +1,10 @@
 #include "mainwindow/task_runner.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/working_state.h"
 #include "platform/controls/canvas.h"
-#include "platform/controls/textarea.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
 #include "text/delete_tags.h"

@@ -36,9 +36,12 @@ class Canvas;
 class Form;
 class HtmlViewer;
 class ProgressWheel;
-class TextArea;
 class Timer;
 }  // namespace platform
+
+namespace editor {
+class TextArea;
+}
 
 class Window1 : public platform::SingleWindow<Window1>, public app::MainWindowPort {
     Q_OBJECT
@@ -78,7 +81,7 @@ public:
     QGroupBox* GroupBox2 = nullptr;            // "Delete Tags"
     QComboBox* PopupMenu1 = nullptr;           // " Delete All Tags"
     QToolButton* BevelButton4 = nullptr;       // "Apply"
-    platform::TextArea* TextArea1 = nullptr;   // the main text
+    editor::TextArea* TextArea1 = nullptr;     // the main text
     QLineEdit* Label1 = nullptr;               // path of the imported file
     platform::HtmlViewer* HTMLview = nullptr;  // HTML preview
     QComboBox* ComboBox1 = nullptr;            // renderer: "Native", "WebKit"
@@ -176,10 +179,10 @@ private:
     void PopupMenu1_Open(QComboBox* list);
     void BevelButton4_Action(QToolButton* button);
     void BevelButton4_Open(QToolButton* button);
-    void TextArea1_Open(platform::TextArea* area);
-    void TextArea1_TextChange(platform::TextArea* area);
-    void TextArea1_GotFocus(platform::TextArea* area);
-    void TextArea1_DropObject(platform::TextArea* area, const QMimeData& obj);
+    void TextArea1_Open(editor::TextArea* area);
+    void TextArea1_TextChange(editor::TextArea* area);
+    void TextArea1_GotFocus(editor::TextArea* area);
+    void TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj);
     void Label1_Open(QLineEdit* field);
     void Label1_GotFocus(QLineEdit* field);
     void HTMLview_Close(platform::HtmlViewer* view);

@@ -4,10 +4,10 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
-#include "platform/controls/textarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,7 +152,7 @@ void Window1::PopupMenu1_Open(QComboBox* list) {
 void Window1::TextField2_GotFocus(QLineEdit*) { Module1::enfocus = 2; }
 void Window1::TextField3_GotFocus(QLineEdit*) { Module1::enfocus = 3; }
 
-void Window1::TextArea1_Open(platform::TextArea* area) {
+void Window1::TextArea1_Open(editor::TextArea* area) {
     setTextSize(area, 11);
     area->setBytes({}, area->label());
     area->setAcceptDrops(true);
@@ -162,11 +162,9 @@ void Window1::TextArea1_Open(platform::TextArea* area) {
         setTextFont(area, QString::fromUtf8(Module1::fn_defs));
 }
 
-void Window1::TextArea1_TextChange(platform::TextArea* area) {
-    TextField1->setText(QString::number(area->byteLength()));
-}
+void Window1::TextArea1_TextChange(editor::TextArea* area) { TextField1->setText(QString::number(area->byteLength())); }
 
-void Window1::TextArea1_GotFocus(platform::TextArea*) { Module1::enfocus = 0; }
+void Window1::TextArea1_GotFocus(editor::TextArea*) { Module1::enfocus = 0; }
 void Window1::Label1_GotFocus(QLineEdit*) { Module1::enfocus = 1; }
 
 void Window1::HTMLview_Open(platform::HtmlViewer* view) { view->setAcceptDrops(true); }

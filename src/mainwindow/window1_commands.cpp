@@ -5,10 +5,10 @@
 #include "platform/guards.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/document_dialogs.h"
 #include "mainwindow/task_runner.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/core/mime_text.h"
 
 #include <QClipboard>

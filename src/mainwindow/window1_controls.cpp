@@ -4,12 +4,12 @@
 #include "mainwindow/window1.h"
 #include "mainwindow/window1_tables.h"
 
+#include "editor/textarea.h"
 #include "platform/controls/bind.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/form.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 
 #include <QCheckBox>
@@ -47,7 +47,7 @@ void Window1::_CreateControls0() {
     GroupBox2 = f.get<QGroupBox>("GroupBox2");
     PopupMenu1 = f.get<QComboBox>("PopupMenu1");
     BevelButton4 = f.get<QToolButton>("BevelButton4");
-    TextArea1 = f.get<platform::TextArea>("TextArea1");
+    TextArea1 = f.get<editor::TextArea>("TextArea1");
     Label1 = f.get<QLineEdit>("Label1");
     HTMLview = f.get<platform::HtmlViewer>("HTMLview");
     ComboBox1 = f.get<QComboBox>("ComboBox1");
@@ -68,7 +68,7 @@ void Window1::_CreateControls0() {
     platform::onAction(this, BevelButton2, &Window1::BevelButton2_Action);
     platform::onChange(this, PopupMenu1, &Window1::PopupMenu1_Change);
     platform::onAction(this, BevelButton4, &Window1::BevelButton4_Action);
-    connect(TextArea1, &platform::TextArea::TextChange, this,
+    connect(TextArea1, &editor::TextArea::TextChange, this,
             platform::whileOpen(this, "TextArea1_TextChange", [this] { TextArea1_TextChange(TextArea1); }));
     platform::onGotFocus(this, TextArea1, &Window1::TextArea1_GotFocus);
     platform::onDropObject(this, TextArea1, &Window1::TextArea1_DropObject);

@@ -6,8 +6,8 @@
 #include "app/core/encode_syurui.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/core/mime_text.h"
 #include "text/document_file.h"
 #include "text/encodings.h"
@@ -44,7 +44,7 @@ void reportBusy(Window1& w, const char* logEntry) {
 }
 
 // Each file read replaces the main text, so the last one read remains.
-void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
+void dropFiles(Window1& w, editor::TextArea* area, const QList<QUrl>& items) {
     platform::ShowProgress progress(w.ProgressBar1);
     for (const QUrl& item : items) {
         const QFileInfo file(QDir::cleanPath(item.toLocalFile()));
@@ -65,7 +65,7 @@ void dropFiles(Window1& w, platform::TextArea* area, const QList<QUrl>& items) {
     }
 }
 
-void dropText(Window1& w, platform::TextArea* area, const QByteArray& dropped) {
+void dropText(Window1& w, editor::TextArea* area, const QByteArray& dropped) {
     const text::LabelledText labelled = Module1::encode_syurui(text::wellFormedUtf8(dropped));
     area->setBytes(labelled.bytes, labelled.row);
     w.Label2->setText(QStringLiteral("Status : (Drop Files)  TEXT import completed"));
@@ -77,7 +77,7 @@ void dropText(Window1& w, platform::TextArea* area, const QByteArray& dropped) {
 // the chosen encoding; dropped text likewise. The main text changes only
 // when something was read: a drop of folders or missing files alone leaves
 // the document as it was.
-void Window1::TextArea1_DropObject(platform::TextArea* area, const QMimeData& obj) {
+void Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj) {
     platform::guarded("Err. main window (drop).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
         if (Module1::rrn) {

@@ -8,9 +8,9 @@
 #include "app/core/encode_syurui.h"
 #include "app/core/errorlog.h"
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "text/encodings.h"
 
 #include <QComboBox>

@@ -5,9 +5,9 @@
 
 #include "app/core/module1.h"
 #include "app/window_bounds.h"
+#include "editor/textarea.h"
 #include "mainwindow/closealertwdw.h"
 #include "platform/controls/fonts.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/guards.h"
 

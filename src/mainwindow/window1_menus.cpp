@@ -6,12 +6,12 @@
 
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
+#include "editor/textarea.h"
 #include "mainwindow/document_dialogs.h"
 #include "platform/controls/edit_commands.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 
 #include <QAction>
 

@@ -12,9 +12,9 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "mainwindow/working_state.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
@@ -79,7 +79,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
             throw NoThread();
         }
         PushButton6->setEnabled(true);
-        TextArea1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+        TextArea1->placeCaret(0);
         Module1::mae_shori(*this);
         Label2->setText(QStringLiteral("Status : Rewriting %1... ").arg(QLatin1String(kind.name)));
         Module1::rewritemode = Module1::Integer(field);

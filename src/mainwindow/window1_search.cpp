@@ -6,8 +6,8 @@
 #include "mainwindow/window1.h"
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/search.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QLineEdit>
@@ -18,8 +18,8 @@ void Window1::BevelButton10_Action(QToolButton* button) {
     button->setEnabled(false);
     const auto enable = qScopeGuard([button] { button->setEnabled(true); });
     const std::int64_t length = TextArea1->byteLength();
-    window1::colourBytes(*TextArea1, {0, length}, Qt::black);  // clears the marks of SearchAll
-    window1::selectBytes(*TextArea1, {length, 0});
+    TextArea1->colourBytes({0, length}, Qt::black);  // clears the marks of SearchAll
+    TextArea1->selectBytes({length, 0});
     Label2->setText(QStringLiteral("Status : Reset Completed TEST"));
 }
 

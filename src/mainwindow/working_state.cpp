@@ -2,10 +2,10 @@
 
 #include "app/core/module1.h"
 #include "app/pictures.h"
+#include "editor/textarea.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/guards.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 // area's word wrapping could end a row anyway: after a run of blanks, or,
 // in a word longer than a display line, before a character that is not a
 // combining mark. Each break is a line feed in the shown text that stands
-// for no bytes (text::MappedText keeps where they are).
+// for no bytes (the text area keeps where they are).
 
 #include "text/display_map.h"
 #include "text/encodings.h"

@@ -8,9 +8,9 @@
 #include "app/app.h"
 #include "app/pictures.h"
 #include "app/prefs_fixture.h"
+#include "editor/textarea.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
-#include "platform/controls/textarea.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
 
@@ -38,11 +38,11 @@ public slots:
 
 struct Expected {
     const char* name;
-    const char* kind;            // class name
-    const char* parent;          // "" = the window
-    QRect design;                // window coordinates
+    const char* kind;    // class name
+    const char* parent;  // "" = the window
+    QRect design;        // window coordinates
     const char* accessibleName;
-    const char* font;            // after the Open handlers; "" = no text
+    const char* font;  // after the Open handlers; "" = no text
     int size;
     bool bold;
 };
@@ -50,7 +50,7 @@ struct Expected {
 // clang-format off
 const Expected kControls[] = {
     {"Canvas1", "platform::Canvas", "", {0, 0, 512, 260}, "About Velorin", "", 0, false},
-    {"EditField1", "platform::TextArea", "Canvas1", {212, -1, 301, 205}, "About text", "Helvetica", 10, false},
+    {"EditField1", "editor::TextArea", "Canvas1", {212, -1, 301, 205}, "About text", "Helvetica", 10, false},
     {"BevelButton2", "QToolButton", "Canvas1", {11, 215, 114, 34}, "HomePage", "Helvetica", 11, true},
     {"BevelButton1", "QToolButton", "Canvas1", {406, 219, 90, 24}, "Close", "Helvetica", 11, true},
     {"Canvas3", "platform::Canvas", "Canvas1", {188, 219, 194, 30}, "Version", "", 0, false},

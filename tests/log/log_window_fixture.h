@@ -5,8 +5,9 @@
 
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
+#include "editor/scintilla_messages.h"
+#include "editor/textarea.h"
 #include "log/lgwdw.h"
-#include "platform/controls/textarea.h"
 #include "platform/screen.h"
 
 #include <QAction>
@@ -66,12 +67,14 @@ inline void setCheckedSizes(const QStringList& names) {
 }
 
 // Caret and selection of a page, in positions of its shown text.
-inline qint64 caretOf(platform::TextArea* area) { return area->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
-inline qint64 selectionStartOf(platform::TextArea* area) {
-    return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+inline qint64 caretOf(editor::TextArea* area) {
+    return scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
 }
-inline qint64 selectionEndOf(platform::TextArea* area) {
-    return area->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+inline qint64 selectionStartOf(editor::TextArea* area) {
+    return scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+}
+inline qint64 selectionEndOf(editor::TextArea* area) {
+    return scintillaOf(*area).SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
 }
 
 }  // namespace log_fixture

@@ -36,8 +36,8 @@ struct Expected {
 // clang-format off
 const Expected kControls[] = {
     {"ListBox1", -1, "platform::ListBox", {8, 32, 98, 210}, "h", "Log pages", "System", 9, true},
-    {"EditField1", 0, "platform::TextArea", {114, 32, 419, 210}, "wh", "Network log", "System", 12, false},
-    {"EditField1", 1, "platform::TextArea", {114, 32, 419, 210}, "wh", "System log", "System", 12, false},
+    {"EditField1", 0, "editor::TextArea", {114, 32, 419, 210}, "wh", "Network log", "System", 12, false},
+    {"EditField1", 1, "editor::TextArea", {114, 32, 419, 210}, "wh", "System log", "System", 12, false},
     {"TextField1", -1, "QLineEdit", {-2, 248, 460, 22}, "wy", "Status", "Consolas", 11, false},
     {"TextField2", -1, "QLineEdit", {114, 6, 344, 23}, "w", "Shown page", "Helvetica", 11, true},
     {"TextField3", -1, "QLineEdit", {8, 6, 98, 23}, "", "Log", "Helvetica", 11, true},
@@ -218,7 +218,7 @@ void TestLgwdw::tabOrder() {
 
 void TestLgwdw::pagesAreReadOnly() {
     m_window->page(0).setText("entry\r");
-    platform::TextArea* shown = m_window->EditField1(0);
+    editor::TextArea* shown = m_window->EditField1(0);
     shown->setFocus();
     QTest::keyClicks(shown, "typed");
     QTest::keyClick(shown, Qt::Key_Backspace);
@@ -242,21 +242,14 @@ void TestLgwdw::selectionShowsOnlyWithFocus() {
     QFETCH(QString, focus);
     QFETCH(bool, shown);
     const int index = m_window->EditField1(0)->isVisible() ? 0 : 1;
-    platform::TextArea* page = m_window->EditField1(index);
+    editor::TextArea* page = m_window->EditField1(index);
     m_window->page(index).setText("a logged entry\rand another\r");
     m_window->page(index).select(0, 20);
     QWidget* to = focus == "EditField1" ? page : m_window->centralWidget()->findChild<QWidget*>(focus);
     to->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), to);
 
-    const QColor highlight = page->palette().color(QPalette::Highlight);
-    const QImage image = page->grab().toImage();
-    int selected = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            selected += image.pixelColor(x, y).rgb() == highlight.rgb();
-    }
-    QCOMPARE(selected > 0, shown);
+    QCOMPARE(highlightedPixels(page) > 0, shown);
     QCOMPARE(page->selectedText(), QString("a logged entry\rand a"));
     m_window->page(index).clear();
 }

@@ -336,7 +336,7 @@ void TestLgwdwCommands::selectAll() {
     openWith(shown, shown ? QByteArray("other\r") : pageText, shown ? pageText : QByteArray("other\r"));
     m_window->ListBox1->setFocus();
     menuItem("EditSelectAll")->trigger();
-    platform::TextArea* page = m_window->EditField1(shown);
+    editor::TextArea* page = m_window->EditField1(shown);
     QTRY_COMPARE(QApplication::focusWidget(), page);
     QCOMPARE(selectionStartOf(page), 0);
     QCOMPARE(selectionEndOf(page), page->length());

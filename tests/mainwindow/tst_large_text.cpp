@@ -3,6 +3,7 @@
 // text without line ends is opened, edited and saved byte for byte.
 
 #include "app/core/filetypes1.h"
+#include "editor/scintilla_messages.h"
 #include "gui_test_main.h"
 #include "mainwindow/document_dialogs.h"
 #include "platform/file_dialog_answer.h"
@@ -140,17 +141,17 @@ void TestLargeText::textWithoutLineEndsSavesAsEdited() {
     QVERIFY(w->TextArea1->lines() > 1000);  // shown in display lines
 
     // A letter and Return typed in the middle, a character deleted after them.
-    platform::TextArea& area = *w->TextArea1;
-    const long middle = area.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, area.lines() / 2UL);
+    editor::TextArea& area = *w->TextArea1;
+    const long middle = scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, area.lines() / 2UL);
     const qint64 byteAt = area.byteOffset(middle);
-    area.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));
     area.setFocus();
     QTest::keyClicks(&area, "x");
     QTest::keyClick(&area, Qt::Key_Return);
     QTest::keyClick(&area, Qt::Key_Delete);
     // Return writes the area's line end; Delete took the character that
     // was at the caret, one to four bytes.
-    const long eolMode = area.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    const long eolMode = scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
     const QByteArray eol = eolMode == QsciScintillaBase::SC_EOL_CRLF ? "\r\n"
                            : eolMode == QsciScintillaBase::SC_EOL_CR ? "\r"
                                                                      : "\n";

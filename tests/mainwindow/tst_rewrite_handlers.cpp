@@ -1,10 +1,10 @@
 // The date rewrite from the main window: start, the timer's hand-back,
 // Stop, refusals and a close while the worker runs.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "platform/address_space_limit.h"
-#include "platform/controls/textarea_testing.h"
 #include "platform/controls/timer.h"
 #include "platform/msgbox_capture.h"
 #include "text/date_rewrite.h"
@@ -235,7 +235,7 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     static std::atomic<int> made = 0;
     release = false;
     made = 0;
-    const auto held = [](const platform::LoadingOrder& order) {
+    const auto held = [](const editor::LoadingOrder& order) {
         for (int i = 0; i < 500 && !release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ++made;

@@ -2,10 +2,11 @@
 // size, the smallest size and 100 pixels wider and taller; the byte count.
 
 #include "app/core/module1.h"
+#include "editor/scintilla_messages.h"
+#include "editor/textarea.h"
 #include "gui_test_main.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/fonts.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 #include "platform/window_checks.h"
 
@@ -65,7 +66,7 @@ const Expected kControls[] = {
     {"GroupBox2", "QGroupBox", "TabPanel2", 1, {18, 400, 499, 58}, "wy", true, true, "Delete Tags", "Helvetica", 11, true},
     {"PopupMenu1", "QComboBox", "GroupBox2", 1, {34, 421, 170, 20}, "y", true, true, "Delete Tags mode", "Consolas", 12, false},
     {"BevelButton4", "QToolButton", "GroupBox2", 1, {325, 421, 179, 24}, "xy", true, true, "Apply", "Helvetica", 12, false},
-    {"TextArea1", "platform::TextArea", "TabPanel1", 1, {4, 133, 530, 170}, "wh", true, true, "Main text", "Consolas", 12, false},
+    {"TextArea1", "editor::TextArea", "TabPanel1", 1, {4, 133, 530, 170}, "wh", true, true, "Main text", "Consolas", 12, false},
     {"Label1", "QLineEdit", "TabPanel1", 1, {4, 64, 530, 39}, "w", true, true, "Imported file path", "Consolas", 11, false},
     {"HTMLview", "platform::HtmlViewer", "TabPanel1", 2, {1, 94, 536, 348}, "wh", true, true, "HTML preview", "", 0, false},
     {"ComboBox1", "QComboBox", "TabPanel1", 2, {68, 450, 80, 22}, "y", true, true, "Renderer", "Consolas", 12, false},
@@ -325,7 +326,7 @@ void TestWindow1::byteCount() {
     m_window->TextArea1->setBytes(bytes, 78);
     QCOMPARE(m_window->TextField1->text(), shown);
     // Typing counts too.
-    m_window->TextArea1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
+    scintillaOf(*m_window->TextArea1).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
     QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size() + 3));
 }
 

@@ -1,6 +1,7 @@
 // The main window's text commands (buttons and File menu) under the busy
 // rule, the text sizes of the Font menu, and the Edit commands.
 
+#include "editor/scintilla_messages.h"
 #include "gui_test_main.h"
 #include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
@@ -172,7 +173,7 @@ void TestWindow1Commands::pasteKeepsSelectionAndCountsBytes() {
     w->BevelButton1->click();
     QCOMPARE(w->TextArea1->bytes(), QByteArray("abc\xC3\xA9"));
     QCOMPARE(w->TextField1->text(), QString("5"));
-    QCOMPARE(w->TextArea1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 5);
+    QCOMPARE(scintillaOf(*w->TextArea1).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 5);
 }
 
 void TestWindow1Commands::fileMenu_data() {

@@ -4,11 +4,11 @@
 // one-line description of the state its controls show.
 
 #include "app/core/module1.h"
+#include "editor/textarea.h"
 #include "mainwindow/document_dialogs.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/canvas.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -64,7 +64,6 @@ inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
     w->Label2->setText(QStringLiteral("Status : before"));
     Module1::rrn = busy;
 }
-
 
 inline QString shown(const QWidget* w) { return w->isHidden() ? "hidden" : "shown"; }
 inline QString enabled(const QWidget* w) { return w->isEnabled() ? "enabled" : "disabled"; }

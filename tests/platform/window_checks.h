@@ -32,3 +32,15 @@ inline QColor shownColour(const QWidget* control, QPalette::ColorRole role) {
             return QColor();
     return active;
 }
+
+// How many of a control's pixels show its palette's highlight colour, as
+// drawn now: a selection shown, or none.
+inline int highlightedPixels(QWidget* control) {
+    const QRgb highlight = control->palette().color(QPalette::Highlight).rgb();
+    const QImage image = control->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == highlight;
+    return count;
+}

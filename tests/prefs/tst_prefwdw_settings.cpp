@@ -5,7 +5,7 @@
 #include "gui_test_main.h"
 #include "prefwdw_fixture.h"
 
-#include "platform/controls/textarea.h"
+#include "editor/textarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>

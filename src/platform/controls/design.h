@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace platform {
 
 enum class Kind {
@@ -25,7 +27,7 @@ enum class Kind {
     CheckBox,       // QCheckBox
     PopupMenu,      // QComboBox, a fixed list
     ComboBox,       // QComboBox, editable
-    TextArea,       // platform::TextArea
+    TextArea,       // the editor's text area, made by the row's maker
     HTMLViewer,     // platform::HtmlViewer
     ProgressBar,    // QProgressBar
     ProgressWheel,  // platform::ProgressWheel
@@ -68,6 +70,10 @@ struct DesignRow {
     // What a control without a caption is, for screen readers and test
     // robots ("Zoom in", "Main text"); nullptr: its caption.
     const char* accessibleName = nullptr;
+    // Makes the control where its kind lives in a layer above this one (a
+    // text area: the editor's); Form then gives it the row's common values
+    // as it gives them to every control. nullptr: Form makes it itself.
+    QWidget* (*make)(const DesignRow& row, QWidget* parent) = nullptr;
 };
 
 }  // namespace platform

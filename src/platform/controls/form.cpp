@@ -5,7 +5,6 @@
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/progresswheel.h"
-#include "platform/controls/textarea.h"
 #include "platform/controls/timer.h"
 
 #include <QAbstractItemView>
@@ -123,28 +122,6 @@ private:
     QComboBox* m_list;
 };
 
-// A text area that hides its selection while another control has the
-// focus: the text looks unselected then, and the selection is kept.
-class SelectionWithFocus : public QObject {
-public:
-    explicit SelectionWithFocus(TextArea* area) : QObject(area), m_area(area) {
-        area->installEventFilter(this);
-        show(area->hasFocus());
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            show(event->type() == QEvent::FocusIn);
-        return false;
-    }
-
-private:
-    void show(bool shown) { m_area->SendScintilla(QsciScintillaBase::SCI_HIDESELECTION, !shown); }
-
-    TextArea* m_area;
-};
-
 }  // namespace
 
 Form::Form(QWidget* content, QSize designSize)
@@ -198,6 +175,8 @@ QString Form::keyOf(const char* name, int index) {
 }
 
 QObject* Form::make(const DesignRow& row, QWidget* parent) const {
+    if (row.make)
+        return row.make(row, parent);
     switch (row.kind) {
     case Kind::Canvas: {
         auto* canvas = new Canvas(parent);
@@ -263,13 +242,9 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         new OpenListKeys(list);
         return list;
     }
-    case Kind::TextArea: {
-        auto* area = new TextArea(parent);
-        area->setReadOnly(row.readOnly);
-        if (row.hideSelection)
-            new SelectionWithFocus(area);
-        return area;
-    }
+    case Kind::TextArea:
+        // The editor's, above this layer: its row names the maker.
+        throw std::logic_error(std::string("a text area row names no maker: ") + row.name);
     case Kind::HTMLViewer:
         return new HtmlViewer(parent);
     case Kind::ProgressBar: {

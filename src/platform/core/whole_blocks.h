@@ -2,8 +2,8 @@
 // Blocks a library writes whole as soon as it has them, their pages made
 // present on several threads first.
 //
-// Scintilla makes a document's room (SCI_ALLOCATE, and a document made for
-// loading, SCI_CREATELOADER) by writing every byte of a new block, on the
+// Scintilla makes a document's room (the room the text area orders, and a
+// document made for loading) by writing every byte of a new block, on the
 // thread that asks. The kernel hands out a fresh block's pages as they are
 // first written, a fault each, and does so for several threads side by
 // side: 110 MiB in huge pages took 0.03-0.15 s written on one thread of an

@@ -1,0 +1,59 @@
+#pragma once
+// Scintilla's undo history as the text area follows it: for each action,
+// the bytes, map and display breaks of the shown text it inserted or
+// removed. Undo and redo put back those bytes, not the shown text encoded
+// again: shown text can stand for other bytes (bytes that form no
+// character show as U+FFFD) or for none (a display break).
+//
+// Scintilla records one action per insertion or removal and undoes and
+// redoes them one by one with a notice each, so the area keeps a step per
+// action and moves through them as Scintilla does.
+//
+// The program's appends are the exception: Scintilla would keep a copy of
+// every appended text for redo, as large as an opened file. It records
+// only a marker for them instead, and the area undoes and redoes an append
+// itself, keeping its shown text only while it is undone.
+
+#include "editor/core/mapped_text.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace editor {
+
+class History {
+public:
+    struct Step {
+        bool inserted = false;  // the action inserted its shown text (else removed it)
+        qint64 position = 0;
+        qint64 length = 0;
+        bool breaksOnly = false;  // the area's own action, placing display breaks
+        // What the text stood for; none where the shown text was its own bytes.
+        std::optional<MappedPiece> piece{};
+        bool appended = false;    // the program's append, undone and redone by the area
+        QByteArray undoneText{};  // an undone append's shown text, for its redo
+    };
+
+    void clear();
+    // A new action: the ones undone before it can no longer be redone.
+    void done(Step step);
+    // The step Scintilla undoes or redoes now by inserting or removing shown
+    // text at a position, or nullptr where that is not the step in turn.
+    const Step* undo(bool inserting, qint64 position, qint64 length);
+    const Step* redo(bool inserting, qint64 position, qint64 length);
+    // The step a redo does next, if any.
+    const Step* next() const;
+    // The append an undo or a redo takes now, or nullptr where that is not
+    // the step in turn.
+    Step* undoAppend();
+    Step* redoAppend();
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_done = 0;  // steps before this one are done, the rest undone
+};
+
+}  // namespace editor

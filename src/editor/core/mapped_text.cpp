@@ -1,0 +1,55 @@
+#include "editor/core/mapped_text.h"
+
+#include "text/parallel.h"
+#include "text/result_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace editor {
+
+MappedPiece displayBreak() {
+    MappedPiece piece;
+    piece.map.append(1, 0);
+    piece.breaks.push_back(0);
+    return piece;
+}
+
+MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks)
+    : m_source(std::move(source)), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
+
+std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
+    const std::int64_t at = m_map.insert(shown, piece.map);
+    insertBytes(qsizetype(at), piece.source);
+    m_breaks.insert(shown, piece.map.shownLength(), piece.breaks);
+    return at;
+}
+
+void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return;
+    const qsizetype size = m_source.size();
+    if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
+        text::ResultBuffer grown;
+        grown.reserve(size + std::max(bytes.size(), size / 4));
+        text::copyInto(grown.extend(size), m_source);
+        m_source = std::move(grown).take();
+    }
+    m_source.resize(size + bytes.size());  // within the room: the block stays
+    char* const data = m_source.data();
+    std::memmove(data + at + bytes.size(), data + at, std::size_t(size - at));
+    std::memcpy(data + at, bytes.data(), std::size_t(bytes.size()));
+}
+
+MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {
+    MappedPiece piece;
+    piece.map.append(m_map, shown, shown + length);
+    const auto [from, removed] = m_map.remove(shown, length);
+    piece.source = m_source.mid(from, removed);
+    m_source.remove(from, removed);
+    piece.breaks = m_breaks.remove(shown, length);
+    return piece;
+}
+
+}  // namespace editor

@@ -1,0 +1,62 @@
+#pragma once
+// The labelled bytes behind what a text area shows, where the two differ:
+// a label read through a converter, or display breaks in very long lines.
+// The bytes, the map between them and the shown UTF-8, and where the breaks
+// are, edited together as the shown text is.
+
+#include "text/display_breaks.h"
+#include "text/display_map.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <vector>
+
+namespace editor {
+
+// A stretch of shown text as the bytes it stands for: what an edit inserts
+// or removes, kept so that undoing the removal puts back exactly these bytes.
+struct MappedPiece {
+    QByteArray source;
+    text::DisplayMap map;
+    std::vector<std::int64_t> breaks;  // shown offsets within the piece
+};
+
+// One display break: a shown line feed that stands for no bytes.
+MappedPiece displayBreak();
+
+class MappedText {
+public:
+    MappedText() = default;
+    MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks = {});
+
+    const QByteArray& source() const { return m_source; }
+    const text::DisplayMap& map() const { return m_map; }
+    const text::DisplayBreaks& breaks() const { return m_breaks; }
+    std::int64_t shownLength() const { return m_map.shownLength(); }
+
+    // A piece inserted at a shown character boundary; returns the byte
+    // offset its bytes went to.
+    std::int64_t insert(std::int64_t shown, const MappedPiece& piece);
+    // Shown text removed from one character boundary to another; returns
+    // what it stood for.
+    MappedPiece remove(std::int64_t shown, std::int64_t length);
+
+private:
+    // The bytes put in at `at`, the room grown first by a quarter where they
+    // do not fit: a new room advised as huge pages and copied into on
+    // several threads (text::copyInto), 0.06 s for 100 MiB here.
+    // QByteArray's own insert copied into fresh pages on the one thread,
+    // 0.3-0.5 s for one key of many, and did so at every insertion at the
+    // start that found no room before the text; growing the block in place
+    // (realloc) was quick, but every page of it then took a fault again
+    // when the bytes after an insertion at the start moved (0.18 s).
+    void insertBytes(qsizetype at, QByteArrayView bytes);
+
+    QByteArray m_source;
+    text::DisplayMap m_map;
+    text::DisplayBreaks m_breaks;
+};
+
+}  // namespace editor

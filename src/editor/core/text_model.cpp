@@ -1,0 +1,225 @@
+#include "editor/core/text_model.h"
+
+#include "text/display_breaks.h"
+#include "text/parallel.h"
+
+#include <stdexcept>
+
+namespace editor {
+
+namespace {
+
+MappedPiece asItsOwnBytes(const QByteArray& shown) { return {shown, text::DisplayMap::identity(shown.size()), {}}; }
+
+}  // namespace
+
+QByteArray TextModel::bytes() const { return m_mapped ? m_mapped->source() : text::copyOf(m_shown.whole()); }
+
+QByteArray TextModel::bytesInPlace() const { return m_mapped ? m_mapped->source() : m_shown.whole(); }
+
+qint64 TextModel::byteLength() const { return m_mapped ? m_mapped->source().size() : m_shown.length(); }
+
+qint64 TextModel::shownPosition(qint64 byteOffset) const {
+    return m_mapped ? m_mapped->map().shownAt(byteOffset) : byteOffset;
+}
+
+qint64 TextModel::byteOffset(qint64 shownPosition) const {
+    return m_mapped ? m_mapped->map().sourceAt(shownPosition) : shownPosition;
+}
+
+qint64 TextModel::breaksBefore(qint64 shownPosition) const {
+    return m_mapped ? m_mapped->breaks().countBefore(shownPosition) : 0;
+}
+
+QByteArray TextModel::withoutBreaks(QByteArrayView shown, qint64 from) const {
+    return text::withoutBreaks(shown, from, m_mapped->breaks());
+}
+
+QByteArray TextModel::shownFor(QStringView characters) const {
+    if (text::isUtf8Row(m_row))
+        return characters.toUtf8();  // UTF-8 writes every character
+    const QByteArray& source = m_mapped->source();
+    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), source);
+    return text::toDisplay(text::Encoder(row, source).encode(characters), row).utf8;
+}
+
+QByteArray TextModel::shownForUtf8(const QByteArray& utf8) const {
+    return text::isUtf8Row(m_row) ? text::wellFormedUtf8(utf8) : shownFor(text::fromUtf8(utf8));
+}
+
+TextModel::Showing TextModel::showingFor(const QByteArray& bytes, int row) {
+    // For a UTF-8 row the shown text shares the bytes.
+    text::DisplayText shownText = text::toDisplay(bytes, row);
+    const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
+    if (text::isUtf8Row(row) && breaks.empty())
+        return {bytes, std::nullopt};
+    if (breaks.empty())
+        return {std::move(shownText.utf8), MappedText(bytes, std::move(shownText.map))};
+    text::BrokenText broken = text::withBreaks(shownText, breaks);
+    shownText = {};
+    return {std::move(broken.utf8),
+            MappedText(bytes, std::move(broken.map), text::DisplayBreaks(std::move(broken.breaks)))};
+}
+
+TextModel::Appending TextModel::appendingFor(const text::DisplayText& added, const QByteArray& source, qint64 column) {
+    const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
+    if (!m_mapped && breaks.empty())
+        return {added.utf8, std::nullopt};
+    if (!m_mapped)
+        mapAsShown();
+    MappedPiece piece{source, added.map, {}};
+    QByteArray utf8 = added.utf8;
+    if (!breaks.empty()) {
+        text::BrokenText broken = text::withBreaks(added, breaks);
+        utf8 = std::move(broken.utf8);
+        piece.map = std::move(broken.map);
+        piece.breaks = std::move(broken.breaks);
+    }
+    return {std::move(utf8), std::move(piece)};
+}
+
+MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
+    // UTF-8 shows bytes as they are, bytes that form no character included.
+    if (text::isUtf8Row(m_row))
+        return asItsOwnBytes(shownText);
+    // Character by character, so the map matches what the area shows. The
+    // text comes in as the label shows it (shownFor); a character inserted
+    // otherwise, which the label cannot write, maps to the substitute it
+    // became.
+    MappedPiece piece;
+    piece.source = text::Encoder(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArray())
+                       .encode(text::fromUtf8(shownText), &piece.map);
+    return piece;
+}
+
+void TextModel::replaced(std::optional<MappedText> mapped, int row) {
+    m_mapped = std::move(mapped);
+    m_row = row;
+}
+
+void TextModel::documentReplaced() {
+    m_history.clear();
+    m_mapped.reset();
+}
+
+void TextModel::startEmpty() {
+    documentReplaced();
+    if (!text::isUtf8Row(m_row))
+        mapAsShown();  // an empty text of its label
+}
+
+void TextModel::mapAsShown() {
+    const QByteArray text = text::copyOf(m_shown.whole());
+    m_mapped.emplace(text, text::DisplayMap::identity(text.size()));
+}
+
+void TextModel::appended(qint64 position, qint64 length, std::optional<MappedPiece> piece) {
+    if (piece)
+        m_mapped->insert(position, *piece);
+    m_history.done(
+        {.inserted = true, .position = position, .length = length, .piece = std::move(piece), .appended = true});
+}
+
+// Scintilla undoes and redoes the actions the area followed; a step out of
+// turn means the bytes can no longer follow undo, and the area shows its
+// bytes again.
+const History::Step* TextModel::stepInTurn(bool inserting, qint64 position, qint64 length, Turn turn) {
+    const History::Step* step = nullptr;
+    if (turn == Turn::Undo)
+        step = m_history.undo(inserting, position, length);
+    else if (turn == Turn::Redo)
+        step = m_history.redo(inserting, position, length);
+    else
+        return nullptr;
+    if (!step && m_mapped)
+        throw std::logic_error("the text area's history is out of step with Scintilla's");
+    return step;
+}
+
+const History::Step* TextModel::inserted(qint64 position, qint64 length, const char* shownText, Turn turn,
+                                         bool placingBreaks) {
+    const History::Step* step = stepInTurn(true, position, length, turn);
+    if (step) {
+        // Undone removals and redone insertions put back the bytes they stood for.
+        if (m_mapped)
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text::copyOf({shownText, length})));
+        return step;
+    }
+    if (turn != Turn::New) {
+        m_history.clear();  // no longer in step: nothing of it can be trusted
+        return nullptr;
+    }
+    std::optional<MappedPiece> piece;
+    if (placingBreaks)
+        piece = displayBreak();
+    else if (m_mapped)
+        piece = pieceFor(text::copyOf({shownText, length}));
+    if (m_mapped)
+        m_mapped->insert(position, *piece);
+    m_history.done(
+        {.inserted = true, .position = position, .length = length, .breaksOnly = placingBreaks, .piece = piece});
+    return nullptr;
+}
+
+const History::Step* TextModel::removed(qint64 position, qint64 length, Turn turn, bool placingBreaks) {
+    const History::Step* step = stepInTurn(false, position, length, turn);
+    std::optional<MappedPiece> removed;
+    if (m_mapped)
+        removed = m_mapped->remove(position, length);
+    if (step)
+        return step;
+    if (turn != Turn::New) {
+        m_history.clear();
+        return nullptr;
+    }
+    m_history.done({.inserted = false,
+                    .position = position,
+                    .length = length,
+                    .breaksOnly = placingBreaks,
+                    .piece = std::move(removed)});
+    return nullptr;
+}
+
+History::Step* TextModel::appendInTurn(bool undoing) {
+    History::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
+    if (!step) {
+        m_history.clear();  // no longer in step: nothing of it can be trusted
+        if (m_mapped)
+            throw std::logic_error("the text area's history is out of step with Scintilla's");
+    }
+    return step;
+}
+
+void TextModel::appendUndone(History::Step& step, QByteArray shownText) {
+    step.undoneText = std::move(shownText);
+    if (m_mapped)
+        m_mapped->remove(step.position, step.length);
+}
+
+void TextModel::appendRedone(const History::Step& step, const QByteArray& shownText) {
+    if (m_mapped)
+        m_mapped->insert(step.position, step.piece ? *step.piece : asItsOwnBytes(shownText));
+}
+
+std::optional<TextModel::Rebreak> TextModel::rebreak(qint64 start, qint64 end) {
+    if (!m_mapped) {
+        // A user's edit made a line too long to lay out quickly: from here
+        // on the text is shown with breaks.
+        if (text::placeBreaks(QByteArrayView(m_shown.range(start, end - start), end - start)).empty())
+            return std::nullopt;
+        mapAsShown();
+    }
+    const QByteArrayView region(m_shown.range(start, end - start), end - start);
+    Rebreak breaks;
+    breaks.old = m_mapped->breaks().within(start, end);
+    breaks.oldStripped = breaks.old;  // as offsets of the region without them
+    for (std::size_t k = 0; k < breaks.oldStripped.size(); ++k)
+        breaks.oldStripped[k] -= std::int64_t(k);
+    breaks.wanted = breaks.old.empty() ? text::placeBreaks(region)
+                                       : text::placeBreaks(text::withoutBreaks(region, start, m_mapped->breaks()));
+    if (breaks.wanted == breaks.oldStripped)
+        return std::nullopt;
+    return breaks;
+}
+
+}  // namespace editor

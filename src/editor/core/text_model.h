@@ -1,0 +1,169 @@
+#pragma once
+// What the text area holds, apart from how it is shown: the document's
+// bytes, their label, where the bytes stand behind the shown UTF-8 (the map
+// and the display breaks), and the history of edits with the bytes each one
+// inserted or removed. It needs no window: the view (TextArea) shows the
+// text, turns Scintilla's notices into the calls below (an insertion or a
+// removal of shown text at a position, made anew or by undo or redo) and
+// asks the model for the bytes, their positions and what to show.
+//
+// Where the shown UTF-8 is the bytes themselves (a UTF-8 label, no display
+// breaks) the model keeps no copy: it reads them through ShownBuffer, the
+// view's shown text in place. Otherwise it keeps the bytes beside the shown
+// text as a MappedText, which follows every edit.
+
+#include "editor/core/history.h"
+#include "editor/core/mapped_text.h"
+#include "text/encodings.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+// The shown UTF-8 where the view keeps it, read only. What it hands out
+// stays valid until the shown text next changes.
+class ShownBuffer {
+public:
+    virtual qint64 length() const = 0;
+    // `length` bytes from `from`, in place.
+    virtual const char* range(qint64 from, qint64 length) const = 0;
+    // The whole text in place.
+    virtual QByteArray whole() const = 0;
+
+protected:
+    ~ShownBuffer() = default;
+};
+
+class TextModel {
+public:
+    explicit TextModel(const ShownBuffer& shown) : m_shown(shown) {}
+
+    // The document.
+    QByteArray bytes() const;
+    // The bytes without a copy: valid only until the document next changes.
+    QByteArray bytesInPlace() const;
+    qint64 byteLength() const;
+    int label() const { return m_row; }
+    // The shown text is the bytes themselves.
+    bool shownAsSource() const { return !m_mapped; }
+    // A new text could be shown as loaded: a UTF-8 label, and no line too
+    // long to show whole (a new one would most likely have it too).
+    bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
+
+    // Positions. A byte offset of the document as a position of the shown
+    // text, and back; an offset inside a character counts as the boundary
+    // after it.
+    qint64 shownPosition(qint64 byteOffset) const;
+    qint64 byteOffset(qint64 shownPosition) const;
+    // Display breaks: whether there are any, whether one is at a shown
+    // position, how many come before one, and shown text without them
+    // (`from`: the shown position `shown` starts at; only where hasBreaks()).
+    bool hasBreaks() const { return m_mapped && !m_mapped->breaks().isEmpty(); }
+    bool isBreak(qint64 shownPosition) const { return m_mapped && m_mapped->breaks().contains(shownPosition); }
+    qint64 breaksBefore(qint64 shownPosition) const;
+    QByteArray withoutBreaks(QByteArrayView shown, qint64 from) const;
+
+    // What to show. For characters written in the label: the UTF-8 their
+    // bytes read as; for UTF-8 another program gives, read as
+    // text::fromUtf8 reads it, the same.
+    QByteArray shownFor(QStringView characters) const;
+    QByteArray shownForUtf8(const QByteArray& utf8) const;
+    // For bytes under a label: the UTF-8 to show (the bytes themselves
+    // where they show as they are), and the bytes and map behind it where
+    // they differ, display breaks placed in lines too long to show whole.
+    struct Showing {
+        QByteArray utf8;
+        std::optional<MappedText> mapped;
+    };
+    static Showing showingFor(const QByteArray& bytes, int row);
+    // For shown text appended after a last line of `column` bytes, standing
+    // for `source`: the UTF-8 to show, display breaks placed where it makes
+    // a line too long, and what it stands for where the text is kept as
+    // bytes and map (from here on, where it needs breaks). For appended().
+    struct Appending {
+        QByteArray utf8;
+        std::optional<MappedPiece> piece;
+    };
+    Appending appendingFor(const text::DisplayText& added, const QByteArray& source, qint64 column);
+    // The bytes and map of shown text a user inserted, in the label.
+    MappedPiece pieceFor(const QByteArray& shownText) const;
+
+    // Whole-text changes, once shown.
+    // The shown text was replaced: by the bytes themselves (no mapped), or
+    // by text standing for mapped bytes; the label is `row`.
+    void replaced(std::optional<MappedText> mapped, int row);
+    // The bytes read in another encoding, with their mapping as it is.
+    void relabelled(int row) { m_row = row; }
+    // A new document is shown: its history and mapping go, the label stays.
+    void documentReplaced();
+    // An empty text in a new document, kept as bytes and map unless its
+    // label shows bytes as they are.
+    void startEmpty();
+    // From here on the shown text is kept as bytes and map; so far it is
+    // its own bytes (read from the shown buffer, copied).
+    void mapAsShown();
+    // The program appended `length` bytes of shown text at `position`
+    // (appendingFor's piece, none where the shown text is its own bytes):
+    // one step of history, undone and redone as a whole.
+    void appended(qint64 position, qint64 length, std::optional<MappedPiece> piece);
+    void forgetHistory() { m_history.clear(); }
+
+    // Edits of the shown text, in the order Scintilla makes them: a new
+    // edit, or Scintilla's undo or redo of one. `placingBreaks`: the view
+    // inserts or removes display breaks of its own, which stand for no
+    // bytes. Each returns the step of history Scintilla undoes or redoes
+    // with it (nullptr for a new edit); throws std::logic_error where the
+    // history is out of step with Scintilla's and the bytes can no longer
+    // follow (the view then shows its bytes anew).
+    enum class Turn { New, Undo, Redo };
+    // `shownText`: the `length` bytes inserted, where they now are.
+    const History::Step* inserted(qint64 position, qint64 length, const char* shownText, Turn turn, bool placingBreaks);
+    const History::Step* removed(qint64 position, qint64 length, Turn turn, bool placingBreaks);
+    // The program's appends, which the view undoes and redoes itself: the
+    // step an undo or redo reaches now (its marker), or nullptr where that
+    // is not the step in turn (the history then cleared; throws where the
+    // bytes can no longer follow).
+    History::Step* appendInTurn(bool undoing);
+    // The append at the end of the shown text was taken out (undo); its
+    // shown text is kept for its redo.
+    void appendUndone(History::Step& step, QByteArray shownText);
+    // The shown text a redo of the append puts back, and the bytes it puts
+    // back once shown.
+    QByteArray appendToRedo(History::Step& step) { return std::exchange(step.undoneText, {}); }
+    void appendRedone(const History::Step& step, const QByteArray& shownText);
+    // Whether the step a redo does next placed display breaks only.
+    bool nextRedoPlacesBreaks() const { return m_history.next() && m_history.next()->breaksOnly; }
+
+    // Display breaks around an edit: the breaks the shown text from `start`
+    // to `end` has (its offsets in the shown text, and as offsets of the
+    // text without them) and those it should have (in the text without
+    // them); nullopt where they are as they should be. A text shown as its
+    // own bytes is kept as bytes and map from here on where the region now
+    // needs breaks.
+    struct Rebreak {
+        std::vector<std::int64_t> old;
+        std::vector<std::int64_t> oldStripped;
+        std::vector<std::int64_t> wanted;
+    };
+    std::optional<Rebreak> rebreak(qint64 start, qint64 end);
+
+private:
+    const History::Step* stepInTurn(bool inserting, qint64 position, qint64 length, Turn turn);
+
+    const ShownBuffer& m_shown;
+    int m_row = text::kSystemDefaultRow;
+    // The bytes behind the shown text where they are not the shown text:
+    // labels that are not UTF-8, and text shown with display breaks.
+    std::optional<MappedText> m_mapped;
+    History m_history;
+};
+
+}  // namespace editor

@@ -1,0 +1,184 @@
+#include "editor/textarea_accessible.h"
+
+#include "editor/textarea.h"
+
+#include <QFontMetrics>
+
+#include <utility>
+
+namespace editor {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+long send(Sci* area, unsigned int message, qint64 w = 0, qint64 l = 0) {
+    return area->SendScintilla(message, static_cast<unsigned long>(w), static_cast<long>(l));
+}
+
+}  // namespace
+
+TextAreaAccessible::TextAreaAccessible(TextArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+
+TextArea* TextAreaAccessible::area() const { return static_cast<TextArea*>(widget()); }
+
+void* TextAreaAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void TextAreaAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || selectionCount() == 0)
+        return;
+    *startOffset = int(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONSTART)));
+    *endOffset = int(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONEND)));
+}
+
+int TextAreaAccessible::selectionCount() const {
+    return send(area(), Sci::SCI_GETSELECTIONSTART) != send(area(), Sci::SCI_GETSELECTIONEND) ? 1 : 0;
+}
+
+void TextAreaAccessible::addSelection(int startOffset, int endOffset) { setSelection(0, startOffset, endOffset); }
+
+void TextAreaAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex == 0)
+        send(area(), Sci::SCI_SETEMPTYSELECTION, send(area(), Sci::SCI_GETCURRENTPOS));
+}
+
+void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex != 0)
+        return;
+    send(area(), Sci::SCI_SETSEL, area()->shownAtAccessibleOffset(startOffset),
+         area()->shownAtAccessibleOffset(endOffset));
+}
+
+int TextAreaAccessible::cursorPosition() const {
+    return int(area()->accessibleOffset(send(area(), Sci::SCI_GETCURRENTPOS)));
+}
+
+void TextAreaAccessible::setCursorPosition(int position) {
+    send(area(), Sci::SCI_GOTOPOS, area()->shownAtAccessibleOffset(position));
+}
+
+QString TextAreaAccessible::text(QAccessible::Text t) const { return QAccessibleWidget::text(t); }
+
+QString TextAreaAccessible::text(int startOffset, int endOffset) const {
+    return area()->shownText(area()->shownAtAccessibleOffset(startOffset), area()->shownAtAccessibleOffset(endOffset));
+}
+
+int TextAreaAccessible::characterCount() const {
+    return int(area()->accessibleOffset(send(area(), Sci::SCI_GETLENGTH)));
+}
+
+QRect TextAreaAccessible::characterRect(int offset) const {
+    const qint64 position = area()->shownAtAccessibleOffset(offset);
+    const QPoint at(int(send(area(), Sci::SCI_POINTXFROMPOSITION, 0, position)),
+                    int(send(area(), Sci::SCI_POINTYFROMPOSITION, 0, position)));
+    const QFontMetrics metrics(area()->font());
+    QRect rect(at, QSize(metrics.horizontalAdvance(text(offset, offset + 1)), metrics.height()));
+    rect.moveTo(area()->viewport()->mapToGlobal(rect.topLeft()));
+    return rect;
+}
+
+int TextAreaAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = area()->viewport()->mapFromGlobal(point);
+    const long position = send(area(), Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
+    return position < 0 ? -1 : int(area()->accessibleOffset(position));
+}
+
+void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    send(area(), Sci::SCI_SCROLLRANGE, area()->shownAtAccessibleOffset(endIndex),
+         area()->shownAtAccessibleOffset(startIndex));
+}
+
+QString TextAreaAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    // One font and colour throughout: the whole text is one run.
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return QString();
+}
+
+namespace {
+
+// The shown range of the text unit around a position, or an empty range
+// where there is none.
+std::pair<qint64, qint64> unitAt(TextArea* area, qint64 position, QAccessible::TextBoundaryType type) {
+    const qint64 length = send(area, Sci::SCI_GETLENGTH);
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return {position, position < length ? send(area, Sci::SCI_POSITIONAFTER, position) : position};
+    case QAccessible::WordBoundary: {
+        qint64 start = send(area, Sci::SCI_WORDSTARTPOSITION, position, 1);
+        qint64 end = send(area, Sci::SCI_WORDENDPOSITION, position, 1);
+        if (start == end) {  // between words: the one before
+            end = send(area, Sci::SCI_WORDSTARTPOSITION, position, 0);
+            start = end > 0 ? send(area, Sci::SCI_WORDSTARTPOSITION, end - 1, 1) : 0;
+        }
+        return {start, end};
+    }
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary: {
+        const qint64 line = send(area, Sci::SCI_LINEFROMPOSITION, position);
+        return {send(area, Sci::SCI_POSITIONFROMLINE, line), send(area, Sci::SCI_POSITIONFROMLINE, line + 1)};
+    }
+    case QAccessible::NoBoundary:
+        return {0, length};
+    case QAccessible::SentenceBoundary:
+        break;
+    }
+    return {position, position};
+}
+
+}  // namespace
+
+QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                         int* endOffset) const {
+    const auto [from, to] = unitAt(area(), area()->shownAtAccessibleOffset(offset), boundaryType);
+    *startOffset = int(area()->accessibleOffset(from));
+    *endOffset = int(area()->accessibleOffset(to));
+    return area()->shownText(from, to);
+}
+
+QString TextAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                             int* endOffset) const {
+    const qint64 at = unitAt(area(), area()->shownAtAccessibleOffset(offset), boundaryType).first;
+    if (at <= 0) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    const auto [from, to] = unitAt(area(), send(area(), Sci::SCI_POSITIONBEFORE, at), boundaryType);
+    *startOffset = int(area()->accessibleOffset(from));
+    *endOffset = int(area()->accessibleOffset(to));
+    return area()->shownText(from, to);
+}
+
+QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                            int* endOffset) const {
+    const qint64 at = unitAt(area(), area()->shownAtAccessibleOffset(offset), boundaryType).second;
+    if (at >= send(area(), Sci::SCI_GETLENGTH)) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    const auto [from, to] = unitAt(area(), at, boundaryType);
+    *startOffset = int(area()->accessibleOffset(from));
+    *endOffset = int(area()->accessibleOffset(to));
+    return area()->shownText(from, to);
+}
+
+void TextAreaAccessible::deleteText(int startOffset, int endOffset) { replaceText(startOffset, endOffset, QString()); }
+
+void TextAreaAccessible::insertText(int offset, const QString& text) { replaceText(offset, offset, text); }
+
+void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    if (area()->isReadOnly())
+        return;
+    area()->replaceShown(area()->shownAtAccessibleOffset(startOffset), area()->shownAtAccessibleOffset(endOffset),
+                         text.toUtf8());
+}
+
+}  // namespace editor

@@ -1,0 +1,115 @@
+#include "editor/textarea_loading.h"
+
+#include "platform/core/whole_blocks.h"
+#include "text/display_breaks.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+// Scintilla's interface for filling a document from another thread, which
+// SCI_CREATELOADER hands out, declared as Scintilla's own header (not
+// installed with QScintilla) declares it: the same class, so the same type.
+class ILoader {
+public:
+    virtual int Release() = 0;
+    // 0, or one of Scintilla's SC_STATUS_ values.
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+};
+
+namespace editor {
+
+namespace {
+
+// A view deaf to the events sent to it: an application-wide font change
+// reaches every widget, and would have Scintilla restyle this one while
+// another thread asks it for a document.
+class EventlessView : public QsciScintillaBase {
+protected:
+    bool event(QEvent*) override { return true; }
+};
+
+}  // namespace
+
+LoadingOrder::LoadingOrder(qint64 room) : m_maker(std::make_unique<EventlessView>()), m_room(room) {
+    m_maker->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+}
+
+LoadingOrder::LoadingOrder(LoadingOrder&& other) noexcept = default;
+LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
+LoadingOrder::~LoadingOrder() = default;
+
+std::optional<LoadingText> LoadingOrder::make() const {
+    const platform::WholeBlocks whole;  // Scintilla writes the room whole
+    const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                                               static_cast<unsigned long>(std::max<qint64>(m_room, 0)),
+                                               long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    if (!loader)
+        return std::nullopt;
+    return LoadingText(reinterpret_cast<ILoader*>(loader));
+}
+
+LoadingText::LoadingText(LoadingText&& other) noexcept
+    : m_loader(std::exchange(other.m_loader, nullptr)), m_column(other.m_column), m_refused(other.m_refused) {}
+
+LoadingText& LoadingText::operator=(LoadingText&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_loader = std::exchange(other.m_loader, nullptr);
+        m_column = other.m_column;
+        m_refused = other.m_refused;
+    }
+    return *this;
+}
+
+LoadingText::~LoadingText() { release(); }
+
+void LoadingText::release() {
+    if (m_loader)
+        std::exchange(m_loader, nullptr)->Release();
+}
+
+bool LoadingText::append(QByteArrayView utf8) {
+    if (m_refused || !m_loader)
+        return false;
+    if (!linesFit(utf8) || m_loader->AddData(utf8.data(), utf8.size()) != 0) {
+        m_refused = true;
+        return false;
+    }
+    return true;
+}
+
+// Whether every line, the one `utf8` goes on with included, stays within
+// the length a whole text is shown without display breaks at; follows the
+// last line's length. Lines end at a line feed, or within a long run
+// between two, at a carriage return.
+bool LoadingText::linesFit(QByteArrayView utf8) {
+    const qint64 limit = text::BreakRule{}.limit;
+    const char* at = utf8.data();
+    const char* const end = at + utf8.size();
+    while (at < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        const char* const runEnd = lf ? lf : end;
+        if (m_column + (runEnd - at) > limit) {
+            for (const char* c = at; c < runEnd; ++c) {
+                m_column = *c == '\r' ? 0 : m_column + 1;
+                if (m_column > limit)
+                    return false;
+            }
+        } else {
+            m_column += runEnd - at;
+        }
+        if (lf)
+            m_column = 0;
+        at = lf ? lf + 1 : end;
+    }
+    return true;
+}
+
+void* LoadingText::takeDocument() { return std::exchange(m_loader, nullptr)->ConvertToDocument(); }
+
+}  // namespace editor

@@ -1,0 +1,40 @@
+# The editor's boundaries, checked over src/ (cmake -DSOURCE_DIR=... -P):
+# - nothing outside src/editor/ sends Scintilla's messages or names
+#   SendScintilla: the text area's bytes, map, breaks and history follow
+#   every change only while every change goes through the area;
+# - includes point down: the platform layer, the text core and the shell
+#   never include the editor, and the editor includes no shell or window;
+# - src/editor/core/ needs no window: it includes core folders, text/ and
+#   base/ only.
+# Any breach fails the test, naming the file and the line.
+
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+set(failures "")
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "No sources found under ${SOURCE_DIR}")
+endif()
+foreach(file IN LISTS sources)
+  set(path "${SOURCE_DIR}/${file}")
+  if(NOT file MATCHES "^editor/")
+    file(STRINGS "${path}" hits REGEX "SCI_|SendScintilla")
+    foreach(hit IN LISTS hits)
+      string(APPEND failures "${file}: Scintilla reached past the text area: ${hit}\n")
+    endforeach()
+  endif()
+  file(STRINGS "${path}" includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+    if(file MATCHES "^(platform|text|base|app)/" AND included MATCHES "^editor/")
+      string(APPEND failures "${file}: includes the editor from below it: ${line}\n")
+    elseif(file MATCHES "^editor/" AND included MATCHES "^(app|mainwindow|viewer|log|prefs|about)/|^windows\\.h$")
+      string(APPEND failures "${file}: the editor includes a layer above it: ${line}\n")
+    endif()
+    if(file MATCHES "^editor/core/" AND NOT included MATCHES "^([a-z_]+/)*core/|^text/|^base/")
+      string(APPEND failures "${file}: editor/core/ includes what needs a window: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "The editor's boundaries are crossed:\n${failures}")
+endif()

@@ -1,0 +1,52 @@
+#pragma once
+// What the text area's tests share: encodings rows by name, Scintilla
+// messages, keys pressed as a user presses them, and the area beside
+// Scintilla itself.
+
+#include "editor/core/encoding_rows.h"
+#include "editor/scintilla_messages.h"
+#include "editor/textarea.h"
+#include "text/encodings.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QKeySequence>
+#include <QTest>
+
+inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
+    return area.SendScintilla(message, static_cast<unsigned long>(w), l);
+}
+
+// A key as QKeySequence writes it ("Ctrl+Shift+Home").
+inline void press(QWidget& widget, const QString& key) {
+    const QKeyCombination combination = QKeySequence::fromString(key)[0];
+    QTest::keyClick(&widget, combination.key(), combination.keyboardModifiers());
+}
+
+// A text area and Scintilla itself, the same size, showing the same text
+// fully wrapped.
+struct SideBySide {
+    editor::TextArea area;
+    QsciScintilla scintilla;
+
+    explicit SideBySide(const QByteArray& utf8) {
+        scintilla.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+        for (int margin = 0; margin < 5; ++margin)
+            scintilla.setMarginWidth(margin, 0);
+        scintilla.setWrapMode(QsciScintilla::WrapWord);
+        scintilla.SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0UL);
+        for (QsciScintilla* view : {static_cast<QsciScintilla*>(&area), &scintilla}) {
+            view->resize(320, 160);
+            view->show();
+        }
+        // Laid out with their scroll bars, so that both wrap at one width.
+        QTest::qWait(50);
+        area.setBytes(utf8, rowNamed("UTF8"));
+        scintilla.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, utf8.constData());
+        QTest::qWait(50);
+        for (QsciScintillaBase* view :
+             {static_cast<QsciScintillaBase*>(&area), static_cast<QsciScintillaBase*>(&scintilla)})
+            send(*view, QsciScintillaBase::SCI_ENSUREVISIBLE,
+                 send(*view, QsciScintillaBase::SCI_GETLINECOUNT) - 1);  // wraps every line
+    }
+};

@@ -1,0 +1,150 @@
+// The room the main text area has Scintilla make for a large text: made
+// present on several threads first where it is new and empty, left to
+// Scintilla where it grows under a text (both would then be held whole at
+// once); refused before Scintilla is asked where it cannot be had. Needs
+// the program's operator new, which this test links.
+
+#include "editor/textarea.h"
+#include "editor/textarea_loading.h"
+#include "platform/address_space_limit.h"
+#include "platform/core/whole_blocks.h"
+#include "platform/own_operator_new.h"
+#include "text/encodings.h"
+
+#include <QTest>
+
+namespace {
+
+// Above the size from which a block is made present.
+const QByteArray kLarge = QByteArray(8 * 1024 * 1024, 'a') + '\n';
+constexpr int kUtf8 = 78;
+
+// Larger than glibc lets a thread's heap grow (64 MiB), whose reserve could
+// hold it within an address-space limit.
+const QByteArray kOverAThreadHeap =
+    QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">x</A>\n").repeated(3 << 19);
+
+}  // namespace
+
+class TestTextAreaRoom : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void madePresentOnlyWhereNew_data();
+    void madePresentOnlyWhereNew();
+    void refusedWholeWithoutRoom_data();
+    void refusedWholeWithoutRoom();
+    void replacedWhereOnlyItsGoingLeavesRoom();
+    void emptyWhereALineIndexCannotBeHad();
+};
+
+void TestTextAreaRoom::init() {
+    if (const char* why = whyNotOwnOperatorNew())
+        QSKIP(why);
+}
+
+void TestTextAreaRoom::madePresentOnlyWhereNew_data() {
+    QTest::addColumn<QByteArray>("before");  // the area's text first
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("madePresent");
+    QTest::newRow("a text set in an empty area") << QByteArray() << "set" << true;
+    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set" << true;
+    QTest::newRow("an append to an empty area (open)") << QByteArray() << "append" << true;
+    QTest::newRow("an append under a text") << QByteArray("<DL>\n") << "append" << false;
+    QTest::newRow("a document made for loading") << QByteArray("<DL>\n") << "load" << true;
+}
+
+void TestTextAreaRoom::madePresentOnlyWhereNew() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, change);
+    QFETCH(bool, madePresent);
+    editor::TextArea area;
+    area.setBytes(before, kUtf8);
+    const std::size_t made = platform::blocksMadeWhole();
+    if (change == "set") {
+        area.setBytes(kLarge, kUtf8);
+    } else if (change == "append") {
+        area.appendBytes(kLarge);
+    } else {
+        std::optional<editor::LoadingOrder> order = area.orderLoading(kLarge.size());
+        QVERIFY(order);
+        QVERIFY(order->make());
+    }
+    QCOMPARE(platform::blocksMadeWhole() > made, madePresent);
+    if (change == "append")
+        QCOMPARE(area.bytes(), before + kLarge);
+    else if (change == "set")
+        QCOMPARE(area.bytes(), kLarge);
+}
+
+void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set";
+    QTest::newRow("a text set in an empty area") << QByteArray() << "set";
+    QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append";
+    QTest::newRow("an append to an empty area") << QByteArray() << "append";
+}
+
+void TestTextAreaRoom::refusedWholeWithoutRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, change);
+    editor::TextArea area;
+    area.setBytes(before, kUtf8);
+    {
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
+        if (change == "set")
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(kOverAThreadHeap, kUtf8));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kOverAThreadHeap));
+    }
+    // The text as it was, and the area as usable as before.
+    QCOMPARE(area.bytes(), before);
+    QCOMPARE(area.byteLength(), before.size());
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), before + "<HR>\n");
+    area.setBytes(kOverAThreadHeap, kUtf8);
+    QCOMPARE(area.byteLength(), kOverAThreadHeap.size());
+}
+
+void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    // Old and new together are beyond the limit, the new alone within it.
+    editor::TextArea area;
+    area.setBytes(kOverAThreadHeap, kUtf8);
+    QByteArray replacing = kOverAThreadHeap;
+    replacing.replace("ADD_DATE", "LAST_MOD");
+    {
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() * 3 / 4);
+        area.setBytes(replacing, kUtf8);
+    }
+    QCOMPARE(area.byteLength(), replacing.size());
+    QVERIFY(area.bytes() == replacing);
+}
+
+void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    // Line ends only: Scintilla's index of line starts, four bytes a line,
+    // outgrows the room the text was allowed, after the old text went.
+    const QByteArray lineEnds(48 << 20, '\n');
+    editor::TextArea area;
+    area.setBytes("<DL>\n", kUtf8);
+    {
+        const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(lineEnds, kUtf8));
+    }
+    // Empty, and taking changes again (a broken document ignored them).
+    QCOMPARE(area.byteLength(), 0);
+    QCOMPARE(area.bytes(), QByteArray());
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), QByteArray("<HR>\n"));
+    area.setBytes("<DL>\n", kUtf8);
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+}
+
+QTEST_MAIN(TestTextAreaRoom)
+#include "tst_textarea_room.moc"
