@@ -142,6 +142,8 @@ private slots:
     void byteCount_data();
     void byteCount();
     void textAreaKeepsBytes();
+    void selectionShowsOnlyWithFocus_data();
+    void selectionShowsOnlyWithFocus();
     void builtOnTheUserInterfaceThreadOnly();  // closes the window: keep last
 
 private:
@@ -337,6 +339,31 @@ void TestWindow1::textAreaKeepsBytes() {
     m_window->TextArea1->setLabel(23);
     QCOMPARE(m_window->TextArea1->bytes(), bytes);
     QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size()));
+}
+
+void TestWindow1::selectionShowsOnlyWithFocus_data() {
+    QTest::addColumn<QString>("focus");  // the control with the keyboard focus
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the main text") << "TextArea1" << true;
+    QTest::newRow("the encodings box") << "ComboBox2" << false;
+    QTest::newRow("the imported file path") << "Label1" << false;
+}
+
+// The main text shows its selection only while it has the focus; elsewhere
+// it looks as if nothing were selected, and the selection is still there.
+void TestWindow1::selectionShowsOnlyWithFocus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, shown);
+    editor::TextArea* area = m_window->TextArea1;
+    area->setBytes("a bookmark\r\nand another\r\n", 78);
+    area->selectBytes({0, 16});
+    QWidget* to = m_window->centralWidget()->findChild<QWidget*>(focus);
+    QVERIFY(to);
+    to->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), to);
+    QCOMPARE(highlightedPixels(area) > 0, shown);
+    QCOMPARE(area->selectedBytes().length, 16);
+    area->setBytes({}, 78);
 }
 
 // Another thread finds the open window, but never builds one.
