@@ -120,7 +120,20 @@ void Window::closeEvent(QCloseEvent* event) {
     m_closing = true;
     Event_Close();
     event->accept();
+    if (m_deletionHeld > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_deleteWhenFree = true;
+    }
     emit closed();
+}
+
+Window::DeletionHeld::DeletionHeld(Window& window) : m_window(&window) { ++window.m_deletionHeld; }
+
+Window::DeletionHeld::~DeletionHeld() {
+    if (!m_window || --m_window->m_deletionHeld > 0 || !m_window->m_deleteWhenFree)
+        return;
+    m_window->m_deleteWhenFree = false;
+    m_window->deleteLater();
 }
 
 void Window::changeEvent(QEvent* event) {

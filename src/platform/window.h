@@ -18,6 +18,7 @@
 #include "platform/menu.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <cstdint>
@@ -55,6 +56,21 @@ public:
 
     bool isClosing() const { return m_closing; }
 
+    // While one lives, closing the window goes on as always (Event_Close,
+    // closed(), the window hidden), but the window is deleted only once the
+    // last one has gone: a command that waits for work with the event loop
+    // running (runWhileAnswering) still acts on the window afterwards.
+    class DeletionHeld {
+    public:
+        explicit DeletionHeld(Window& window);
+        ~DeletionHeld();
+        DeletionHeld(const DeletionHeld&) = delete;
+        DeletionHeld& operator=(const DeletionHeld&) = delete;
+
+    private:
+        QPointer<Window> m_window;
+    };
+
 signals:
     void closed();
 
@@ -84,6 +100,8 @@ protected:
 
 private:
     bool m_closing = false;
+    int m_deletionHeld = 0;
+    bool m_deleteWhenFree = false;  // closed while its deletion was held
 };
 
 // True when the rectangle overlaps at least one screen.
