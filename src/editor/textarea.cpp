@@ -69,16 +69,13 @@ QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
     return out;
 }
 
-// Room made beyond a whole new text: typing, and small pastes, after it.
-constexpr qint64 kRoomToSpare = qint64{64} << 10;
-
 }  // namespace
 
 TextArea::TextArea(QWidget* parent) : QsciScintilla(parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(areaInterface), true);
     Q_UNUSED(factoryInstalled);
     QAccessible::installActivationObserver(this);
-    adoptDocument(newDocument());
+    startEmpty();
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
@@ -181,67 +178,6 @@ QByteArray TextArea::bytesInPlace() const { return m_model.bytesInPlace(); }
 
 qint64 TextArea::byteLength() const { return m_model.byteLength(); }
 
-void TextArea::setBytes(const QByteArray& bytes, int row) {
-    // The shown text in place (bytesInPlace()) is about to be cleared: it is
-    // shown anew from a copy.
-    const QByteArray inPlace = shownInPlace();
-    if (!bytes.isEmpty() && bytes.constData() >= inPlace.constData() &&
-        bytes.constData() <= inPlace.constData() + inPlace.size()) {
-        setBytes(text::copyOf(bytes), row);
-        return;
-    }
-    if (text::displaysInPieces(text::encodingRow(row))) {
-        showInPieces(bytes, row);
-        // A line too long to show whole is shown again, with breaks.
-        if (text::placeBreaks(shownInPlace()).empty()) {
-            m_model.relabelled(row);
-            emit TextChange();
-            return;
-        }
-    }
-    TextModel::Showing showing = TextModel::showingFor(bytes, row);
-    display(showing.utf8, true, [&] { m_model.replaced(std::move(showing.mapped), row); });
-    emit TextChange();
-}
-
-void TextArea::showInPieces(const QByteArray& bytes, int row) {
-    text::DisplayMap map;
-    display([&](const Room& room,
-                const Append& append) { map = text::toDisplayInPieces(bytes, text::encodingRow(row), room, append); },
-            true, [&] { m_model.replaced(MappedText(bytes, std::move(map)), m_model.label()); });
-}
-
-std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
-    if (!showsLoaded())
-        return std::nullopt;
-    // Room for the text and for typing after it, as display() makes.
-    return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
-}
-
-bool TextArea::showLoaded(LoadingText&& loaded) {
-    LoadingText taken = std::move(loaded);  // its document freed on return unless shown
-    if (!taken.shownAsLoaded())
-        return false;
-    const bool told = QAccessible::isActive();
-    if (told)
-        tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
-    const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
-    {
-        const QuietNotices quiet(*this);
-        adoptDocument(taken.takeDocument());
-    }
-    setWrapMode(wrap);
-    if (told)
-        tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
-    if (!text::isUtf8Row(label())) {
-        setLabel(label());  // relabelled meanwhile: shown as the label reads it
-        return true;
-    }
-    emit TextChange();
-    return true;
-}
-
 void* TextArea::newDocument() {
     // A document that keeps no style per byte: the whole text is shown in one
     // style, and a style buffer would cost as much memory as the text.
@@ -269,19 +205,13 @@ void TextArea::adoptDocument(void* document) {
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     // Shown from its start, as a text set whole is.
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
-    // What the area kept of the old text goes with it.
-    m_units.clear();
-    m_model.documentReplaced();
 }
 
 void TextArea::startEmpty() {
     adoptDocument(newDocument());
+    // What the area kept of the old text goes with it.
+    m_units.clear();
     m_model.startEmpty();
-}
-
-void TextArea::appendBytes(const QByteArray& bytes) {
-    appendShown(text::toDisplay(bytes, label()), bytes);
-    emit TextChange();
 }
 
 void TextArea::appendShown(const text::DisplayText& added, const QByteArray& source) {
@@ -291,13 +221,14 @@ void TextArea::appendShown(const text::DisplayText& added, const QByteArray& sou
                   [&] { m_model.appended(oldLength, appending.utf8.size(), std::move(appending.piece)); });
 }
 
-bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+bool TextArea::appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill) {
     if (!m_model.shownAsSource() || !text::isUtf8Row(label())) {
         // Shown otherwise than as they are: made whole first.
         QByteArray bytes;
         if (!fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); }))
             return false;
-        appendBytes(bytes);
+        appendShown(text::toDisplay(bytes, label()), bytes);
+        emit TextChange();
         return true;
     }
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
@@ -306,7 +237,7 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
     QByteArray toBreak;  // bytes with a line too long to show whole
     {
         const UndoNotRecorded unrecorded(*this);
-        display([&](const Room& room, const Append& append) { filled = fill(room, append); }, false, [] {});
+        appendInPlace([&](const Room& room, const Append& append) { filled = fill(room, append); }, [] {});
         const qint64 added = SendScintilla(SCI_GETLENGTH) - oldLength;
         const QByteArrayView appended(shownPointer(oldLength, added), added);
         if (filled && !text::placeBreaks(appended, {}, column).empty())
@@ -317,7 +248,8 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
     if (!filled)
         return false;
     if (!toBreak.isNull()) {
-        appendBytes(toBreak);
+        appendShown(text::toDisplay(toBreak, label()), toBreak);
+        emit TextChange();
         return true;
     }
     m_model.appended(oldLength, SendScintilla(SCI_GETLENGTH) - oldLength, std::nullopt);
@@ -345,7 +277,7 @@ void TextArea::removeEnd(qint64 position) {
 void TextArea::displayAppend(const QByteArray& utf8, const std::function<void()>& follow) {
     {
         const UndoNotRecorded unrecorded(*this);
-        display(utf8, false, follow);
+        appendInPlace(utf8, follow);
     }
     // Not coalesced with the user's typing before or after it.
     SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
@@ -361,15 +293,6 @@ void TextArea::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = m_model.shownFor(characters);
     userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
 }
-
-void TextArea::appendText(const QByteArray& utf8) {
-    const QByteArray shown = m_model.shownForUtf8(utf8);
-    const MappedPiece piece = m_model.pieceFor(shown);
-    appendShown({shown, piece.map}, piece.source);
-    emit TextChange();
-}
-
-void TextArea::setLabel(int row) { setBytes(bytesInPlace(), row); }
 
 QByteArray TextArea::lineEnd() const {
     const long mode = const_cast<TextArea*>(this)->SendScintilla(SCI_GETEOLMODE);
@@ -409,19 +332,19 @@ qint64 TextArea::shownPosition(qint64 byteOffset) const { return m_model.shownPo
 
 qint64 TextArea::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
 
-void TextArea::display(const QByteArray& utf8, bool replace, const std::function<void()>& follow) {
-    display(
+void TextArea::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
+    appendInPlace(
         [&](const Room& room, const Append& append) {
             room(utf8.size());
             append(utf8);
         },
-        replace, follow);
+        follow);
 }
 
-void TextArea::display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
-                       const std::function<void()>& follow) {
+void TextArea::appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
+                             const std::function<void()>& follow) {
     const bool told = QAccessible::isActive();
-    const qint64 from = replace ? 0 : SendScintilla(SCI_GETLENGTH);
+    const qint64 from = SendScintilla(SCI_GETLENGTH);
     qint64 added = 0;
     {
         // Wrapping a large text line by line as it arrives takes seconds;
@@ -435,42 +358,20 @@ void TextArea::display(const std::function<void(const Room&, const Append&)>& fi
             SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
             setWrapMode(wrap);
         });
-        added = load(fill, replace, told);
+        added = load(fill);
         // Scintilla told nothing of this change: the reader's units follow here.
-        if (replace)
-            m_units.clear();
-        else
-            m_units.inserting(from, added);
+        m_units.inserting(from, added);
         follow();
     }
     if (told)
         tellAccessibleInserted(from, added);
 }
 
-qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told) {
+qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fill) {
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     m_loading = true;
     const auto loaded = qScopeGuard([this] { m_loading = false; });
     const QuietNotices quiet(*this);
-    // A replaced text goes once the room for the new one is had, and is not
-    // kept for undo.
-    bool cleared = !replace;
-    const auto clearOld = [&] {
-        if (cleared)
-            return;
-        if (told)
-            tellAccessibleRemoving(0, oldLength);
-        cleared = true;
-        SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-        SendScintilla(SCI_CLEARALL);  // frees the old text's room
-    };
-    const auto collectUndoAgain = qScopeGuard([&] {
-        if (!replace || !cleared)
-            return;
-        SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-        SendScintilla(SCI_EMPTYUNDOBUFFER);
-        m_model.forgetHistory();
-    });
     // The room for the text that comes is made once, with room to spare:
     // whenever an insertion or reading the text in place
     // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
@@ -481,49 +382,27 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // the text goes in, as made before it takes their blocks, so that a
     // block it cannot have leaves the document broken (the next read of
     // the text fails, or every later change is ignored). A room that cannot
-    // be had now, with an eighth more for the line index (lines of 75 bytes
-    // and more: bookmark exports run 100-300), is refused before Scintilla
-    // is asked: the text as it was.
+    // be had now, with an eighth more for the line index, is refused before
+    // Scintilla is asked: the text as it was.
     //
     // Scintilla writes a new room whole on this thread. For an empty text
     // its pages are made present on several threads first; under a text
     // the room grows by moving the text into a new block before the old one
     // goes, and doing so would hold both whole at once.
     const Room room = [&](qint64 size) {
-        const qint64 wanted = (replace ? 0 : oldLength) + size + kRoomToSpare;
-        const auto needed = std::size_t(wanted + size / 8);
-        if (!platform::roomFor(needed)) {
-            // Without the old text's room it may be had: the old text goes
-            // where freeing its room makes up the difference.
-            if (cleared || !platform::roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
-                throw std::bad_alloc();
-            clearOld();
-            if (!platform::roomFor(needed))
-                throw std::bad_alloc();
-        }
-        clearOld();
+        const qint64 wanted = oldLength + size + kRoomToSpare;
+        if (!platform::roomFor(std::size_t(wanted + size / 8)))
+            throw std::bad_alloc();
         std::optional<platform::WholeBlocks> whole;
-        if (SendScintilla(SCI_GETLENGTH) == 0)
+        if (oldLength == 0)
             whole.emplace();
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
     };
     const Append append = [&](QByteArrayView piece) {
-        clearOld();
         SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
     };
-    try {
-        fill(room, append);
-    } catch (...) {
-        // Whatever went in of a text that replaces another, in a document
-        // Scintilla may have left broken: an empty text in its place.
-        if (replace && cleared) {
-            startEmpty();
-            emit TextChange();
-        }
-        throw;
-    }
-    clearOld();
-    return SendScintilla(SCI_GETLENGTH) - (replace ? 0 : oldLength);
+    fill(room, append);
+    return SendScintilla(SCI_GETLENGTH) - oldLength;
 }
 
 void TextArea::tellAccessibleRemoving(qint64 position, qint64 length) {

@@ -26,8 +26,8 @@
 // - the document: bytes(), bytesInPlace(), byteLength(), label(),
 //   copyOfAll(); TextChange() when it changed, by the user or the program;
 // - whole-text changes: setBytes(), setLabel(), appendBytes(),
-//   appendInPieces(), appendText(), and a text made off the user-interface
-//   thread: orderLoading(), showLoaded();
+//   appendInPieces(), appendText(), and a text filled by the caller off the
+//   user-interface thread: orderLoading(), showLoaded();
 // - in bytes: selectBytes(), selectedBytes(), placeCaret(), showEnd(),
 //   colourBytes(), colourAt();
 // - the Edit commands: undo(), redo(), cut(), copy(), paste(),
@@ -56,13 +56,15 @@
 // whole-text changes and, after a user's edit, around what it touched, as an
 // action of its own that undo and redo take together with the edit.
 //
-// Whole-text changes (setBytes, appendBytes, appendText) move the text into
-// Scintilla once, with Scintilla's modification notices held back:
-// QScintilla would otherwise copy the text and convert it to UTF-16 for its
-// accessibility notices on every change, whether anyone listens or not. A
-// user's edits (keys, input methods, the Edit commands, drops) are followed
-// from the notices Scintilla sends before each change for the same reason,
-// and TextChange comes once the edit is done. While assistive technology
+// Every whole-text change comes in one way (textarea_swap.cpp): a Scintilla
+// document of its own, made and filled off the user-interface thread while
+// the window answers, then swapped in for the shown one, with Scintilla's
+// modification notices held back: QScintilla would otherwise copy the text
+// and convert it to UTF-16 for its accessibility notices on every change,
+// whether anyone listens or not. A user's edits (keys, input methods, the
+// Edit commands, drops) are followed from the notices Scintilla sends
+// before each change for the same reason, and TextChange comes once the
+// edit is done. While assistive technology
 // listens, the area tells it of each change itself and answers its queries
 // through TextAreaAccessible, which finds offsets without counting from the
 // start of the text.
@@ -91,12 +93,15 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform {
 struct DesignRow;
 }
 
 namespace editor {
+
+struct MadeText;
 
 // While a user's edit is handled: whether it changed the text, its
 // insertion not yet followed, and what it did. Declared outside the class,
@@ -155,23 +160,31 @@ public:
     // size.
     QMimeData* copyOfAll() const;
 
-    // Whole-text changes.
-    // Replaces the document by bytes labelled with an encodings row.
+    // Whole-text changes. Each makes its new text off the user-interface
+    // thread and returns once it is shown (textarea_swap.cpp); meanwhile the
+    // window answers, the user's input waits, and the area's text does not
+    // change. One that fails for want of memory throws std::bad_alloc and
+    // leaves the text as it was.
+    // Replaces the document by bytes labelled with an encodings row; bytes
+    // given over are given up as they go in.
     void setBytes(const QByteArray& bytes, int row);
+    void setBytes(QByteArray&& bytes, int row);
     // Reads the same bytes in another encoding.
     void setLabel(int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
     // The same for bytes `fill` hands on in pieces, after telling their
-    // size (room); it returns whether it handed on all of them. A UTF-8
-    // text takes them as they come, so that they are never held twice;
-    // when `fill` fails, nothing is appended and false comes back.
+    // size (room); it returns whether it handed on all of them. `fill` runs
+    // off the user-interface thread, and a second time where the text needs
+    // display breaks. A UTF-8 text takes them as they come, so that they are
+    // never held twice; when `fill` fails, nothing is appended and false
+    // comes back.
     using Room = std::function<void(qint64 size)>;
     using Append = std::function<void(QByteArrayView piece)>;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
     // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
     // so, through the whole-text path.
-    void appendText(const QByteArray& utf8);
+    void appendText(QByteArray utf8);
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).
@@ -183,6 +196,9 @@ public:
     // area's label; false, with nothing changed, when it cannot be shown as
     // loaded (LoadingText::append refused a part).
     bool showLoaded(LoadingText&& loaded);
+
+    // Room made beyond a whole new text: typing, and small pastes, after it.
+    static constexpr qint64 kRoomToSpare = qint64{64} << 10;
 
     // The selection, the caret and marks, in bytes of the document
     // (textarea_bytes.cpp). Selects `length` bytes from `offset`, the caret
@@ -299,33 +315,60 @@ private:
     // The shown text where Scintilla keeps it, valid until it next changes.
     QByteArray shownInPlace() const { return m_buffer.whole(); }
     const char* shownPointer(qint64 from, qint64 length) const { return m_buffer.range(from, length); }
-    // Shows UTF-8 in place of the shown text, or after it; `follow` makes the
-    // area's bytes follow, before a reader is told.
-    void display(const QByteArray& utf8, bool replace, const std::function<void()>& follow);
+    // textarea_swap.cpp: the one way a whole new text comes in.
+    // A whole-text change asked for while a new text is being made.
+    void refuseWhileMaking() const;
+    // Whether the bytes lie in the shown text where Scintilla keeps it.
+    bool inShownText(const QByteArray& bytes) const;
+    // Runs `making` off this thread, the window answering meanwhile, and
+    // gives back what it made; the area takes no edit and no drop until then.
+    MadeText makeNew(const std::function<MadeText(const LoadingOrder&)>& making);
+    // Swaps a made text in: in place of the shown text (under the label
+    // `row`) or after it.
+    void showMade(MadeText&& made, bool append, int row);
+    // Replaces the document by bytes; the area's own bytes under another
+    // label are a relabelling.
+    void replaceBy(QByteArray bytes, int row);
+    // The area's own bytes shown again under their label after a new text
+    // failed; left empty where they cannot be.
+    void showAgain(const QByteArray& bytes, int row);
+    // The old text let go before a new one comes: an empty one in its place.
+    void letOldGo();
+    // The shown text an append's making copies, and what it continues.
+    struct Before;
+    Before beforeAppending();
+    // A text appended: `added` gives it (on the making thread, or here where
+    // the text is appended in place).
+    struct Added;
+    void appendAdded(const std::function<Added()>& added);
+    // The marks (colourBytes) as shown ranges, and laid again.
+    std::vector<std::pair<qint64, qint64>> markedRanges();
+    void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks);
+
+    // Appending in place, into the shown document: where a new document
+    // would lose the user's edits from the history, and to redo an undone
+    // append. Shows UTF-8 after the shown text; `follow` makes the area's
+    // bytes follow, before a reader is told.
+    void appendInPlace(const QByteArray& utf8, const std::function<void()>& follow);
     // The same for a text `fill` gives in pieces: it tells the whole size
-    // first (`room`), then appends each piece.
-    // A room that cannot be had now is refused (std::bad_alloc) before
-    // anything changes.
-    void display(const std::function<void(const Room&, const Append&)>& fill, bool replace,
-                 const std::function<void()>& follow);
-    // Puts the text in Scintilla for display(); the bytes added. A text
-    // that fails once the one it replaces is gone leaves the area empty.
-    qint64 load(const std::function<void(const Room&, const Append&)>& fill, bool replace, bool told);
-    // A new empty document, and one put in place of the area's own, which
-    // goes with what the area kept of its text (the area's settings kept).
+    // first (`room`), then appends each piece. A room that cannot be had
+    // now is refused (std::bad_alloc) before anything changes.
+    void appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
+                       const std::function<void()>& follow);
+    // Puts the text in Scintilla for appendInPlace(); the bytes added.
+    qint64 load(const std::function<void(const Room&, const Append&)>& fill);
+    bool appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill);
+    // A new empty document, and one put in place of the area's own (the
+    // area's settings kept).
     void* newDocument();
     void adoptDocument(void* document);
     // An empty text in a new document, the area's bookkeeping with it.
     void startEmpty();
-    // Shows the bytes of a row that reads each byte alone as its display
-    // text is made, so that the bytes, the whole display text and
-    // Scintilla's copy of it are never held at once.
-    void showInPieces(const QByteArray& bytes, int row);
-    // Appends shown text standing for these bytes, with display breaks where
-    // it makes a line too long.
+    // Appends shown text standing for these bytes, in place, with display
+    // breaks where it makes a line too long.
     void appendShown(const text::DisplayText& added, const QByteArray& source);
-    // Appends shown text as the program's append: Scintilla records only a
-    // marker for it, no copy (History).
+    // Appends shown text in place as the program's append: Scintilla records
+    // only a marker for it, no copy (History).
     void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
@@ -394,6 +437,7 @@ private:
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
     bool m_loading = false;        // the program itself is replacing the shown text
+    bool m_making = false;         // a new text is being made off the user-interface thread
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;

@@ -41,6 +41,26 @@ void TextArea::colourBytes(ByteRange range, const QColor& colour) {
     SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
 }
 
+std::vector<std::pair<qint64, qint64>> TextArea::markedRanges() {
+    std::vector<std::pair<qint64, qint64>> marks;
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
+    for (qint64 at = 0; at < length;) {
+        const qint64 end = SendScintilla(SCI_INDICATOREND, static_cast<unsigned long>(kColourIndicator), long(at));
+        if (end <= at)
+            break;
+        if (SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(kColourIndicator), long(at)))
+            marks.emplace_back(at, end);
+        at = end;
+    }
+    return marks;
+}
+
+void TextArea::restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks) {
+    SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kColourIndicator));
+    for (const auto& [from, to] : marks)
+        SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(to - from));
+}
+
 QColor TextArea::colourAt(qint64 byteOffset) const {
     auto* self = const_cast<TextArea*>(this);
     const qint64 position = shownPosition(byteOffset);

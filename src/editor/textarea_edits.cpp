@@ -215,7 +215,7 @@ void TextArea::followAppendUndoOrRedo() {
     } else {
         m_key->redone = true;
         const QByteArray text = m_model.appendToRedo(*step);
-        display(text, false, [&] { m_model.appendRedone(*step, text); });
+        appendInPlace(text, [&] { m_model.appendRedone(*step, text); });
         m_key->inserted(position, length);
     }
     // The caret where Scintilla's own undo or redo would leave it, in view.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <utility>
 
 // Scintilla's interface for filling a document from another thread, which
@@ -43,10 +44,10 @@ LoadingOrder::LoadingOrder(LoadingOrder&& other) noexcept = default;
 LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
 LoadingOrder::~LoadingOrder() = default;
 
-std::optional<LoadingText> LoadingOrder::make() const {
+std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
     const platform::WholeBlocks whole;  // Scintilla writes the room whole
     const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                                               static_cast<unsigned long>(std::max<qint64>(m_room, 0)),
+                                               static_cast<unsigned long>(std::max<qint64>(room, 0)),
                                                long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
     if (!loader)
         return std::nullopt;
@@ -54,14 +55,20 @@ std::optional<LoadingText> LoadingOrder::make() const {
 }
 
 LoadingText::LoadingText(LoadingText&& other) noexcept
-    : m_loader(std::exchange(other.m_loader, nullptr)), m_column(other.m_column), m_refused(other.m_refused) {}
+    : m_loader(std::exchange(other.m_loader, nullptr)),
+      m_column(other.m_column),
+      m_length(other.m_length),
+      m_refused(other.m_refused),
+      m_outOfRoom(other.m_outOfRoom) {}
 
 LoadingText& LoadingText::operator=(LoadingText&& other) noexcept {
     if (this != &other) {
         release();
         m_loader = std::exchange(other.m_loader, nullptr);
         m_column = other.m_column;
+        m_length = other.m_length;
         m_refused = other.m_refused;
+        m_outOfRoom = other.m_outOfRoom;
     }
     return *this;
 }
@@ -76,17 +83,37 @@ void LoadingText::release() {
 bool LoadingText::append(QByteArrayView utf8) {
     if (m_refused || !m_loader)
         return false;
-    if (!linesFit(utf8) || m_loader->AddData(utf8.data(), utf8.size()) != 0) {
+    if (!linesFit(utf8)) {
         m_refused = true;
         return false;
     }
+    if (m_loader->AddData(utf8.data(), utf8.size()) != 0) {
+        m_refused = true;
+        m_outOfRoom = true;
+        return false;
+    }
+    m_length += utf8.size();
     return true;
+}
+
+void LoadingText::appendFitting(QByteArrayView utf8) {
+    if (m_refused || !m_loader || m_loader->AddData(utf8.data(), utf8.size()) != 0) {
+        m_refused = true;
+        m_outOfRoom = true;
+        throw std::bad_alloc();
+    }
+    m_length += utf8.size();
+    // Only the last line counts for what follows.
+    const qsizetype lastLf = utf8.lastIndexOf('\n');
+    if (lastLf >= 0)
+        m_column = 0;
+    linesFit(utf8.sliced(lastLf + 1));
 }
 
 // Whether every line, the one `utf8` goes on with included, stays within
 // the length a whole text is shown without display breaks at; follows the
-// last line's length. Lines end at a line feed, or within a long run
-// between two, at a carriage return.
+// last line's length (all of it where a line is too long). Lines end at a
+// line feed, or within a long run between two, at a carriage return.
 bool LoadingText::linesFit(QByteArrayView utf8) {
     const qint64 limit = text::BreakRule{}.limit;
     const char* at = utf8.data();

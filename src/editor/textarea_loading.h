@@ -1,14 +1,15 @@
 #pragma once
 // A whole new text for a TextArea, put into a Scintilla document of its own
-// off the user-interface thread (Scintilla's loader), so that showing it
-// (TextArea::showLoaded) is a swap of documents: the window is held only
-// for as long as freeing the old text takes, not for copying the new one
-// in and finding its lines.
+// off the user-interface thread (Scintilla's loader), so that showing it is
+// a swap of documents: the window is held only for as long as the swap
+// takes, not for copying the new text in and finding its lines. Every
+// whole-text change of the area comes in this way (TextArea::setBytes and
+// the appends, textarea_swap.cpp); the date rewrite fills one itself, as
+// its worker goes (TextArea::orderLoading, TextArea::showLoaded).
 //
-// Ordered by TextArea::orderLoading on the user-interface thread, made by
-// LoadingOrder::make and filled on any one thread at a time, shown by
-// TextArea::showLoaded on the user-interface thread. Destroying one that was
-// never shown frees its document.
+// Ordered on the user-interface thread, made by LoadingOrder::make and
+// filled on any one thread at a time, shown on the user-interface thread.
+// Destroying one that was never shown frees its document.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -32,8 +33,18 @@ public:
     // a line longer than a text is shown without display breaks at
     // (text::BreakRule's limit).
     bool append(QByteArrayView utf8);
+    // Appends shown UTF-8 known to hold no line too long to show whole (its
+    // display breaks placed, or the whole text checked before): its lines
+    // are not looked at. Throws std::bad_alloc where Scintilla has no room.
+    void appendFitting(QByteArrayView utf8);
     // Whether it can still be shown as loaded: no part was refused.
     bool shownAsLoaded() const { return m_loader && !m_refused; }
+    // Whether a whole text holds no line too long to show whole.
+    static bool fits(QByteArrayView utf8) { return LoadingText(nullptr).linesFit(utf8); }
+    // Whether a part was refused for want of memory (else for a long line).
+    bool outOfRoom() const { return m_outOfRoom; }
+    // The bytes appended so far.
+    qint64 length() const { return m_length; }
 
 private:
     friend class TextArea;
@@ -47,7 +58,9 @@ private:
 
     ILoader* m_loader = nullptr;
     qint64 m_column = 0;  // bytes of the last line so far
+    qint64 m_length = 0;
     bool m_refused = false;
+    bool m_outOfRoom = false;
 };
 
 // The making of a LoadingText's document, which may run off the
@@ -64,13 +77,15 @@ public:
     LoadingOrder& operator=(LoadingOrder&& other) noexcept;
     ~LoadingOrder();
 
-    // The document, with the room ordered; nullopt if Scintilla made none.
-    // Throws std::bad_alloc when there is no room.
-    std::optional<LoadingText> make() const;
+    // The document, with the room ordered, or with room for `room` bytes;
+    // nullopt if Scintilla made none. Throws std::bad_alloc when there is
+    // no room.
+    std::optional<LoadingText> make() const { return make(m_room); }
+    std::optional<LoadingText> make(qint64 room) const;
 
 private:
     friend class TextArea;
-    explicit LoadingOrder(qint64 room);
+    explicit LoadingOrder(qint64 room = 0);
 
     std::unique_ptr<QsciScintillaBase> m_maker;
     qint64 m_room = 0;

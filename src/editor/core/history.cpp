@@ -1,5 +1,7 @@
 #include "editor/core/history.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace editor {
@@ -7,6 +9,17 @@ namespace editor {
 void History::clear() {
     m_steps.clear();
     m_done = 0;
+    m_known = true;
+}
+
+void History::lose() {
+    clear();
+    m_known = false;
+}
+
+bool History::onlyAppendsDone() const {
+    return m_known && std::all_of(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(m_done),
+                                  [](const Step& step) { return step.appended; });
 }
 
 void History::done(Step step) {

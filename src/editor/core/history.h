@@ -37,7 +37,11 @@ public:
         QByteArray undoneText{};  // an undone append's shown text, for its redo
     };
 
+    // A new document: no action yet.
     void clear();
+    // Out of step with Scintilla: nothing of it can be trusted, and
+    // Scintilla may still undo actions it no longer knows.
+    void lose();
     // A new action: the ones undone before it can no longer be redone.
     void done(Step step);
     // The step Scintilla undoes or redoes now by inserting or removing shown
@@ -50,10 +54,16 @@ public:
     // the step in turn.
     Step* undoAppend();
     Step* redoAppend();
+    // How many steps are done, and whether every action Scintilla can undo
+    // is a done step and each of them the program's append (which Scintilla
+    // records as a marker only).
+    std::size_t doneCount() const { return m_done; }
+    bool onlyAppendsDone() const;
 
 private:
     std::vector<Step> m_steps;
     std::size_t m_done = 0;  // steps before this one are done, the rest undone
+    bool m_known = true;     // every action Scintilla can undo is one of the steps
 };
 
 }  // namespace editor

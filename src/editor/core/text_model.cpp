@@ -62,11 +62,17 @@ TextModel::Showing TextModel::showingFor(const QByteArray& bytes, int row) {
 }
 
 TextModel::Appending TextModel::appendingFor(const text::DisplayText& added, const QByteArray& source, qint64 column) {
-    const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
-    if (!m_mapped && breaks.empty())
-        return {added.utf8, std::nullopt};
-    if (!m_mapped)
+    Appending appending = appendingTo(shownAsSource(), added, source, column);
+    if (!m_mapped && appending.piece)
         mapAsShown();
+    return appending;
+}
+
+TextModel::Appending TextModel::appendingTo(bool shownAsSource, const text::DisplayText& added,
+                                            const QByteArray& source, qint64 column) {
+    const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
+    if (shownAsSource && breaks.empty())
+        return {added.utf8, std::nullopt};
     MappedPiece piece{source, added.map, {}};
     QByteArray utf8 = added.utf8;
     if (!breaks.empty()) {
@@ -108,9 +114,10 @@ void TextModel::startEmpty() {
         mapAsShown();  // an empty text of its label
 }
 
-void TextModel::mapAsShown() {
-    const QByteArray text = text::copyOf(m_shown.whole());
-    m_mapped.emplace(text, text::DisplayMap::identity(text.size()));
+void TextModel::mapAsShown() { mapAs(text::copyOf(m_shown.whole())); }
+
+void TextModel::mapAs(const QByteArray& shownBytes) {
+    m_mapped.emplace(shownBytes, text::DisplayMap::identity(shownBytes.size()));
 }
 
 void TextModel::appended(qint64 position, qint64 length, std::optional<MappedPiece> piece) {
@@ -146,7 +153,7 @@ const History::Step* TextModel::inserted(qint64 position, qint64 length, const c
         return step;
     }
     if (turn != Turn::New) {
-        m_history.clear();  // no longer in step: nothing of it can be trusted
+        m_history.lose();  // no longer in step: nothing of it can be trusted
         return nullptr;
     }
     std::optional<MappedPiece> piece;
@@ -169,7 +176,7 @@ const History::Step* TextModel::removed(qint64 position, qint64 length, Turn tur
     if (step)
         return step;
     if (turn != Turn::New) {
-        m_history.clear();
+        m_history.lose();
         return nullptr;
     }
     m_history.done({.inserted = false,
@@ -183,7 +190,7 @@ const History::Step* TextModel::removed(qint64 position, qint64 length, Turn tur
 History::Step* TextModel::appendInTurn(bool undoing) {
     History::Step* step = undoing ? m_history.undoAppend() : m_history.redoAppend();
     if (!step) {
-        m_history.clear();  // no longer in step: nothing of it can be trusted
+        m_history.lose();  // no longer in step: nothing of it can be trusted
         if (m_mapped)
             throw std::logic_error("the text area's history is out of step with Scintilla's");
     }

@@ -93,6 +93,12 @@ public:
         std::optional<MappedPiece> piece;
     };
     Appending appendingFor(const text::DisplayText& added, const QByteArray& source, qint64 column);
+    // The same for a text shown as its own bytes so far or not, changing
+    // nothing: where the piece comes with a text shown as its own bytes,
+    // that text is kept as bytes and map from then on (mapAs, before
+    // appended()). Reads nothing of the model, so it may run on any thread.
+    static Appending appendingTo(bool shownAsSource, const text::DisplayText& added, const QByteArray& source,
+                                 qint64 column);
     // The bytes and map of shown text a user inserted, in the label.
     MappedPiece pieceFor(const QByteArray& shownText) const;
 
@@ -108,13 +114,21 @@ public:
     // label shows bytes as they are.
     void startEmpty();
     // From here on the shown text is kept as bytes and map; so far it is
-    // its own bytes (read from the shown buffer, copied).
+    // its own bytes (read from the shown buffer, copied; or given, a copy
+    // of the shown text made before).
     void mapAsShown();
+    void mapAs(const QByteArray& shownBytes);
     // The program appended `length` bytes of shown text at `position`
     // (appendingFor's piece, none where the shown text is its own bytes):
     // one step of history, undone and redone as a whole.
     void appended(qint64 position, qint64 length, std::optional<MappedPiece> piece);
     void forgetHistory() { m_history.clear(); }
+    // Whether every action Scintilla can undo is one of the program's
+    // appends, done, which a new document can be given again as markers
+    // (appendsDone() of them): nothing else of the history is lost with the
+    // document.
+    bool onlyAppendsDone() const { return m_history.onlyAppendsDone(); }
+    std::size_t appendsDone() const { return m_history.doneCount(); }
 
     // Edits of the shown text, in the order Scintilla makes them: a new
     // edit, or Scintilla's undo or redo of one. `placingBreaks`: the view

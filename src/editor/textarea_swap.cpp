@@ -1,0 +1,437 @@
+// The one way a whole new text comes into the text area: a Scintilla
+// document of its own, made and filled off the user-interface thread
+// (Scintilla's loader, LoadingOrder), then swapped in for the shown one.
+//
+// Moving a large text into Scintilla on the user-interface thread held the
+// window for as long as Scintilla takes to make its room (writing every
+// byte of a fresh block), copy the text in and find its lines: 0.2-0.5 s
+// for 100 MiB. Made off that thread, the window holds only for the swap.
+// The area waits for the making where it was asked (a command still runs
+// to its end inside its handler), with the event loop running and the
+// user's input held back (platform::runWhileAnswering); meanwhile the
+// shown text, which the making may be reading, does not change: the area
+// takes no edit and no drop.
+//
+// - A replacement (setBytes, relabelling, Clear) is made from bytes held
+//   apart from the shown text, which goes first: Scintilla writes a new
+//   document's room whole as it makes it, and the old document, those
+//   bytes and the new one held at once were 4.5 times the text for a
+//   Replace of 100 MiB. Its pixels stay until the new text is in. A room
+//   the old text's going does not make up is refused before it goes, the
+//   text as it was; a text that cannot be made after it went leaves the
+//   area empty, never a broken document (a relabelling shows its bytes
+//   under the old label again where it can). The new text shows from the
+//   top, with no undo of the old one.
+// - The date rewrite's worker reads the shown text while it fills its new
+//   document (orderLoading, showLoaded), which is swapped in for it.
+// - An append (open, the paste button, a dropped text, appendBytes) makes a
+//   document of the old shown text followed by the new one: the old text
+//   is copied in where Scintilla keeps it, unchanged meanwhile, and stays
+//   whole where the new document cannot be made. It keeps the selection,
+//   the view and the marks, and is undone and redone as one step (History).
+//   Scintilla keeps its undo history with its document: only the program's
+//   appends, which it records as markers alone, are given to the new
+//   document again. Where the history holds more (the user's edits), a new
+//   document would lose them, and the text is appended in place
+//   (appendInPlace), as an undone append is redone.
+
+#include "editor/textarea.h"
+
+#include "editor/quiet_notices.h"
+#include "platform/core/whole_blocks.h"
+#include "platform/while_answering.h"
+#include "text/display_breaks.h"
+#include "text/parallel.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+// What a making gives back: the new document, filled, and what the model
+// takes with it.
+struct MadeText {
+    std::optional<LoadingText> text{};
+    // A replacement: the bytes and map behind it; none where it shows its
+    // own bytes.
+    std::optional<MappedText> mapped{};
+    // An append: the shown bytes added and what they stand for (none where
+    // they are their own bytes), and, where the text is kept as bytes and
+    // map from now on, the old shown text as its own bytes.
+    qint64 added = 0;
+    std::optional<MappedPiece> piece{};
+    std::optional<QByteArray> oldAsBytes{};
+    bool read = true;  // an append in pieces: false where its source failed
+};
+
+namespace {
+
+// Room for a new document of this many shown bytes, and for typing after
+// them; an eighth more for its index of line starts (lines of 75 bytes and
+// more: bookmark exports run 100-300).
+std::size_t roomWanted(qint64 size) { return std::size_t(size + TextArea::kRoomToSpare + size / 8); }
+
+LoadingText madeFor(const LoadingOrder& order, qint64 size) {
+    std::optional<LoadingText> text = order.make(size + TextArea::kRoomToSpare);
+    if (!text)
+        throw std::bad_alloc();
+    return *std::move(text);
+}
+
+// Shown UTF-8 known to fit (LoadingText::appendFitting), let go of once in.
+void appendHandedOn(LoadingText& text, QByteArray&& utf8) {
+    text.appendFitting(utf8);
+    utf8 = {};
+}
+
+// Bytes under a row, shown in place of the text.
+MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
+    MadeText made;
+    const text::EncodingRow& encoding = text::encodingRow(row);
+    if (text::isUtf8Row(row)) {
+        if (LoadingText::fits(bytes)) {
+            made.text = madeFor(order, bytes.size());
+            appendHandedOn(*made.text, std::move(bytes));  // the bytes themselves
+            return made;
+        }
+    } else if (text::displaysInPieces(encoding)) {
+        // The display text goes in as it is made: the bytes, the whole
+        // display text and the document's copy of it are never held at once.
+        text::DisplayMap map = text::toDisplayInPieces(
+            bytes, encoding, [&](qint64 size) { made.text = madeFor(order, size); },
+            [&](QByteArrayView piece) { made.text->append(piece); });
+        if (made.text && made.text->shownAsLoaded()) {
+            made.mapped.emplace(bytes, std::move(map));
+            return made;
+        }
+        if (made.text && made.text->outOfRoom())
+            throw std::bad_alloc();
+        made.text.reset();
+    }
+    // A line too long to show whole, or a row read whole first: shown with
+    // display breaks where they are needed.
+    TextModel::Showing showing = TextModel::showingFor(bytes, row);
+    bytes = {};
+    made.text = madeFor(order, showing.utf8.size());
+    appendHandedOn(*made.text, std::move(showing.utf8));
+    made.mapped = std::move(showing.mapped);
+    return made;
+}
+
+}  // namespace
+
+// The shown text the making copies, where Scintilla keeps it.
+struct TextArea::Before {
+    QByteArray shown;  // in place, unchanged until the swap
+    qint64 column = 0;
+    bool asSource = true;
+};
+
+// A text added after the shown one, as the making gets it.
+struct TextArea::Added {
+    text::DisplayText shown;
+    QByteArray source;
+};
+
+namespace {
+
+// The old shown text followed by `added` (on the making thread).
+MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 column, bool asSource,
+                   text::DisplayText&& added, QByteArray&& source) {
+    TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column);
+    added = {};
+    source = {};
+    const qint64 size = before.size() + appending.utf8.size();
+    if (!platform::roomFor(roomWanted(size)))
+        throw std::bad_alloc();
+    MadeText made;
+    made.text = madeFor(order, size);
+    made.text->appendFitting(before);
+    made.added = appending.utf8.size();
+    made.piece = std::move(appending.piece);
+    appendHandedOn(*made.text, std::move(appending.utf8));
+    if (asSource && made.piece)
+        made.oldAsBytes = text::copyOf(before);
+    return made;
+}
+
+}  // namespace
+
+void TextArea::refuseWhileMaking() const {
+    if (m_making)
+        throw std::logic_error("the text area is taking a new text already");
+}
+
+bool TextArea::inShownText(const QByteArray& bytes) const {
+    if (bytes.isEmpty())
+        return false;
+    auto* self = const_cast<TextArea*>(this);
+    // Either side of Scintilla's gap, read where they are: neither read
+    // moves the gap.
+    const qint64 length = self->SendScintilla(SCI_GETLENGTH);
+    const qint64 gap = self->SendScintilla(SCI_GETGAPPOSITION);
+    const auto within = [&bytes](const char* from, qint64 size) {
+        return from && bytes.constData() >= from && bytes.constData() <= from + size;
+    };
+    return within(shownPointer(0, gap), gap) || within(shownPointer(gap, length - gap), length - gap);
+}
+
+MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
+    const LoadingOrder order;
+    std::optional<MadeText> made;
+    // The making reads what is shown, and only one new text comes at a
+    // time: no edit and no drop until it is in.
+    m_making = true;
+    const bool drops = acceptDrops();
+    const bool viewportDrops = viewport()->acceptDrops();
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    const auto ended = qScopeGuard([&] {
+        m_making = false;
+        setAcceptDrops(drops);
+        viewport()->setAcceptDrops(viewportDrops);
+    });
+    platform::runWhileAnswering(*this, [&] { made = making(order); });
+    return *std::move(made);
+}
+
+void TextArea::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }
+
+void TextArea::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes), row); }
+
+void TextArea::setLabel(int row) { replaceBy(bytesInPlace(), row); }
+
+void TextArea::replaceBy(QByteArray bytes, int row) {
+    refuseWhileMaking();
+    // The area's own bytes under another label (a relabelling): kept apart
+    // from the shown text first, and shown again as they were should the
+    // new text fail.
+    const bool own = m_model.shownAsSource() ? inShownText(bytes)
+                                             : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
+    if (own && m_model.shownAsSource())
+        bytes = text::copyOf(bytes);
+    const int oldRow = label();
+    // The new text is made from bytes held apart from the shown one, which
+    // goes first: Scintilla writes a new document's room whole as it makes
+    // it, and the old document, those bytes and the new one were held at
+    // once (4.5 times the text for a Replace of 100 MiB). A room that the
+    // old text's going does not make up is refused before it goes.
+    const std::size_t wanted = roomWanted(bytes.size());
+    if (!platform::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))))
+        throw std::bad_alloc();
+    // Its pixels stay until the new text is in.
+    viewport()->setUpdatesEnabled(false);
+    const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
+    letOldGo();
+    try {
+        if (!platform::roomFor(wanted))
+            throw std::bad_alloc();
+        MadeText made = makeNew([&](const LoadingOrder& order) {
+            return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);
+        });
+        showMade(std::move(made), false, row);
+    } catch (const std::bad_alloc&) {
+        if (own)
+            showAgain(bytes, oldRow);
+        else
+            emit TextChange();  // left empty
+        throw;
+    }
+}
+
+void TextArea::showAgain(const QByteArray& bytes, int row) {
+    try {
+        MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, QByteArray(bytes), row); });
+        showMade(std::move(made), false, row);
+    } catch (const std::bad_alloc&) {
+        emit TextChange();  // left empty
+    }
+}
+
+void TextArea::letOldGo() {
+    // The old text as told to a reader goes with it.
+    tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
+    const QuietNotices quiet(*this);
+    startEmpty();
+}
+
+std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
+    if (!showsLoaded())
+        return std::nullopt;
+    // Room for the text and for typing after it, as every new text has.
+    return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
+}
+
+bool TextArea::showLoaded(LoadingText&& loaded) {
+    refuseWhileMaking();
+    LoadingText taken = std::move(loaded);  // its document freed on return unless shown
+    if (!taken.shownAsLoaded())
+        return false;
+    MadeText made;
+    made.text = std::move(taken);
+    showMade(std::move(made), false, label());
+    if (!text::isUtf8Row(label()))
+        setLabel(label());  // relabelled meanwhile: shown as the label reads it
+    return true;
+}
+
+void TextArea::appendBytes(const QByteArray& bytes) {
+    appendAdded([bytes = QByteArray(bytes), row = label()]() mutable {
+        text::DisplayText shown = text::toDisplay(bytes, row);
+        return Added{std::move(shown), std::exchange(bytes, {})};
+    });
+}
+
+void TextArea::appendText(QByteArray utf8) {
+    appendAdded([this, utf8 = std::move(utf8)]() mutable {
+        const QByteArray shown = m_model.shownForUtf8(std::exchange(utf8, {}));
+        MappedPiece piece = m_model.pieceFor(shown);
+        return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
+    });
+}
+
+void TextArea::appendAdded(const std::function<Added()>& added) {
+    refuseWhileMaking();
+    if (!m_model.onlyAppendsDone()) {
+        const Added text = added();
+        appendShown(text.shown, text.source);
+        emit TextChange();
+        return;
+    }
+    const Before before = beforeAppending();
+    MadeText made = makeNew([&](const LoadingOrder& order) {
+        Added text = added();
+        return appending(order, before.shown, before.column, before.asSource, std::move(text.shown),
+                         std::move(text.source));
+    });
+    showMade(std::move(made), true, label());
+}
+
+TextArea::Before TextArea::beforeAppending() {
+    // In one piece, so that nothing the area reads meanwhile moves
+    // Scintilla's gap under the making.
+    return {shownInPlace(), lastLineLength(), m_model.shownAsSource()};
+}
+
+bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+    refuseWhileMaking();
+    if (!m_model.onlyAppendsDone())
+        return appendInPiecesInPlace(fill);
+    const Before before = beforeAppending();
+    const int row = label();
+    const bool asItComes = before.asSource && text::isUtf8Row(row);
+    MadeText made = makeNew([&](const LoadingOrder& order) {
+        const auto whole = [&](QByteArray& bytes) {
+            return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
+        };
+        if (asItComes) {
+            // UTF-8 shown as it is: the pieces go into the new document as
+            // they come, never held whole.
+            MadeText made;
+            qint64 added = 0;
+            const auto sized = [&](qint64 size) {
+                if (made.text)
+                    return;
+                if (!platform::roomFor(roomWanted(before.shown.size() + size)))
+                    throw std::bad_alloc();
+                made.text = madeFor(order, before.shown.size() + size);
+                made.text->appendFitting(before.shown);
+            };
+            made.read = fill(sized, [&](QByteArrayView piece) {
+                sized(piece.size());
+                made.text->append(piece);
+                added += piece.size();
+            });
+            if (!made.read)
+                return made;
+            if (!made.text) {
+                sized(0);
+            } else if (made.text->outOfRoom()) {
+                throw std::bad_alloc();
+            } else if (!made.text->shownAsLoaded()) {
+                // A line too long to show whole: the bytes again, whole, for
+                // display breaks.
+                made.text.reset();
+                QByteArray bytes;
+                if (!whole(bytes))
+                    return MadeText{.read = false};
+                text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
+                return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
+            }
+            made.added = added;
+            return made;
+        }
+        QByteArray bytes;
+        if (!whole(bytes))
+            return MadeText{.read = false};
+        text::DisplayText shown = text::toDisplay(bytes, row);
+        return appending(order, before.shown, before.column, before.asSource, std::move(shown), std::move(bytes));
+    });
+    if (!made.read)
+        return false;
+    showMade(std::move(made), true, label());
+    return true;
+}
+
+void TextArea::showMade(MadeText&& made, bool append, int row) {
+    const bool told = QAccessible::isActive();
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 from = append ? oldLength : 0;
+    // What the user had of the old text, which an append keeps.
+    struct Kept {
+        qint64 anchor = 0;
+        qint64 caret = 0;
+        long firstLine = 0;
+        long xOffset = 0;
+        std::vector<std::pair<qint64, qint64>> marks;
+    } kept;
+    if (append) {
+        kept.anchor = SendScintilla(SCI_GETANCHOR);
+        kept.caret = SendScintilla(SCI_GETCURRENTPOS);
+        kept.firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+        kept.xOffset = SendScintilla(SCI_GETXOFFSET);
+        kept.marks = markedRanges();
+    } else if (told) {
+        tellAccessibleRemoving(0, oldLength);
+    }
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    {
+        const QuietNotices quiet(*this);
+        m_loading = true;
+        const auto loaded = qScopeGuard([this] { m_loading = false; });
+        adoptDocument(made.text->takeDocument());
+        if (!append) {
+            m_units.clear();
+            m_model.documentReplaced();
+            m_model.replaced(std::move(made.mapped), row);
+        } else {
+            // The appends before this one are undone and redone by the area
+            // itself, from markers: the new document gets them again.
+            for (std::size_t k = 0; k < m_model.appendsDone(); ++k)
+                SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+            if (made.oldAsBytes)
+                m_model.mapAs(*made.oldAsBytes);
+            m_units.inserting(from, made.added);
+            m_model.appended(from, made.added, std::move(made.piece));
+            SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+            restoreMarks(kept.marks);
+        }
+    }
+    setWrapMode(wrap);
+    if (append) {
+        placeSelection(kept.anchor, kept.caret);
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));
+        SendScintilla(SCI_SETXOFFSET, kept.xOffset);
+    }
+    if (told)
+        tellAccessibleInserted(from, SendScintilla(SCI_GETLENGTH) - from);
+    emit TextChange();
+}
+
+}  // namespace editor
