@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace {
 
 using window1::TextOperation;
@@ -73,7 +75,7 @@ void rep_editTAG(Window1& w, TextOperation operation) {
             platform::MsgBox(result.error);
             return;
         }
-        w.TextArea1->setBytes(*result.bytes, w.TextArea1->label());
+        w.TextArea1->setBytes(std::move(*result.bytes), w.TextArea1->label());
         w.Label2->setText(QString::fromLatin1(chosen.completed));
     });
 }

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -58,16 +59,16 @@ void dropFiles(Window1& w, editor::TextArea* area, const QList<QUrl>& items) {
         const std::optional<QByteArray> bytes = text::readDocument(file.filePath(), &error);
         if (!bytes)
             throw std::runtime_error(error.toStdString());
-        const text::LabelledText labelled = Module1::encode_syurui(*bytes);
-        area->setBytes(labelled.bytes, labelled.row);
+        text::LabelledText labelled = Module1::encode_syurui(*bytes);
+        area->setBytes(std::move(labelled.bytes), labelled.row);
         w.Label1->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
         w.Label2->setText(QStringLiteral("Status : (Drop Files) Completed. (%1)").arg(file.fileName()));
     }
 }
 
 void dropText(Window1& w, editor::TextArea* area, const QByteArray& dropped) {
-    const text::LabelledText labelled = Module1::encode_syurui(text::wellFormedUtf8(dropped));
-    area->setBytes(labelled.bytes, labelled.row);
+    text::LabelledText labelled = Module1::encode_syurui(text::wellFormedUtf8(dropped));
+    area->setBytes(std::move(labelled.bytes), labelled.row);
     w.Label2->setText(QStringLiteral("Status : (Drop Files)  TEXT import completed"));
 }
 

@@ -26,6 +26,7 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -163,7 +164,7 @@ void Window1::Timer1_Action(platform::Timer*) {
         std::int64_t rewritten = 0;
         if (std::optional outcome = m_rewrite->takeOutcome(); outcome && !stopped) {
             if (!outcome->loaded)
-                TextArea1->setBytes(outcome->text, TextArea1->label());
+                TextArea1->setBytes(std::move(outcome->text), TextArea1->label());
             else if (!TextArea1->showLoaded(std::move(*outcome->loaded)))
                 throw std::runtime_error("the rewritten text could not be shown");  // the text stays as it was
             TextArea1->repaint();
