@@ -109,6 +109,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -273,6 +274,14 @@ public:
                        const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
         Result r{name};
         PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
+        // Only a paint after the text's last change shows the result: a text
+        // made while the window answers is swapped in after paints of the
+        // old one.
+        const QMetaObject::Connection changes = QObject::connect(
+            m_w->TextArea1, &std::remove_pointer_t<decltype(m_w->TextArea1)>::TextChange, [&paints, painted] {
+                if (!painted)
+                    paints.count = 0;
+            });
         settle(20);
         long baseKb = 0;
         QElapsedTimer clock;
@@ -316,6 +325,7 @@ public:
         ticks.start();
         loop.exec();
         ticks.stop();
+        QObject::disconnect(changes);
         paints.afterPaint = nullptr;
         if (qEnvironmentVariableIsSet("VELORIN_BENCH_DEBUG"))
             std::fprintf(stderr, "%s: paints %d, %lld bytes, %.0f MiB resident before\n", qPrintable(name),
