@@ -199,6 +199,10 @@ public:
 
     // Room made beyond a whole new text: typing, and small pastes, after it.
     static constexpr qint64 kRoomToSpare = qint64{64} << 10;
+    // Tests act out a new text whose making takes long: run on the making
+    // thread before it begins.
+    using Pause = void (*)();
+    static inline Pause makingPause = nullptr;
 
     // The selection, the caret and marks, in bytes of the document
     // (textarea_bytes.cpp). Selects `length` bytes from `offset`, the caret

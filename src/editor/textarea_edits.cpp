@@ -141,6 +141,10 @@ void TextArea::followRemove(qint64 position, qint64 length, int type) {
 }
 
 void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
+    // A new text is being made from the shown one, which must not change
+    // meanwhile (textarea_swap.cpp).
+    if (m_making)
+        return;
     // An edit made within another one's handling is followed by that one.
     if (m_key) {
         edit();

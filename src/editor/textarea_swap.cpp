@@ -196,7 +196,11 @@ MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
         setAcceptDrops(drops);
         viewport()->setAcceptDrops(viewportDrops);
     });
-    platform::runWhileAnswering(*this, [&] { made = making(order); });
+    platform::runWhileAnswering(*this, [&] {
+        if (makingPause)
+            makingPause();
+        made = making(order);
+    });
     return *std::move(made);
 }
 

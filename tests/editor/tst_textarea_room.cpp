@@ -11,6 +11,7 @@
 #include "platform/core/whole_blocks.h"
 #include "platform/own_operator_new.h"
 #include "text/encodings.h"
+#include "textarea_testing.h"
 
 #include <QTest>
 
@@ -37,6 +38,8 @@ private slots:
     void refusedWholeWithoutRoom();
     void replacedWhereOnlyItsGoingLeavesRoom();
     void emptyWhereALineIndexCannotBeHad();
+    void appendKeepsTheOldTextWhereItsDocumentCannotBeMade();
+    void relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade();
 };
 
 void TestTextAreaRoom::init() {
@@ -145,6 +148,47 @@ void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
     QCOMPARE(area.bytes(), QByteArray("<HR>\n"));
     area.setBytes("<DL>\n", kUtf8);
     QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+}
+
+// An append makes a new document of the old text and the new one: where
+// that document cannot be made (its index of line starts outgrows what is
+// left as the text goes in), the old text stays whole and shown.
+void TestTextAreaRoom::appendKeepsTheOldTextWhereItsDocumentCannotBeMade() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    const QByteArray lineEnds(48 << 20, '\n');
+    editor::TextArea area;
+    area.setBytes("<DL>\n", kUtf8);
+    {
+        const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(lineEnds));
+    }
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+    QCOMPARE(area.byteLength(), 5);
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n<HR>\n"));
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+}
+
+// A relabelling lets the old shown text go first, its bytes kept apart:
+// where the text under the new label cannot be made (Latin-1 shows each of
+// these bytes as two), they show again under the old label.
+void TestTextAreaRoom::relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    const QByteArray accents = QByteArray("caf\xE9 ").repeated(8 << 20);  // 40 MiB
+    editor::TextArea area;
+    area.setBytes(accents, kUtf8);
+    {
+        const AddressSpaceLimit limited(60 << 20);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setLabel(rowNamed("ISOLatin1")));
+    }
+    QCOMPARE(area.label(), kUtf8);
+    QVERIFY(area.bytes() == accents);
+    QCOMPARE(area.byteLength(), accents.size());
+    area.setLabel(rowNamed("ISOLatin1"));
+    QCOMPARE(area.shownText(0, 6), QString::fromUtf8("caf\xC3\xA9 "));
 }
 
 QTEST_MAIN(TestTextAreaRoom)

@@ -6,13 +6,22 @@
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
 #include "platform/msgbox_capture.h"
+#include "platform/while_answering.h"
 #include "window1_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using fixture::windowState;
 
@@ -29,6 +38,9 @@ private slots:
     void stepsInOrder();
     void runner_data();
     void runner();
+    void stateHoldsWhileTheNewTextIsMade_data();
+    void stateHoldsWhileTheNewTextIsMade();
+    void closedWhileANewTextIsMade();
 
 private:
     Window1* w = nullptr;
@@ -275,6 +287,132 @@ void TestWorkingState::runner() {
     QCOMPARE(Module1::rewritemode, 0);
     QCOMPARE(Module1::kakikae_suu, 7);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(text));  // the backup of the text before
+}
+
+namespace {
+
+// A new text whose making is long enough for the window to answer meanwhile.
+void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
+
+// What the window shows and holds, and what the main text is, while a new
+// text is being made: caught by a timer, which runs only while the window
+// answers.
+struct Meanwhile {
+    bool making = false;  // the main text takes no drop: a new text is being made
+    QString state;
+    QString status;
+    bool busy = false;
+    int task = 0;
+    QString clipboard;
+};
+
+Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
+    Meanwhile seen;
+    QTimer::singleShot(1, &w, [&] {
+        seen = {!w.TextArea1->viewport()->acceptDrops(),
+                windowState(w),
+                w.Label2->text(),
+                Module1::rrn,
+                int(Module1::rewritemode),
+                QGuiApplication::clipboard()->text()};
+    });
+    command();
+    return seen;
+}
+
+}  // namespace
+
+void TestWorkingState::stateHoldsWhileTheNewTextIsMade_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("during");  // the window's state while the text is made
+    QTest::addColumn<QString>("statusDuring");
+    QTest::addColumn<bool>("busyDuring");
+    QTest::addColumn<int>("taskDuring");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("status");
+
+    const QString kept = "Status : before";
+    // The backup to the clipboard comes first; the status line is emptied
+    // as the working state is entered.
+    QTest::newRow("Delete All Tags") << "BevelButton4" << fixture::kWorking << "" << false << 4 << QByteArray("one two")
+                                     << "Status : (Delete All Tags) Completed";
+    QTest::newRow("Replace") << "BevelButton2" << fixture::kWorking << "" << false << 3
+                             << QByteArray("<b>ONE</b> <i>two</i>") << "Status : (Replace All) Completed";
+    QTest::newRow("paste") << "BevelButton1" << fixture::kEditing << kept << false << 0
+                           << QByteArray("<b>one</b> <i>two</i>pasted") << "Status : (Paste) Completed. ";
+    QTest::newRow("Clear") << "BevelButton9" << fixture::kEditing << kept << true << 0 << QByteArray()
+                           << "Status : Clear Completed";
+    QTest::newRow("relabel") << "ComboBox2" << fixture::kEditing.section(" | wheel", 0, 0) + " | wheel: shown" << kept
+                             << true << 0 << QByteArray("<b>one</b> <i>two</i>")
+                             << "Status : (Encode TEXT) Completed. (94)";
+}
+
+// A command that brings a new text in still runs to its end inside its
+// handler, its state held all the while the window answers.
+void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
+    QFETCH(QString, command);
+    QFETCH(QString, during);
+    QFETCH(QString, statusDuring);
+    QFETCH(bool, busyDuring);
+    QFETCH(int, taskDuring);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, status);
+    const QByteArray text = "<b>one</b> <i>two</i>";
+    fixture::prepare(w, text);
+    w->CheckBox4->setChecked(true);
+    w->TextField2->setText("one");
+    w->TextField3->setText("ONE");
+    w->CheckBox1->setChecked(true);
+    QGuiApplication::clipboard()->setText("pasted");
+    Module1::encode_numbr = 78;
+    editor::TextArea::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = nullptr; });
+
+    const Meanwhile seen = catchMeanwhile(*w, [&] {
+        if (command == "ComboBox2") {
+            w->ComboBox2->setCurrentIndex(94);
+        } else {
+            auto* button = w->findChild<QAbstractButton*>(command);
+            QVERIFY(button);
+            button->click();
+        }
+    });
+    QVERIFY(!seen.state.isEmpty());  // caught before the command's end
+    QVERIFY(seen.making);
+    QCOMPARE(seen.state.section(" | bar", 0, 0), during.section(" | bar", 0, 0));
+    QCOMPARE(seen.status, statusDuring);
+    QCOMPARE(seen.busy, busyDuring);
+    QCOMPARE(seen.task, taskDuring);
+    if (taskDuring)
+        QCOMPARE(seen.clipboard, QString::fromLatin1(text));
+    QCOMPARE(w->TextArea1->bytes(), after);
+    QCOMPARE(w->Label2->text(), status);
+    QCOMPARE(windowState(*w), fixture::kEditing);
+    QVERIFY(!Module1::rrn);
+    QCOMPARE(Module1::rewritemode, 0);
+    QVERIFY(w->TextArea1->viewport()->acceptDrops());
+    Module1::encode_numbr = 78;
+    w->selectEncodingRow(78);
+}
+
+// Closed by the program while a new text is being made, the main window
+// closes; the command ends on it and the making's thread is joined before
+// the window goes.
+void TestWorkingState::closedWhileANewTextIsMade() {
+    fixture::prepare(w, "<b>one</b>");
+    editor::TextArea::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = nullptr; });
+    QPointer<Window1> window = w;
+    bool closedMeanwhile = false;
+    QTimer::singleShot(1, w, [&] { closedMeanwhile = window->close(); });
+    w->BevelButton4->click();
+    QVERIFY(closedMeanwhile);
+    QVERIFY(window);
+    QCOMPARE(window->Label2->text(), QString("Status : (Delete All Tags) Completed"));
+    QCOMPARE(window->TextArea1->bytes(), QByteArray("one"));
+    QTRY_VERIFY(!window);
+    QVERIFY(Module1::neww);
+    w = fixture::openMainWindow();  // for what comes after
 }
 
 VELORIN_GUI_TEST_MAIN(TestWorkingState)

@@ -1,0 +1,271 @@
+// Every whole new text comes into the area as a document made off the
+// user-interface thread and swapped in: what the area shows and keeps is
+// what the text set, appended or relabelled would give, whether the making
+// is quick or long enough for the window to answer meanwhile, and nothing
+// changes the text while it is being made.
+
+#include "editor/textarea.h"
+#include "platform/while_answering.h"
+#include "text/display_breaks.h"
+#include "text/encodings.h"
+#include "textarea_testing.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// A making long enough for the window to answer meanwhile.
+void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
+
+qint64 shownLength(editor::TextArea& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
+
+// What the area shows is what its bytes read as, display breaks left out,
+// and no display line is much longer than one may grow.
+void checkShownAsBytes(editor::TextArea& area) {
+    QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), area.label()).utf8));
+    QCOMPARE(area.byteLength(), area.bytes().size());
+    for (const QByteArray& line : area.text().toUtf8().split('\n'))
+        QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
+}
+
+// A line of bookmarks without line ends, long enough for display breaks.
+QByteArray flatLine(const QByteArray& accented) {
+    QByteArray line;
+    while (line.size() < 20000)
+        line += "<DT><A HREF=\"https://example.org/\">caf" + accented + "</A> ";
+    return line;
+}
+
+}  // namespace
+
+class TestTextAreaSwap : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { editor::TextArea::makingPause = nullptr; }
+    void appendsKeepTheOldBytesAndUndoWhole_data();
+    void appendsKeepTheOldBytesAndUndoWhole();
+    void appendKeepsWhatTheUserHad();
+    void appendAfterTheUsersEditsKeepsThem();
+    void relabellingKeepsTheBytes_data();
+    void relabellingKeepsTheBytes();
+    void nothingChangesTheTextWhileItIsMade();
+};
+
+void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("slow");
+    // The first text ends inside a line, holds bytes its label reads as no
+    // character, and CR LF, CR and LF line ends.
+    const struct {
+        const char* label;
+        QByteArray first;
+        QByteArray appended;
+    } texts[] = {
+        {"UTF8", QByteArray("caf\xC3\xA9 \xFF\r\nline\rlast "), QByteArray("d\xC3\xA9j\xC3\xA0\r\nmore\n")},
+        {"UTF8", QByteArray("a\r\nshort line "), flatLine("\xC3\xA9")},
+        {"ISOLatin1", QByteArray("caf\xE9 \x81\r\nlast "), QByteArray("d\xE9j\xE0\r\nmore\n")},
+        {"ISOLatin1", QByteArray("caf\xE9\r\n"), flatLine("\xE9")},
+        {"ShiftJIS", QByteArray("ab\x82\xA0\x82\r\nlast "), QByteArray("\x82\xA2x\r\n")},
+    };
+    for (const auto& text : texts) {
+        for (const char* how : {"bytes", "text", "pieces"}) {
+            for (const bool slow : {false, true}) {
+                QTest::addRow("%s%s, %s%s", text.label, text.appended.size() > 8192 ? ", a long line" : "", how,
+                              slow ? ", long making" : "")
+                    << text.label << text.first << text.appended << how << slow;
+            }
+        }
+    }
+}
+
+// Appended twice, each as a new document, then undone and redone: the old
+// text's bytes stay exactly as they were, and each append is one step.
+void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, how);
+    QFETCH(bool, slow);
+    const int row = rowNamed(label.toLatin1());
+    editor::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes(first, row);
+    if (slow)
+        editor::TextArea::makingPause = slowMaking;
+    const auto append = [&](const QByteArray& bytes) {
+        if (how == "bytes") {
+            area.appendBytes(bytes);
+        } else if (how == "text") {
+            area.appendText(text::decode(bytes, row).toUtf8());
+        } else {
+            QVERIFY(area.appendInPieces([&](const auto& room, const auto& piece) {
+                room(bytes.size());
+                for (qsizetype at = 0; at < bytes.size(); at += 5)
+                    piece(QByteArrayView(bytes).sliced(at, std::min<qsizetype>(5, bytes.size() - at)));
+                return true;
+            }));
+        }
+    };
+    const QByteArray second = "<HR>\n";
+    const QList<QByteArray> states{first, first + appended, first + appended + second};
+    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    append(appended);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(area.bytes(), states[1]);
+    checkShownAsBytes(area);
+    append(second);
+    QCOMPARE(area.bytes(), states[2]);
+    checkShownAsBytes(area);
+    for (int k = 1; k >= 0; --k) {
+        QVERIFY(area.isUndoAvailable());
+        area.undo();
+        QCOMPARE(area.bytes(), states[k]);
+        checkShownAsBytes(area);
+    }
+    QVERIFY(!area.isUndoAvailable());
+    for (int k = 1; k <= 2; ++k) {
+        area.redo();
+        QCOMPARE(area.bytes(), states[k]);
+        checkShownAsBytes(area);
+    }
+    QVERIFY(!area.isRedoAvailable());
+}
+
+// An append keeps the selection, the line at the top and the marks of the
+// text before it.
+void TestTextAreaSwap::appendKeepsWhatTheUserHad() {
+    editor::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    QByteArray lines;
+    for (int line = 0; line < 500; ++line)
+        lines += "line " + QByteArray::number(line) + "\n";
+    area.setBytes(lines, rowNamed("UTF8"));
+    area.colourBytes({5, 3}, Qt::red);
+    area.colourBytes({100, 4}, Qt::red);
+    area.selectBytes({20, 7});
+    send(area, QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 40);
+    editor::TextArea::makingPause = slowMaking;
+    area.appendBytes(lines);
+    QCOMPARE(area.bytes(), lines + lines);
+    QCOMPARE(area.selectedBytes().offset, 20);
+    QCOMPARE(area.selectedBytes().length, 7);
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 40L);
+    for (qint64 at = 0; at < 120; ++at) {
+        const bool marked = (at >= 5 && at < 8) || (at >= 100 && at < 104);
+        QVERIFY2((area.colourAt(at) == Qt::red) == marked, qPrintable(QString::number(at)));
+    }
+    QCOMPARE(area.colourAt(lines.size() + 5), QColor(Qt::black));
+}
+
+// The user's edits can be undone past an append as before: a new document
+// would not have them, so the text is appended where it is.
+void TestTextAreaSwap::appendAfterTheUsersEditsKeepsThem() {
+    editor::TextArea area;
+    area.setBytes("one\n", rowNamed("UTF8"));
+    area.insertText(0, u"x");
+    editor::TextArea::makingPause = slowMaking;
+    area.appendBytes("two\n");
+    area.insertText(shownLength(area), u"y");
+    const QList<QByteArray> states{"one\n", "xone\n", "xone\ntwo\n", "xone\ntwo\ny"};
+    QCOMPARE(area.bytes(), states[3]);
+    for (int k = 2; k >= 0; --k) {
+        area.undo();
+        QCOMPARE(area.bytes(), states[k]);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        area.redo();
+        QCOMPARE(area.bytes(), states[k]);
+    }
+}
+
+void TestTextAreaSwap::relabellingKeepsTheBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("labels");  // the first, then those given in turn
+    QTest::addColumn<bool>("slow");
+    const QStringList round{"UTF8", "ISOLatin1", "ShiftJIS", "UTF16LE", "UTF8"};
+    for (const bool slow : {false, true}) {
+        const char* making = slow ? ", long making" : "";
+        QTest::addRow("lines%s", making) << QByteArray("caf\xC3\xA9\r\n\xFF\x82\xA0 end\n").repeated(40) << round
+                                         << slow;
+        QTest::addRow("a long line%s", making) << flatLine("\xC3\xA9") << round << slow;
+        QTest::addRow("emptied%s", making) << QByteArray() << round << slow;
+    }
+}
+
+// Relabelled round a few labels, the bytes stay exactly as they were and
+// show as each label reads them.
+void TestTextAreaSwap::relabellingKeepsTheBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, labels);
+    QFETCH(bool, slow);
+    editor::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes(bytes, rowNamed(labels.first().toLatin1()));
+    if (slow)
+        editor::TextArea::makingPause = slowMaking;
+    for (const QString& label : labels.mid(1)) {
+        QSignalSpy changes(&area, &editor::TextArea::TextChange);
+        area.setLabel(rowNamed(label.toLatin1()));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(area.label(), rowNamed(label.toLatin1()));
+        QVERIFY(area.bytes() == bytes);
+        checkShownAsBytes(area);
+        QVERIFY(!area.isUndoAvailable());
+    }
+}
+
+// While a new text is made, the area's text stays as it is: keys, the
+// program's edits, undo and drops change nothing, and another whole-text
+// change is refused; the new text then comes in as asked.
+void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
+    editor::TextArea area;
+    area.resize(320, 160);
+    area.show();
+    area.setAcceptDrops(true);
+    area.setBytes("one\n", rowNamed("UTF8"));
+    area.setFocus();
+    editor::TextArea::makingPause = slowMaking;
+    bool tried = false;
+    QByteArray meanwhile;
+    bool refused = false;
+    bool dropsTaken = true;
+    QTimer::singleShot(1, &area, [&] {
+        tried = true;
+        QTest::keyClicks(&area, "z");
+        press(area, "Return");
+        area.insertText(0, u"q");
+        area.undo();
+        meanwhile = area.bytes();
+        dropsTaken = area.acceptDrops() || area.viewport()->acceptDrops();
+        try {
+            area.setBytes("other\n", rowNamed("UTF8"));
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    area.appendBytes("two\n");
+    QVERIFY(tried);
+    QCOMPARE(meanwhile, QByteArray("one\n"));
+    QVERIFY(!dropsTaken);
+    QVERIFY(refused);
+    QCOMPARE(area.bytes(), QByteArray("one\ntwo\n"));
+    QVERIFY(area.acceptDrops() && area.viewport()->acceptDrops());
+    // Taking edits again.
+    area.insertText(0, u"q");
+    QCOMPARE(area.bytes(), QByteArray("qone\ntwo\n"));
+}
+
+QTEST_MAIN(TestTextAreaSwap)
+#include "tst_textarea_swap.moc"
