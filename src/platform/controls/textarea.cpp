@@ -1,11 +1,11 @@
 #include "platform/controls/textarea.h"
 
+#include "base/parallel.h"
 #include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/core/whole_blocks.h"
 #include "platform/guards.h"
-#include "text/parallel.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -165,7 +165,7 @@ QByteArray TextArea::shownInPlace() const {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(self->SendScintilla(SCI_GETCHARACTERPOINTER)), length);
 }
 
-QByteArray TextArea::shown() const { return text::copyOf(shownInPlace()); }
+QByteArray TextArea::shown() const { return base::copyOf(shownInPlace()); }
 
 QByteArray TextArea::bytes() const { return m_mapped ? m_mapped->source() : shown(); }
 
@@ -183,7 +183,7 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
     const QByteArray inPlace = shownInPlace();
     if (!bytes.isEmpty() && bytes.constData() >= inPlace.constData() &&
         bytes.constData() <= inPlace.constData() + inPlace.size()) {
-        setBytes(text::copyOf(bytes), row);
+        setBytes(base::copyOf(bytes), row);
         return;
     }
     if (text::displaysInPieces(text::encodingRow(row))) {
@@ -806,7 +806,7 @@ QMimeData* TextArea::mimeOfSelection() const {
 }
 
 QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
-    return toMimeData(text::copyOf({shownPointer(from, length), length}), false);
+    return toMimeData(base::copyOf({shownPointer(from, length), length}), false);
 }
 
 void TextArea::selectAll(bool select) {

@@ -2,10 +2,10 @@
 // display breaks and the undo history move with every insertion and removal,
 // and display breaks are placed around a user's edit.
 
+#include "base/parallel.h"
 #include "platform/controls/quiet_notices.h"
 #include "platform/controls/textarea.h"
 #include "platform/guards.h"
-#include "text/parallel.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -153,7 +153,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
-            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text::copyOf({shownText, length})));
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(base::copyOf({shownText, length})));
         return;
     }
     if (type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)) {
@@ -164,7 +164,7 @@ void TextArea::followInsert(qint64 position, qint64 length, int type, const char
     if (m_placingBreaks)
         piece = text::displayBreak();
     else if (m_mapped)
-        piece = pieceFor(text::copyOf({shownText, length}));
+        piece = pieceFor(base::copyOf({shownText, length}));
     if (m_mapped)
         m_mapped->insert(position, *piece);
     m_history.done(
@@ -263,7 +263,7 @@ void TextArea::followAppendUndoOrRedo() {
     if (undoing) {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
-        step->undoneText = text::copyOf({shownPointer(position, length), length});
+        step->undoneText = base::copyOf({shownPointer(position, length), length});
         removeEnd(position);
         if (m_mapped)
             m_mapped->remove(position, length);

@@ -1,6 +1,6 @@
 #include "platform/core/whole_blocks.h"
 
-#include "text/parallel.h"
+#include "base/parallel.h"
 
 #include <QScopeGuard>
 
@@ -25,7 +25,7 @@ WholeBlocks::~WholeBlocks() { --t_wholeBlocks; }
 
 void* takeBlock(std::size_t size) noexcept {
     void* block = std::malloc(size ? size : 1);
-    if (!block || t_wholeBlocks == 0 || size < std::size_t(text::kPageSharesFrom))
+    if (!block || t_wholeBlocks == 0 || size < std::size_t(base::kPageSharesFrom))
         return block;
     // Blocks taken while handing the work out are the pool's own, not the
     // caller's to write whole: taken as usual. (Handing out holds the
@@ -38,8 +38,8 @@ void* takeBlock(std::size_t size) noexcept {
         // where the block does not start on a page. What the block holds
         // before its taker writes it is undefined, so writing it changes
         // nothing the taker may read.
-        text::runInPageShares(qsizetype(size), [bytes](qsizetype from, qsizetype end) {
-            for (qsizetype at = from; at < end; at += text::kSharePage)
+        base::runInPageShares(qsizetype(size), [bytes](qsizetype from, qsizetype end) {
+            for (qsizetype at = from; at < end; at += base::kSharePage)
                 bytes[at] = 0;
             if (end > from)
                 bytes[end - 1] = 0;

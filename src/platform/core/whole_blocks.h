@@ -7,15 +7,15 @@
 // thread that asks. The kernel hands out a fresh block's pages as they are
 // first written, a fault each, and does so for several threads side by
 // side: 110 MiB in huge pages took 0.03-0.15 s written on one thread of an
-// 8-core virtual machine, 0.01-0.03 s on eight (text::copyOf finds the same
+// 8-core virtual machine, 0.01-0.03 s on eight (base::copyOf finds the same
 // for copies). While a WholeBlocks lives on a thread, each block of 4 MiB
 // or more that this thread takes through operator new has its pages
-// written on several threads (text::runInPageShares) before it is handed
+// written on several threads (base::runInPageShares) before it is handed
 // over, so that the library's own writing finds them present.
 //
 // Only around a call that writes whole every large block it takes: a page
 // made present here stays resident whether or not its taker uses it. Not
-// on a kept thread (within a share of text::runInParallel): the other
+// on a kept thread (within a share of base::runInParallel): the other
 // threads are busy with that call's shares, so its own would mostly run on
 // the one thread.
 //

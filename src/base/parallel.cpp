@@ -1,4 +1,4 @@
-#include "text/parallel.h"
+#include "base/parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace text {
+namespace base {
 namespace {
 
 // How long a kept thread watches for the next call after its last share
@@ -200,4 +200,4 @@ void copyInto(char* to, QByteArrayView bytes) {
     });
 }
 
-}  // namespace text
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace text {
+namespace base {
 
 // How many shares a large text is split into: one a core, at most eight.
 std::size_t parallelShares();
@@ -46,4 +46,4 @@ QByteArray copyOf(QByteArrayView bytes);
 // The same copy into room made beforehand, at `to`.
 void copyInto(char* to, QByteArrayView bytes);
 
-}  // namespace text
+}  // namespace base

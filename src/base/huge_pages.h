@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace text {
+namespace base {
 
 // Asks for huge pages on the block holding `bytes` bytes from `data`, a
 // block of its own from the C library (a QByteArray's or a QList's room),
@@ -15,4 +15,4 @@ namespace text {
 // they are.
 void adviseHugePages(const void* data, std::size_t bytes);
 
-}  // namespace text
+}  // namespace base
