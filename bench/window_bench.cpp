@@ -38,8 +38,9 @@
 #include "app/core/module1.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/textarea.h"
-// The program's start in huge pages, which sources older than it (see
-// window.sh --before) do not have: they are measured as they start.
+// Sources that started themselves again in huge pages (up to 997077f; see
+// window.sh --before) are started as they started; later ones, and older
+// ones without it, start as they are.
 #if __has_include("platform/core/huge_pages.h")
 #include "platform/core/huge_pages.h"
 #define VELORIN_BENCH_HUGE_PAGES 1
@@ -677,7 +678,7 @@ int listen() {
 
 int main(int argc, char* argv[]) {
 #ifdef VELORIN_BENCH_HUGE_PAGES
-    platform::restartWithHugePages(argv);  // as the program starts
+    platform::restartWithHugePages(argv);  // as that program started
 #endif
     const bool listener = argc > 1 && qstrcmp(argv[1], "--listen") == 0;
     if (listener) {
