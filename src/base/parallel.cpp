@@ -1,5 +1,7 @@
 #include "base/parallel.h"
 
+#include "base/huge_pages.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -188,6 +190,7 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 
 QByteArray copyOf(QByteArrayView bytes) {
     QByteArray copy(bytes.size(), Qt::Uninitialized);
+    adviseHugePages(copy.constData(), std::size_t(copy.size()));
     copyInto(copy.data(), bytes);
     return copy;
 }
