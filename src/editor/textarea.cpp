@@ -1,12 +1,12 @@
 #include "editor/textarea.h"
 
+#include "base/parallel.h"
+#include "base/room.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
 #include "platform/controls/design.h"
 #include "platform/core/mime_text.h"
-#include "platform/core/whole_blocks.h"
 #include "platform/guards.h"
-#include "text/parallel.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -187,7 +187,7 @@ void TextArea::setBytes(const QByteArray& bytes, int row) {
     const QByteArray inPlace = shownInPlace();
     if (!bytes.isEmpty() && bytes.constData() >= inPlace.constData() &&
         bytes.constData() <= inPlace.constData() + inPlace.size()) {
-        setBytes(text::copyOf(bytes), row);
+        setBytes(base::copyOf(bytes), row);
         return;
     }
     if (text::displaysInPieces(text::encodingRow(row))) {
@@ -484,27 +484,19 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // be had now, with an eighth more for the line index (lines of 75 bytes
     // and more: bookmark exports run 100-300), is refused before Scintilla
     // is asked: the text as it was.
-    //
-    // Scintilla writes a new room whole on this thread. For an empty text
-    // its pages are made present on several threads first; under a text
-    // the room grows by moving the text into a new block before the old one
-    // goes, and doing so would hold both whole at once.
     const Room room = [&](qint64 size) {
         const qint64 wanted = (replace ? 0 : oldLength) + size + kRoomToSpare;
         const auto needed = std::size_t(wanted + size / 8);
-        if (!platform::roomFor(needed)) {
+        if (!base::roomFor(needed)) {
             // Without the old text's room it may be had: the old text goes
             // where freeing its room makes up the difference.
-            if (cleared || !platform::roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
+            if (cleared || !base::roomFor(std::size_t(std::max<qint64>(qint64(needed) - oldLength, 1))))
                 throw std::bad_alloc();
             clearOld();
-            if (!platform::roomFor(needed))
+            if (!base::roomFor(needed))
                 throw std::bad_alloc();
         }
         clearOld();
-        std::optional<platform::WholeBlocks> whole;
-        if (SendScintilla(SCI_GETLENGTH) == 0)
-            whole.emplace();
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
     };
     const Append append = [&](QByteArrayView piece) {
@@ -748,7 +740,7 @@ QMimeData* TextArea::mimeOfSelection() const {
 }
 
 QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
-    return toMimeData(text::copyOf({shownPointer(from, length), length}), false);
+    return toMimeData(base::copyOf({shownPointer(from, length), length}), false);
 }
 
 void TextArea::selectAll(bool select) {
