@@ -60,8 +60,9 @@
 #else
 #include "platform/controls/textarea.h"
 #endif
-// The program's start in huge pages, which sources older than it (see
-// window.sh --before) do not have: they are measured as they start.
+// Sources that started themselves again in huge pages (up to 997077f; see
+// window.sh --before) are started as they started; later ones, and older
+// ones without it, start as they are.
 #if __has_include("platform/core/huge_pages.h")
 #include "platform/core/huge_pages.h"
 #define VELORIN_BENCH_HUGE_PAGES 1
@@ -805,7 +806,7 @@ int main(int argc, char* argv[]) {
     if (argc > 2 && qstrcmp(argv[1], "--ping") == 0)
         return bench::pingWindow(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 0)));
 #ifdef VELORIN_BENCH_HUGE_PAGES
-    platform::restartWithHugePages(argv);  // as the program starts
+    platform::restartWithHugePages(argv);  // as that program started
 #endif
     const bool listener = argc > 1 && qstrcmp(argv[1], "--listen") == 0;
     if (listener) {

@@ -2,16 +2,12 @@
 #include "app/core/filetypes1.h"
 #include "app/windows.h"
 #include "mainwindow/window1.h"
-#include "platform/core/huge_pages.h"
 #include "platform/core/msgbox.h"
 #include "windows.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    // Before anything else: the text's large blocks cost a fault a page
-    // otherwise. Returns in the restarted program.
-    platform::restartWithHugePages(argv);
     // The windows are placed by position, which X11 honours; prefer it
     // wherever an X display is at hand.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY"))

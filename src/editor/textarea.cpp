@@ -1,12 +1,12 @@
 #include "editor/textarea.h"
 
+#include "base/parallel.h"
+#include "base/room.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
 #include "platform/controls/design.h"
 #include "platform/core/mime_text.h"
-#include "platform/core/whole_blocks.h"
 #include "platform/guards.h"
-#include "text/parallel.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -382,20 +382,14 @@ qint64 TextArea::load(const std::function<void(const Room&, const Append&)>& fil
     // the text goes in, as made before it takes their blocks, so that a
     // block it cannot have leaves the document broken (the next read of
     // the text fails, or every later change is ignored). A room that cannot
-    // be had now, with an eighth more for the line index, is refused before
-    // Scintilla is asked: the text as it was.
-    //
-    // Scintilla writes a new room whole on this thread. For an empty text
-    // its pages are made present on several threads first; under a text
-    // the room grows by moving the text into a new block before the old one
-    // goes, and doing so would hold both whole at once.
+    // be had now, with an eighth more for the line index (lines of 75 bytes
+    // and more: bookmark exports run 100-300), is refused before Scintilla
+    // is asked: the text as it was. The room grows by moving the text into
+    // a new block before the old one goes.
     const Room room = [&](qint64 size) {
         const qint64 wanted = oldLength + size + kRoomToSpare;
-        if (!platform::roomFor(std::size_t(wanted + size / 8)))
+        if (!base::roomFor(std::size_t(wanted + size / 8)))
             throw std::bad_alloc();
-        std::optional<platform::WholeBlocks> whole;
-        if (oldLength == 0)
-            whole.emplace();
         SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
     };
     const Append append = [&](QByteArrayView piece) {
@@ -627,7 +621,7 @@ QMimeData* TextArea::mimeOfSelection() const {
 }
 
 QMimeData* TextArea::mimeOfShown(qint64 from, qint64 length) const {
-    return toMimeData(text::copyOf({shownPointer(from, length), length}), false);
+    return toMimeData(base::copyOf({shownPointer(from, length), length}), false);
 }
 
 void TextArea::selectAll(bool select) {

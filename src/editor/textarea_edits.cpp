@@ -2,10 +2,10 @@
 // display breaks and the undo history move with every insertion and removal,
 // and display breaks are placed around a user's edit.
 
+#include "base/parallel.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea.h"
 #include "platform/guards.h"
-#include "text/parallel.h"
 
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -212,7 +212,7 @@ void TextArea::followAppendUndoOrRedo() {
     if (undoing) {
         m_key->undone = true;
         m_key->undoneOnlyBreaks = false;
-        QByteArray undoneText = text::copyOf({shownPointer(position, length), length});
+        QByteArray undoneText = base::copyOf({shownPointer(position, length), length});
         removeEnd(position);
         m_model.appendUndone(*step, std::move(undoneText));
         m_key->removed(position, length);

@@ -1,6 +1,5 @@
 #include "editor/textarea_loading.h"
 
-#include "platform/core/whole_blocks.h"
 #include "text/display_breaks.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -45,7 +44,6 @@ LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
 LoadingOrder::~LoadingOrder() = default;
 
 std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
-    const platform::WholeBlocks whole;  // Scintilla writes the room whole
     const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
                                                static_cast<unsigned long>(std::max<qint64>(room, 0)),
                                                long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));

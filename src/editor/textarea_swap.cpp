@@ -37,11 +37,11 @@
 
 #include "editor/textarea.h"
 
+#include "base/parallel.h"
+#include "base/room.h"
 #include "editor/quiet_notices.h"
-#include "platform/core/whole_blocks.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
-#include "text/parallel.h"
 
 #include <QScopeGuard>
 
@@ -147,7 +147,7 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
     added = {};
     source = {};
     const qint64 size = before.size() + appending.utf8.size();
-    if (!platform::roomFor(roomWanted(size)))
+    if (!base::roomFor(roomWanted(size)))
         throw std::bad_alloc();
     MadeText made;
     made.text = madeFor(order, size);
@@ -156,7 +156,7 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
     made.piece = std::move(appending.piece);
     appendHandedOn(*made.text, std::move(appending.utf8));
     if (asSource && made.piece)
-        made.oldAsBytes = text::copyOf(before);
+        made.oldAsBytes = base::copyOf(before);
     return made;
 }
 
@@ -218,7 +218,7 @@ void TextArea::replaceBy(QByteArray bytes, int row) {
     const bool own = m_model.shownAsSource() ? inShownText(bytes)
                                              : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
     if (own && m_model.shownAsSource())
-        bytes = text::copyOf(bytes);
+        bytes = base::copyOf(bytes);
     const int oldRow = label();
     // The new text is made from bytes held apart from the shown one, which
     // goes first: Scintilla writes a new document's room whole as it makes
@@ -226,14 +226,14 @@ void TextArea::replaceBy(QByteArray bytes, int row) {
     // once (4.5 times the text for a Replace of 100 MiB). A room that the
     // old text's going does not make up is refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
-    if (!platform::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))))
+    if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))))
         throw std::bad_alloc();
     // Its pixels stay until the new text is in.
     viewport()->setUpdatesEnabled(false);
     const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
     letOldGo();
     try {
-        if (!platform::roomFor(wanted))
+        if (!base::roomFor(wanted))
             throw std::bad_alloc();
         MadeText made = makeNew([&](const LoadingOrder& order) {
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);
@@ -341,7 +341,7 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
             const auto sized = [&](qint64 size) {
                 if (made.text)
                     return;
-                if (!platform::roomFor(roomWanted(before.shown.size() + size)))
+                if (!base::roomFor(roomWanted(before.shown.size() + size)))
                     throw std::bad_alloc();
                 made.text = madeFor(order, before.shown.size() + size);
                 made.text->appendFitting(before.shown);

@@ -1,7 +1,7 @@
 #include "text/delete_tags.h"
 
+#include "base/parallel.h"
 #include "text/character_text.h"
-#include "text/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -441,11 +441,11 @@ void deleteTagsPass(int pass, QByteArray& text, EditLog* log) {
 
 void deleteAllTagsInShares(QByteArray& text, std::size_t shares) {
     if (!text.isDetached())  // shared with another holder, or not ours
-        text = copyOf(text);
+        text = base::copyOf(text);
     std::vector<Share> cut = cutBeforeTags(text, shares);
     char* const data = text.data();
     const auto inEachShare = [&cut](const std::function<void(Share&)>& work) {
-        runInParallel(cut.size(), [&](std::size_t k) { work(cut[k]); });
+        base::runInParallel(cut.size(), [&](std::size_t k) { work(cut[k]); });
     };
     const auto bytesOf = [data](const Share& share) { return QByteArrayView(data + share.from, share.size); };
     const auto rewrite = [data](Share& share, const std::function<void(Compactor&)>& pass) {
@@ -479,8 +479,8 @@ void deleteAllTagsInShares(QByteArray& text, std::size_t shares) {
 }
 
 void deleteAllTags(QByteArray& text) {
-    if (text.size() >= kSharedFrom && parallelShares() > 1) {
-        deleteAllTagsInShares(text, parallelShares());
+    if (text.size() >= kSharedFrom && base::parallelShares() > 1) {
+        deleteAllTagsInShares(text, base::parallelShares());
         return;
     }
     for (int pass = 1; pass <= kDeleteTagsPasses; ++pass)

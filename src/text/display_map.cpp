@@ -1,6 +1,6 @@
 #include "text/display_map.h"
 
-#include "text/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ void DisplayMap::reserve(qsizetype runs) {
 }
 
 void DisplayMap::adviseHugePagesForRuns() const {
-    adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
+    base::adviseHugePages(m_runs.constData(), std::size_t(m_runs.capacity()) * sizeof(Run));
 }
 
 void DisplayMap::append(int shownWidth, int sourceWidth, std::int64_t count) {

@@ -76,7 +76,7 @@ private:
     // A QList of a primitive type grows through realloc, which moves a large
     // table by remapping it: building a long one never holds two copies.
     using Runs = QList<Run>;
-    // Asks for huge pages for the table's room (text/huge_pages.h).
+    // Asks for huge pages for the table's room (base/huge_pages.h).
     void adviseHugePagesForRuns() const;
     Runs::iterator splitAt(std::int64_t shown);
     void shift(Runs::iterator from, std::int64_t shown, std::int64_t source);

@@ -1,8 +1,8 @@
 #include "text/encodings.h"
 
-#include "text/huge_pages.h"
+#include "base/huge_pages.h"
+#include "base/parallel.h"
 #include "text/legacy_codec.h"
-#include "text/parallel.h"
 #include "text/result_buffer.h"
 
 #include <QStringDecoder>
@@ -665,7 +665,7 @@ qsizetype freshStart(QByteArrayView bytes, qsizetype from, const QuickReading& q
     return bytes.size();
 }
 
-// Texts this large are read in shares at once (text::runInParallel). Their
+// Texts this large are read in shares at once (base::runInParallel). Their
 // blocks are mappings of their own whatever glibc's threshold for those has
 // grown to (at most 32 MiB), so asking for huge pages for them holds; below
 // it, eight threads taking small pages of the heap side by side were no
@@ -674,7 +674,7 @@ constexpr qsizetype kDisplayInSharesFrom = 32 * 1024 * 1024;
 
 // A text to be read the quick way in shares, measured: where each share
 // starts, the size of its text and its map, each share read on a kept
-// thread (text::runInParallel) where there are several. Nothing where a
+// thread (base::runInParallel) where there are several. Nothing where a
 // share cannot be read the quick way.
 struct MeasuredShares {
     QByteArrayView bytes;
@@ -712,13 +712,13 @@ std::optional<MeasuredShares> measureShares(QByteArrayView bytes, const Encoding
             std::max(measured.starts[k - 1], freshStart(bytes, bytes.size() / qsizetype(shares) * qsizetype(k), quick));
     // Made here: a table grown on a kept thread would leave its freed
     // blocks in that thread's heap, where later steps' peaks carry them
-    // (text/own_pages.h). A run every 64 bytes is more than the 100 MB
+    // (base/own_pages.h). A run every 64 bytes is more than the 100 MB
     // export read as Latin-1 or Shift-JIS has (one every 90); a text with
     // more grows its table where it was made.
     for (std::size_t k = 0; k < shares; ++k)
         measured.maps[k].reserve(measured.share(k).size() / 64 + 1);
     std::vector<char> read(shares);  // whether each share read the quick way
-    runInParallel(shares, [&](std::size_t k) {
+    base::runInParallel(shares, [&](std::size_t k) {
         qsizetype size = 0;
         auto writer = std::make_unique<DisplayWriter>(
             0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(measured.maps[k]));
@@ -749,13 +749,13 @@ void readShareAgain(const MeasuredShares& measured, std::size_t k, const Encodin
 // on an 8-core virtual machine).
 std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row,
                                                 const QuickReading& quick) {
-    std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, parallelShares());
+    std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, base::parallelShares());
     if (!measured)
         return std::nullopt;
     DisplayText text{QByteArray(measured->size(), Qt::Uninitialized), {}};
-    adviseHugePages(text.utf8.constData(), std::size_t(text.utf8.size()));
+    base::adviseHugePages(text.utf8.constData(), std::size_t(text.utf8.size()));
     char* const room = text.utf8.data();
-    runInParallel(measured->sizes.size(), [&](std::size_t k) {
+    base::runInParallel(measured->sizes.size(), [&](std::size_t k) {
         char* to =
             room + std::accumulate(measured->sizes.begin(), measured->sizes.begin() + qsizetype(k), qsizetype(0));
         readShareAgain(*measured, k, row, quick, [&to](QByteArrayView piece) {
@@ -809,7 +809,7 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
     if (quick.kind == QuickReading::DoubleByte) {
         // Measured first (in shares at once where the text is large), then
         // read again share by share into `out`.
-        const std::size_t shares = bytes.size() >= kDisplayInSharesFrom ? parallelShares() : 1;
+        const std::size_t shares = bytes.size() >= kDisplayInSharesFrom ? base::parallelShares() : 1;
         std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, shares);
         if (!measured)  // a stretch too long to read at once
             return handOnWhole(toDisplayCharacterByCharacter(bytes, row));

@@ -1,7 +1,8 @@
 #include "text/regex.h"
+
+#include "base/own_pages.h"
+#include "base/parallel.h"
 #include "text/ascii_pattern.h"
-#include "text/own_pages.h"
-#include "text/parallel.h"
 #include "text/pattern_ways.h"
 #include "text/regex_replacement.h"
 #include "text/result_buffer.h"
@@ -296,14 +297,14 @@ constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 // The matches of a search, in order: where each starts and ends and its
 // groups (PCRE2's output vector), and the state the search ends in.
 struct MatchList {
-    using Vectors = std::vector<PCRE2_SIZE, OwnPagesAllocator<PCRE2_SIZE>>;
-    using Counts = std::vector<int, OwnPagesAllocator<int>>;
+    using Vectors = std::vector<PCRE2_SIZE, base::OwnPagesAllocator<PCRE2_SIZE>>;
+    using Counts = std::vector<int, base::OwnPagesAllocator<int>>;
 
     // The list of a part searched on a kept thread: its large blocks go
     // back to the kernel when it is freed.
     static MatchList ofPart(int pairs, PCRE2_SIZE at) {
-        return {.vectors = Vectors(OwnPagesAllocator<PCRE2_SIZE>(true)),
-                .counts = Counts(OwnPagesAllocator<int>(true)),
+        return {.vectors = Vectors(base::OwnPagesAllocator<PCRE2_SIZE>(true)),
+                .counts = Counts(base::OwnPagesAllocator<int>(true)),
                 .pairs = pairs,
                 .at = at};
     }
@@ -695,7 +696,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     pcre2_pattern_info(m_engine->plain.get(), PCRE2_INFO_CAPTURECOUNT, &captures);
     Matches found;
     found.pairs = int(captures) + 1;
-    const std::size_t shares = parallelShares();
+    const std::size_t shares = base::parallelShares();
     std::vector<PCRE2_SIZE> starts;
     if (m_options.replaceAllMatches && m_engine->sliced && length >= kPartsFrom && shares > 1)
         starts = partStarts(data, length, unsigned(shares));
@@ -720,7 +721,7 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
         std::atomic<bool> partnerSeen = false;
         for (std::size_t k = 0; k < starts.size(); ++k)
             parts[k] = MatchList::ofPart(found.pairs, starts[k]);
-        runInParallel(starts.size(), [&](std::size_t k) {
+        base::runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
                                        qsizetype(starts[k]), qsizetype(shareEnd - starts[k])))) {
@@ -774,13 +775,13 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
 // end.
 QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const RegexReplacement& replacement) {
     const std::size_t n = found.size();
-    const std::size_t shares = std::min(n, parallelShares());
+    const std::size_t shares = std::min(n, base::parallelShares());
     const auto shareStart = [&](std::size_t k) { return n * k / shares; };
     // The subject's bytes from the end of the match before a share on.
     const auto copiedUpTo = [&](std::size_t k) { return k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(k) - 1); };
     const auto length = PCRE2_SIZE(subject.size());
     std::vector<qsizetype> writtenAt(shares + 1);  // where each share's bytes begin in the result
-    runInParallel(shares, [&](std::size_t k) {
+    base::runInParallel(shares, [&](std::size_t k) {
         Counter counter;
         PCRE2_SIZE copied = copiedUpTo(k);
         for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {
@@ -797,7 +798,7 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     ResultBuffer result;
     result.reserve(writtenAt[shares]);
     char* const out = result.extend(writtenAt[shares]);
-    runInParallel(shares, [&](std::size_t k) {
+    base::runInParallel(shares, [&](std::size_t k) {
         Cursor cursor{out + writtenAt[k]};
         PCRE2_SIZE copied = copiedUpTo(k);
         for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {

@@ -1,6 +1,6 @@
 #include "text/result_buffer.h"
 
-#include "text/huge_pages.h"
+#include "base/huge_pages.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace text {
 
 void ResultBuffer::reserve(qsizetype bytes) {
     m_bytes.reserve(bytes);
-    adviseHugePages(m_bytes.constData(), std::size_t(m_bytes.capacity()));
+    base::adviseHugePages(m_bytes.constData(), std::size_t(m_bytes.capacity()));
 }
 
 void ResultBuffer::grow(qsizetype more) {

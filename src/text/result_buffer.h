@@ -3,7 +3,7 @@
 // place (a replace, a rewrite whose values change length).
 //
 // Its room is reserved once up front, and a large room is backed by
-// transparent huge pages where the kernel offers them (text/huge_pages.h).
+// transparent huge pages where the kernel offers them (base/huge_pages.h).
 // When the text outgrows its room, the room grows by half again
 // through realloc, which moves a large block by remapping it instead of
 // copying it (QByteArray's own growth on append copies).

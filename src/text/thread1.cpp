@@ -1,5 +1,7 @@
 #include "text/thread1.h"
 
+#include "base/huge_pages.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QScopeGuard>
@@ -42,6 +44,7 @@ std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
     if (m_text.isDetached())
         return std::move(m_text);
     QByteArray copy(m_text.size(), Qt::Uninitialized);
+    base::adviseHugePages(copy.constData(), std::size_t(copy.size()));
     for (qsizetype at = 0; at < m_text.size(); at += kCopyPart) {
         if (stop.stop_requested())
             return std::nullopt;

@@ -1,15 +1,10 @@
-// The room the main text area has Scintilla make for a large text: made
-// present on several threads first where it is new and empty (a new
-// document, which every whole-text change makes), left to Scintilla where
-// it grows under a text (both would then be held whole at once); refused
-// before Scintilla is asked where it cannot be had. Needs the program's
-// operator new, which this test links.
+// The room the main text area has Scintilla make for a large text: a text
+// set, appended or loaded goes in whole; one whose room cannot be had is
+// refused before Scintilla is asked, the text as it was.
 
 #include "editor/textarea.h"
 #include "editor/textarea_loading.h"
 #include "platform/address_space_limit.h"
-#include "platform/core/whole_blocks.h"
-#include "platform/own_operator_new.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
@@ -17,7 +12,7 @@
 
 namespace {
 
-// Above the size from which a block is made present.
+// A large text, whose room is a block of several MiB.
 const QByteArray kLarge = QByteArray(8 * 1024 * 1024, 'a') + '\n';
 constexpr int kUtf8 = 78;
 
@@ -31,9 +26,8 @@ const QByteArray kOverAThreadHeap =
 class TestTextAreaRoom : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void madePresentOnlyWhereNew_data();
-    void madePresentOnlyWhereNew();
+    void goesInWhole_data();
+    void goesInWhole();
     void refusedWholeWithoutRoom_data();
     void refusedWholeWithoutRoom();
     void replacedWhereOnlyItsGoingLeavesRoom();
@@ -42,43 +36,32 @@ private slots:
     void relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade();
 };
 
-void TestTextAreaRoom::init() {
-    if (const char* why = whyNotOwnOperatorNew())
-        QSKIP(why);
-}
-
-void TestTextAreaRoom::madePresentOnlyWhereNew_data() {
+void TestTextAreaRoom::goesInWhole_data() {
     QTest::addColumn<QByteArray>("before");  // the area's text first
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("madePresent");
-    QTest::newRow("a text set in an empty area") << QByteArray() << "set" << true;
-    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set" << true;
-    QTest::newRow("an append to an empty area (open)") << QByteArray() << "append" << true;
-    QTest::newRow("an append under a text") << QByteArray("<DL>\n") << "append" << true;
-    QTest::newRow("a document made for loading") << QByteArray("<DL>\n") << "load" << true;
+    QTest::newRow("a text set in an empty area") << QByteArray() << "set";
+    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set";
+    QTest::newRow("an append to an empty area (open)") << QByteArray() << "append";
+    QTest::newRow("an append under a text") << QByteArray("<DL>\n") << "append";
+    QTest::newRow("a document made for loading") << QByteArray("<DL>\n") << "load";
 }
 
-void TestTextAreaRoom::madePresentOnlyWhereNew() {
+void TestTextAreaRoom::goesInWhole() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
-    QFETCH(bool, madePresent);
     editor::TextArea area;
     area.setBytes(before, kUtf8);
-    const std::size_t made = platform::blocksMadeWhole();
     if (change == "set") {
         area.setBytes(kLarge, kUtf8);
+        QCOMPARE(area.bytes(), kLarge);
     } else if (change == "append") {
         area.appendBytes(kLarge);
+        QCOMPARE(area.bytes(), before + kLarge);
     } else {
         std::optional<editor::LoadingOrder> order = area.orderLoading(kLarge.size());
         QVERIFY(order);
         QVERIFY(order->make());
     }
-    QCOMPARE(platform::blocksMadeWhole() > made, madePresent);
-    if (change == "append")
-        QCOMPARE(area.bytes(), before + kLarge);
-    else if (change == "set")
-        QCOMPARE(area.bytes(), kLarge);
 }
 
 void TestTextAreaRoom::refusedWholeWithoutRoom_data() {

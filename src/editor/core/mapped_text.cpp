@@ -1,6 +1,6 @@
 #include "editor/core/mapped_text.h"
 
-#include "text/parallel.h"
+#include "base/parallel.h"
 #include "text/result_buffer.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
     if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
         text::ResultBuffer grown;
         grown.reserve(size + std::max(bytes.size(), size / 4));
-        text::copyInto(grown.extend(size), m_source);
+        base::copyInto(grown.extend(size), m_source);
         m_source = std::move(grown).take();
     }
     m_source.resize(size + bytes.size());  // within the room: the block stays

@@ -46,7 +46,7 @@ public:
 private:
     // The bytes put in at `at`, the room grown first by a quarter where they
     // do not fit: a new room advised as huge pages and copied into on
-    // several threads (text::copyInto), 0.06 s for 100 MiB here.
+    // several threads (base::copyInto), 0.06 s for 100 MiB here.
     // QByteArray's own insert copied into fresh pages on the one thread,
     // 0.3-0.5 s for one key of many, and did so at every insertion at the
     // start that found no room before the text; growing the block in place

@@ -1,7 +1,7 @@
 #include "editor/core/text_model.h"
 
+#include "base/parallel.h"
 #include "text/display_breaks.h"
-#include "text/parallel.h"
 
 #include <stdexcept>
 
@@ -13,7 +13,7 @@ MappedPiece asItsOwnBytes(const QByteArray& shown) { return {shown, text::Displa
 
 }  // namespace
 
-QByteArray TextModel::bytes() const { return m_mapped ? m_mapped->source() : text::copyOf(m_shown.whole()); }
+QByteArray TextModel::bytes() const { return m_mapped ? m_mapped->source() : base::copyOf(m_shown.whole()); }
 
 QByteArray TextModel::bytesInPlace() const { return m_mapped ? m_mapped->source() : m_shown.whole(); }
 
@@ -114,7 +114,7 @@ void TextModel::startEmpty() {
         mapAsShown();  // an empty text of its label
 }
 
-void TextModel::mapAsShown() { mapAs(text::copyOf(m_shown.whole())); }
+void TextModel::mapAsShown() { mapAs(base::copyOf(m_shown.whole())); }
 
 void TextModel::mapAs(const QByteArray& shownBytes) {
     m_mapped.emplace(shownBytes, text::DisplayMap::identity(shownBytes.size()));
@@ -149,7 +149,7 @@ const History::Step* TextModel::inserted(qint64 position, qint64 length, const c
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
         if (m_mapped)
-            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(text::copyOf({shownText, length})));
+            m_mapped->insert(position, step->piece ? *step->piece : asItsOwnBytes(base::copyOf({shownText, length})));
         return step;
     }
     if (turn != Turn::New) {
@@ -160,7 +160,7 @@ const History::Step* TextModel::inserted(qint64 position, qint64 length, const c
     if (placingBreaks)
         piece = displayBreak();
     else if (m_mapped)
-        piece = pieceFor(text::copyOf({shownText, length}));
+        piece = pieceFor(base::copyOf({shownText, length}));
     if (m_mapped)
         m_mapped->insert(position, *piece);
     m_history.done(

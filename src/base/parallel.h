@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace text {
+namespace base {
 
 // How many shares a large text is split into: one a core, at most eight.
 std::size_t parallelShares();
@@ -41,9 +41,10 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 // out the fresh pages it is written to, which it does for several threads
 // side by side, so a large copy is made in shares at once: 100 MiB took
 // 0.05-0.07 s on one thread of an 8-core virtual machine, 0.011-0.014 s on
-// eight.
+// eight. Its room asks for huge pages first (base/huge_pages.h): on eight
+// threads of another such machine 0.010-0.017 s, 0.021-0.030 s without.
 QByteArray copyOf(QByteArrayView bytes);
 // The same copy into room made beforehand, at `to`.
 void copyInto(char* to, QByteArrayView bytes);
 
-}  // namespace text
+}  // namespace base

@@ -3,7 +3,7 @@
 // several at a time, and a share's failure reaches the caller once all
 // are done.
 
-#include "text/parallel.h"
+#include "base/parallel.h"
 
 #include <QTest>
 
@@ -30,15 +30,15 @@ void TestParallel::eachShareRunsOnce_data() {
     QTest::addColumn<int>("shares");
     QTest::newRow("none") << 0;
     QTest::newRow("one: the caller's") << 1;
-    QTest::newRow("as many as threads") << int(text::parallelShares());
-    QTest::newRow("more than threads: queued") << int(text::parallelShares()) * 5 + 3;
+    QTest::newRow("as many as threads") << int(base::parallelShares());
+    QTest::newRow("more than threads: queued") << int(base::parallelShares()) * 5 + 3;
 }
 
 void TestParallel::eachShareRunsOnce() {
     QFETCH(int, shares);
     for (int round = 0; round < 3; ++round) {  // on threads started, then kept
         std::vector<std::atomic<int>> runs(std::size_t(shares) + 1);
-        text::runInParallel(std::size_t(shares), [&](std::size_t k) { ++runs[k]; });
+        base::runInParallel(std::size_t(shares), [&](std::size_t k) { ++runs[k]; });
         for (int k = 0; k < shares; ++k)
             QCOMPARE(runs[std::size_t(k)].load(), 1);
         QCOMPARE(runs[std::size_t(shares)].load(), 0);
@@ -49,7 +49,7 @@ void TestParallel::aFailureComesBackOnceAllAreDone() {
     constexpr std::size_t kShares = 12;
     std::atomic<int> finished = 0;
     try {
-        text::runInParallel(kShares, [&](std::size_t k) {
+        base::runInParallel(kShares, [&](std::size_t k) {
             if (k == 3 || k == 7)
                 throw std::runtime_error("share " + std::to_string(k));
             std::this_thread::sleep_for(std::chrono::milliseconds(k == 11 ? 50 : 0));
@@ -70,7 +70,7 @@ void TestParallel::callersAtOnceAllFinish() {
         for (int c = 0; c < kCallers; ++c)
             callers.emplace_back([&] {
                 for (int round = 0; round < 20; ++round)
-                    text::runInParallel(kShares, [&](std::size_t) { ++runs; });
+                    base::runInParallel(kShares, [&](std::size_t) { ++runs; });
             });
     }
     QCOMPARE(runs.load(), kCallers * 20 * kShares);
@@ -79,10 +79,10 @@ void TestParallel::callersAtOnceAllFinish() {
 // Every share calls again, each on its thread: those calls' shares must not
 // wait for threads that are all waiting for them.
 void TestParallel::callsFromWithinSharesFinish() {
-    const std::size_t shares = text::parallelShares() * 2;
+    const std::size_t shares = base::parallelShares() * 2;
     std::atomic<int> runs = 0;
-    text::runInParallel(shares, [&](std::size_t) {
-        text::runInParallel(5, [&](std::size_t) {
+    base::runInParallel(shares, [&](std::size_t) {
+        base::runInParallel(5, [&](std::size_t) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ++runs;
         });
@@ -111,7 +111,7 @@ void TestParallel::copyIsTheBytes() {
     for (qsizetype i = 0; i < block.size(); ++i)
         block[i] = char((i * 31 + i / 251) % 253);
     const QByteArrayView bytes = QByteArrayView(block).sliced(offset);
-    const QByteArray copy = text::copyOf(bytes);
+    const QByteArray copy = base::copyOf(bytes);
     QCOMPARE(copy.size(), size);
     QVERIFY(copy.constData() != bytes.data() || size == 0);
     QVERIFY(QByteArrayView(copy) == bytes);

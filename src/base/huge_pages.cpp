@@ -1,4 +1,4 @@
-#include "text/huge_pages.h"
+#include "base/huge_pages.h"
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #endif
 
-namespace text {
+namespace base {
 
 #ifdef __linux__
 void adviseHugePages(const void* data, std::size_t bytes) {
@@ -30,4 +30,4 @@ void adviseHugePages(const void* data, std::size_t bytes) {
 void adviseHugePages(const void*, std::size_t) {}
 #endif
 
-}  // namespace text
+}  // namespace base

@@ -1,5 +1,5 @@
 #pragma once
-// An allocator for lists that grow on a kept thread (text::runInParallel).
+// An allocator for lists that grow on a kept thread (base::runInParallel).
 // glibc gives each thread a heap of its own, and memory freed there stays
 // with that thread's heap until it grows past the trim threshold, which
 // glibc raises to 64 MiB once large blocks have been freed: the match lists
@@ -18,7 +18,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace text {
+namespace base {
 
 template <typename T>
 class OwnPagesAllocator {
@@ -66,4 +66,4 @@ private:
     bool m_ownPages;
 };
 
-}  // namespace text
+}  // namespace base

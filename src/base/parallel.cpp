@@ -1,4 +1,6 @@
-#include "text/parallel.h"
+#include "base/parallel.h"
+
+#include "base/huge_pages.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace text {
+namespace base {
 namespace {
 
 // How long a kept thread watches for the next call after its last share
@@ -188,6 +190,7 @@ void runInPageShares(qsizetype size, const std::function<void(qsizetype from, qs
 
 QByteArray copyOf(QByteArrayView bytes) {
     QByteArray copy(bytes.size(), Qt::Uninitialized);
+    adviseHugePages(copy.constData(), std::size_t(copy.size()));
     copyInto(copy.data(), bytes);
     return copy;
 }
@@ -200,4 +203,4 @@ void copyInto(char* to, QByteArrayView bytes) {
     });
 }
 
-}  // namespace text
+}  // namespace base
