@@ -185,6 +185,9 @@ public:
     // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
     // so, through the whole-text path.
     void appendText(QByteArray utf8);
+    // The same for characters held as such (a paste's from the program's
+    // own controls).
+    void appendCharacters(const QString& characters);
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).

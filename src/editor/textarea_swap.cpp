@@ -94,11 +94,20 @@ MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
     MadeText made;
     const text::EncodingRow& encoding = text::encodingRow(row);
     if (text::isUtf8Row(row)) {
-        if (LoadingText::fits(bytes)) {
-            made.text = madeFor(order, bytes.size());
-            appendHandedOn(*made.text, std::move(bytes));  // the bytes themselves
+        // The bytes themselves where no line is too long to show whole:
+        // looked for while Scintilla makes the room, which it writes whole.
+        bool fits = false;
+        base::runInParallel(2, [&](std::size_t share) {
+            if (share == 0)
+                fits = LoadingText::fits(bytes);
+            else
+                made.text = madeFor(order, bytes.size());
+        });
+        if (fits) {
+            appendHandedOn(*made.text, std::move(bytes));
             return made;
         }
+        made.text.reset();
     } else if (text::displaysInPieces(encoding)) {
         // The display text goes in as it is made: the bytes, the whole
         // display text and the document's copy of it are never held at once.
@@ -296,6 +305,64 @@ void TextArea::appendText(QByteArray utf8) {
         const QByteArray shown = m_model.shownForUtf8(std::exchange(utf8, {}));
         MappedPiece piece = m_model.pieceFor(shown);
         return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
+    });
+}
+
+namespace {
+
+// The bytes of characters as UTF-8, counted in shares at once: a pair of
+// surrogates is four, a lone one three (U+FFFD). Room is made with this.
+qint64 utf8Size(QStringView characters) {
+    const std::size_t shares = characters.size() >= base::kPageSharesFrom ? base::parallelShares() : 1;
+    std::vector<qint64> counts(shares);
+    base::runInParallel(shares, [&](std::size_t share) {
+        const qsizetype from = characters.size() * qsizetype(share) / qsizetype(shares);
+        const qsizetype to = characters.size() * qsizetype(share + 1) / qsizetype(shares);
+        qint64 count = 0;
+        for (qsizetype at = from; at < to; ++at) {
+            const char16_t unit = characters[at].unicode();
+            if (unit < 0x80)
+                count += 1;
+            else if (unit < 0x800)
+                count += 2;
+            else if (QChar::isHighSurrogate(unit) && at + 1 < characters.size() &&
+                     QChar::isLowSurrogate(characters[at + 1].unicode()))
+                count += 4;
+            else if (!(QChar::isLowSurrogate(unit) && at > 0 && QChar::isHighSurrogate(characters[at - 1].unicode())))
+                count += 3;
+        }
+        counts[share] = count;
+    });
+    qint64 size = 0;
+    for (const qint64 count : counts)
+        size += count;
+    return size;
+}
+
+// Characters converted to UTF-8 this many at a time.
+constexpr qsizetype kCharactersAPiece = qsizetype{1} << 20;
+
+}  // namespace
+
+void TextArea::appendCharacters(const QString& characters) {
+    // Other labels write characters through their converter, whole.
+    if (!text::isUtf8Row(label())) {
+        appendText(characters.toUtf8());
+        return;
+    }
+    // UTF-8 writes every character as its UTF-8, made in pieces as they go
+    // in: the characters, their whole UTF-8 and the new document are never
+    // held at once.
+    appendInPieces([characters](const Room& room, const Append& append) {
+        room(utf8Size(characters));
+        for (qsizetype at = 0; at < characters.size();) {
+            qsizetype length = std::min(kCharactersAPiece, characters.size() - at);
+            if (at + length < characters.size() && characters.at(at + length - 1).isHighSurrogate())
+                --length;  // a pair kept whole
+            append(QStringView(characters).sliced(at, length).toUtf8());
+            at += length;
+        }
+        return true;
     });
 }
 

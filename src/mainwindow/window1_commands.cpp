@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 // Replace and Delete All Tags run to their end inside the handler, on the
@@ -76,12 +78,16 @@ void Window1::BevelButton3_Action(QToolButton*) {
 // while another task runs on it.
 void Window1::BevelButton1_Action(QToolButton*) {
     platform::guarded("Err. (w1paste_btn).", [this] {
-        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        const QClipboard* board = QGuiApplication::clipboard();
+        const QMimeData* clipboard = board->mimeData();
         if (Module1::rrn || !clipboard || !clipboard->hasText())
             return;
         // Inserted as typed text: written in the encoding the main text is
         // labelled with, and shown as it reads there.
-        TextArea1->appendText(platform::mimeUtf8(*clipboard));
+        if (const std::optional<QString> characters = platform::mimeCharacters(*clipboard, board->ownsClipboard()))
+            TextArea1->appendCharacters(*characters);
+        else
+            TextArea1->appendText(platform::mimeUtf8(*clipboard));
         TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });

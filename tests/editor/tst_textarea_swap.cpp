@@ -50,6 +50,8 @@ private slots:
     void cleanup() { editor::TextArea::makingPause = nullptr; }
     void appendsKeepTheOldBytesAndUndoWhole_data();
     void appendsKeepTheOldBytesAndUndoWhole();
+    void charactersGoInAsTheirText_data();
+    void charactersGoInAsTheirText();
     void appendKeepsWhatTheUserHad();
     void appendAfterTheUsersEditsKeepsThem();
     void relabellingKeepsTheBytes_data();
@@ -139,6 +141,37 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
         checkShownAsBytes(area);
     }
     QVERIFY(!area.isRedoAvailable());
+}
+
+void TestTextAreaSwap::charactersGoInAsTheirText_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("slow");
+    for (const char* label : {"UTF8", "ISOLatin1"})
+        for (const bool slow : {false, true})
+            QTest::addRow("%s%s", label, slow ? ", long making" : "") << label << slow;
+}
+
+// Characters (a paste's from the program's own controls) are appended as
+// their text written in the label, a UTF-8 one converted in pieces: a pair
+// of surrogates across two pieces, an accent and a lone surrogate
+// included.
+void TestTextAreaSwap::charactersGoInAsTheirText() {
+    QFETCH(QString, label);
+    QFETCH(bool, slow);
+    const int row = rowNamed(label.toLatin1());
+    QString characters = QStringLiteral("line\n").repeated((1 << 20) / 5);
+    characters.truncate((1 << 20) - 1);
+    characters += QString::fromUtf8("\xF0\x9F\x98\x80 caf\xC3\xA9\n") + QChar(0xD800) + QStringLiteral("end");
+    editor::TextArea area;
+    area.setBytes("first\n", row);
+    if (slow)
+        editor::TextArea::makingPause = slowMaking;
+    area.appendCharacters(characters);
+    // As the characters' UTF-8 goes in (appendText), a paste did before.
+    QVERIFY(area.bytes() == "first\n" + text::encode(text::fromUtf8(characters.toUtf8()), row));
+    checkShownAsBytes(area);
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("first\n"));
 }
 
 // An append keeps the selection, the line at the top and the marks of the

@@ -34,6 +34,36 @@ QByteArray mimeUtf8(const QMimeData& data) {
     return data.text().toUtf8();
 }
 
+namespace {
+
+// What data holds for a format, as it holds it: QMimeData's own read, which
+// it keeps to itself and its subclasses.
+struct HeldData : QMimeData {
+    static QVariant of(const QMimeData& data, const QString& format) {
+        return (data.*(&HeldData::retrieveData))(format, QMetaType());
+    }
+};
+
+}  // namespace
+
+std::optional<QString> mimeCharacters(const QMimeData& data, bool madeHere) {
+    if (const auto* offered = dynamic_cast<const TextMime*>(&data))
+        return offered->utf8() ? std::nullopt : std::optional(offered->text());
+    if (!madeHere)
+        return std::nullopt;
+    // Only characters are taken as such: UTF-8 bytes read as characters
+    // would lose a leading U+FEFF.
+    for (const QString& format : {kUtf8Text, kPlainText}) {
+        if (!data.hasFormat(format))
+            continue;
+        const QVariant held = HeldData::of(data, format);
+        if (held.metaType() != QMetaType::fromType<QString>())
+            return std::nullopt;
+        return held.toString();
+    }
+    return std::nullopt;
+}
+
 TextMime::TextMime(QByteArray utf8) : m_utf8(std::move(utf8)) {
     m_make = [this] { return text::fromUtf8(*m_utf8); };
 }

@@ -25,6 +25,14 @@ namespace platform {
 // can be ill-formed, as the bytes of another program can be.
 QByteArray mimeUtf8(const QMimeData& data);
 
+// The plain text of data made in this process (`madeHere`: the clipboard is
+// this program's) where the data holds it as characters: what a control of
+// the program put there (QMimeData::setText keeps them as UTF-16), or a
+// TextMime made from characters. Read without converting them, for a caller
+// that converts a large text in pieces as it takes it. nullopt otherwise:
+// mimeUtf8 reads the data's bytes as they are.
+std::optional<QString> mimeCharacters(const QMimeData& data, bool madeHere);
+
 // Plain text made the first time it is asked for, offered as "text/plain"
 // and, for other programs to get its bytes as they are, as
 // "text/plain;charset=utf-8".

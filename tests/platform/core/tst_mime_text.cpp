@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <optional>
+
 class TestMimeText : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +18,7 @@ private slots:
     void keepsEveryCharacter();
     void lazyTextIsMadeWhenAskedFor();
     void utf8TextIsTakenAsGiven();
+    void charactersOnlyWhereHeldAsSuch();
 };
 
 void TestMimeText::keepsEveryCharacter_data() {
@@ -71,6 +74,27 @@ void TestMimeText::utf8TextIsTakenAsGiven() {
     QVERIFY(data.hasText());
     QCOMPARE(platform::mimeUtf8(data), utf8);
     QCOMPARE(data.text(), text::fromUtf8(utf8));
+}
+
+// Characters a control of this program put on its clipboard are taken as
+// characters, to be converted as they go; bytes, and whatever another
+// program's data holds, are not, so that mimeUtf8 reads them as they are.
+void TestMimeText::charactersOnlyWhereHeldAsSuch() {
+    const QString marked = QChar(0xFEFF) + QString::fromUtf8("<a>\xC3\xA9");
+    QMimeData characters;
+    characters.setText(marked);
+    QCOMPARE(platform::mimeCharacters(characters, true), std::optional(marked));
+    QCOMPARE(platform::mimeCharacters(characters, false), std::nullopt);
+    for (const char* format : {"text/plain", "text/plain;charset=utf-8"}) {
+        QMimeData bytes;
+        bytes.setData(QString::fromLatin1(format), marked.toUtf8());
+        QCOMPARE(platform::mimeCharacters(bytes, true), std::nullopt);
+    }
+    QMimeData picture;
+    picture.setData(QStringLiteral("image/png"), "\x89PNG");
+    QCOMPARE(platform::mimeCharacters(picture, true), std::nullopt);
+    QCOMPARE(platform::mimeCharacters(platform::TextMime(marked.toUtf8()), true), std::nullopt);
+    QCOMPARE(platform::mimeCharacters(platform::TextMime([&] { return marked; }), false), std::optional(marked));
 }
 
 QTEST_GUILESS_MAIN(TestMimeText)
