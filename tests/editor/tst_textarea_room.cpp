@@ -31,8 +31,8 @@ private slots:
     void refusedWholeWithoutRoom_data();
     void refusedWholeWithoutRoom();
     void replacedWhereOnlyItsGoingLeavesRoom();
-    void emptyWhereALineIndexCannotBeHad();
-    void appendKeepsTheOldTextWhereItsDocumentCannotBeMade();
+    void whereALineIndexCannotBeHad_data();
+    void whereALineIndexCannotBeHad();
     void relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade();
 };
 
@@ -112,31 +112,22 @@ void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
     QVERIFY(area.bytes() == replacing);
 }
 
-void TestTextAreaRoom::emptyWhereALineIndexCannotBeHad() {
-    if (const char* why = AddressSpaceLimit::whyNot())
-        QSKIP(why);
-    // Line ends only: Scintilla's index of line starts, four bytes a line,
-    // outgrows the room the text was allowed, after the old text went.
-    const QByteArray lineEnds(48 << 20, '\n');
-    editor::TextArea area;
-    area.setBytes("<DL>\n", kUtf8);
-    {
-        const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(lineEnds, kUtf8));
-    }
-    // Empty, and taking changes again (a broken document ignored them).
-    QCOMPARE(area.byteLength(), 0);
-    QCOMPARE(area.bytes(), QByteArray());
-    area.appendBytes("<HR>\n");
-    QCOMPARE(area.bytes(), QByteArray("<HR>\n"));
-    area.setBytes("<DL>\n", kUtf8);
-    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+// Line ends only: Scintilla's index of line starts, four bytes a line,
+// outgrows the room the text was allowed as the new document is made. A
+// replacement has let the old text go by then and leaves the area empty; an
+// append makes a document of the old text and the new one, and keeps the
+// old text whole and shown. Either way the area takes changes again (a
+// broken document ignored them).
+void TestTextAreaRoom::whereALineIndexCannotBeHad_data() {
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("replaced: left empty") << false << QByteArray();
+    QTest::newRow("appended: the old text kept") << true << QByteArray("<DL>\n");
 }
 
-// An append makes a new document of the old text and the new one: where
-// that document cannot be made (its index of line starts outgrows what is
-// left as the text goes in), the old text stays whole and shown.
-void TestTextAreaRoom::appendKeepsTheOldTextWhereItsDocumentCannotBeMade() {
+void TestTextAreaRoom::whereALineIndexCannotBeHad() {
+    QFETCH(bool, append);
+    QFETCH(QByteArray, left);
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     const QByteArray lineEnds(48 << 20, '\n');
@@ -144,13 +135,16 @@ void TestTextAreaRoom::appendKeepsTheOldTextWhereItsDocumentCannotBeMade() {
     area.setBytes("<DL>\n", kUtf8);
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(lineEnds));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc,
+                                 append ? area.appendBytes(lineEnds) : area.setBytes(lineEnds, kUtf8));
     }
-    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
-    QCOMPARE(area.byteLength(), 5);
+    QCOMPARE(area.byteLength(), left.size());
+    QCOMPARE(area.bytes(), left);
     area.appendBytes("<HR>\n");
-    QCOMPARE(area.bytes(), QByteArray("<DL>\n<HR>\n"));
+    QCOMPARE(area.bytes(), left + "<HR>\n");
     area.undo();
+    QCOMPARE(area.bytes(), left);
+    area.setBytes("<DL>\n", kUtf8);
     QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
 }
 
