@@ -200,6 +200,12 @@ public:
     // loaded (LoadingText::append refused a part).
     bool showLoaded(LoadingText&& loaded);
 
+    // Runs `work`, which reads the text (bytesInPlace() taken before), on a
+    // thread of its own and returns once it is done, its failure thrown
+    // here: the window answers meanwhile, the user's input waits, and the
+    // text does not change, as while a new text is made.
+    void readAside(const std::function<void()>& work);
+
     // Room made beyond a whole new text: typing, and small pastes, after it.
     static constexpr qint64 kRoomToSpare = qint64{64} << 10;
     // Tests act out a new text whose making takes long: run on the making
@@ -444,7 +450,7 @@ private:
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
     bool m_loading = false;        // the program itself is replacing the shown text
-    bool m_making = false;         // a new text is being made off the user-interface thread
+    bool m_making = false;         // the text is read off the user-interface thread (readAside)
     bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;

@@ -193,8 +193,18 @@ bool TextArea::inShownText(const QByteArray& bytes) const {
 MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
     const LoadingOrder order;
     std::optional<MadeText> made;
-    // The making reads what is shown, and only one new text comes at a
-    // time: no edit and no drop until it is in.
+    readAside([&] {
+        if (makingPause)
+            makingPause();
+        made = making(order);
+    });
+    return *std::move(made);
+}
+
+void TextArea::readAside(const std::function<void()>& work) {
+    refuseWhileMaking();
+    // The work reads what is shown, and only one new text comes at a time:
+    // no edit and no drop until it is done.
     m_making = true;
     const bool drops = acceptDrops();
     const bool viewportDrops = viewport()->acceptDrops();
@@ -205,12 +215,7 @@ MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
         setAcceptDrops(drops);
         viewport()->setAcceptDrops(viewportDrops);
     });
-    platform::runWhileAnswering(*this, [&] {
-        if (makingPause)
-            makingPause();
-        made = making(order);
-    });
-    return *std::move(made);
+    platform::runWhileAnswering(*this, work);
 }
 
 void TextArea::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }

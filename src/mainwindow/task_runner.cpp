@@ -1,6 +1,7 @@
 #include "mainwindow/task_runner.h"
 
 #include "app/core/module1.h"
+#include "base/parallel.h"
 #include "editor/textarea.h"
 #include "mainwindow/window1.h"
 #include "mainwindow/working_state.h"
@@ -16,26 +17,36 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+#include <functional>
 #include <utility>
 
 namespace {
 
 using window1::TextOperation;
 
-text::TextResult replaceAll(const Window1& w) {
+// Each operation takes what it needs from the window here, and gives the
+// work that makes its result off the user-interface thread (the text read
+// in place meanwhile: it does not change).
+using Work = std::function<text::TextResult()>;
+
+Work replaceAll(const Window1& w) {
     const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
-    return Module1::rep_cmd({w.TextArea1->bytesInPlace(), w.TextArea1->label()}, w.TextField2->text(),
-                            w.TextField3->text(), options);
+    return [text = w.TextArea1->bytesInPlace(), row = w.TextArea1->label(), pattern = w.TextField2->text(),
+            replacement = w.TextField3->text(), options] {
+        return Module1::rep_cmd({text, row}, pattern, replacement, options);
+    };
 }
 
-text::TextResult deleteAllTags(const Window1& w) {
-    // A fresh copy: the passes work in it.
-    return Module1::deltg_cmd(w.TextArea1->bytes(), text::encodingRow(w.TextArea1->label()));
+Work deleteAllTags(const Window1& w) {
+    return [text = w.TextArea1->bytesInPlace(), &encoding = text::encodingRow(w.TextArea1->label())] {
+        // A fresh copy: the passes work in it.
+        return Module1::deltg_cmd(base::copyOf(text), encoding);
+    };
 }
 
 struct Operation {
     TextOperation operation;
-    text::TextResult (*run)(const Window1&);
+    Work (*work)(const Window1&);
     const char* completed;
 };
 
@@ -70,7 +81,10 @@ void rep_editTAG(Window1& w, TextOperation operation) {
         w.Rectangle3->repaint();
         w.Canvas2->repaint();
         w.Label7->repaint();
-        text::TextResult result = chosen.run(w);
+        // The window answers while the result is made; the handler still
+        // runs to its end before anything else the user does.
+        text::TextResult result;
+        w.TextArea1->readAside([&result, work = chosen.work(w)] { result = work(); });
         if (!result) {
             platform::MsgBox(result.error);
             return;

@@ -41,6 +41,7 @@ private slots:
     void stateHoldsWhileTheNewTextIsMade_data();
     void stateHoldsWhileTheNewTextIsMade();
     void closedWhileANewTextIsMade();
+    void windowAnswersWhileAReplaceRunsAway();
 
 private:
     Window1* w = nullptr;
@@ -413,6 +414,25 @@ void TestWorkingState::closedWhileANewTextIsMade() {
     QTRY_VERIFY(!window);
     QVERIFY(Module1::neww);
     w = fixture::openMainWindow();  // for what comes after
+}
+
+// A Replace whose pattern runs away ends at its time limit with its box and
+// the text as it was; the window answers all the while (a timer runs), the
+// handler still running to its end and the text unchanged meanwhile.
+void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
+    const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(300);
+    fixture::prepare(w, text);
+    w->TextField2->setText("(a+)+$");
+    w->TextField3->setText("x");
+    w->CheckBox1->setChecked(true);
+    MsgBoxCapture capture;
+    const Meanwhile seen = catchMeanwhile(*w, [&] { w->BevelButton2->click(); });
+    QCOMPARE(seen.state.section(" | bar", 0, 0), fixture::kWorking.section(" | bar", 0, 0));
+    QVERIFY(seen.making);  // the text is being read: it takes no drop
+    QCOMPARE(seen.status, QString());
+    QCOMPARE(capture.texts, QStringList{"Err. repcmd (mod1)."});
+    QCOMPARE(w->TextArea1->bytes(), text);
+    QCOMPARE(windowState(*w), fixture::kEditing);
 }
 
 VELORIN_GUI_TEST_MAIN(TestWorkingState)
