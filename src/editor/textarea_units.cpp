@@ -1,5 +1,7 @@
 #include "editor/textarea_units.h"
 
+#include "base/parallel.h"
+
 #include <Qsci/qsciscintillabase.h>
 
 #include <algorithm>
@@ -13,6 +15,10 @@ namespace {
 using Sci = QsciScintillaBase;
 
 constexpr qint64 kBlockBytes = qint64{64} << 10;
+// From this many bytes to count, blocks are counted on several threads at
+// once: a whole new text of 100 MiB, counted for a reader's first question
+// about it, took 0.08 s on one.
+constexpr qint64 kAtOnceFrom = qint64{1} << 20;
 
 bool isAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
@@ -70,6 +76,27 @@ qint64 wellFormedUnits(const unsigned char* bytes, qint64 length) {
     return units;
 }
 
+// The units of bytes, the stretches beyond ASCII counted by `span(from, to)`
+// (offsets into the bytes); -1 where `span` gives -1.
+template <typename Span>
+qint64 unitsOf(const char* bytes, qint64 length, const Span& span) {
+    qint64 units = 0;
+    for (qint64 at = 0; at < length;) {
+        const qint64 run = asciiRun(bytes + at, length - at);
+        units += run;
+        at += run;
+        const qint64 end = at + nonAsciiRun(bytes + at, length - at);
+        if (end > at) {
+            const qint64 spanUnits = span(at, end);
+            if (spanUnits < 0)
+                return -1;
+            units += spanUnits;
+        }
+        at = end;
+    }
+    return units;
+}
+
 }  // namespace
 
 void ShownUnits::clear() { m_blocks.assign(1, Block{}); }
@@ -123,36 +150,84 @@ size_t ShownUnits::blockOf(qint64 position) const {
     return after == m_blocks.begin() ? 0 : size_t(after - m_blocks.begin()) - 1;
 }
 
-void ShownUnits::count(size_t block) {
+size_t ShownUnits::split(size_t block) {
     const qint64 from = m_blocks[block].start;
     const qint64 to = endOf(block);
-    if (to - from > 2 * kBlockBytes) {
-        const char* bytes = pointer(from, to);
-        std::vector<Block> parts;
-        for (qint64 at = from + kBlockBytes; at < to - kBlockBytes; at += kBlockBytes) {
-            at += nonAsciiRun(bytes + (at - from), to - at);
-            if (at < to)
-                parts.push_back(Block{at, -1});
-        }
-        m_blocks.insert(m_blocks.begin() + qsizetype(block) + 1, parts.begin(), parts.end());
+    if (to - from <= 2 * kBlockBytes)
+        return 0;
+    const char* bytes = pointer(from, to);
+    std::vector<Block> parts;
+    for (qint64 at = from + kBlockBytes; at < to - kBlockBytes; at += kBlockBytes) {
+        at += nonAsciiRun(bytes + (at - from), to - at);
+        if (at < to)
+            parts.push_back(Block{at, -1});
     }
-    m_blocks[block].units = countRange(from, endOf(block));
+    m_blocks.insert(m_blocks.begin() + qsizetype(block) + 1, parts.begin(), parts.end());
+    return parts.size();
+}
+
+void ShownUnits::count(size_t block) {
+    split(block);
+    m_blocks[block].units = countRange(m_blocks[block].start, endOf(block));
+}
+
+void ShownUnits::countAtOnce(qint64 position) {
+    // The blocks to count that end by the position.
+    size_t first = m_blocks.size();
+    size_t last = 0;
+    qint64 due = 0;
+    const qint64 length = this->length();
+    for (size_t block = 0; block < m_blocks.size(); ++block) {
+        const qint64 end = block + 1 < m_blocks.size() ? m_blocks[block + 1].start : length;
+        if (end > position)
+            break;
+        if (m_blocks[block].units < 0) {
+            first = std::min(first, block);
+            last = block;
+            due += end - m_blocks[block].start;
+        }
+    }
+    if (due < kAtOnceFrom)
+        return;
+    for (size_t block = first; block <= last; ++block)
+        if (m_blocks[block].units < 0)
+            last += split(block);
+    // Read where Scintilla keeps them, in one piece: nothing changes them
+    // while the threads count.
+    const qint64 from = m_blocks[first].start;
+    const char* bytes = pointer(from, endOf(last));
+    struct Due {
+        size_t block;
+        qint64 start;
+        qint64 end;
+    };
+    std::vector<Due> blocks;
+    for (size_t block = first; block <= last; ++block)
+        if (m_blocks[block].units < 0)
+            blocks.push_back({block, m_blocks[block].start, endOf(block)});
+    std::vector<qint64> units(blocks.size(), -1);
+    const std::size_t shares = base::parallelShares();
+    base::runInParallel(shares, [&](std::size_t share) {
+        for (std::size_t k = share; k < blocks.size(); k += shares) {
+            const char* at = bytes + (blocks[k].start - from);
+            // Stretches that are not well-formed are left to Scintilla,
+            // on this thread afterwards.
+            units[k] = unitsOf(at, blocks[k].end - blocks[k].start, [at](qint64 spanFrom, qint64 spanTo) {
+                return wellFormedUnits(reinterpret_cast<const unsigned char*>(at + spanFrom), spanTo - spanFrom);
+            });
+        }
+    });
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        m_blocks[blocks[k].block].units = units[k] >= 0 ? units[k] : countRange(blocks[k].start, blocks[k].end);
 }
 
 qint64 ShownUnits::countRange(qint64 from, qint64 to) {
     if (to <= from)
         return 0;
     const char* bytes = pointer(from, to);
-    qint64 units = 0;
-    for (qint64 at = from; at < to;) {
-        const qint64 run = asciiRun(bytes + (at - from), to - at);
-        units += run;
-        at += run;
-        const qint64 end = at + nonAsciiRun(bytes + (at - from), to - at);
-        units += countSpan(bytes + (at - from), at, end);
-        at = end;
-    }
-    return units;
+    return unitsOf(bytes, to - from, [this, bytes, from](qint64 spanFrom, qint64 spanTo) {
+        return countSpan(bytes + spanFrom, from + spanFrom, from + spanTo);
+    });
 }
 
 // A stretch without ASCII (its bytes from `from` to `to`) lies between two
@@ -167,6 +242,7 @@ qint64 ShownUnits::countSpan(const char* bytes, qint64 from, qint64 to) {
 
 qint64 ShownUnits::unitsBefore(qint64 position) {
     position = std::clamp<qint64>(position, 0, length());
+    countAtOnce(position);
     qint64 units = 0;
     size_t block = 0;
     for (; block < m_blocks.size() && endOf(block) <= position; ++block) {
@@ -180,6 +256,7 @@ qint64 ShownUnits::unitsBefore(qint64 position) {
 }
 
 qint64 ShownUnits::positionAt(qint64 units) {
+    countAtOnce(length());
     size_t block = 0;
     for (; block < m_blocks.size(); ++block) {
         if (m_blocks[block].units < 0)

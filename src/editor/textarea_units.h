@@ -53,9 +53,14 @@ private:
     // The block a position falls in: the last one starting before it (the
     // first one for position 0).
     size_t blockOf(qint64 position) const;
-    // Counts a block's units, split into blocks of about the usual size
-    // where it has grown.
+    // Splits a block that has grown into blocks of about the usual size, to
+    // be counted; how many it added.
+    size_t split(size_t block);
+    // Counts a block's units, split first.
     void count(size_t block);
+    // Counts the blocks not counted yet that end by a position, on several
+    // threads at once where there is much to count.
+    void countAtOnce(qint64 position);
     qint64 countRange(qint64 from, qint64 to);
     qint64 countSpan(const char* bytes, qint64 from, qint64 to);  // bytes: those at from
 

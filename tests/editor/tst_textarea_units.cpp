@@ -27,6 +27,7 @@ const char* const kPieces[] = {
     "\xEF\xB7\x90", "\xEF\xB7\xB0", "\xF0\x9F\xBF\xBE", "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBD",
 };
 // clang-format on
+constexpr int kWellFormedPieces = 9;  // the first ones
 
 struct Area {
     QsciScintilla sci;
@@ -61,6 +62,7 @@ class TestTextAreaUnits : public QObject {
 private slots:
     void countsAsScintillaAcrossEdits_data();
     void countsAsScintillaAcrossEdits();
+    void countedAtOnceAsScintillaCounts();
 };
 
 void TestTextAreaUnits::countsAsScintillaAcrossEdits_data() {
@@ -119,6 +121,31 @@ void TestTextAreaUnits::countsAsScintillaAcrossEdits() {
             const QString wrong = check("a removal");
             QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
+    }
+}
+
+// A new text's blocks, enough of them to be counted on several threads at
+// once, where the stretches that are not well-formed are left to Scintilla:
+// each question asked of a text not counted yet.
+void TestTextAreaUnits::countedAtOnceAsScintillaCounts() {
+    QRandomGenerator random(20261214);
+    Area area;
+    // Well-formed but for a broken piece every 200 KiB or so.
+    QByteArray text;
+    while (text.size() < (3 << 20)) {
+        text += kPieces[random.bounded(kWellFormedPieces)];
+        if (random.bounded(20000) == 0)
+            text += kPieces[kWellFormedPieces + random.bounded(int(std::size(kPieces)) - kWellFormedPieces)];
+    }
+    area.sci.SendScintilla(Sci::SCI_SETTEXT, 0UL, text.constData());
+    const qint64 length = area.length();
+    for (int probe = 0; probe < 8; ++probe) {
+        const qint64 at = probe == 0 ? length : area.boundary(qint64(random.bounded(quint64(length) + 1)));
+        const qint64 expected = area.sci.SendScintilla(Sci::SCI_COUNTCODEUNITS, 0UL, long(at));
+        area.units.clear();
+        QCOMPARE(area.units.unitsBefore(at), expected);
+        area.units.clear();
+        QCOMPARE(area.units.positionAt(expected), at);
     }
 }
 
