@@ -309,7 +309,9 @@ struct Meanwhile {
 
 Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
     Meanwhile seen;
-    QTimer::singleShot(1, &w, [&] {
+    // Gone with this function, and the timer with it where it has not run.
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
         seen = {!w.TextArea1->viewport()->acceptDrops(),
                 windowState(w),
                 w.Label2->text(),

@@ -46,7 +46,9 @@ void TestWhileAnswering::workRunsElsewhereWhileTimersRun() {
     bool workDone = false;
     bool ranBeforeTheEnd = false;
     std::thread::id workThread;
-    QTimer::singleShot(1, [&] { ranBeforeTheEnd = !workDone; });
+    // Bound to the widget, which goes with this function: a timer that has
+    // not run by then must not run later, into its gone locals.
+    QTimer::singleShot(1, &widget, [&] { ranBeforeTheEnd = !workDone; });
     platform::runWhileAnswering(widget, [&] {
         workThread = std::this_thread::get_id();
         sleepMs(workMs);
