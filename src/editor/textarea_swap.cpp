@@ -149,18 +149,25 @@ struct TextArea::Added {
 
 namespace {
 
+// A new document holding the old shown text, with room for `added` shown
+// bytes after it (on the making thread).
+LoadingText continuing(const LoadingOrder& order, const QByteArray& before, qint64 added) {
+    const qint64 size = before.size() + added;
+    if (!base::roomFor(roomWanted(size)))
+        throw std::bad_alloc();
+    LoadingText text = madeFor(order, size);
+    text.appendFitting(before);
+    return text;
+}
+
 // The old shown text followed by `added` (on the making thread).
 MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 column, bool asSource,
                    text::DisplayText&& added, QByteArray&& source) {
     TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column);
     added = {};
     source = {};
-    const qint64 size = before.size() + appending.utf8.size();
-    if (!base::roomFor(roomWanted(size)))
-        throw std::bad_alloc();
     MadeText made;
-    made.text = madeFor(order, size);
-    made.text->appendFitting(before);
+    made.text = continuing(order, before, appending.utf8.size());
     made.added = appending.utf8.size();
     made.piece = std::move(appending.piece);
     appendHandedOn(*made.text, std::move(appending.utf8));
@@ -411,12 +418,8 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
             MadeText made;
             qint64 added = 0;
             const auto sized = [&](qint64 size) {
-                if (made.text)
-                    return;
-                if (!base::roomFor(roomWanted(before.shown.size() + size)))
-                    throw std::bad_alloc();
-                made.text = madeFor(order, before.shown.size() + size);
-                made.text->appendFitting(before.shown);
+                if (!made.text)
+                    made.text = continuing(order, before.shown, size);
             };
             made.read = fill(sized, [&](QByteArrayView piece) {
                 sized(piece.size());
