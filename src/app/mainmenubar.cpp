@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "platform/guards.h"
+#include "platform/while_answering.h"
 
 #include "platform/window.h"
 
@@ -167,6 +168,11 @@ QAction* MainMenuBar::item(const QString& name) const { return m_items.value(nam
 void MainMenuBar::setApplication(platform::MenuTarget* application) { m_application = application; }
 
 bool MainMenuBar::send(const QString& itemName) {
+    // While a command waits for its work, no other command runs, however
+    // its item was chosen (an accessibility action chooses one without a
+    // key or a click).
+    if (platform::waiting())
+        return true;
     // A command's handler reports its own failures; one that still escapes
     // is told here rather than passed into Qt.
     try {

@@ -2,6 +2,8 @@
 
 #include "platform/window.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QScopeGuard>
@@ -15,8 +17,121 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// Whether an event is the user's input, refused while a command waits. A
+// close is refused only where the user asked for it through the window
+// system: the program may close a window itself meanwhile
+// (Window::DeletionHeld). Both come to a window's QWindow through the
+// window system; the widget is then sent the user's as spontaneous, the
+// program's as its own.
+bool isUserInput(const QObject& receiver, const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    case QEvent::Close:
+        return event.spontaneous() && receiver.isWidgetType();
+    default:
+        return false;
+    }
+}
+
+// Refuses the user's input while it is installed on the application.
+class InputRefusal final : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!isUserInput(*receiver, *event))
+            return false;
+        // Refused: the key is nobody's (no shortcut takes it), a drag source
+        // is told no, a close is vetoed.
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        else
+            event->ignore();
+        return true;
+    }
+};
+
+// Waits under way, on the user-interface thread only; those a modal dialog
+// shown meanwhile has set aside are not counted (ModalWhileWaiting).
+int waits = 0;
+
+// The refusal and the wait cursor, on or off.
+void refuseInput(bool refuse) {
+    static InputRefusal refusal;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    if (refuse)
+        application->installEventFilter(&refusal);
+    else
+        application->removeEventFilter(&refusal);
+    if (qobject_cast<QGuiApplication*>(application)) {
+        if (refuse)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+// The user's input refused for the scope; waits nest.
+class Waiting {
+public:
+    Waiting() {
+        if (waits++ == 0)
+            refuseInput(true);
+    }
+    ~Waiting() {
+        if (--waits == 0)
+            refuseInput(false);
+    }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+};
+
+}  // namespace
+
+bool waiting() { return waits > 0; }
+
+ModalWhileWaiting::ModalWhileWaiting() : m_waits(std::exchange(waits, 0)) {
+    if (m_waits > 0)
+        refuseInput(false);
+}
+
+ModalWhileWaiting::~ModalWhileWaiting() {
+    if (m_waits > 0)
+        refuseInput(true);
+    waits = m_waits;
+}
 
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {
     struct Done {
@@ -58,8 +173,11 @@ void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {
         std::optional<Window::DeletionHeld> held;
         if (auto* window = qobject_cast<Window*>(widget.window()))
             held.emplace(*window);
-        // Left early where the application quits: the work is then waited for.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        const Waiting refused;
+        // Every event is taken as it comes, the user's input to be refused
+        // then. Left early where the application quits: the work is then
+        // waited for.
+        loop.exec();
     }
     {
         std::unique_lock lock(done.mutex);

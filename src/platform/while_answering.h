@@ -4,13 +4,16 @@
 //
 // The caller waits for the work and goes on from where it was, as if the
 // work had run right there: a command that runs to its end inside its
-// handler still does. Meanwhile the event loop runs with the user's input
-// held back (keys, the mouse, a request to close a window, which all come
-// once the work is done), so the window repaints, answers the window
-// manager's pings and assistive technology, and runs its timers, while the
-// user can change nothing. A window closed meanwhile by the program itself
-// closes, but is deleted only once the work is done: the caller still acts
-// on it (Window::DeletionHeld).
+// handler still does. Meanwhile the event loop runs, so the windows repaint
+// and answer the window manager's pings, assistive technology's questions
+// and the program's timers, but nothing the user does acts: mouse, keys,
+// the wheel, drops and a request to close a window are refused as they
+// come, as a window blocked by a modal dialog refuses them, never held back
+// to act once the work is done; the controls' bound handlers and the menu
+// commands run nothing, however they are reached (an accessibility action
+// included); and the wait cursor shows. A window closed meanwhile by the
+// program itself closes, but is deleted only once the work is done: the
+// caller still acts on it (Window::DeletionHeld).
 
 #include <functional>
 
@@ -23,6 +26,25 @@ namespace platform {
 // without running the event loop. Where no thread can be started, the work
 // runs on this thread. `widget`'s window is not deleted meanwhile.
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work);
+
+// Whether a command waits for its work with the event loop running: the
+// user's input is refused meanwhile.
+bool waiting();
+
+// A modal dialog shown while a command waits (a box, the close prompt)
+// takes the user's input for as long as it is shown, as it does at any
+// other time: the wait's refusal is set aside for the scope, and the
+// dialog's modality keeps the other windows from the user meanwhile.
+class ModalWhileWaiting {
+public:
+    ModalWhileWaiting();
+    ~ModalWhileWaiting();
+    ModalWhileWaiting(const ModalWhileWaiting&) = delete;
+    ModalWhileWaiting& operator=(const ModalWhileWaiting&) = delete;
+
+private:
+    int m_waits;
+};
 
 // How long work is waited for before the event loop runs: about a frame.
 inline constexpr int kQuietWaitMs = 15;

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include "platform/guards.h"
+#include "platform/while_answering.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -98,6 +99,7 @@ void Window::showModal() {
     QEventLoop loop;
     connect(this, &Window::closed, &loop, &QEventLoop::quit);
     show();
+    const ModalWhileWaiting answered;
     if (self && !m_closing)
         loop.exec();
 }

@@ -3,10 +3,17 @@
 // place: its failure comes back there, and a window the program closes
 // meanwhile is still there for the caller until the work is done.
 
+#include "platform/controls/bind.h"
+#include "platform/core/msgbox.h"
 #include "platform/while_answering.h"
 #include "platform/window.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +34,8 @@ private slots:
     void workRunsElsewhereWhileTimersRun();
     void failureComesBackToTheCaller();
     void windowClosedMeanwhileGoesAfterwards();
+    void inputMeanwhileIsRefused();
+    void aModalDialogMeanwhileTakesInput();
 };
 
 void TestWhileAnswering::workRunsElsewhereWhileTimersRun_data() {
@@ -84,6 +93,77 @@ void TestWhileAnswering::windowClosedMeanwhileGoesAfterwards() {
     QVERIFY(window);  // still there for the command
     QVERIFY(window->isHidden());
     QTRY_VERIFY(!window);
+}
+
+// While a command waits, the user's input is refused as it comes, never
+// held back to act once the work is done: a key, a click on a bound
+// button (also pressed without the mouse, as an accessibility action
+// presses it). The wait cursor shows meanwhile.
+void TestWhileAnswering::inputMeanwhileIsRefused() {
+    platform::Window window;
+    QLineEdit field(&window);
+    QPushButton button(QStringLiteral("Go"), &window);
+    button.move(0, 40);
+    int pressed = 0;
+    struct Handlers : QObject {
+        int* count;
+        void go(QPushButton*) { ++*count; }
+        bool isClosing() const { return false; }
+    } handlers;
+    handlers.count = &pressed;
+    platform::onAction(&handlers, &button, &Handlers::go);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field.setFocus();
+    bool waiting = false;
+    bool waitCursor = false;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        waiting = platform::waiting();
+        waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QTest::keyClicks(&field, QStringLiteral("abc"));
+        QTest::mouseClick(&button, Qt::LeftButton);
+        button.click();
+    });
+    platform::runWhileAnswering(window, [] { sleepMs(10 * platform::kQuietWaitMs); });
+    QVERIFY(waiting);
+    QVERIFY(waitCursor);
+    QTest::qWait(50);  // nothing comes afterwards either
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(pressed, 0);
+    QVERIFY(window.isVisible());
+    QVERIFY(!platform::waiting());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // Taken again once the wait is over.
+    QTest::keyClicks(&field, QStringLiteral("abc"));
+    button.click();
+    QCOMPARE(field.text(), QStringLiteral("abc"));
+    QCOMPARE(pressed, 1);
+}
+
+// A modal dialog shown while a command waits takes the user's answer, as
+// at any other time; the refusal is back once it is gone.
+void TestWhileAnswering::aModalDialogMeanwhileTakesInput() {
+    QWidget widget;
+    bool refusedBefore = false;
+    bool takenInDialog = false;
+    bool refusedAfter = false;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        refusedBefore = platform::waiting();
+        QTimer::singleShot(20, &alive, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            takenInDialog = !platform::waiting();
+            QTest::keyClick(box, Qt::Key_Return);  // answered by a key
+        });
+        platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
+        refusedAfter = platform::waiting();
+    });
+    platform::runWhileAnswering(widget, [] { sleepMs(20 * platform::kQuietWaitMs); });
+    QVERIFY(refusedBefore);
+    QVERIFY(takenInDialog);
+    QVERIFY(refusedAfter);
 }
 
 QTEST_MAIN(TestWhileAnswering)
