@@ -11,7 +11,7 @@ packages=(
   libqscintilla2-qt6-dev
   libpcre2-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth xdotool
   dbus at-spi2-core
   desktop-file-utils
 )

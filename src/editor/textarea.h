@@ -23,8 +23,10 @@
 //   now hold.
 //
 // Its operations:
-// - the document: bytes(), bytesInPlace(), byteLength(), label(),
-//   copyOfAll(); TextChange() when it changed, by the user or the program;
+// - the document: bytes(), byteLength(), label(), copyOfAll();
+//   TextChange() when it changed, by the user or the program;
+// - work on the text off the user-interface thread: readAside(), and a
+//   Loan of the text for work that outlives the call (lend());
 // - whole-text changes: setBytes(), setLabel(), appendBytes(),
 //   appendInPieces(), appendText(), and a text filled by the caller off the
 //   user-interface thread: orderLoading(), showLoaded();
@@ -87,6 +89,7 @@
 #include <QAccessible>
 #include <QByteArray>
 #include <QColor>
+#include <QPointer>
 #include <QStringView>
 
 #include <functional>
@@ -149,9 +152,6 @@ public:
 
     // The document.
     QByteArray bytes() const;
-    // The bytes without a copy: valid only until the document next changes,
-    // for a caller that reads them at once.
-    QByteArray bytesInPlace() const;
     qint64 byteLength() const;
     int label() const { return m_model.label(); }
     // The whole text as a copy for the clipboard (the Copy button, the
@@ -162,9 +162,15 @@ public:
 
     // Whole-text changes. Each makes its new text off the user-interface
     // thread and returns once it is shown (textarea_swap.cpp); meanwhile the
-    // window answers, the user's input waits, and the area's text does not
-    // change. One that fails for want of memory throws std::bad_alloc and
-    // leaves the text as it was.
+    // window answers and the user's input is refused. An append keeps the
+    // old text readable meanwhile. A replacement lets the old text go first
+    // (the old document, the new bytes and the new document held at once
+    // were 4.5 times the text): until the new one is in, the area reads
+    // empty and tells assistive technology it is busy (its accessible
+    // state), and its pixels stay as they were. One that fails for want of
+    // memory throws std::bad_alloc and leaves the text as it was, or, where
+    // it failed after the old text went, empty (the area's own bytes under
+    // another label are shown again under the old one).
     // Replaces the document by bytes labelled with an encodings row; bytes
     // given over are given up as they go in.
     void setBytes(const QByteArray& bytes, int row);
@@ -200,11 +206,37 @@ public:
     // loaded (LoadingText::append refused a part).
     bool showLoaded(LoadingText&& loaded);
 
-    // Runs `work`, which reads the text (bytesInPlace() taken before), on a
-    // thread of its own and returns once it is done, its failure thrown
-    // here: the window answers meanwhile, the user's input waits, and the
-    // text does not change, as while a new text is made.
-    void readAside(const std::function<void()>& work);
+    // The text lent to work that reads it off the user-interface thread.
+    // While a loan is out the area takes no change: a user's edit is
+    // refused, and a whole-text change throws std::logic_error (a caller's
+    // fault: the windows' busy rule keeps their commands from asking), so
+    // the bytes a loan gives stay as they are until the last loan is
+    // returned, which it is as it is destroyed, on the user-interface
+    // thread. A swap never frees them under the work that reads them.
+    class Loan {
+    public:
+        Loan(Loan&& other) noexcept;
+        Loan& operator=(Loan&& other) = delete;
+        ~Loan();
+        // The document's bytes, read where the area keeps them.
+        const QByteArray& bytes() const { return m_bytes; }
+        int label() const { return m_label; }
+
+    private:
+        friend class TextArea;
+        explicit Loan(TextArea& area);
+        QPointer<TextArea> m_area;
+        QByteArray m_bytes;
+        int m_label = 0;
+    };
+    Loan lend();
+    // Whether a loan is out.
+    bool isLent() const { return m_lent > 0; }
+
+    // Runs `work` on the text, lent to it, on a thread of its own and
+    // returns once it is done, its failure thrown here: the window answers
+    // meanwhile, the user's input is refused, and the text does not change.
+    void readAside(const std::function<void(const QByteArray& bytes)>& work);
 
     // Room made beyond a whole new text: typing, and small pastes, after it.
     static constexpr qint64 kRoomToSpare = qint64{64} << 10;
@@ -328,9 +360,20 @@ private:
     // The shown text where Scintilla keeps it, valid until it next changes.
     QByteArray shownInPlace() const { return m_buffer.whole(); }
     const char* shownPointer(qint64 from, qint64 length) const { return m_buffer.range(from, length); }
+    // The bytes where the area keeps them, valid until the document next
+    // changes.
+    QByteArray bytesInPlace() const;
     // textarea_swap.cpp: the one way a whole new text comes in.
-    // A whole-text change asked for while a new text is being made.
-    void refuseWhileMaking() const;
+    // A whole-text change asked for while the text is lent.
+    void refuseWhileLent() const;
+    // Runs `work`, which reads the shown text or the bytes, off this thread,
+    // the text lent to it (readAside()).
+    void whileLent(const std::function<void()>& work);
+    // A loan returned; the last one lets a postponed showBytesAgain() run.
+    void loanReturned();
+    // Marks the area busy for assistive technology while its text is
+    // replaced (or not), and tells a listening reader.
+    void setReplacing(bool replacing);
     // Whether the bytes lie in the shown text where Scintilla keeps it.
     bool inShownText(const QByteArray& bytes) const;
     // Runs `making` off this thread, the window answering meanwhile, and
@@ -345,6 +388,10 @@ private:
     // The area's own bytes shown again under their label after a new text
     // failed; left empty where they cannot be.
     void showAgain(const QByteArray& bytes, int row);
+    // The area's own bytes shown anew under their label, made while the
+    // shown text stays: nothing changes where the new text cannot be made
+    // (std::bad_alloc).
+    void remakeFromBytes();
     // The old text let go before a new one comes: an empty one in its place.
     void letOldGo();
     // The shown text an append's making copies, and what it continues.
@@ -420,8 +467,14 @@ private:
     void followModification(int position, int type, const char* text, int length);
     // An edit the source bytes could not follow (out of memory, a converter
     // failure): the area goes back to showing its bytes, once Scintilla is
-    // done with the edit, and the failure is told.
+    // done with the edit (showBytesAgain()), and the failure is told.
     void editNotFollowed();
+    // Shows the bytes again after an edit that was not followed, then tells
+    // the failure in the box of the area's TextChange. Waits while the text
+    // is lent: run once the last loan is returned. Where there is no room to
+    // show them, the bytes stay as they are and edits are not followed
+    // until they are shown: tried again, and told again, at the next edit.
+    void showBytesAgain();
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
@@ -449,10 +502,13 @@ private:
     ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
-    bool m_loading = false;        // the program itself is replacing the shown text
-    bool m_making = false;         // the text is read off the user-interface thread (readAside)
-    bool m_editFailed = false;     // an edit was not followed; the bytes are shown again shortly
-    bool m_placingBreaks = false;  // the area inserts or removes display breaks
+    bool m_loading = false;                // the program itself is replacing the shown text
+    int m_lent = 0;                        // loans out: the text is read off the user-interface thread
+    bool m_replacing = false;              // the old text has gone, the new one is being made
+    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
+    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
+    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
+    bool m_placingBreaks = false;          // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units

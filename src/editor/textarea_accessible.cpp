@@ -30,6 +30,12 @@ void* TextAreaAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+QAccessible::State TextAreaAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.busy = area()->m_replacing;
+    return state;
+}
+
 void TextAreaAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)

@@ -23,6 +23,9 @@ public:
     explicit TextAreaAccessible(TextArea* area);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
+    // Busy while the area's text is being replaced: its old text has gone,
+    // and until the new one is in, the text reads empty.
+    QAccessible::State state() const override;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;

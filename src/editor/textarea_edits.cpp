@@ -39,8 +39,14 @@ void KeyEdits::removed(qint64 position, qint64 length) {
 }
 
 void TextArea::onModified(int position, int type, const char* text, int length) {
-    if (m_loading || m_editFailed)
+    if (m_loading)
         return;
+    if (m_editFailed) {
+        if (std::exchange(m_showAgainAtEdit, false))
+            QMetaObject::invokeMethod(
+                this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+        return;
+    }
     try {
         followModification(position, type, text, length);
     } catch (...) {
@@ -54,13 +60,26 @@ void TextArea::editNotFollowed() {
     // shown is what would be saved, and the failure is told.
     m_editFailed = true;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_editFailed = false;
-            platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
-            setBytes(bytes(), label());
-        },
-        Qt::QueuedConnection);
+        this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextArea::showBytesAgain() {
+    if (isLent()) {
+        // The work that reads the text, or makes a new one from it, goes
+        // on undisturbed: the bytes are shown again once it is done.
+        m_showAgainWhenReturned = true;
+        return;
+    }
+    // A whole new text that came in meanwhile shows the bytes already.
+    if (m_editFailed) {
+        try {
+            remakeFromBytes();
+        } catch (...) {
+            // No room (or lent meanwhile): told below, and tried again.
+            m_showAgainAtEdit = true;
+        }
+    }
+    platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
 }
 
 void TextArea::followModification(int position, int type, const char* text, int length) {
@@ -141,9 +160,9 @@ void TextArea::followRemove(qint64 position, qint64 length, int type) {
 }
 
 void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
-    // A new text is being made from the shown one, which must not change
-    // meanwhile (textarea_swap.cpp).
-    if (m_making)
+    // The text is lent to work that reads it, or a new text is being made
+    // from it: it must not change meanwhile (textarea_swap.cpp).
+    if (isLent())
         return;
     // An edit made within another one's handling is followed by that one.
     if (m_key) {

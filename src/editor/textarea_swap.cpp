@@ -8,9 +8,9 @@
 // for 100 MiB. Made off that thread, the window holds only for the swap.
 // The area waits for the making where it was asked (a command still runs
 // to its end inside its handler), with the event loop running and the
-// user's input held back (platform::runWhileAnswering); meanwhile the
-// shown text, which the making may be reading, does not change: the area
-// takes no edit and no drop.
+// user's input refused (platform::runWhileAnswering); meanwhile the shown
+// text, which the making may be reading, is lent to it and does not
+// change: the area takes no edit.
 //
 // - A replacement (setBytes, relabelling, Clear) is made from bytes held
 //   apart from the shown text, which goes first: Scintilla writes a new
@@ -178,9 +178,30 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
 
 }  // namespace
 
-void TextArea::refuseWhileMaking() const {
-    if (m_making)
-        throw std::logic_error("the text area is taking a new text already");
+void TextArea::refuseWhileLent() const {
+    if (isLent())
+        throw std::logic_error("the text area's text is lent");
+}
+
+TextArea::Loan::Loan(TextArea& area) : m_area(&area), m_bytes(area.bytesInPlace()), m_label(area.label()) {
+    ++area.m_lent;
+}
+
+TextArea::Loan::Loan(Loan&& other) noexcept
+    : m_area(std::exchange(other.m_area, nullptr)), m_bytes(std::move(other.m_bytes)), m_label(other.m_label) {}
+
+TextArea::Loan::~Loan() {
+    if (m_area)
+        m_area->loanReturned();
+}
+
+TextArea::Loan TextArea::lend() { return Loan(*this); }
+
+void TextArea::loanReturned() {
+    if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
 }
 
 bool TextArea::inShownText(const QByteArray& bytes) const {
@@ -200,7 +221,7 @@ bool TextArea::inShownText(const QByteArray& bytes) const {
 MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
     const LoadingOrder order;
     std::optional<MadeText> made;
-    readAside([&] {
+    whileLent([&] {
         if (makingPause)
             makingPause();
         made = making(order);
@@ -208,20 +229,16 @@ MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
     return *std::move(made);
 }
 
-void TextArea::readAside(const std::function<void()>& work) {
-    refuseWhileMaking();
-    // The work reads what is shown, and only one new text comes at a time:
-    // no edit and no drop until it is done.
-    m_making = true;
-    const bool drops = acceptDrops();
-    const bool viewportDrops = viewport()->acceptDrops();
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
-    const auto ended = qScopeGuard([&] {
-        m_making = false;
-        setAcceptDrops(drops);
-        viewport()->setAcceptDrops(viewportDrops);
-    });
+void TextArea::readAside(const std::function<void(const QByteArray& bytes)>& work) {
+    refuseWhileLent();
+    const Loan loan = lend();
+    platform::runWhileAnswering(*this, [&] { work(loan.bytes()); });
+}
+
+void TextArea::whileLent(const std::function<void()>& work) {
+    // The work reads what is shown, and only one new text comes at a time.
+    refuseWhileLent();
+    const Loan loan = lend();
     platform::runWhileAnswering(*this, work);
 }
 
@@ -232,7 +249,7 @@ void TextArea::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes
 void TextArea::setLabel(int row) { replaceBy(bytesInPlace(), row); }
 
 void TextArea::replaceBy(QByteArray bytes, int row) {
-    refuseWhileMaking();
+    refuseWhileLent();
     // The area's own bytes under another label (a relabelling): kept apart
     // from the shown text first, and shown again as they were should the
     // new text fail.
@@ -249,9 +266,13 @@ void TextArea::replaceBy(QByteArray bytes, int row) {
     const std::size_t wanted = roomWanted(bytes.size());
     if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))))
         throw std::bad_alloc();
-    // Its pixels stay until the new text is in.
+    // Its pixels stay until the new text is in; a reader is told the area
+    // is busy meanwhile.
     viewport()->setUpdatesEnabled(false);
-    const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
+    const auto shown = qScopeGuard([this] {
+        setReplacing(false);
+        viewport()->setUpdatesEnabled(true);
+    });
     letOldGo();
     try {
         if (!base::roomFor(wanted))
@@ -269,6 +290,19 @@ void TextArea::replaceBy(QByteArray bytes, int row) {
     }
 }
 
+void TextArea::remakeFromBytes() {
+    refuseWhileLent();
+    // Made beside the shown text, which goes only once the new one is in:
+    // where there is no room for it, nothing changes.
+    const QByteArray bytes = bytesInPlace();
+    const int row = label();
+    const bool inShown = m_model.shownAsSource();
+    MadeText made = makeNew([&](const LoadingOrder& order) {
+        return replacing(order, inShown ? base::copyOf(bytes) : QByteArray(bytes), row);
+    });
+    showMade(std::move(made), false, row);
+}
+
 void TextArea::showAgain(const QByteArray& bytes, int row) {
     try {
         MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, QByteArray(bytes), row); });
@@ -279,10 +313,24 @@ void TextArea::showAgain(const QByteArray& bytes, int row) {
 }
 
 void TextArea::letOldGo() {
-    // The old text as told to a reader goes with it.
+    // The old text as told to a reader goes with it, and the area is busy
+    // until the new one is in.
     tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
+    setReplacing(true);
     const QuietNotices quiet(*this);
     startEmpty();
+}
+
+void TextArea::setReplacing(bool replacing) {
+    if (m_replacing == replacing)
+        return;
+    m_replacing = replacing;
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State busy;
+    busy.busy = true;
+    QAccessibleStateChangeEvent changed(this, busy);
+    QAccessible::updateAccessibility(&changed);
 }
 
 std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
@@ -293,7 +341,7 @@ std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
 }
 
 bool TextArea::showLoaded(LoadingText&& loaded) {
-    refuseWhileMaking();
+    refuseWhileLent();
     LoadingText taken = std::move(loaded);  // its document freed on return unless shown
     if (!taken.shownAsLoaded())
         return false;
@@ -379,7 +427,7 @@ void TextArea::appendCharacters(const QString& characters) {
 }
 
 void TextArea::appendAdded(const std::function<Added()>& added) {
-    refuseWhileMaking();
+    refuseWhileLent();
     if (!m_model.onlyAppendsDone()) {
         const Added text = added();
         appendShown(text.shown, text.source);
@@ -402,7 +450,7 @@ TextArea::Before TextArea::beforeAppending() {
 }
 
 bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
-    refuseWhileMaking();
+    refuseWhileLent();
     if (!m_model.onlyAppendsDone())
         return appendInPiecesInPlace(fill);
     const Before before = beforeAppending();
@@ -486,6 +534,10 @@ void TextArea::showMade(MadeText&& made, bool append, int row) {
         const auto loaded = qScopeGuard([this] { m_loading = false; });
         adoptDocument(made.text->takeDocument());
         if (!append) {
+            // What is shown is the bytes again, whatever an edit not
+            // followed left.
+            m_editFailed = false;
+            m_showAgainAtEdit = false;
             m_units.clear();
             m_model.documentReplaced();
             m_model.replaced(std::move(made.mapped), row);
@@ -503,6 +555,7 @@ void TextArea::showMade(MadeText&& made, bool append, int row) {
         }
     }
     setWrapMode(wrap);
+    setReplacing(false);
     if (append) {
         placeSelection(kept.anchor, kept.caret);
         SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));

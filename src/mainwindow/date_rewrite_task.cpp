@@ -1,6 +1,7 @@
 #include "mainwindow/date_rewrite_task.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <new>
 #include <stdexcept>
@@ -17,10 +18,13 @@ DateRewriteTask::~DateRewriteTask() {
     m_retired.clear();  // and any maker still making a document
 }
 
-void DateRewriteTask::start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
+void DateRewriteTask::start(editor::TextArea::Loan text, text::DateField field, const text::EncodingRow& encoding,
                             std::optional<editor::LoadingOrder> loading) {
     cancel();
     m_field = field;
+    // Returned where no worker starts.
+    const QByteArray& lent = m_text.emplace(std::move(text)).bytes();
+    auto returned = qScopeGuard([this] { m_text.reset(); });
     text::DatePartTaker takePart;
     if (loading) {
         m_loading = std::make_unique<Loading>(std::move(*loading));
@@ -35,9 +39,18 @@ void DateRewriteTask::start(QByteArray text, text::DateField field, const text::
     }
     // The worker reports through the event loop only, so never before the
     // caller has finished starting it.
-    m_worker = std::make_unique<Thread1>(
-        std::move(text), field, [this](Thread1::Result result) { handBack(std::move(result)); }, encoding,
-        std::move(takePart));
+    // The hand-back is a queued call: what fails there is told as a failed
+    // scan is, never passed on into the event loop.
+    const auto handedBack = [this](Thread1::Result result) {
+        try {
+            handBack(std::move(result));
+        } catch (...) {
+            m_outcome.reset();
+            m_finished(text::dateRewriteError(m_field));
+        }
+    };
+    m_worker = std::make_unique<Thread1>(lent, field, handedBack, encoding, std::move(takePart));
+    returned.dismiss();
     if (m_loading) {
         // Settled whatever happens: the worker waits for it.
         try {
@@ -91,6 +104,7 @@ void DateRewriteTask::stop() {
         throw std::logic_error("no rewrite to stop");
     abandonLoading();
     m_worker->stop();
+    m_text.reset();  // the worker no longer reads it
 }
 
 // One whose maker is done is destroyed here, its thread joined as it ends.
@@ -107,6 +121,7 @@ void DateRewriteTask::reapRetired() {
 void DateRewriteTask::cancel() {
     abandonLoading();
     m_worker.reset();
+    m_text.reset();
     retire(std::move(m_loading));
     m_outcome.reset();
     m_whenComplete = nullptr;
@@ -130,6 +145,8 @@ void DateRewriteTask::handBack(Thread1::Result result) {
     }
     const bool announced = waitingForText();
     std::function<void()> then = std::exchange(m_whenComplete, nullptr);
+    // The worker has done with the text.
+    m_text.reset();
     if (!result.error.isEmpty()) {
         // A failed scan may not have waited for its document.
         abandonLoading();

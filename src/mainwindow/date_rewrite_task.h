@@ -6,6 +6,7 @@
 // joins the worker, and nothing of that rewrite arrives afterwards: closing
 // the main window cancels its rewrite, and only there.
 
+#include "editor/textarea.h"
 #include "editor/textarea_loading.h"
 #include "text/date_rewrite.h"
 #include "text/encodings.h"
@@ -39,8 +40,9 @@ public:
     DateRewriteTask(const DateRewriteTask&) = delete;
     DateRewriteTask& operator=(const DateRewriteTask&) = delete;
 
-    // Starts a worker on the text, read in the encoding; the text may be
-    // lent (see Thread1) until stop() returns or the worker ends. Given an
+    // Starts a worker on the text lent to it, read in the encoding; the loan
+    // is returned once the worker no longer reads it: when it has ended,
+    // stop() has returned or the task is cancelled. Given an
     // order of a text to load, its document is made on a thread of its own
     // once the worker runs (making its room takes a while, which the
     // worker's count overlaps, and the window goes on answering); the
@@ -48,7 +50,7 @@ public:
     // holds it rather than the bytes (unless none was made or a part was
     // refused). Throws std::system_error when no worker can start; nothing
     // runs then.
-    void start(QByteArray text, text::DateField field, const text::EncodingRow& encoding,
+    void start(editor::TextArea::Loan text, text::DateField field, const text::EncodingRow& encoding,
                std::optional<editor::LoadingOrder> loading = std::nullopt);
 
     // How the document of a text to load is made, on its own thread; tests
@@ -115,7 +117,8 @@ private:
     Finished m_finished;
     std::stop_source m_alive;  // stopped as the task goes: a maker's late call then does nothing
     std::vector<std::unique_ptr<Loading>> m_retired;
-    std::unique_ptr<Loading> m_loading;  // goes after the worker
+    std::optional<editor::TextArea::Loan> m_text;  // the text the worker reads, until it no longer does
+    std::unique_ptr<Loading> m_loading;            // goes after the worker
     std::unique_ptr<Thread1> m_worker;
     text::DateField m_field = text::DateField::AddDate;
     bool m_stopped = false;

@@ -41,7 +41,10 @@ void savehtmls(Window1& w) {
             w.Label2->setText(QStringLiteral("Status : (Save File) Error404. "));
             return;
         }
-        if (!text::writeDocument(path, w.TextArea1->bytesInPlace())) {
+        // Written on a thread of its own, the window answering meanwhile.
+        bool written = false;
+        w.TextArea1->readAside([&](const QByteArray& bytes) { written = text::writeDocument(path, bytes); });
+        if (!written) {
             platform::MsgBox(QStringLiteral("Err. savehtml (modl1)."));
             return;
         }

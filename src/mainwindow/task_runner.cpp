@@ -25,20 +25,20 @@ namespace {
 using window1::TextOperation;
 
 // Each operation takes what it needs from the window here, and gives the
-// work that makes its result off the user-interface thread (the text read
-// in place meanwhile: it does not change).
-using Work = std::function<text::TextResult()>;
+// work that makes its result off the user-interface thread from the main
+// text, lent to it meanwhile (it does not change).
+using Work = std::function<text::TextResult(const QByteArray& text)>;
 
 Work replaceAll(const Window1& w) {
     const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
-    return [text = w.TextArea1->bytesInPlace(), row = w.TextArea1->label(), pattern = w.TextField2->text(),
-            replacement = w.TextField3->text(), options] {
+    return [row = w.TextArea1->label(), pattern = w.TextField2->text(), replacement = w.TextField3->text(),
+            options](const QByteArray& text) {
         return Module1::rep_cmd({text, row}, pattern, replacement, options);
     };
 }
 
 Work deleteAllTags(const Window1& w) {
-    return [text = w.TextArea1->bytesInPlace(), &encoding = text::encodingRow(w.TextArea1->label())] {
+    return [&encoding = text::encodingRow(w.TextArea1->label())](const QByteArray& text) {
         // A fresh copy: the passes work in it.
         return Module1::deltg_cmd(base::copyOf(text), encoding);
     };
@@ -77,14 +77,15 @@ void rep_editTAG(Window1& w, TextOperation operation) {
         });
         const Operation& chosen = operationFor(operation);
         mae_shori2(w);
-        // The operation blocks the event loop: the overlay is drawn first.
+        // Drawn at once: a result made within a few milliseconds is waited
+        // for without the event loop running.
         w.Rectangle3->repaint();
         w.Canvas2->repaint();
         w.Label7->repaint();
-        // The window answers while the result is made; the handler still
-        // runs to its end before anything else the user does.
+        // The window answers while the result is made, and refuses the
+        // user's input; the handler still runs to its end.
         text::TextResult result;
-        w.TextArea1->readAside([&result, work = chosen.work(w)] { result = work(); });
+        w.TextArea1->readAside([&result, work = chosen.work(w)](const QByteArray& text) { result = work(text); });
         if (!result) {
             platform::MsgBox(result.error);
             return;

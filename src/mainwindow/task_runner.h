@@ -1,5 +1,7 @@
 #pragma once
-// The synchronous runner of Replace and Delete All Tags.
+// The runner of Replace and Delete All Tags: each runs to its end inside
+// the handler that starts it, its result made off the user-interface thread
+// while the window answers.
 
 class Window1;
 
@@ -13,8 +15,11 @@ enum class TextOperation { Replace = 3, DeleteAllTags = 4 };
 
 namespace Module1 {
 
-// Runs the operation over the main text of w inside the working state, on
-// the user-interface thread. All or nothing: the main text is set once, from
+// Runs the operation over the main text of w inside the working state and
+// returns once it is done: its result is made on a thread of its own from
+// the main text, lent to it, while the window answers and refuses the
+// user's input (editor::TextArea::readAside). All or nothing: the main text
+// is set once, from
 // the finished result; on a failure it stays as it was, the operation's box
 // is shown and the status line stays empty. Whatever happens, the window
 // leaves the working state and Module1::rewritemode ends at 0.

@@ -23,7 +23,7 @@
 namespace {
 
 // Replace and Delete All Tags run to their end inside the handler, on the
-// task runner.
+// task runner; the main text is taken meanwhile (Module1::rrn).
 struct TextTask {
     const char* processing;  // shown while it runs
     window1::TextOperation operation;
@@ -38,6 +38,7 @@ void runTextTask(Window1& w, const TextTask& task) {
     platform::guarded(task.failure, [&] {
         if (w.TextArea1->byteLength() == 0 || Module1::rrn)
             return;
+        const platform::Hold busy(Module1::rrn);
         w.Label2->setText(QString::fromLatin1(task.processing));
         w.Label2->repaint();
         Module1::rewritemode = Module1::Integer(task.operation);
@@ -75,13 +76,14 @@ void Window1::BevelButton3_Action(QToolButton*) {
 
 // The clipboard's text goes at the end of the main text, whatever is
 // selected, and the insertion point after it. Nothing writes the main text
-// while another task runs on it.
+// while another task runs on it, and the paste takes it while it runs.
 void Window1::BevelButton1_Action(QToolButton*) {
     platform::guarded("Err. (w1paste_btn).", [this] {
         const QClipboard* board = QGuiApplication::clipboard();
         const QMimeData* clipboard = board->mimeData();
         if (Module1::rrn || !clipboard || !clipboard->hasText())
             return;
+        const platform::Hold busy(Module1::rrn);
         // Inserted as typed text: written in the encoding the main text is
         // labelled with, and shown as it reads there.
         if (const std::optional<QString> characters = platform::mimeCharacters(*clipboard, board->ownsClipboard()))

@@ -54,8 +54,8 @@ void Window1::ComboBox2_Change(QComboBox* box) {
         } else if (!Module1::rrn) {
             platform::Hold busy(Module1::rrn);
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
-            const text::LabelledText labelled = Module1::encode_syurui(TextArea1->bytesInPlace());
-            TextArea1->setBytes(labelled.bytes, labelled.row);
+            // The same bytes, read in the chosen encoding.
+            TextArea1->setLabel(Module1::encode_syurui({}).row);
             showStatus(*this, "Completed");
             TextArea1->repaint();
         } else {

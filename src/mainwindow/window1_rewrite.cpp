@@ -2,12 +2,13 @@
 // LAST_MODIFIED", Stop and the timer that brings the worker's result into
 // the main text on the user-interface thread.
 //
-// The window stays busy (Module1::rrn) from the start until the result is in
-// the main text, or until Stop has dropped it: nothing else writes the main
-// text in between, so nothing typed or pasted then is overwritten. The
-// worker is lent the main text in place and makes its own copy off this
-// thread; Stop returns only once the worker has let go of it, before the
-// window is no longer busy.
+// The window stays busy (Module1::rrn) from the start until the timer has
+// handed the result back, or Stop's cancellation: nothing else reaches the
+// main text in between, so nothing typed or pasted then is overwritten, and
+// no command starts in the moment between Stop and the hand-back. The
+// worker is lent the main text in place (editor::TextArea::Loan), which
+// takes no change meanwhile, and makes its own copy off this thread; Stop
+// returns only once the worker has let go of it.
 
 #include "mainwindow/window1.h"
 
@@ -18,6 +19,7 @@
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
+#include "platform/while_answering.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -72,7 +74,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         try {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
-            m_rewrite->start(TextArea1->bytesInPlace(), field, text::encodingRow(TextArea1->label()),
+            m_rewrite->start(TextArea1->lend(), field, text::encodingRow(TextArea1->label()),
                              TextArea1->orderLoading(TextArea1->byteLength()));
         } catch (const std::system_error&) {
             throw NoThread();
@@ -118,7 +120,6 @@ void Window1::stopRewrite() {
         Module1::userstop = true;
         Label2->setText(QStringLiteral("Status : User Cancelling... "));
         m_rewrite->stop();
-        Module1::rrn = false;
         Module1::kakikae_suu = -1;
         Timer1->setMode(1);
     });
@@ -139,6 +140,12 @@ void Window1::PushButton3_Action(QToolButton* button) { startRewrite(button, tex
 void Window1::PushButton6_Action(QToolButton*) { stopRewrite(); }
 
 void Window1::Timer1_Action(platform::Timer*) {
+    // Another command's wait holds the window (it cannot be one of the main
+    // text's, which the rewrite keeps busy): the hand-back comes after it.
+    if (platform::waiting()) {
+        Timer1->setMode(1);
+        return;
+    }
     // The count came ahead of the text, which is still being loaded: the
     // hand-back waits for it, the window answering meanwhile.
     if (!m_rewrite->stopped() && m_rewrite->waitingForText()) {

@@ -58,7 +58,8 @@ void enterWorkingState(const Window1& w, bool putPicture) {
     }
     if (putPicture)
         w.Canvas2->setBackdrop(Pictures::wctnew());
-    // The work blocks the event loop: the wheel and the bar are drawn now.
+    // Drawn at once: work done within a few milliseconds is waited for
+    // without the event loop running.
     w.ProgressWheel1->setVisible(true);
     w.ProgressWheel1->repaint();
     platform::showActivity(w.ProgressBar1);

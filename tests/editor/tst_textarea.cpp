@@ -1356,8 +1356,9 @@ void TestTextArea::readingInPlaceMovesNothing() {
     area.setBytes(text, rowNamed("UTF8"));
     const auto* block = reinterpret_cast<const char*>(
         scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
-    QCOMPARE(static_cast<const void*>(area.bytesInPlace().constData()), static_cast<const void*>(block));
-    QVERIFY(area.bytesInPlace() == text);
+    const editor::TextArea::Loan lent = area.lend();
+    QCOMPARE(static_cast<const void*>(lent.bytes().constData()), static_cast<const void*>(block));
+    QVERIFY(lent.bytes() == text);
 }
 
 // Keys at the end of a text that came in whole insert where Scintilla made

@@ -5,6 +5,7 @@
 #include "editor/textarea.h"
 #include "editor/textarea_loading.h"
 #include "platform/address_space_limit.h"
+#include "platform/msgbox_capture.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
@@ -34,6 +35,7 @@ private slots:
     void whereALineIndexCannotBeHad_data();
     void whereALineIndexCannotBeHad();
     void relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade();
+    void editNotFollowedIsToldWithoutRoom();
 };
 
 void TestTextAreaRoom::goesInWhole_data() {
@@ -135,8 +137,7 @@ void TestTextAreaRoom::whereALineIndexCannotBeHad() {
     area.setBytes("<DL>\n", kUtf8);
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc,
-                                 append ? area.appendBytes(lineEnds) : area.setBytes(lineEnds, kUtf8));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, append ? area.appendBytes(lineEnds) : area.setBytes(lineEnds, kUtf8));
     }
     QCOMPARE(area.byteLength(), left.size());
     QCOMPARE(area.bytes(), left);
@@ -166,6 +167,35 @@ void TestTextAreaRoom::relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade() {
     QCOMPARE(area.byteLength(), accents.size());
     area.setLabel(rowNamed("ISOLatin1"));
     QCOMPARE(area.shownText(0, 6), QString::fromUtf8("caf\xC3\xA9 "));
+}
+
+// A key the bytes cannot follow for want of memory (a text read through a
+// converter keeps them apart from what it shows) has the area show its
+// bytes again once Scintilla is done with the key; where that cannot be
+// had either, the failure is told in the area's box and the program goes
+// on, rather than the failure going on into the event loop and ending it.
+void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    // Not shown: Qt's painting starts threads, which the limit refuses.
+    editor::TextArea area;
+    area.setObjectName(QStringLiteral("TextArea1"));
+    area.setBytes(kOverAThreadHeap, rowNamed("ISOLatin1"));
+    MsgBoxCapture capture;
+    {
+        const AddressSpaceLimit limited(16 << 20);
+        QTest::keyClick(&area, Qt::Key_Z);
+        QTRY_COMPARE(capture.texts, QStringList{"Err. (TextArea1_TextChange)."});
+    }
+    // Nothing lost: the bytes are as they were before the key.
+    QVERIFY(area.bytes() == kOverAThreadHeap);
+    // The next key finds room: the bytes are shown again, the key that was
+    // not followed gone, and edits are followed from then on.
+    QTest::keyClick(&area, Qt::Key_Y);
+    QTRY_COMPARE(capture.texts.size(), 2);
+    QCOMPARE(area.shownText(0, 5), QStringLiteral("<DT><"));
+    QTest::keyClick(&area, Qt::Key_X);
+    QCOMPARE(area.bytes().left(6), QByteArray("x<DT><"));
 }
 
 QTEST_MAIN(TestTextAreaRoom)

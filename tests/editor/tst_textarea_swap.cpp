@@ -5,11 +5,16 @@
 // changes the text while it is being made.
 
 #include "editor/textarea.h"
+#include "editor/textarea_accessible.h"
+#include "platform/drop_events.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
+#include <QAccessible>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +22,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,6 +64,8 @@ private slots:
     void relabellingKeepsTheBytes_data();
     void relabellingKeepsTheBytes();
     void nothingChangesTheTextWhileItIsMade();
+    void readerToldWhileTheTextIsReplaced_data();
+    void readerToldWhileTheTextIsReplaced();
 };
 
 void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole_data() {
@@ -280,8 +289,10 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
         press(area, "Return");
         area.insertText(0, u"q");
         area.undo();
+        QMimeData dropped;
+        dropped.setText(QStringLiteral("dropped"));
+        dropsTaken = sendDrop(area.viewport(), &dropped);
         meanwhile = area.bytes();
-        dropsTaken = area.acceptDrops() || area.viewport()->acceptDrops();
         try {
             area.setBytes("other\n", rowNamed("UTF8"));
         } catch (const std::logic_error&) {
@@ -294,10 +305,70 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
     QVERIFY(!dropsTaken);
     QVERIFY(refused);
     QCOMPARE(area.bytes(), QByteArray("one\ntwo\n"));
-    QVERIFY(area.acceptDrops() && area.viewport()->acceptDrops());
     // Taking edits again.
     area.insertText(0, u"q");
     QCOMPARE(area.bytes(), QByteArray("qone\ntwo\n"));
+}
+
+namespace {
+
+// The busy state changes told of an object while a reader listens.
+std::vector<std::pair<QObject*, bool>> busyTold;
+void recordBusy(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::StateChanged)
+        return;
+    if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().busy)
+        busyTold.emplace_back(event->object(), QAccessible::queryAccessibleInterface(event->object())->state().busy);
+}
+
+}  // namespace
+
+void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
+    QTest::addColumn<bool>("append");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("appended") << true;
+}
+
+// A reader asking while a new text is made gets the truth: an append keeps
+// the old text readable; a replacement, whose old text goes first, reads
+// empty, the area says it is busy until the new text is in, and a reader
+// that listens is told as it starts and as it ends.
+void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
+    QFETCH(bool, append);
+    editor::TextArea area;
+    area.setBytes("old text\n", rowNamed("UTF8"));
+    // The bridge to assistive technology comes up as the first event loop
+    // runs, where a reader listens (tests/with_a11y_bus.sh).
+    const bool listened = QAccessible::isActive() || (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS") &&
+                                                      QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000));
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(recordBusy);
+    const auto restore = qScopeGuard([before] {
+        QAccessible::installUpdateHandler(before);
+        busyTold.clear();
+    });
+    editor::TextAreaAccessible reader(&area);
+    QVERIFY(!reader.state().busy);
+    editor::TextArea::makingPause = slowMaking;
+    bool busyMeanwhile = false;
+    QString textMeanwhile;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        busyMeanwhile = reader.state().busy;
+        textMeanwhile = reader.text(0, reader.characterCount());
+    });
+    if (append)
+        area.appendBytes("new\n");
+    else
+        area.setBytes("new\n", rowNamed("UTF8"));
+    QCOMPARE(busyMeanwhile, !append);
+    QCOMPARE(textMeanwhile, append ? QString("old text\n") : QString());
+    QVERIFY(!reader.state().busy);
+    QCOMPARE(reader.text(0, 4), append ? QString("old ") : QString("new\n"));
+    if (!listened)
+        QSKIP("no reader listens to be told: run on X11 under tests/with_a11y_bus.sh");
+    using Told = std::vector<std::pair<QObject*, bool>>;
+    const Told expected = append ? Told{} : Told{{&area, true}, {&area, false}};
+    QCOMPARE(busyTold, expected);
 }
 
 QTEST_MAIN(TestTextAreaSwap)

@@ -179,10 +179,13 @@ void TestRewriteHandlers::stop() {
     w->PushButton6->click();
     w->Timer1->blockSignals(false);
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
-    QVERIFY(!Module1::rrn);
+    // Busy until the timer has handed the cancellation back: no command
+    // starts in between.
+    QVERIFY(Module1::rrn);
     QCOMPARE(Module1::kakikae_suu, -1);
 
     QTRY_COMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite " + kind + " Completed (0)");
+    QVERIFY(!Module1::rrn);
     QCOMPARE(w->TextArea1->bytes(), text);
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!w->PushButton6->isEnabled());

@@ -3,6 +3,7 @@
 // pair of find all.
 
 #include "gui_test_main.h"
+#include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
 #include "platform/msgbox_capture.h"
@@ -299,7 +300,7 @@ void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * p
 // text is being made: caught by a timer, which runs only while the window
 // answers.
 struct Meanwhile {
-    bool making = false;  // the main text takes no drop: a new text is being made
+    bool making = false;  // the main text is lent: it is read, or a new text is made from it
     QString state;
     QString status;
     bool busy = false;
@@ -312,12 +313,9 @@ Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
     // Gone with this function, and the timer with it where it has not run.
     QObject alive;
     QTimer::singleShot(1, &alive, [&] {
-        seen = {!w.TextArea1->viewport()->acceptDrops(),
-                windowState(w),
-                w.Label2->text(),
-                Module1::rrn,
-                int(Module1::rewritemode),
-                QGuiApplication::clipboard()->text()};
+        seen = {w.TextArea1->isLent(),     windowState(w),
+                w.Label2->text(),          Module1::rrn,
+                int(Module1::rewritemode), QGuiApplication::clipboard()->text()};
     });
     command();
     return seen;
@@ -329,7 +327,7 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("during");  // the window's state while the text is made
     QTest::addColumn<QString>("statusDuring");
-    QTest::addColumn<bool>("busyDuring");
+    QTest::addColumn<bool>("busyDuring");  // every command takes the main text while it runs
     QTest::addColumn<int>("taskDuring");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QString>("status");
@@ -337,11 +335,11 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade_data() {
     const QString kept = "Status : before";
     // The backup to the clipboard comes first; the status line is emptied
     // as the working state is entered.
-    QTest::newRow("Delete All Tags") << "BevelButton4" << fixture::kWorking << "" << false << 4 << QByteArray("one two")
+    QTest::newRow("Delete All Tags") << "BevelButton4" << fixture::kWorking << "" << true << 4 << QByteArray("one two")
                                      << "Status : (Delete All Tags) Completed";
-    QTest::newRow("Replace") << "BevelButton2" << fixture::kWorking << "" << false << 3
+    QTest::newRow("Replace") << "BevelButton2" << fixture::kWorking << "" << true << 3
                              << QByteArray("<b>ONE</b> <i>two</i>") << "Status : (Replace All) Completed";
-    QTest::newRow("paste") << "BevelButton1" << fixture::kEditing << kept << false << 0
+    QTest::newRow("paste") << "BevelButton1" << fixture::kEditing << kept << true << 0
                            << QByteArray("<b>one</b> <i>two</i>pasted") << "Status : (Paste) Completed. ";
     QTest::newRow("Clear") << "BevelButton9" << fixture::kEditing << kept << true << 0 << QByteArray()
                            << "Status : Clear Completed";
@@ -393,22 +391,35 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!Module1::rrn);
     QCOMPARE(Module1::rewritemode, 0);
-    QVERIFY(w->TextArea1->viewport()->acceptDrops());
+    QVERIFY(!w->TextArea1->isLent());
     Module1::encode_numbr = 78;
     w->selectEncodingRow(78);
 }
 
 // Closed by the program while a new text is being made, the main window
-// closes; the command ends on it and the making's thread is joined before
-// the window goes.
+// asks first, as it does whenever a task runs on the main text, and the
+// prompt takes the user's answer though the command still waits; "Quit"
+// closes it, the command ends on it, and the making's thread is joined
+// before the window goes.
 void TestWorkingState::closedWhileANewTextIsMade() {
     fixture::prepare(w, "<b>one</b>");
     editor::TextArea::makingPause = slowMaking;
     const auto normal = qScopeGuard([] { editor::TextArea::makingPause = nullptr; });
     QPointer<Window1> window = w;
     bool closedMeanwhile = false;
-    QTimer::singleShot(1, w, [&] { closedMeanwhile = window->close(); });
+    bool asked = false;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        QTimer::singleShot(50, &alive, [&] {
+            auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
+            QVERIFY(prompt);
+            asked = true;
+            QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
+        });
+        closedMeanwhile = window->close();
+    });
     w->BevelButton4->click();
+    QVERIFY(asked);
     QVERIFY(closedMeanwhile);
     QVERIFY(window);
     QCOMPARE(window->Label2->text(), QString("Status : (Delete All Tags) Completed"));
@@ -430,7 +441,7 @@ void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
     MsgBoxCapture capture;
     const Meanwhile seen = catchMeanwhile(*w, [&] { w->BevelButton2->click(); });
     QCOMPARE(seen.state.section(" | bar", 0, 0), fixture::kWorking.section(" | bar", 0, 0));
-    QVERIFY(seen.making);  // the text is being read: it takes no drop
+    QVERIFY(seen.making);  // the text is being read: it is lent
     QCOMPARE(seen.status, QString());
     QCOMPARE(capture.texts, QStringList{"Err. repcmd (mod1)."});
     QCOMPARE(w->TextArea1->bytes(), text);

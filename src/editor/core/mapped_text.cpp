@@ -20,9 +20,17 @@ MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBre
     : m_source(std::move(source)), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
-    const std::int64_t at = m_map.insert(shown, piece.map);
+    // The bytes first, which may need a larger block: where it cannot be
+    // had, nothing has changed.
+    const std::int64_t at = m_map.sourceAt(shown);
     insertBytes(qsizetype(at), piece.source);
-    m_breaks.insert(shown, piece.map.shownLength(), piece.breaks);
+    try {
+        m_map.insert(shown, piece.map);
+        m_breaks.insert(shown, piece.map.shownLength(), piece.breaks);
+    } catch (...) {
+        m_source.remove(qsizetype(at), piece.source.size());
+        throw;
+    }
     return at;
 }
 

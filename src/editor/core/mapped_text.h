@@ -36,7 +36,8 @@ public:
     const text::DisplayBreaks& breaks() const { return m_breaks; }
     std::int64_t shownLength() const { return m_map.shownLength(); }
 
-    // A piece inserted at a shown character boundary; returns the byte
+    // A piece inserted at a shown character boundary, or nothing changed
+    // where it fails for want of memory (the bytes' larger block); returns the byte
     // offset its bytes went to.
     std::int64_t insert(std::int64_t shown, const MappedPiece& piece);
     // Shown text removed from one character boundary to another; returns

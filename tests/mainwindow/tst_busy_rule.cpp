@@ -1,0 +1,243 @@
+// While a command on the main text waits for its work, nothing else reaches
+// the text: a button or a File menu item pressed meanwhile through the
+// accessibility interface (as a screen reader or a voice control presses
+// it), or a drop, runs nothing, shows no box and leaves the text exactly as
+// the first command alone makes it.
+
+#include "gui_test_main.h"
+#include "platform/drop_events.h"
+#include "platform/file_dialog_answer.h"
+#include "platform/msgbox_capture.h"
+#include "window1_fixture.h"
+
+#include "app/mainmenubar.h"
+#include "mainwindow/closealertwdw.h"
+#include "platform/while_answering.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QHash>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QByteArray kText = "<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1000000000\">one</A>\n";
+const QByteArray kFileText = "<DT><A ADD_DATE=\"2000000000\">file</A>\n";
+
+// A new text whose making is long enough for the window to answer meanwhile.
+void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(4 * platform::kQuietWaitMs)); }
+
+// Presses a control, or a menu item, as assistive technology does.
+void pressAccessibly(QObject* object) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(object);
+    QVERIFY(control && control->actionInterface());
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void pressMenuItem(const QString& name) {
+    QAction* action = MainMenuBar::instance()->item(name);
+    QVERIFY(action);
+    for (QObject* holder : action->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(holder);
+        QAccessibleInterface* list = menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+        for (int i = 0; list && i < list->childCount(); ++i) {
+            if (list->child(i)->object() == action) {
+                list->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                return;
+            }
+        }
+    }
+    QFAIL("the item is in no menu");
+}
+
+// What the main text and the window show once a command is done.
+struct Outcome {
+    QByteArray text;
+    QString status;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+}  // namespace
+
+class TestBusyRule : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void nothingRunsBesideAWaitingCommand_data();
+    void nothingRunsBesideAWaitingCommand();
+    void realInputDuringAWait();
+
+private:
+    // Runs a first command on kText; `meanwhile` runs once while it waits.
+    Outcome run(const QString& command, const std::function<void()>& meanwhile = {});
+
+    Window1* w = nullptr;
+    QTemporaryDir dir;
+    QString file;
+    QHash<QString, Outcome> alone;  // each first command's outcome by itself
+};
+
+void TestBusyRule::initTestCase() {
+    QVERIFY(dir.isValid());
+    file = dir.filePath("export.html");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(kFileText);
+    out.close();
+    w = fixture::openMainWindow();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    editor::TextArea::makingPause = slowMaking;
+}
+
+void TestBusyRule::cleanup() { fixture::resetTaskState(); }
+
+Outcome TestBusyRule::run(const QString& command, const std::function<void()>& meanwhile) {
+    Module1::encode_numbr = 78;
+    w->selectEncodingRow(78);
+    fixture::prepare(w, kText);
+    w->CheckBox4->setChecked(false);
+    w->TextField2->setText("one");
+    w->TextField3->setText("ONE");
+    w->CheckBox1->setChecked(true);
+    QGuiApplication::clipboard()->setText("pasted");
+    QObject alive;
+    if (meanwhile)
+        QTimer::singleShot(1, &alive, meanwhile);
+    if (command == "paste") {
+        w->BevelButton1->click();
+    } else if (command == "Replace") {
+        w->BevelButton2->click();
+    } else if (command == "Delete All Tags") {
+        w->BevelButton4->click();
+    } else if (command == "relabel") {
+        w->ComboBox2->setCurrentIndex(94);
+    } else if (command == "open") {
+        w->handleMenu("FileOpen", 0);
+    } else if (command == "drop") {
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(file)});
+        sendDrop(w->TextArea1->viewport(), &dropped);
+    }
+    return {w->TextArea1->bytes(), w->Label2->text()};
+}
+
+void TestBusyRule::nothingRunsBesideAWaitingCommand_data() {
+    QTest::addColumn<QString>("command");  // the first, which waits
+    QTest::addColumn<QString>("other");    // pressed while it waits
+    const QStringList commands{"paste", "Replace", "Delete All Tags", "relabel", "open", "drop"};
+    // The action buttons, Copy and paste; the File menu's commands; a drop.
+    const QStringList others{"PushButton4",   "PushButton3",    "BevelButton2", "BevelButton4", "BevelButton9",
+                             "BevelButton3",  "BevelButton1",   "PushButton5",  "PushButton2",  "menu:FileOpen",
+                             "menu:FileSave", "menu:FileClose", "drop"};
+    for (const QString& command : commands)
+        for (const QString& other : others)
+            QTest::addRow("%s, then %s", qPrintable(command), qPrintable(other)) << command << other;
+}
+
+void TestBusyRule::nothingRunsBesideAWaitingCommand() {
+    QFETCH(QString, command);
+    QFETCH(QString, other);
+    MsgBoxCapture boxes;
+    FileDialogAnswer dialogs(file);
+    if (!alone.contains(command))
+        alone.insert(command, run(command));
+    QVERIFY(boxes.texts.isEmpty());
+    const int dialogsBefore = dialogs.shown;
+
+    bool pressedWhileWaiting = false;
+    bool prompted = false;
+    QObject alive;
+    const Outcome outcome = run(command, [&] {
+        pressedWhileWaiting = platform::waiting();
+        // A close that got through would ask, and wait for an answer.
+        QTimer::singleShot(500, &alive, [&] {
+            if (auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget())) {
+                prompted = true;
+                prompt->PushButton2->click();  // "Cancel"
+            }
+        });
+        if (other.startsWith("menu:")) {
+            pressMenuItem(other.mid(5));
+        } else if (other == "drop") {
+            QMimeData dropped;
+            dropped.setText("dropped");
+            QVERIFY(!sendDrop(w->TextArea1->viewport(), &dropped));
+        } else {
+            auto* button = w->findChild<QAbstractButton*>(other);
+            QVERIFY(button);
+            pressAccessibly(button);
+        }
+    });
+    QVERIFY(pressedWhileWaiting);
+    QVERIFY(!prompted);
+    QCOMPARE(outcome, alone.value(command));
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(dialogs.shown - dialogsBefore, command == "open" ? 1 : 0);  // the open's own
+    QVERIFY(w->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!Module1::trdID);  // no rewrite started
+    QVERIFY(!Module1::rrn);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("pasted"));  // nothing copied
+    QCOMPARE(fixture::windowState(*w), fixture::kEditing);
+}
+
+// Real input, as the X server hands it over from a keyboard and a mouse
+// (XTest), while Delete All Tags waits: the wait cursor shows, and keys
+// typed and a click on the greyed-out "Clear" change nothing, then or once
+// the command is done.
+void TestBusyRule::realInputDuringAWait() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("real input is the X server's: run on X11");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xdotool.isEmpty())
+        QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
+    editor::TextArea::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = slowMaking; });
+    if (!alone.contains("Delete All Tags"))
+        alone.insert("Delete All Tags", run("Delete All Tags"));
+    fixture::prepare(w, kText);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->TextArea1->setFocus();
+    const QPoint clear = w->BevelButton9->mapToGlobal(w->BevelButton9->rect().center());
+    bool sent = false;
+    bool waitCursor = false;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        QVERIFY(platform::waiting());
+        QVERIFY(!w->BevelButton9->isEnabled());
+        waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        sent = QProcess::execute(xdotool, {"type", "--delay", "1", "xyz"}) == 0 &&
+               QProcess::execute(xdotool, {"mousemove", "--sync", QString::number(clear.x()),
+                                           QString::number(clear.y()), "click", "1"}) == 0;
+    });
+    w->BevelButton4->click();
+    QVERIFY(sent);
+    QTest::qWait(300);  // anything the X server still held for the window has come
+    QCOMPARE((Outcome{w->TextArea1->bytes(), w->Label2->text()}), alone.value("Delete All Tags"));
+    QVERIFY(w->BevelButton9->isEnabled());
+    QVERIFY(waitCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+VELORIN_GUI_TEST_MAIN(TestBusyRule)
+#include "tst_busy_rule.moc"
