@@ -115,11 +115,17 @@
 
 namespace {
 
-// Scintilla's messages, which the text area keeps to itself: the benchmark
-// places the caret and reads the selection through the area's Scintilla
-// base, as it can in sources from before the area had operations of its
-// own for them.
-QsciScintillaBase& scintillaOf(QsciScintillaBase& area) { return area; }
+// The text area's Scintilla view, to which the benchmark sends keys, the
+// mouse and Scintilla's messages (placing the caret, reading the
+// selection): the area itself in sources where it was one (up to 092bd3c;
+// see window.sh --before), else the view it holds.
+template <class Area>
+QsciScintillaBase& scintillaOf(Area& area) {
+    if constexpr (std::is_base_of_v<QsciScintillaBase, Area>)
+        return area;
+    else
+        return *area.template findChild<QsciScintillaBase*>();
+}
 
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kConvertingRow = 94;  // windows-latin1: read through a converter
@@ -274,7 +280,7 @@ public:
                        const std::function<void(const std::function<void()>& start)>& act,
                        const std::function<bool()>& done, QWidget* painted = nullptr, Shows shows = Shows::Something) {
         Result r{name};
-        PaintCounter paints(painted ? painted : m_w->TextArea1->viewport());
+        PaintCounter paints(painted ? painted : scintillaOf(*m_w->TextArea1).viewport());
         // Only a paint after the text's last change shows the result: a text
         // made while the window answers is swapped in after paints of the
         // old one.
@@ -598,7 +604,7 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         // clearing an export does, taken back, and pasted over itself; then
         // the window's Copy.
         b.setText(read());
-        auto* area = w->TextArea1;
+        QsciScintillaBase* area = &scintillaOf(*w->TextArea1);
         area->setFocus();
         const struct {
             const char* name;
@@ -639,7 +645,7 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
             return named((std::string(byWords ? "drag by words " : "drag ") + what).c_str());
         };
         b.setText(read());
-        auto* area = w->TextArea1;
+        QsciScintillaBase* area = &scintillaOf(*w->TextArea1);
         QWidget* view = area->viewport();
         area->setFocus();
         const auto mouse = [view](QEvent::Type type, QPoint at) {
@@ -690,7 +696,7 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         // scrolling (the caret put there), Ctrl+Home. The end comes first:
         // where a text that just came in leaves the caret, with the lines
         // before it still being wrapped.
-        auto* area = w->TextArea1;
+        QsciScintillaBase* area = &scintillaOf(*w->TextArea1);
         const struct {
             const char* where;
             std::function<void()> go;
@@ -877,7 +883,7 @@ int main(int argc, char* argv[]) {
         settle(500);
         if (!QAccessible::isActive())
             std::fprintf(stderr, "warning: the accessibility bridge is not active\n");
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w->TextArea1))
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&scintillaOf(*w->TextArea1)))
             if (QAccessibleTextInterface* text = iface->textInterface())
                 Q_UNUSED(text->cursorPosition());
     }

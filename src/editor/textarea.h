@@ -1,11 +1,11 @@
 #pragma once
 // The editor: the multi-line text area that holds a document as bytes
 // labelled with a text encoding (a row of the encodings list), and the one
-// way the windows reach that text. To the toolkit it is a QScintilla widget
-// (focus, keys, mouse and accessibility are a text widget's); its text is
-// the area's alone: Scintilla's messages and QScintilla's own ways of
-// changing the text or the document are closed on a TextArea, and nothing
-// outside src/editor/ sends them.
+// way the windows reach that text. To the toolkit it is a widget holding
+// a text view (TextView, editor/textarea_view.h, which the windows never
+// include): it takes the focus, keys, the mouse and drops through the
+// view, and assistive technology reads the view as the area's text, under
+// the area's accessible name.
 //
 // What it guarantees:
 // - The bytes are the document: what is saved and what its size counts. A
@@ -13,90 +13,42 @@
 //   the edit does not touch is kept exactly, line ends (CR, LF, CR LF) and
 //   bytes not valid in the label included; undo and redo put back the
 //   bytes an edit removed or inserted, not its shown text encoded again.
-// - Positions the windows give and get are byte offsets of the document
-//   (the selection, the caret, marks), whatever the label shows for them.
+// - Positions the windows give are byte offsets of the document (the
+//   selection, the caret, marks), whatever the label shows for them.
 // - The label only says how the bytes read: relabelling changes what is
 //   shown, never the bytes. What the area shows is always what its bytes
 //   read as in the label: text typed, put in by an input method, pasted or
 //   dropped is first written in the label's encoding, and a character the
 //   label has no bytes for goes in and shows as the substitute its bytes
 //   now hold.
+// - Nothing reads the text off the user-interface thread while it can
+//   change: such work is lent the text (readAside(), TextRewrite), and
+//   while it is out the area takes no change.
+// - A line of megabytes stays editable: it is shown in display lines of a
+//   few kilobytes, which stand for no bytes (text/display_breaks.h).
 //
-// Its operations:
+// Its operations, each documented below:
 // - the document: bytes(), byteLength(), label(), copyOfAll();
 //   TextChange() when it changed, by the user or the program;
-// - work on the text off the user-interface thread: readAside(), and a
-//   Loan of the text for work that outlives the call (lend());
-// - whole-text changes: setBytes(), setLabel(), appendBytes(),
-//   appendInPieces(), appendText(), and a text filled by the caller off the
-//   user-interface thread: orderLoading(), showLoaded();
-// - in bytes: selectBytes(), selectedBytes(), placeCaret(), showEnd(),
-//   colourBytes(), colourAt();
-// - the Edit commands: undo(), redo(), cut(), copy(), paste(),
-//   removeSelectedText(), selectAll();
-// - make(), the maker a design table's text area row names.
-// The shown side (shownPosition(), byteOffset(), shownText(), insertText())
-// works in positions of the shown UTF-8, for what looks at what is shown.
-//
-// How it keeps them: what needs no window (the bytes, their label, the map
-// and display breaks, the history) is the area's model, TextModel
-// (editor/core/); the area shows the text and turns Scintilla's notices
-// into the model's calls. For UTF-8 labels Scintilla's own buffer holds the
-// bytes, which the model reads in place, so an edit costs no copy of the
-// text however large it is. For other labels the model keeps the source
-// bytes beside the shown UTF-8 and the map between the two (MappedText),
-// and patches both on each edit. The map keeps one entry per run of
-// characters of equal widths (ASCII, most of a bookmark file, is one such
-// run), so it stays small and an edit stays quick in a large text.
-//
-// A line longer than text::BreakRule's limit is shown in display lines of a
-// few kilobytes (text/display_breaks.h): Scintilla lays out a whole line for
-// every change in it, seconds a key in a line of megabytes. The breaks stand
-// for no bytes, so such a text is kept as source bytes and map whatever its
-// label; saving, copying, the byte count, the operations, search offsets,
-// undo and what a reader gets never see a break. The area places breaks in
-// whole-text changes and, after a user's edit, around what it touched, as an
-// action of its own that undo and redo take together with the edit.
-//
-// Every whole-text change comes in one way (textarea_swap.cpp): a Scintilla
-// document of its own, made and filled off the user-interface thread while
-// the window answers, then swapped in for the shown one, with Scintilla's
-// modification notices held back: QScintilla would otherwise copy the text
-// and convert it to UTF-16 for its accessibility notices on every change,
-// whether anyone listens or not. A user's edits (keys, input methods, the
-// Edit commands, drops) are followed from the notices Scintilla sends
-// before each change for the same reason, and TextChange comes once the
-// edit is done. While assistive technology
-// listens, the area tells it of each change itself and answers its queries
-// through TextAreaAccessible, which finds offsets without counting from the
-// start of the text.
-//
-// What it takes from QScintilla beyond its documented interface is named,
-// and checked, in tests/editor/tst_qscintilla_contract.cpp.
+// - whole-text changes: setBytes(), setLabel(), appendBytes(), appendText(),
+//   appendCharacters(), appendFile();
+// - work on the text off the user-interface thread: readAside(), and
+//   TextRewrite (editor/text_rewrite.h) for work that outlives a command;
+// - in bytes: selectBytes(), placeCaret(), showEnd(), colourBytes();
+// - the Edit menu's commands: perform();
+// - setReadOnly(), and make(), the maker a design table's text area row
+//   names.
 
-#include "editor/core/history.h"
-#include "editor/core/text_model.h"
-#include "editor/scintilla_buffer.h"
-#include "editor/textarea_loading.h"
-#include "editor/textarea_mouse.h"
-#include "editor/textarea_moves.h"
-#include "editor/textarea_units.h"
-#include "editor/textarea_wrapping.h"
-#include "text/encodings.h"
+#include "platform/controls/edit_commands.h"
 
-#include <Qsci/qsciscintilla.h>
-
-#include <QAccessible>
 #include <QByteArray>
 #include <QColor>
-#include <QPointer>
-#include <QStringView>
+#include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+
+class QMimeData;
+class TextAreaTesting;
 
 namespace platform {
 struct DesignRow;
@@ -104,35 +56,8 @@ struct DesignRow;
 
 namespace editor {
 
-struct MadeText;
-
-// While a user's edit is handled: whether it changed the text, its
-// insertion not yet followed, and what it did. Declared outside the class,
-// as Clang cannot default-construct a nested class with member initialisers
-// while the enclosing class is still being defined.
-struct KeyEdits {
-    struct Insert {
-        qint64 position = 0;
-        qint64 length = 0;
-        int type = 0;  // Scintilla's modification flags
-    };
-    bool changed = false;
-    Insert insert;
-    // The shown range the user's own insertions and removals touched, in the
-    // text as it is now; from < 0 where there were none.
-    qint64 from = -1;
-    qint64 to = -1;
-    bool undone = false;
-    bool undoneOnlyBreaks = true;  // every step undone placed display breaks
-    bool redone = false;
-    // Scintilla undid or redid one of the program's appends, which the area
-    // takes back or puts back itself once Scintilla is done: SC_PERFORMED_UNDO
-    // or SC_PERFORMED_REDO, else 0.
-    int append = 0;
-
-    void inserted(qint64 position, qint64 length);
-    void removed(qint64 position, qint64 length);
-};
+class TextView;
+class TextRewrite;
 
 // A stretch of the document's bytes: `length` bytes from `offset`.
 struct ByteRange {
@@ -140,7 +65,7 @@ struct ByteRange {
     qint64 length = 0;
 };
 
-class TextArea : public QsciScintilla, private QAccessible::ActivationObserver {
+class TextArea : public QWidget {
     Q_OBJECT
 public:
     explicit TextArea(QWidget* parent = nullptr);
@@ -150,10 +75,10 @@ public:
     // it lacks the focus if the row says so.
     static QWidget* make(const platform::DesignRow& row, QWidget* parent);
 
-    // The document.
+    // The document: its bytes (a copy), their number and their label.
     QByteArray bytes() const;
     qint64 byteLength() const;
-    int label() const { return m_model.label(); }
+    int label() const;
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its
@@ -161,16 +86,19 @@ public:
     QMimeData* copyOfAll() const;
 
     // Whole-text changes. Each makes its new text off the user-interface
-    // thread and returns once it is shown (textarea_swap.cpp); meanwhile the
-    // window answers and the user's input is refused. An append keeps the
-    // old text readable meanwhile. A replacement lets the old text go first
-    // (the old document, the new bytes and the new document held at once
-    // were 4.5 times the text): until the new one is in, the area reads
-    // empty and tells assistive technology it is busy (its accessible
+    // thread and returns once it is shown; meanwhile the window answers and
+    // the user's input is refused (platform::runWhileAnswering). An append
+    // keeps the old text readable meanwhile. A replacement lets the old text
+    // go first (the old document, the new bytes and the new document held
+    // at once were 4.5 times the text): until the new one is in, the area
+    // reads empty and tells assistive technology it is busy (its accessible
     // state), and its pixels stay as they were. One that fails for want of
     // memory throws std::bad_alloc and leaves the text as it was, or, where
     // it failed after the old text went, empty (the area's own bytes under
-    // another label are shown again under the old one).
+    // another label are shown again under the old one). Asked while the
+    // text is lent, each throws std::logic_error: a caller's fault, which
+    // the windows' busy rule keeps from happening.
+    //
     // Replaces the document by bytes labelled with an encodings row; bytes
     // given over are given up as they go in.
     void setBytes(const QByteArray& bytes, int row);
@@ -179,77 +107,27 @@ public:
     void setLabel(int row);
     // Appends bytes that are in the current label's encoding.
     void appendBytes(const QByteArray& bytes);
-    // The same for bytes `fill` hands on in pieces, after telling their
-    // size (room); it returns whether it handed on all of them. `fill` runs
-    // off the user-interface thread, and a second time where the text needs
-    // display breaks. A UTF-8 text takes them as they come, so that they are
-    // never held twice; when `fill` fails, nothing is appended and false
-    // comes back.
-    using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
-    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
     // Appends characters given as UTF-8 (read as text::fromUtf8 reads it)
-    // so, through the whole-text path.
+    // in the label's encoding, as typing writes them.
     void appendText(QByteArray utf8);
     // The same for characters held as such (a paste's from the program's
-    // own controls).
+    // own controls); in UTF-8 they are written in pieces as they go in.
     void appendCharacters(const QString& characters);
-    // Whether a new text could be shown as loaded: the label shows its
-    // bytes as they are (UTF-8), and the text has no line too long to show
-    // whole (a new one would most likely have it too).
-    bool showsLoaded() const { return m_model.showsLoaded(); }
-    // A whole new text of about `size` bytes to be made and filled off this
-    // thread (LoadingOrder::make); nullopt unless showsLoaded().
-    std::optional<LoadingOrder> orderLoading(qint64 size) const;
-    // Replaces the document by the loaded text, as setBytes would under the
-    // area's label; false, with nothing changed, when it cannot be shown as
-    // loaded (LoadingText::append refused a part).
-    bool showLoaded(LoadingText&& loaded);
+    // Appends a file's bytes, read as they come (text::readDocument's
+    // rules: regular files only). False, with nothing appended, where the
+    // file cannot be read.
+    bool appendFile(const QString& path);
 
-    // The text lent to work that reads it off the user-interface thread.
-    // While a loan is out the area takes no change: a user's edit is
-    // refused, and a whole-text change throws std::logic_error (a caller's
-    // fault: the windows' busy rule keeps their commands from asking), so
-    // the bytes a loan gives stay as they are until the last loan is
-    // returned, which it is as it is destroyed, on the user-interface
-    // thread. A swap never frees them under the work that reads them.
-    class Loan {
-    public:
-        Loan(Loan&& other) noexcept;
-        Loan& operator=(Loan&& other) = delete;
-        ~Loan();
-        // The document's bytes, read where the area keeps them.
-        const QByteArray& bytes() const { return m_bytes; }
-        int label() const { return m_label; }
-
-    private:
-        friend class TextArea;
-        explicit Loan(TextArea& area);
-        QPointer<TextArea> m_area;
-        QByteArray m_bytes;
-        int m_label = 0;
-    };
-    Loan lend();
-    // Whether a loan is out.
-    bool isLent() const { return m_lent > 0; }
-
-    // Runs `work` on the text, lent to it, on a thread of its own and
-    // returns once it is done, its failure thrown here: the window answers
-    // meanwhile, the user's input is refused, and the text does not change.
+    // Runs `work` on the document's bytes, lent to it, on a thread of its
+    // own and returns once it is done, its failure thrown here: the window
+    // answers meanwhile, the user's input is refused, and the text does not
+    // change. The bytes are valid only during the call.
     void readAside(const std::function<void(const QByteArray& bytes)>& work);
 
-    // Room made beyond a whole new text: typing, and small pastes, after it.
-    static constexpr qint64 kRoomToSpare = qint64{64} << 10;
-    // Tests act out a new text whose making takes long: run on the making
-    // thread before it begins.
-    using Pause = void (*)();
-    static inline Pause makingPause = nullptr;
-
-    // The selection, the caret and marks, in bytes of the document
-    // (textarea_bytes.cpp). Selects `length` bytes from `offset`, the caret
-    // at their end and in view (length 0: the caret stands there).
+    // The selection, the caret and marks, in bytes of the document. Selects
+    // `length` bytes from `offset`, the caret at their end and in view
+    // (length 0: the caret stands there).
     void selectBytes(ByteRange range);
-    ByteRange selectedBytes() const;
     // The caret at a byte offset, nothing selected, in view.
     void placeCaret(qint64 byteOffset);
     // Puts the caret at the end and keeps it in view while the lines there
@@ -258,268 +136,27 @@ public:
     // Colours bytes: black is the text's own colour, any other colour a
     // mark laid over it.
     void colourBytes(ByteRange range, const QColor& colour);
-    QColor colourAt(qint64 byteOffset) const;
 
-    // Edit commands, followed as a user's edits are. A copy of one plain
-    // selection is the area's own: Scintilla copies a selection twice over
-    // and measures it once more before toMimeData() sees it, 0.3 s for the
-    // whole 100 MiB export.
-    void copy() override;
-    void cut() override;
-    void paste() override;
-    // Select All by key or menu. Scintilla offers every new selection to
-    // X11's primary selection, copying it twice on the way (0.3 s for the
-    // whole 100 MiB export, again at every Shift+arrow after); selections
-    // the area makes itself are offered with one copy.
-    void selectAll(bool select = true) override;
-    void undo() override;
-    void redo() override;
-    void removeSelectedText() override;
+    // An Edit menu command on the area's text or selection, followed as a
+    // user's edit is (Undo, Cut, Copy, Paste, Clear, Select All). A read-only
+    // area changes nothing.
+    void perform(platform::EditCommand command);
 
-    // The shown side. A byte offset of the document as a position of the
-    // shown text, and back; an offset inside a character counts as the
-    // boundary after it.
-    qint64 shownPosition(qint64 byteOffset) const;
-    qint64 byteOffset(qint64 shownPosition) const;
-    // The shown text between two positions, display breaks left out.
-    QString shownText(qint64 from, qint64 to) const;
-    // Inserts characters at a shown position as typing does: written in the
-    // label's encoding, and shown as those bytes read.
-    void insertText(qint64 shownPosition, QStringView characters);
-
-    // Wrapping keeps the layouts of the rows in view only. QScintilla keeps
-    // one for every line once wrapped, six times the text in memory, and a
-    // line laid out from memory makes Scintilla think wrapping cheap: after
-    // an edit it re-wraps thousands of such lines in one go, and the first
-    // lines not laid out before in that go held the window for 0.4 s.
-    void setWrapMode(WrapMode mode) override;
+    void setReadOnly(bool readOnly);
 
 signals:
     // The document changed, by the user or by the program.
     void TextChange();
 
 protected:
-    bool event(QEvent* event) override;
+    // The area's font and palette are its view's.
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // An area made to hide its selection while another control has the focus
-    // looks unselected then; the selection itself is kept.
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    // A plain drag, a Shift+click and a drag by words or lines from a double
-    // or triple click select as the area's own (MouseSelection).
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    // Scintilla's own paste, drop, copy and drag: the characters come in as
-    // the label writes them and go out with a leading U+FEFF kept.
-    QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
-    QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
 private:
-    friend class TextAreaAccessible;
+    friend class TextRewrite;
+    friend class ::TextAreaTesting;
 
-    // Scintilla's messages, and QScintilla's own ways of changing the text
-    // or the document, would go past what the area keeps beside Scintilla
-    // (the bytes, their map and display breaks, the history, the reader's
-    // units): on a TextArea they are the area's alone.
-    using QsciScintilla::append;
-    using QsciScintilla::clear;
-    using QsciScintilla::convertEols;
-    using QsciScintilla::document;
-    using QsciScintilla::indent;
-    using QsciScintilla::insert;
-    using QsciScintilla::insertAt;
-    using QsciScintilla::read;
-    using QsciScintilla::replace;
-    using QsciScintilla::replaceSelectedText;
-    using QsciScintilla::setDocument;
-    using QsciScintilla::setIndentation;
-    using QsciScintilla::setLexer;
-    using QsciScintilla::setText;
-    using QsciScintilla::setUtf8;
-    using QsciScintilla::unindent;
-    using QsciScintillaBase::SendScintilla;
-    using QsciScintillaBase::SendScintillaPtrResult;
-
-    void accessibilityActiveChanged(bool active) override;
-    // For assistive technology (TextAreaAccessible): a shown position as an
-    // offset in UTF-16 code units of the shown text, and back; shown text
-    // replaced as a user's edit does.
-    qint64 accessibleOffset(qint64 shownPosition) const;
-    qint64 shownAtAccessibleOffset(qint64 offset) const;
-    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
-    // One selection from anchor to caret in the shown text, as Scintilla's
-    // SCI_SETSEL makes it (the caret scrolled into view if asked).
-    void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
-    // The shown text where Scintilla keeps it, valid until it next changes.
-    QByteArray shownInPlace() const { return m_buffer.whole(); }
-    const char* shownPointer(qint64 from, qint64 length) const { return m_buffer.range(from, length); }
-    // The bytes where the area keeps them, valid until the document next
-    // changes.
-    QByteArray bytesInPlace() const;
-    // textarea_swap.cpp: the one way a whole new text comes in.
-    // A whole-text change asked for while the text is lent.
-    void refuseWhileLent() const;
-    // Runs `work`, which reads the shown text or the bytes, off this thread,
-    // the text lent to it (readAside()).
-    void whileLent(const std::function<void()>& work);
-    // A loan returned; the last one lets a postponed showBytesAgain() run.
-    void loanReturned();
-    // Marks the area busy for assistive technology while its text is
-    // replaced (or not), and tells a listening reader.
-    void setReplacing(bool replacing);
-    // Whether the bytes lie in the shown text where Scintilla keeps it.
-    bool inShownText(const QByteArray& bytes) const;
-    // Runs `making` off this thread, the window answering meanwhile, and
-    // gives back what it made; the area takes no edit and no drop until then.
-    MadeText makeNew(const std::function<MadeText(const LoadingOrder&)>& making);
-    // Swaps a made text in: in place of the shown text (under the label
-    // `row`) or after it.
-    void showMade(MadeText&& made, bool append, int row);
-    // Replaces the document by bytes; the area's own bytes under another
-    // label are a relabelling.
-    void replaceBy(QByteArray bytes, int row);
-    // The area's own bytes shown again under their label after a new text
-    // failed; left empty where they cannot be.
-    void showAgain(const QByteArray& bytes, int row);
-    // The area's own bytes shown anew under their label, made while the
-    // shown text stays: nothing changes where the new text cannot be made
-    // (std::bad_alloc).
-    void remakeFromBytes();
-    // The old text let go before a new one comes: an empty one in its place.
-    void letOldGo();
-    // The shown text an append's making copies, and what it continues.
-    struct Before;
-    Before beforeAppending();
-    // A text appended: `added` gives it (on the making thread, or here where
-    // the text is appended in place).
-    struct Added;
-    void appendAdded(const std::function<Added()>& added);
-    // The marks (colourBytes) as shown ranges, and laid again.
-    std::vector<std::pair<qint64, qint64>> markedRanges();
-    void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks);
-
-    // Appending in place, into the shown document: where a new document
-    // would lose the user's edits from the history, and to redo an undone
-    // append. Shows UTF-8 after the shown text; `follow` makes the area's
-    // bytes follow, before a reader is told.
-    void appendInPlace(const QByteArray& utf8, const std::function<void()>& follow);
-    // The same for a text `fill` gives in pieces: it tells the whole size
-    // first (`room`), then appends each piece. A room that cannot be had
-    // now is refused (std::bad_alloc) before anything changes.
-    void appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
-                       const std::function<void()>& follow);
-    // Puts the text in Scintilla for appendInPlace(); the bytes added.
-    qint64 load(const std::function<void(const Room&, const Append&)>& fill);
-    bool appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill);
-    // A new empty document, and one put in place of the area's own (the
-    // area's settings kept).
-    void* newDocument();
-    void adoptDocument(void* document);
-    // An empty text in a new document, the area's bookkeeping with it.
-    void startEmpty();
-    // Appends shown text standing for these bytes, in place, with display
-    // breaks where it makes a line too long.
-    void appendShown(const text::DisplayText& added, const QByteArray& source);
-    // Appends shown text in place as the program's append: Scintilla records
-    // only a marker for it, no copy (History).
-    void displayAppend(const QByteArray& utf8, const std::function<void()>& follow);
-    // Takes back or puts back an append Scintilla has just undone or redone.
-    void followAppendUndoOrRedo();
-    // The bytes of the shown text's last line, which an append continues.
-    qint64 lastLineLength();
-    // Removes the end of the shown text from a position on, as the program's
-    // own change: the bytes follow only in the reader's units.
-    void removeEnd(qint64 position);
-    // Runs a key Scintilla would wrap the whole text for (wrapsAllFirst) on
-    // the text unwrapped, where only the rows in view are wrapped: it then
-    // keeps the line at the top where it was, and the caret in view.
-    void unwrappedFor(const std::function<void()>& command);
-    // After the caret was placed: it stays in view while the rows around it
-    // are wrapped.
-    void keepCaretInView();
-    // The line end the document writes (its EOL mode).
-    QByteArray lineEnd() const;
-    // A press whose drag the area takes: Scintilla is handed its release.
-    void letScintillaGo(const QMouseEvent& press);
-    // One selection that is neither a rectangle nor empty.
-    bool onePlainSelection() const;
-    // A copy of shown text, or of the one plain selection, for the
-    // clipboard or X11's primary selection.
-    QMimeData* mimeOfShown(qint64 from, qint64 length) const;
-    QMimeData* mimeOfSelection() const;
-    // One selection from anchor to caret, told as Scintilla tells its own,
-    // and not offered to X11's primary selection; the primary selection
-    // taken for the selection as it will be, its text made if asked for;
-    // and the offer of one selection's text.
-    void placeSelection(qint64 anchor, qint64 caret);
-    void claimSelection();
-    void offerSelection(qint64 anchor, qint64 caret);
-
-    // textarea_edits.cpp: following edits of the shown text.
-    void onModified(int position, int type, const char* text, int length);
-    void followModification(int position, int type, const char* text, int length);
-    // An edit the source bytes could not follow (out of memory, a converter
-    // failure): the area goes back to showing its bytes, once Scintilla is
-    // done with the edit (showBytesAgain()), and the failure is told.
-    void editNotFollowed();
-    // Shows the bytes again after an edit that was not followed, then tells
-    // the failure in the box of the area's TextChange. Waits while the text
-    // is lent: run once the last loan is returned. Where there is no room to
-    // show them, the bytes stay as they are and edits are not followed
-    // until they are shown: tried again, and told again, at the next edit.
-    void showBytesAgain();
-    // Make the model follow an insertion or removal of shown text, and note
-    // on a user's edit what it touched and what it undid or redid.
-    void followInsert(qint64 position, qint64 length, int type, const char* shownText);
-    void followRemove(qint64 position, qint64 length, int type);
-    void noteTurn(TextModel::Turn turn, const History::Step* step);
-    void followKeyInsert();
-    // Runs a user's edit with Scintilla's notices after each change held
-    // back; TextChange comes once, at the end, if the text changed. Undo and
-    // redo take an edit and the breaks placed after it together.
-    void userEdit(const std::function<void()>& edit, bool placeBreaks = true);
-    void afterUserEdit(bool placeBreaks);
-    // Places display breaks in the display lines around a user's edit.
-    void placeBreaksAround(qint64 from, qint64 to);
-    // Backspace and Delete next to a break take the character beyond it too,
-    // as they would at the end of a wrapped row.
-    void reachOverBreak(const QKeyEvent& key);
-    // What Scintilla copies (the selection, or the lines it is on) without
-    // the display breaks in it.
-    QByteArray copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const;
-
-    void tellAccessibleInserted(qint64 position, qint64 length);
-    void tellAccessibleRemoving(qint64 position, qint64 length);
-    void tellAccessibleCaret();
-
-    ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
-    // The bytes, their label, the map and display breaks, the history.
-    TextModel m_model{m_buffer};
-    bool m_loading = false;                // the program itself is replacing the shown text
-    int m_lent = 0;                        // loans out: the text is read off the user-interface thread
-    bool m_replacing = false;              // the old text has gone, the new one is being made
-    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
-    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
-    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
-    bool m_placingBreaks = false;          // the area inserts or removes display breaks
-    std::optional<KeyEdits> m_key;
-    int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
-    ShownUnits m_units{*this};  // the shown text in a reader's units
-    CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
-    MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
-                           [this] { claimSelection(); },
-                           [this](long anchor, long caret) { offerSelection(anchor, caret); }};
-    IdleWrapping m_wrapping{*this};
-    qint64 m_caretOffsetTold = -1;
-    bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
-    bool m_hideSelection = false;  // the selection shows only while the area has the focus
+    TextView* m_view;  // a child, gone with the area
 };
 
 }  // namespace editor

@@ -1,6 +1,6 @@
 #include "editor/textarea_accessible.h"
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 
 #include <QFontMetrics>
 
@@ -18,9 +18,9 @@ long send(Sci* area, unsigned int message, qint64 w = 0, qint64 l = 0) {
 
 }  // namespace
 
-TextAreaAccessible::TextAreaAccessible(TextArea* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
+TextAreaAccessible::TextAreaAccessible(TextView* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
 
-TextArea* TextAreaAccessible::area() const { return static_cast<TextArea*>(widget()); }
+TextView* TextAreaAccessible::area() const { return static_cast<TextView*>(widget()); }
 
 void* TextAreaAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
@@ -70,7 +70,16 @@ void TextAreaAccessible::setCursorPosition(int position) {
     send(area(), Sci::SCI_GOTOPOS, area()->shownAtAccessibleOffset(position));
 }
 
-QString TextAreaAccessible::text(QAccessible::Text t) const { return QAccessibleWidget::text(t); }
+QString TextAreaAccessible::text(QAccessible::Text t) const {
+    // The text area's name and description are its view's.
+    if (QWidget* textArea = area()->parentWidget();
+        textArea && (t == QAccessible::Name || t == QAccessible::Description)) {
+        const QString told = t == QAccessible::Name ? textArea->accessibleName() : textArea->accessibleDescription();
+        if (!told.isEmpty())
+            return told;
+    }
+    return QAccessibleWidget::text(t);
+}
 
 QString TextAreaAccessible::text(int startOffset, int endOffset) const {
     return area()->shownText(area()->shownAtAccessibleOffset(startOffset), area()->shownAtAccessibleOffset(endOffset));
@@ -113,7 +122,7 @@ namespace {
 
 // The shown range of the text unit around a position, or an empty range
 // where there is none.
-std::pair<qint64, qint64> unitAt(TextArea* area, qint64 position, QAccessible::TextBoundaryType type) {
+std::pair<qint64, qint64> unitAt(TextView* area, qint64 position, QAccessible::TextBoundaryType type) {
     const qint64 length = send(area, Sci::SCI_GETLENGTH);
     switch (type) {
     case QAccessible::CharBoundary:

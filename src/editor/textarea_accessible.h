@@ -14,13 +14,13 @@
 
 namespace editor {
 
-class TextArea;
+class TextView;
 
 class TextAreaAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
 public:
-    explicit TextAreaAccessible(TextArea* area);
+    explicit TextAreaAccessible(TextView* area);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     // Busy while the area's text is being replaced: its old text has gone,
@@ -55,7 +55,7 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    TextArea* area() const;
+    TextView* area() const;
 };
 
 }  // namespace editor

@@ -1,7 +1,7 @@
 // The text area's selection, caret and marks, given and told in bytes of
 // the document: what the windows select, find and colour by.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 
 namespace editor {
 
@@ -12,23 +12,23 @@ constexpr int kColourIndicator = QsciScintillaBase::INDIC_CONTAINER;
 
 }  // namespace
 
-void TextArea::selectBytes(ByteRange range) {
+void TextView::selectBytes(ByteRange range) {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(shownPosition(range.offset)),
                   long(shownPosition(range.offset + range.length)));
 }
 
-ByteRange TextArea::selectedBytes() const {
-    auto* self = const_cast<TextArea*>(this);
+ByteRange TextView::selectedBytes() const {
+    auto* self = const_cast<TextView*>(this);
     const qint64 start = byteOffset(self->SendScintilla(SCI_GETSELECTIONSTART));
     const qint64 end = byteOffset(self->SendScintilla(SCI_GETSELECTIONEND));
     return {start, end - start};
 }
 
-void TextArea::placeCaret(qint64 byteOffset) {
+void TextView::placeCaret(qint64 byteOffset) {
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteOffset)));
 }
 
-void TextArea::colourBytes(ByteRange range, const QColor& colour) {
+void TextView::colourBytes(ByteRange range, const QColor& colour) {
     const qint64 from = shownPosition(range.offset);
     const qint64 length = shownPosition(range.offset + range.length) - from;
     SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kColourIndicator));
@@ -41,7 +41,7 @@ void TextArea::colourBytes(ByteRange range, const QColor& colour) {
     SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(length));
 }
 
-std::vector<std::pair<qint64, qint64>> TextArea::markedRanges() {
+std::vector<std::pair<qint64, qint64>> TextView::markedRanges() {
     std::vector<std::pair<qint64, qint64>> marks;
     const qint64 length = SendScintilla(SCI_GETLENGTH);
     for (qint64 at = 0; at < length;) {
@@ -55,14 +55,14 @@ std::vector<std::pair<qint64, qint64>> TextArea::markedRanges() {
     return marks;
 }
 
-void TextArea::restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks) {
+void TextView::restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks) {
     SendScintilla(SCI_SETINDICATORCURRENT, static_cast<unsigned long>(kColourIndicator));
     for (const auto& [from, to] : marks)
         SendScintilla(SCI_INDICATORFILLRANGE, static_cast<unsigned long>(from), long(to - from));
 }
 
-QColor TextArea::colourAt(qint64 byteOffset) const {
-    auto* self = const_cast<TextArea*>(this);
+QColor TextView::colourAt(qint64 byteOffset) const {
+    auto* self = const_cast<TextView*>(this);
     const qint64 position = shownPosition(byteOffset);
     if (!self->SendScintilla(SCI_INDICATORVALUEAT, static_cast<unsigned long>(kColourIndicator), long(position)))
         return Qt::black;

@@ -4,7 +4,7 @@
 
 #include "base/parallel.h"
 #include "editor/quiet_notices.h"
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "platform/guards.h"
 
 #include <QKeyEvent>
@@ -38,7 +38,7 @@ void KeyEdits::removed(qint64 position, qint64 length) {
     to = to < 0 ? position : std::max(moved(to), position);
 }
 
-void TextArea::onModified(int position, int type, const char* text, int length) {
+void TextView::onModified(int position, int type, const char* text, int length) {
     if (m_loading)
         return;
     if (m_editFailed) {
@@ -54,7 +54,7 @@ void TextArea::onModified(int position, int type, const char* text, int length) 
     }
 }
 
-void TextArea::editNotFollowed() {
+void TextView::editNotFollowed() {
     // Nothing may go on into Scintilla, which is in the middle of the edit.
     // Once it is done, the area shows its bytes again, so that what is
     // shown is what would be saved, and the failure is told.
@@ -63,7 +63,7 @@ void TextArea::editNotFollowed() {
         this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
 }
 
-void TextArea::showBytesAgain() {
+void TextView::showBytesAgain() {
     if (isLent()) {
         // The work that reads the text, or makes a new one from it, goes
         // on undisturbed: the bytes are shown again once it is done.
@@ -82,7 +82,7 @@ void TextArea::showBytesAgain() {
     platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
 }
 
-void TextArea::followModification(int position, int type, const char* text, int length) {
+void TextView::followModification(int position, int type, const char* text, int length) {
     if (type & SC_MOD_INSERTTEXT) {
         followInsert(position, length, type, text);
         emit TextChange();
@@ -112,7 +112,7 @@ void TextArea::followModification(int position, int type, const char* text, int 
     }
 }
 
-void TextArea::followKeyInsert() {
+void TextView::followKeyInsert() {
     const auto [position, length, type] = std::exchange(m_key->insert, {});
     if (length == 0)
         return;
@@ -134,7 +134,7 @@ TextModel::Turn turnOf(int type) {
 
 }  // namespace
 
-void TextArea::noteTurn(TextModel::Turn turn, const History::Step* step) {
+void TextView::noteTurn(TextModel::Turn turn, const History::Step* step) {
     if (!m_key)
         return;
     if (turn == TextModel::Turn::Undo) {
@@ -145,21 +145,21 @@ void TextArea::noteTurn(TextModel::Turn turn, const History::Step* step) {
     }
 }
 
-void TextArea::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
+void TextView::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
     if (m_key)
         m_key->inserted(position, length);
     const TextModel::Turn turn = turnOf(type);
     noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks));
 }
 
-void TextArea::followRemove(qint64 position, qint64 length, int type) {
+void TextView::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
     const TextModel::Turn turn = turnOf(type);
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
-void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
+void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks) {
     // The text is lent to work that reads it, or a new text is being made
     // from it: it must not change meanwhile (textarea_swap.cpp).
     if (isLent())
@@ -195,7 +195,7 @@ void TextArea::userEdit(const std::function<void()>& edit, bool placeBreaks) {
         emit TextChange();
 }
 
-void TextArea::afterUserEdit(bool placeBreaks) {
+void TextView::afterUserEdit(bool placeBreaks) {
     if (m_key->undone) {
         // Breaks placed after an edit go with it.
         while (m_key->undone && m_key->undoneOnlyBreaks && SendScintilla(SCI_CANUNDO)) {
@@ -214,7 +214,7 @@ void TextArea::afterUserEdit(bool placeBreaks) {
     }
 }
 
-void TextArea::followAppendUndoOrRedo() {
+void TextView::followAppendUndoOrRedo() {
     const int how = std::exchange(m_key->append, 0);
     if (how == 0)
         return;
@@ -246,7 +246,7 @@ void TextArea::followAppendUndoOrRedo() {
     keepCaretInView();
 }
 
-void TextArea::placeBreaksAround(qint64 from, qint64 to) {
+void TextView::placeBreaksAround(qint64 from, qint64 to) {
     const auto lineOf = [this](qint64 position) {
         return static_cast<unsigned long>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
     };
@@ -305,7 +305,7 @@ void TextArea::placeBreaksAround(qint64 from, qint64 to) {
     followKeyInsert();
 }
 
-void TextArea::reachOverBreak(const QKeyEvent& key) {
+void TextView::reachOverBreak(const QKeyEvent& key) {
     if (!m_model.hasBreaks() || key.modifiers() != Qt::NoModifier)
         return;
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
@@ -320,8 +320,8 @@ void TextArea::reachOverBreak(const QKeyEvent& key) {
     }
 }
 
-QByteArray TextArea::copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const {
-    auto* self = const_cast<TextArea*>(this);
+QByteArray TextView::copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const {
+    auto* self = const_cast<TextView*>(this);
     const auto send = [self](unsigned int message, qint64 w = 0) {
         return qint64(self->SendScintilla(message, static_cast<unsigned long>(w)));
     };

@@ -1,11 +1,11 @@
 #pragma once
-// A whole new text for a TextArea, put into a Scintilla document of its own
+// A whole new text for a TextView, put into a Scintilla document of its own
 // off the user-interface thread (Scintilla's loader), so that showing it is
 // a swap of documents: the window is held only for as long as the swap
 // takes, not for copying the new text in and finding its lines. Every
-// whole-text change of the area comes in this way (TextArea::setBytes and
+// whole-text change of the area comes in this way (TextView::setBytes and
 // the appends, textarea_swap.cpp); the date rewrite fills one itself, as
-// its worker goes (TextArea::orderLoading, TextArea::showLoaded).
+// its worker goes (TextView::orderLoading, TextView::showLoaded).
 //
 // Ordered on the user-interface thread, made by LoadingOrder::make and
 // filled on any one thread at a time, shown on the user-interface thread.
@@ -47,7 +47,7 @@ public:
     qint64 length() const { return m_length; }
 
 private:
-    friend class TextArea;
+    friend class TextView;
     friend class LoadingOrder;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
     // The loaded Scintilla document, one reference handed to the caller;
@@ -84,7 +84,7 @@ public:
     std::optional<LoadingText> make(qint64 room) const;
 
 private:
-    friend class TextArea;
+    friend class TextView;
     explicit LoadingOrder(qint64 room = 0);
 
     std::unique_ptr<QsciScintillaBase> m_maker;

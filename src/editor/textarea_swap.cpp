@@ -35,7 +35,7 @@
 //   document would lose them, and the text is appended in place
 //   (appendInPlace), as an undone append is redone.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 
 #include "base/parallel.h"
 #include "base/room.h"
@@ -74,10 +74,10 @@ namespace {
 // Room for a new document of this many shown bytes, and for typing after
 // them; an eighth more for its index of line starts (lines of 75 bytes and
 // more: bookmark exports run 100-300).
-std::size_t roomWanted(qint64 size) { return std::size_t(size + TextArea::kRoomToSpare + size / 8); }
+std::size_t roomWanted(qint64 size) { return std::size_t(size + TextView::kRoomToSpare + size / 8); }
 
 LoadingText madeFor(const LoadingOrder& order, qint64 size) {
-    std::optional<LoadingText> text = order.make(size + TextArea::kRoomToSpare);
+    std::optional<LoadingText> text = order.make(size + TextView::kRoomToSpare);
     if (!text)
         throw std::bad_alloc();
     return *std::move(text);
@@ -135,14 +135,14 @@ MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
 }  // namespace
 
 // The shown text the making copies, where Scintilla keeps it.
-struct TextArea::Before {
+struct TextView::Before {
     QByteArray shown;  // in place, unchanged until the swap
     qint64 column = 0;
     bool asSource = true;
 };
 
 // A text added after the shown one, as the making gets it.
-struct TextArea::Added {
+struct TextView::Added {
     text::DisplayText shown;
     QByteArray source;
 };
@@ -178,36 +178,36 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
 
 }  // namespace
 
-void TextArea::refuseWhileLent() const {
+void TextView::refuseWhileLent() const {
     if (isLent())
         throw std::logic_error("the text area's text is lent");
 }
 
-TextArea::Loan::Loan(TextArea& area) : m_area(&area), m_bytes(area.bytesInPlace()), m_label(area.label()) {
+TextView::Loan::Loan(TextView& area) : m_area(&area), m_bytes(area.bytesInPlace()), m_label(area.label()) {
     ++area.m_lent;
 }
 
-TextArea::Loan::Loan(Loan&& other) noexcept
+TextView::Loan::Loan(Loan&& other) noexcept
     : m_area(std::exchange(other.m_area, nullptr)), m_bytes(std::move(other.m_bytes)), m_label(other.m_label) {}
 
-TextArea::Loan::~Loan() {
+TextView::Loan::~Loan() {
     if (m_area)
         m_area->loanReturned();
 }
 
-TextArea::Loan TextArea::lend() { return Loan(*this); }
+TextView::Loan TextView::lend() { return Loan(*this); }
 
-void TextArea::loanReturned() {
+void TextView::loanReturned() {
     if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
         return;
     QMetaObject::invokeMethod(
         this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
 }
 
-bool TextArea::inShownText(const QByteArray& bytes) const {
+bool TextView::inShownText(const QByteArray& bytes) const {
     if (bytes.isEmpty())
         return false;
-    auto* self = const_cast<TextArea*>(this);
+    auto* self = const_cast<TextView*>(this);
     // Either side of Scintilla's gap, read where they are: neither read
     // moves the gap.
     const qint64 length = self->SendScintilla(SCI_GETLENGTH);
@@ -218,7 +218,7 @@ bool TextArea::inShownText(const QByteArray& bytes) const {
     return within(shownPointer(0, gap), gap) || within(shownPointer(gap, length - gap), length - gap);
 }
 
-MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
+MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
     const LoadingOrder order;
     std::optional<MadeText> made;
     whileLent([&] {
@@ -229,26 +229,26 @@ MadeText TextArea::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
     return *std::move(made);
 }
 
-void TextArea::readAside(const std::function<void(const QByteArray& bytes)>& work) {
+void TextView::readAside(const std::function<void(const QByteArray& bytes)>& work) {
     refuseWhileLent();
     const Loan loan = lend();
     platform::runWhileAnswering(*this, [&] { work(loan.bytes()); });
 }
 
-void TextArea::whileLent(const std::function<void()>& work) {
+void TextView::whileLent(const std::function<void()>& work) {
     // The work reads what is shown, and only one new text comes at a time.
     refuseWhileLent();
     const Loan loan = lend();
     platform::runWhileAnswering(*this, work);
 }
 
-void TextArea::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }
+void TextView::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }
 
-void TextArea::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes), row); }
+void TextView::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes), row); }
 
-void TextArea::setLabel(int row) { replaceBy(bytesInPlace(), row); }
+void TextView::setLabel(int row) { replaceBy(bytesInPlace(), row); }
 
-void TextArea::replaceBy(QByteArray bytes, int row) {
+void TextView::replaceBy(QByteArray bytes, int row) {
     refuseWhileLent();
     // The area's own bytes under another label (a relabelling): kept apart
     // from the shown text first, and shown again as they were should the
@@ -290,7 +290,7 @@ void TextArea::replaceBy(QByteArray bytes, int row) {
     }
 }
 
-void TextArea::remakeFromBytes() {
+void TextView::remakeFromBytes() {
     refuseWhileLent();
     // Made beside the shown text, which goes only once the new one is in:
     // where there is no room for it, nothing changes.
@@ -303,7 +303,7 @@ void TextArea::remakeFromBytes() {
     showMade(std::move(made), false, row);
 }
 
-void TextArea::showAgain(const QByteArray& bytes, int row) {
+void TextView::showAgain(const QByteArray& bytes, int row) {
     try {
         MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, QByteArray(bytes), row); });
         showMade(std::move(made), false, row);
@@ -312,7 +312,7 @@ void TextArea::showAgain(const QByteArray& bytes, int row) {
     }
 }
 
-void TextArea::letOldGo() {
+void TextView::letOldGo() {
     // The old text as told to a reader goes with it, and the area is busy
     // until the new one is in.
     tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
@@ -321,7 +321,7 @@ void TextArea::letOldGo() {
     startEmpty();
 }
 
-void TextArea::setReplacing(bool replacing) {
+void TextView::setReplacing(bool replacing) {
     if (m_replacing == replacing)
         return;
     m_replacing = replacing;
@@ -333,14 +333,14 @@ void TextArea::setReplacing(bool replacing) {
     QAccessible::updateAccessibility(&changed);
 }
 
-std::optional<LoadingOrder> TextArea::orderLoading(qint64 size) const {
+std::optional<LoadingOrder> TextView::orderLoading(qint64 size) const {
     if (!showsLoaded())
         return std::nullopt;
     // Room for the text and for typing after it, as every new text has.
     return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
 }
 
-bool TextArea::showLoaded(LoadingText&& loaded) {
+bool TextView::showLoaded(LoadingText&& loaded) {
     refuseWhileLent();
     LoadingText taken = std::move(loaded);  // its document freed on return unless shown
     if (!taken.shownAsLoaded())
@@ -353,14 +353,14 @@ bool TextArea::showLoaded(LoadingText&& loaded) {
     return true;
 }
 
-void TextArea::appendBytes(const QByteArray& bytes) {
+void TextView::appendBytes(const QByteArray& bytes) {
     appendAdded([bytes = QByteArray(bytes), row = label()]() mutable {
         text::DisplayText shown = text::toDisplay(bytes, row);
         return Added{std::move(shown), std::exchange(bytes, {})};
     });
 }
 
-void TextArea::appendText(QByteArray utf8) {
+void TextView::appendText(QByteArray utf8) {
     appendAdded([this, utf8 = std::move(utf8)]() mutable {
         const QByteArray shown = m_model.shownForUtf8(std::exchange(utf8, {}));
         MappedPiece piece = m_model.pieceFor(shown);
@@ -404,7 +404,7 @@ constexpr qsizetype kCharactersAPiece = qsizetype{1} << 20;
 
 }  // namespace
 
-void TextArea::appendCharacters(const QString& characters) {
+void TextView::appendCharacters(const QString& characters) {
     // Other labels write characters through their converter, whole.
     if (!text::isUtf8Row(label())) {
         appendText(characters.toUtf8());
@@ -426,7 +426,7 @@ void TextArea::appendCharacters(const QString& characters) {
     });
 }
 
-void TextArea::appendAdded(const std::function<Added()>& added) {
+void TextView::appendAdded(const std::function<Added()>& added) {
     refuseWhileLent();
     if (!m_model.onlyAppendsDone()) {
         const Added text = added();
@@ -443,13 +443,13 @@ void TextArea::appendAdded(const std::function<Added()>& added) {
     showMade(std::move(made), true, label());
 }
 
-TextArea::Before TextArea::beforeAppending() {
+TextView::Before TextView::beforeAppending() {
     // In one piece, so that nothing the area reads meanwhile moves
     // Scintilla's gap under the making.
     return {shownInPlace(), lastLineLength(), m_model.shownAsSource()};
 }
 
-bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
     if (!m_model.onlyAppendsDone())
         return appendInPiecesInPlace(fill);
@@ -505,7 +505,7 @@ bool TextArea::appendInPieces(const std::function<bool(const Room&, const Append
     return true;
 }
 
-void TextArea::showMade(MadeText&& made, bool append, int row) {
+void TextView::showMade(MadeText&& made, bool append, int row) {
     const bool told = QAccessible::isActive();
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     const qint64 from = append ? oldLength : 0;

@@ -38,7 +38,7 @@ bool lgwdw::editFocused(const QString& itemName) {
     for (int index : {0, 1}) {
         if (edit->focus == EditField1(index)) {
             if (edit->command == platform::EditCommand::Copy)
-                platform::perform(edit->command, *EditField1(index));
+                EditField1(index)->perform(edit->command);
             return true;
         }
     }

@@ -1,46 +1,26 @@
 #include "mainwindow/date_rewrite_task.h"
 
-#include <QCoreApplication>
-#include <QScopeGuard>
+#include "text/encodings.h"
 
-#include <new>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 namespace window1 {
 
 DateRewriteTask::DateRewriteTask(Finished finished) : m_finished(std::move(finished)) {}
 
-DateRewriteTask::~DateRewriteTask() {
-    m_alive.request_stop();
-    cancel();           // stops and joins the worker
-    m_retired.clear();  // and any maker still making a document
-}
+DateRewriteTask::~DateRewriteTask() { cancel(); }
 
-void DateRewriteTask::start(editor::TextArea::Loan text, text::DateField field, const text::EncodingRow& encoding,
-                            std::optional<editor::LoadingOrder> loading) {
+void DateRewriteTask::start(editor::TextArea& area, text::DateField field) {
     cancel();
     m_field = field;
-    // Returned where no worker starts.
-    const QByteArray& lent = m_text.emplace(std::move(text)).bytes();
-    auto returned = qScopeGuard([this] { m_text.reset(); });
+    auto rewrite = std::make_unique<editor::TextRewrite>(area);
     text::DatePartTaker takePart;
-    if (loading) {
-        m_loading = std::make_unique<Loading>(std::move(*loading));
-        takePart = [loading = m_loading.get()](QByteArrayView part) {
-            std::unique_lock lock(loading->mutex);
-            if (!loading->settled.wait(lock, loading->abandoned.get_token(), [loading] { return loading->made; }))
-                return false;
-            if (loading->text && !loading->text->append(part))
-                loading->text.reset();  // refused: the whole text is rewritten instead, without it
-            return loading->text.has_value();
-        };
-    }
-    // The worker reports through the event loop only, so never before the
-    // caller has finished starting it.
-    // The hand-back is a queued call: what fails there is told as a failed
-    // scan is, never passed on into the event loop.
+    if (rewrite->takesParts())
+        takePart = [rewrite = rewrite.get()](QByteArrayView part) { return rewrite->takePart(part); };
+    // The hand-back is a queued call, never before the caller has finished
+    // starting the worker: what fails there is told as a failed scan is,
+    // never passed on into the event loop.
     const auto handedBack = [this](Thread1::Result result) {
         try {
             handBack(std::move(result));
@@ -49,51 +29,9 @@ void DateRewriteTask::start(editor::TextArea::Loan text, text::DateField field, 
             m_finished(text::dateRewriteError(m_field));
         }
     };
-    m_worker = std::make_unique<Thread1>(lent, field, handedBack, encoding, std::move(takePart));
-    returned.dismiss();
-    if (m_loading) {
-        // Settled whatever happens: the worker waits for it.
-        try {
-            m_loading->maker = std::jthread([this, loading = m_loading.get(), alive = m_alive.get_token()] {
-                std::optional<editor::LoadingText> made;
-                try {
-                    made = makeDocument(loading->order);
-                } catch (const std::bad_alloc&) {
-                    // No room: the worker rewrites the whole text instead.
-                }
-                loading->settle(std::move(made));
-                loading->done = true;
-                // Should the rewrite have let go of it meanwhile, it is freed
-                // and its thread joined now rather than at the next rewrite.
-                if (QCoreApplication* app = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(
-                        app,
-                        [this, alive] {
-                            if (!alive.stop_requested())
-                                reapRetired();
-                        },
-                        Qt::QueuedConnection);
-            });
-        } catch (const std::system_error&) {
-            m_loading->settle(std::nullopt);  // no thread to make it: rewritten whole
-        } catch (const std::bad_alloc&) {
-            m_loading->settle(std::nullopt);  // nor room for one
-        }
-    }
-}
-
-void DateRewriteTask::Loading::settle(std::optional<editor::LoadingText> made) {
-    {
-        const std::lock_guard lock(mutex);
-        text = std::move(made);
-        this->made = true;
-    }
-    settled.notify_all();
-}
-
-void DateRewriteTask::abandonLoading() {
-    if (m_loading)
-        m_loading->abandoned.request_stop();
+    m_worker = std::make_unique<Thread1>(rewrite->text(), field, handedBack, text::encodingRow(rewrite->label()),
+                                         std::move(takePart));
+    m_text = std::move(rewrite);
 }
 
 void DateRewriteTask::stop() {
@@ -102,40 +40,39 @@ void DateRewriteTask::stop() {
     m_whenComplete = nullptr;
     if (!m_worker)
         throw std::logic_error("no rewrite to stop");
-    abandonLoading();
+    m_text->abandon();
     m_worker->stop();
-    m_text.reset();  // the worker no longer reads it
-}
-
-// One whose maker is done is destroyed here, its thread joined as it ends.
-void DateRewriteTask::retire(std::unique_ptr<Loading> loading) {
-    if (loading && !loading->done)
-        m_retired.push_back(std::move(loading));
-    reapRetired();
-}
-
-void DateRewriteTask::reapRetired() {
-    std::erase_if(m_retired, [](const std::unique_ptr<Loading>& loading) { return loading->done.load(); });
+    m_text->returnText();  // the worker no longer reads it
 }
 
 void DateRewriteTask::cancel() {
-    abandonLoading();
+    if (m_text)
+        m_text->abandon();
     m_worker.reset();
     m_text.reset();
-    retire(std::move(m_loading));
     m_outcome.reset();
     m_whenComplete = nullptr;
     m_stopped = false;
 }
 
-std::optional<DateRewriteTask::Outcome> DateRewriteTask::takeOutcome() {
+std::optional<std::int64_t> DateRewriteTask::count() const {
+    if (!m_outcome)
+        return std::nullopt;
+    return m_outcome->count;
+}
+
+std::optional<std::int64_t> DateRewriteTask::showOutcome() {
     if (waitingForText())
         return std::nullopt;
-    return std::exchange(m_outcome, {});
+    std::optional<Outcome> outcome = std::exchange(m_outcome, {});
+    if (!outcome || m_stopped || !m_text)
+        return std::nullopt;
+    m_text->show(outcome->inParts ? std::nullopt : std::optional(std::move(outcome->text)));
+    return outcome->count;
 }
 
 // On the user-interface thread: the count ahead of the rest, or the
-// complete result once the worker is done with the text to load. A stopped
+// complete result once the worker is done with the text. A stopped
 // worker's result never comes here.
 void DateRewriteTask::handBack(Thread1::Result result) {
     if (!result.complete) {
@@ -146,24 +83,13 @@ void DateRewriteTask::handBack(Thread1::Result result) {
     const bool announced = waitingForText();
     std::function<void()> then = std::exchange(m_whenComplete, nullptr);
     // The worker has done with the text.
-    m_text.reset();
+    m_text->returnText();
     if (!result.error.isEmpty()) {
-        // A failed scan may not have waited for its document.
-        abandonLoading();
-        retire(std::move(m_loading));
         m_outcome.reset();
         m_finished(result.error);
         return;
     }
-    // The worker has taken its last part, so the document was settled
-    // before: its maker ends at once.
-    std::optional<editor::LoadingText> loaded;
-    if (const std::unique_ptr<Loading> loading = std::move(m_loading)) {
-        if (loading->maker.joinable())
-            loading->maker.join();
-        loaded = std::move(loading->text);
-    }
-    m_outcome = Outcome{std::move(result.text), result.count, result.inParts ? std::move(loaded) : std::nullopt};
+    m_outcome = Outcome{std::move(result.text), result.count, result.inParts};
     if (!announced)
         m_finished(QString());
     else if (then)

@@ -21,9 +21,7 @@ void openhtmls(Window1& w) {
         if (path.isEmpty())
             return;
         // Read into the text as it comes; a read that fails appends nothing.
-        const bool read = w.TextArea1->appendInPieces(
-            [&](const auto& sized, const auto& piece) { return text::readDocumentInPieces(path, sized, piece); });
-        if (!read) {
+        if (!w.TextArea1->appendFile(path)) {
             platform::MsgBox(QStringLiteral("Err. opnhtml (modl1)."));
             return;
         }

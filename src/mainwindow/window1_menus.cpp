@@ -80,7 +80,7 @@ bool Window1::_FileClose_Action() {
 // main text when no text control has the focus.
 bool Window1::_EditSelectAll_Action() {
     if (!editFocused(QStringLiteral("EditSelectAll")))
-        TextArea1->selectAll();
+        TextArea1->perform(platform::EditCommand::SelectAll);
     return true;
 }
 
@@ -137,7 +137,7 @@ bool Window1::editFocused(const QString& itemName) {
     const auto [command, focus] = *edit;
     if (focus == TextArea1 || TextArea1->isAncestorOf(focus)) {
         if (!(platform::changesText(command) && Module1::rrn))
-            platform::perform(command, *TextArea1);
+            TextArea1->perform(command);
         return true;
     }
     if (HTMLview->isAncestorOf(focus) || focus == HTMLview) {

@@ -74,8 +74,7 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         try {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
-            m_rewrite->start(TextArea1->lend(), field, text::encodingRow(TextArea1->label()),
-                             TextArea1->orderLoading(TextArea1->byteLength()));
+            m_rewrite->start(*TextArea1, field);
         } catch (const std::system_error&) {
             throw NoThread();
         } catch (const std::bad_alloc&) {
@@ -107,8 +106,8 @@ void Window1::rewriteFinished(const QString& error) {
         stopRewrite();
         return;
     }
-    if (const auto* outcome = m_rewrite->outcome())
-        Module1::kakikae_suu = outcome->count;
+    if (const std::optional<std::int64_t> count = m_rewrite->count())
+        Module1::kakikae_suu = *count;
     Timer1->setMode(1);
     Module1::userstop = false;
 }
@@ -168,16 +167,10 @@ void Window1::Timer1_Action(platform::Timer*) {
     // could not be shown, which is said as a scan that failed is.
     std::optional<std::int64_t> count;
     platform::guarded("Err. (RewriteTIMER).", [&] {
-        std::int64_t rewritten = 0;
-        if (std::optional outcome = m_rewrite->takeOutcome(); outcome && !stopped) {
-            if (!outcome->loaded)
-                TextArea1->setBytes(std::move(outcome->text), TextArea1->label());
-            else if (!TextArea1->showLoaded(std::move(*outcome->loaded)))
-                throw std::runtime_error("the rewritten text could not be shown");  // the text stays as it was
+        const std::optional<std::int64_t> shown = m_rewrite->showOutcome();
+        if (shown)
             TextArea1->repaint();
-            rewritten = outcome->count;
-        }
-        count = rewritten;
+        count = shown.value_or(0);
     });
     if (!started)
         return;

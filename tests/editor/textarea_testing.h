@@ -1,17 +1,30 @@
 #pragma once
 // What the text area's tests share: encodings rows by name, Scintilla
-// messages, keys pressed as a user presses them, and the area beside
-// Scintilla itself.
+// messages, keys pressed as a user presses them, the area beside Scintilla
+// itself, and the one way a test reaches inside a text area.
+//
+// The editor's own tests drive its view (editor::TextView, the QScintilla
+// widget with the area's bookkeeping) directly; the windows' tests hold a
+// TextArea as the windows do, and reach its view through TextAreaTesting.
 
 #include "editor/core/encoding_rows.h"
 #include "editor/scintilla_messages.h"
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "text/encodings.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QKeySequence>
 #include <QTest>
+
+// A text area's view, which the windows never reach.
+class TextAreaTesting {
+public:
+    static editor::TextView& view(editor::TextArea& area) { return *area.m_view; }
+};
+
+inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }
+inline QsciScintillaBase& scintillaOf(editor::TextArea& area) { return viewOf(area); }
 
 inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
     return area.SendScintilla(message, static_cast<unsigned long>(w), l);
@@ -26,7 +39,7 @@ inline void press(QWidget& widget, const QString& key) {
 // A text area and Scintilla itself, the same size, showing the same text
 // fully wrapped.
 struct SideBySide {
-    editor::TextArea area;
+    editor::TextView area;
     QsciScintilla scintilla;
 
     explicit SideBySide(const QByteArray& utf8) {

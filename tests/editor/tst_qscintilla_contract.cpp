@@ -5,7 +5,7 @@
 // check here that fails says what behaves otherwise and what to measure
 // again before the editor relies on that version.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "editor/textarea_wrapping.h"
 #include "textarea_testing.h"
 
@@ -162,7 +162,7 @@ void TestQScintillaContract::loaderDeclaredByHand() {
         "AddData, ConvertToDocument): a crash in this test means QScintilla %s lays it out otherwise, and a text "
         "made off the user-interface thread cannot be shown until it is declared as that version declares it.",
         QSCINTILLA_VERSION_STR);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("before\n", rowNamed("UTF8"));
     const QByteArray text = QByteArray("loaded \xC3\xA9 line\n").repeated(1000);
     const std::optional<editor::LoadingOrder> order = area.orderLoading(text.size());
@@ -200,7 +200,7 @@ void TestQScintillaContract::layoutCacheSetByWrapping() {
     view.setWrapMode(QsciScintilla::WrapWord);
     QVERIFY2(view.SendScintilla(Sci::SCI_GETLAYOUTCACHE) == Sci::SC_CACHE_DOCUMENT,
              otherwise("turning wrapping on does not ask for a layout of every line", restsOnIt, measureAgain));
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -310,7 +310,7 @@ void TestQScintillaContract::accessibleFactoryAnswersForItsBaseOnly() {
              otherwise("QScintilla gives its own view no text interface", "The area's factory may not be asked first",
                        "tst_textarea (accessibleTextWhileListenedTo) and a caret move at 100 MiB with an "
                        "accessibility bus (bench/window.sh)"));
-    editor::TextArea area;
+    editor::TextView area;
     QAccessibleInterface* areas = QAccessible::queryAccessibleInterface(&area);
     QVERIFY2(areas && !areas->textInterface(),
              otherwise("QScintilla's factory answers for the area before the area's own",

@@ -1,8 +1,8 @@
 // The text area keeps its document as labelled bytes: what comes back is
 // what went in, whatever the label, and edits change only what they touch.
 
-#include "editor/textarea.h"
 #include "editor/textarea_accessible.h"
+#include "editor/textarea_view.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
@@ -88,17 +88,17 @@ static_assert(SwapsDocuments<QsciScintilla> && !SwapsDocuments<editor::TextArea>
 static_assert(ConvertsLineEnds<QsciScintilla> && !ConvertsLineEnds<editor::TextArea>);
 
 // What a user's typing does: an insertion at a byte offset of the shown text.
-void typeAt(editor::TextArea& area, qint64 shownOffset, const QByteArray& utf8) {
+void typeAt(editor::TextView& area, qint64 shownOffset, const QByteArray& utf8) {
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(shownOffset),
                                     utf8.constData());
 }
 
-void deleteAt(editor::TextArea& area, qint64 shownOffset, qint64 length) {
+void deleteAt(editor::TextView& area, qint64 shownOffset, qint64 length) {
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(shownOffset),
                                     long(length));
 }
 
-qint64 shownLength(editor::TextArea& area) { return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+qint64 shownLength(editor::TextView& area) { return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
 
 // A line of bookmarks without line ends, long enough to be shown in display
 // lines; blanks only between ASCII characters.
@@ -110,10 +110,10 @@ QByteArray flatLine(QByteArray accented) {
 }
 
 // The shown text's lines (display lines), display breaks included.
-QList<QByteArray> shownLines(editor::TextArea& area) { return area.text().toUtf8().split('\n'); }
+QList<QByteArray> shownLines(editor::TextView& area) { return area.text().toUtf8().split('\n'); }
 
 // The shown offsets of the display breaks: line feeds that stand for no byte.
-QList<qint64> displayBreaks(editor::TextArea& area) {
+QList<qint64> displayBreaks(editor::TextView& area) {
     QList<qint64> breaks;
     const QByteArray shown = area.text().toUtf8();
     for (qint64 at = shown.indexOf('\n'); at >= 0; at = shown.indexOf('\n', at + 1)) {
@@ -125,7 +125,7 @@ QList<qint64> displayBreaks(editor::TextArea& area) {
 
 // What the area shows, display breaks left out, is what its bytes read as;
 // no display line is much longer than a display line may grow.
-void checkShownAsBytes(editor::TextArea& area, int row) {
+void checkShownAsBytes(editor::TextView& area, int row) {
     QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8));
     QCOMPARE(area.byteLength(), area.bytes().size());
     for (const QByteArray& line : shownLines(area))
@@ -134,7 +134,7 @@ void checkShownAsBytes(editor::TextArea& area, int row) {
 
 // Bytes of a Latin-1 text read in a label, then an "x" typed at their end,
 // as the undo steps an append goes between; the bytes before the "x".
-QByteArray typedX(editor::TextArea& area, int row) {
+QByteArray typedX(editor::TextView& area, int row) {
     area.setBytes("\xE9t\xE9", rowNamed("ISOLatin1"));
     area.setLabel(row);
     const QByteArray start = area.bytes();
@@ -219,7 +219,7 @@ void TestTextArea::keepsBytes_data() {
 void TestTextArea::keepsBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, label);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, rowNamed(label.toLatin1()));
     QCOMPARE(area.bytes(), bytes);
     QCOMPARE(area.byteLength(), bytes.size());
@@ -242,7 +242,7 @@ void TestTextArea::relabelKeepsBytes() {
     QFETCH(QString, from);
     QFETCH(QString, to);
     const QByteArray bytes("mixed \xC3\xA9\xE9\xFF\x82\xA0\r\nline\rend\n");
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, rowNamed(from.toLatin1()));
     area.setLabel(rowNamed(to.toLatin1()));
     QCOMPARE(area.label(), rowNamed(to.toLatin1()));
@@ -292,7 +292,7 @@ void TestTextArea::editsChangeOnlyWhatTheyTouch() {
     QFETCH(QByteArray, typed);
     QFETCH(QByteArray, shownBefore);
     QFETCH(QByteArray, expected);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, rowNamed(label.toLatin1()));
     typeAt(area, shownBefore.size(), typed);
     QCOMPARE(area.bytes(), expected);
@@ -338,7 +338,7 @@ void TestTextArea::editSequenceKeepsBytesAndShownInStep() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, typed);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
     // Each step, then the bytes read in the label and what is shown.
     const auto afterEach = [&](const std::function<void()>& step) {
@@ -403,7 +403,7 @@ void TestTextArea::randomEditsUndoAndRedoInStep() {
     const int row = rowNamed(label.toLatin1());
     const QStringList typed = {"x", "ab", "\r\n", QString::fromUtf8("\xC3\xA9"), QString::fromUtf8("\xE3\x81\x82")};
     QRandomGenerator random(seed);
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(400, 300);
     area.show();
     const QByteArray first = text::encode(QString::fromUtf8("start \xC3\xA9 line\r\nsecond"), row);
@@ -504,9 +504,9 @@ void TestTextArea::keysKeepBytesAndShownInStep() {
     QFETCH(QString, label);
     QFETCH(QByteArray, bytes);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
-    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
     const auto select = [&](long fromCharacter, long toCharacter) {
         const auto at = [&](long character) {
             return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, 0UL, character);
@@ -551,7 +551,7 @@ void TestTextArea::keysKeepBytesAndShownInStep() {
 // stay linked through edits, an offset inside a character finding the
 // boundary after it.
 void TestTextArea::positionsFollowEdits() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("a\xE9\xE9z", rowNamed("ISOLatin1"));  // shown: a é é z
     QCOMPARE(area.shownPosition(2), 3);
     QCOMPARE(area.byteOffset(5), 3);
@@ -569,7 +569,7 @@ void TestTextArea::positionsFollowEdits() {
 }
 
 void TestTextArea::appendAndLength() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("a\r", rowNamed("UTF8"));
     area.appendBytes("\n\xFF");
     QCOMPARE(area.bytes(), QByteArray("a\r\n\xFF"));
@@ -606,7 +606,7 @@ void TestTextArea::appendsUndoAndRedoWhole() {
     QFETCH(QByteArray, appended);
     QFETCH(QString, how);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     const QByteArray start = typedX(area, row);
     if (how == "bytes")
         area.appendBytes(appended);
@@ -681,10 +681,10 @@ void TestTextArea::appendInPiecesTakesWhatComes() {
     QFETCH(bool, fails);
     QFETCH(bool, readOnly);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     const QByteArray start = typedX(area, row);
     area.setReadOnly(readOnly);
-    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
     const bool read = area.appendInPieces([&](const auto& room, const auto& append) {
         room(appended.size());
         for (qsizetype at = 0; at < appended.size(); at += pieceSize) {
@@ -732,7 +732,7 @@ void TestTextArea::loadedTextShowsAsSetBytes() {
     QFETCH(bool, shown);
     const int utf8 = rowNamed("UTF8");
     const QByteArray before = QByteArray("before\n").repeated(200);
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(300, 200);
     area.show();
     area.setBytes(before, utf8);
@@ -740,7 +740,7 @@ void TestTextArea::loadedTextShowsAsSetBytes() {
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50UL);
     area.setReadOnly(readOnly);
     const long eolMode = send(area, QsciScintillaBase::SCI_GETEOLMODE);
-    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
 
     std::optional<editor::LoadingOrder> order = area.orderLoading(loaded.size());
     QVERIFY(order);
@@ -802,7 +802,7 @@ void TestTextArea::loadingOnlyWhereBytesShowAsTheyAre() {
     QFETCH(QString, label);
     QFETCH(QByteArray, shown);
     QFETCH(bool, loads);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(shown, rowNamed(label.toLatin1()));
     QCOMPARE(area.showsLoaded(), loads);
     QCOMPARE(area.orderLoading(shown.size()).has_value(), loads);
@@ -818,7 +818,7 @@ void TestTextArea::readOnlyKeepsOnlyTheUserOut_data() {
 // keys or pastes, and stays read-only afterwards.
 void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
     QFETCH(QString, label);
-    editor::TextArea area;
+    editor::TextView area;
     area.setReadOnly(true);
     area.setBytes("one\r", rowNamed(label.toLatin1()));
     area.appendBytes("two\r");
@@ -837,8 +837,8 @@ void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
 }
 
 void TestTextArea::reportsEveryChange() {
-    editor::TextArea area;
-    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    editor::TextView area;
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
     area.setBytes("abc", rowNamed("UTF8"));
     typeAt(area, 1, "x");
     deleteAt(area, 0, 2);
@@ -857,7 +857,7 @@ void TestTextArea::reportsEveryChange() {
 // test; without either, nothing listens and the test skips.
 void TestTextArea::accessibleTextWhileListenedTo() {
     const bool upAlready = QAccessible::isActive();  // an earlier test ran the event loop
-    editor::TextArea area;
+    editor::TextView area;
     area.setAccessibleName("TextArea1");
     area.setBytes("\xC3\xA9t\xC3\xA9\r\nab", rowNamed("UTF8"));
     const auto textOf = [&] { return QAccessible::queryAccessibleInterface(&area)->textInterface(); };
@@ -909,7 +909,7 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, expected);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     const QByteArray before = text::encode(u"<", row);
     area.setBytes(before, row);
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
@@ -950,7 +950,7 @@ void TestTextArea::byteOrderMarkSurvivesCopyAndPaste() {
     QFETCH(QString, label);
     QFETCH(QByteArray, bytes);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
     area.selectAll();
     QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
@@ -981,7 +981,7 @@ void TestTextArea::controlEndGoesToTheEnd_data() {
 void TestTextArea::controlEndGoesToTheEnd() {
     QFETCH(bool, shift);
     QFETCH(long, anchor);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("line one\r\nend", rowNamed("UTF8"));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 3UL);
     QTest::keyClick(&area, Qt::Key_End, shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
@@ -1014,7 +1014,7 @@ void TestTextArea::readerGetsOffsetsOfTheShownText() {
     QFETCH(QString, label);
     QFETCH(qint64, shownPosition);
     QFETCH(int, offset);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, rowNamed(label.toLatin1()));
     // What a reader is given once assistive technology listens (which no
     // platform bridge tells here).
@@ -1085,7 +1085,7 @@ void TestTextArea::undoPutsBackTheBytesNotTheirSubstitutes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, how);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
     // Everything after the first character, the substitute included.
     const long first = scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, 0UL);
@@ -1137,7 +1137,7 @@ void TestTextArea::longLinesShowInDisplayLines() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, how);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     if (how == "set") {
         area.setBytes(bytes, row);
     } else if (how == "appended") {
@@ -1227,7 +1227,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     QFETCH(int, removedAfter);
     QFETCH(QByteArray, inserted);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
     const QList<qint64> breaks = displayBreaks(area);
     QVERIFY(!breaks.isEmpty());
@@ -1286,7 +1286,7 @@ void TestTextArea::copiesLeaveDisplayBreaksOut() {
     QFETCH(QString, keys);
     const int row = rowNamed(label.toLatin1());
     const QByteArray bytes = flatLine(label == "UTF8" ? "\xC3\xA9" : "\xE9");
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, row);
     const QList<qint64> breaks = displayBreaks(area);
     QVERIFY(breaks.size() >= 3);
@@ -1323,7 +1323,7 @@ void TestTextArea::copiesLeaveDisplayBreaksOut() {
 // and selection where they are in it.
 void TestTextArea::readerGetsNoDisplayBreaks() {
     const QByteArray bytes = flatLine("\xF0\x9F\x98\x80");  // two UTF-16 code units each
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(bytes, rowNamed("UTF8"));
     editor::TextAreaAccessible interface(&area);
     QAccessibleTextInterface* reader = interface.textInterface();
@@ -1351,12 +1351,12 @@ void TestTextArea::readerGetsNoDisplayBreaks() {
 // out Scintilla's own block: the text is not moved into a larger one first
 // (which costs a copy of the whole text, 0.1 s at 100 MiB).
 void TestTextArea::readingInPlaceMovesNothing() {
-    editor::TextArea area;
+    editor::TextView area;
     const QByteArray text = QByteArray("a short line\n").repeated(100000);
     area.setBytes(text, rowNamed("UTF8"));
     const auto* block = reinterpret_cast<const char*>(
         scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, long(shownLength(area))));
-    const editor::TextArea::Loan lent = area.lend();
+    const editor::TextView::Loan lent = area.lend();
     QCOMPARE(static_cast<const void*>(lent.bytes().constData()), static_cast<const void*>(block));
     QVERIFY(lent.bytes() == text);
 }
@@ -1364,7 +1364,7 @@ void TestTextArea::readingInPlaceMovesNothing() {
 // Keys at the end of a text that came in whole insert where Scintilla made
 // room for it, without first moving the whole text to a larger block.
 void TestTextArea::typingAfterAWholeTextMovesNothing() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(QByteArray("a short line\n").repeated(100000), rowNamed("UTF8"));
     const auto block = [&] { return scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, 0UL, 1L); };
     const long before = block();
@@ -1378,7 +1378,7 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
 
 // A rectangle copied goes back in as one: a piece on each line.
 void TestTextArea::rectanglesPasteAsRectangles() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("ab\nab\nab", rowNamed("UTF8"));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
@@ -1444,7 +1444,7 @@ void TestTextArea::pasteReplacesTheSelection() {
     QFETCH(bool, byKey);
     QFETCH(QByteArray, after);
     QFETCH(qint64, caretByte);
-    editor::TextArea area;
+    editor::TextView area;
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     area.setBytes(bytes, rowNamed(label.toLatin1()));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), to);
@@ -1469,7 +1469,7 @@ void TestTextArea::pasteReplacesTheSelection() {
 // A line too long for one display line comes in by paste in display lines,
 // as it does by open.
 void TestTextArea::pasteOfALongLinePlacesBreaks() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("before\nafter", rowNamed("UTF8"));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 7UL);
     const QByteArray line = flatLine("\xC3\xA9");
@@ -1499,11 +1499,11 @@ void TestTextArea::enabledLookFollowsTheState_data() {
 void TestTextArea::enabledLookFollowsTheState() {
     QFETCH(QString, steps);
     QFETCH(bool, looksEnabled);
-    const auto look = [](editor::TextArea& area) {
+    const auto look = [](editor::TextView& area) {
         return std::pair(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 0UL),
                          scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL));
     };
-    editor::TextArea reference;
+    editor::TextView reference;
     reference.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reference));
     const auto enabledLook = look(reference);
@@ -1511,7 +1511,7 @@ void TestTextArea::enabledLookFollowsTheState() {
     const auto disabledLook = look(reference);
     QVERIFY(enabledLook != disabledLook);
 
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("some text\n", rowNamed("UTF8"));
     if (!steps.startsWith(QLatin1String("new"))) {
         area.show();

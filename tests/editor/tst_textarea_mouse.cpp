@@ -3,7 +3,7 @@
 // it, holds the mouse until it ends, and offers its selection to X11's
 // primary selection once, at its end, rather than at every step.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "platform/core/mime_text.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
@@ -353,7 +353,7 @@ void TestTextAreaMouse::endsAsScintillasDragsEndIn() {
 // reader follows; QScintilla's record of a selection follows too.
 void TestTextAreaMouse::stepsAreShownAndTold() {
     SideBySide views(wrappingText(3));
-    editor::TextArea& area = views.area;
+    editor::TextView& area = views.area;
     QSignalSpy copyAvailable(&area, &QsciScintilla::copyAvailable);
     send(area, press(40, 8));
     const long anchor = send(area, Sci::SCI_GETANCHOR);
@@ -376,7 +376,7 @@ void TestTextAreaMouse::stepsAreShownAndTold() {
 // With the pointer beyond the view the view scrolls after it, and goes on
 // scrolling while the pointer stays there; back in the view it stops.
 void TestTextAreaMouse::scrollsWhileBeyondTheView() {
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -519,7 +519,7 @@ void TestTextAreaMouse::holdsTheMouseAsScintillaDoes() {
 // nothing more, and the mouse is let go.
 void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
     SideBySide views(wrappingText(3));
-    editor::TextArea& area = views.area;
+    editor::TextView& area = views.area;
     const struct {
         const char* how;
         std::function<void()> lose;
@@ -564,7 +564,7 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
     if (!clipboard->supportsSelection())
         QSKIP("this platform has no primary selection");
     SideBySide views(wrappingText(3));
-    editor::TextArea& area = views.area;
+    editor::TextView& area = views.area;
     QSignalSpy changed(clipboard, &QClipboard::changed);
     const auto offers = [&] {
         return std::count_if(changed.begin(), changed.end(), [](const QList<QVariant>& change) {

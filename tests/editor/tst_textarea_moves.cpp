@@ -3,7 +3,7 @@
 // large text still being wrapped they, and large edits by key, wrap nothing
 // beyond the view.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
@@ -129,7 +129,7 @@ void TestTextAreaMoves::deletionsFollowTheBytes() {
     QFETCH(long, at);
     QFETCH(QByteArray, after);
     const QByteArray before("caf\xE9 au lait\r\nnext line");
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(before, rowNamed("ISOLatin1"));
     send(area, Sci::SCI_GOTOPOS, at);
     press(area, key);
@@ -182,7 +182,7 @@ void TestTextAreaMoves::keysLayOutNothingBeyondTheView() {
     for (int line = 0; line < 3000; ++line)
         text += "<DT><A HREF=\"https://example.org/a/long/path/" + QByteArray::number(line) +
                 "\" ADD_DATE=\"1234567890\" LAST_MODIFIED=\"1234567890\">A title of some words</A>\n";
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));

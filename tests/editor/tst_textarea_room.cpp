@@ -2,8 +2,8 @@
 // set, appended or loaded goes in whole; one whose room cannot be had is
 // refused before Scintilla is asked, the text as it was.
 
-#include "editor/textarea.h"
 #include "editor/textarea_loading.h"
+#include "editor/textarea_view.h"
 #include "platform/address_space_limit.h"
 #include "platform/msgbox_capture.h"
 #include "text/encodings.h"
@@ -51,7 +51,7 @@ void TestTextAreaRoom::goesInWhole_data() {
 void TestTextAreaRoom::goesInWhole() {
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(before, kUtf8);
     if (change == "set") {
         area.setBytes(kLarge, kUtf8);
@@ -80,7 +80,7 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         QSKIP(why);
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(before, kUtf8);
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
@@ -102,7 +102,7 @@ void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     // Old and new together are beyond the limit, the new alone within it.
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(kOverAThreadHeap, kUtf8);
     QByteArray replacing = kOverAThreadHeap;
     replacing.replace("ADD_DATE", "LAST_MOD");
@@ -133,7 +133,7 @@ void TestTextAreaRoom::whereALineIndexCannotBeHad() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     const QByteArray lineEnds(48 << 20, '\n');
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("<DL>\n", kUtf8);
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
@@ -156,7 +156,7 @@ void TestTextAreaRoom::relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     const QByteArray accents = QByteArray("caf\xE9 ").repeated(8 << 20);  // 40 MiB
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes(accents, kUtf8);
     {
         const AddressSpaceLimit limited(60 << 20);
@@ -178,7 +178,7 @@ void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     // Not shown: Qt's painting starts threads, which the limit refuses.
-    editor::TextArea area;
+    editor::TextView area;
     area.setObjectName(QStringLiteral("TextArea1"));
     area.setBytes(kOverAThreadHeap, rowNamed("ISOLatin1"));
     MsgBoxCapture capture;

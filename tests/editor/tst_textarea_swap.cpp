@@ -4,8 +4,8 @@
 // is quick or long enough for the window to answer meanwhile, and nothing
 // changes the text while it is being made.
 
-#include "editor/textarea.h"
 #include "editor/textarea_accessible.h"
+#include "editor/textarea_view.h"
 #include "platform/drop_events.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
@@ -30,11 +30,11 @@ namespace {
 // A making long enough for the window to answer meanwhile.
 void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
 
-qint64 shownLength(editor::TextArea& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
+qint64 shownLength(editor::TextView& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
 
 // What the area shows is what its bytes read as, display breaks left out,
 // and no display line is much longer than one may grow.
-void checkShownAsBytes(editor::TextArea& area) {
+void checkShownAsBytes(editor::TextView& area) {
     QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), area.label()).utf8));
     QCOMPARE(area.byteLength(), area.bytes().size());
     for (const QByteArray& line : area.text().toUtf8().split('\n'))
@@ -54,7 +54,7 @@ QByteArray flatLine(const QByteArray& accented) {
 class TestTextAreaSwap : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { editor::TextArea::makingPause = nullptr; }
+    void cleanup() { editor::TextView::makingPause = nullptr; }
     void appendsKeepTheOldBytesAndUndoWhole_data();
     void appendsKeepTheOldBytesAndUndoWhole();
     void charactersGoInAsTheirText_data();
@@ -107,12 +107,12 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
     QFETCH(QString, how);
     QFETCH(bool, slow);
     const int row = rowNamed(label.toLatin1());
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     area.setBytes(first, row);
     if (slow)
-        editor::TextArea::makingPause = slowMaking;
+        editor::TextView::makingPause = slowMaking;
     const auto append = [&](const QByteArray& bytes) {
         if (how == "bytes") {
             area.appendBytes(bytes);
@@ -129,7 +129,7 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
     };
     const QByteArray second = "<HR>\n";
     const QList<QByteArray> states{first, first + appended, first + appended + second};
-    QSignalSpy changes(&area, &editor::TextArea::TextChange);
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
     append(appended);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(area.bytes(), states[1]);
@@ -171,10 +171,10 @@ void TestTextAreaSwap::charactersGoInAsTheirText() {
     QString characters = QStringLiteral("line\n").repeated((1 << 20) / 5);
     characters.truncate((1 << 20) - 1);
     characters += QString::fromUtf8("\xF0\x9F\x98\x80 caf\xC3\xA9\n") + QChar(0xD800) + QStringLiteral("end");
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("first\n", row);
     if (slow)
-        editor::TextArea::makingPause = slowMaking;
+        editor::TextView::makingPause = slowMaking;
     area.appendCharacters(characters);
     // As the characters' UTF-8 goes in (appendText), a paste did before.
     QVERIFY(area.bytes() == "first\n" + text::encode(text::fromUtf8(characters.toUtf8()), row));
@@ -186,7 +186,7 @@ void TestTextAreaSwap::charactersGoInAsTheirText() {
 // An append keeps the selection, the line at the top and the marks of the
 // text before it.
 void TestTextAreaSwap::appendKeepsWhatTheUserHad() {
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     QByteArray lines;
@@ -197,7 +197,7 @@ void TestTextAreaSwap::appendKeepsWhatTheUserHad() {
     area.colourBytes({100, 4}, Qt::red);
     area.selectBytes({20, 7});
     send(area, QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 40);
-    editor::TextArea::makingPause = slowMaking;
+    editor::TextView::makingPause = slowMaking;
     area.appendBytes(lines);
     QCOMPARE(area.bytes(), lines + lines);
     QCOMPARE(area.selectedBytes().offset, 20);
@@ -213,10 +213,10 @@ void TestTextAreaSwap::appendKeepsWhatTheUserHad() {
 // The user's edits can be undone past an append as before: a new document
 // would not have them, so the text is appended where it is.
 void TestTextAreaSwap::appendAfterTheUsersEditsKeepsThem() {
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("one\n", rowNamed("UTF8"));
     area.insertText(0, u"x");
-    editor::TextArea::makingPause = slowMaking;
+    editor::TextView::makingPause = slowMaking;
     area.appendBytes("two\n");
     area.insertText(shownLength(area), u"y");
     const QList<QByteArray> states{"one\n", "xone\n", "xone\ntwo\n", "xone\ntwo\ny"};
@@ -251,14 +251,14 @@ void TestTextAreaSwap::relabellingKeepsTheBytes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, labels);
     QFETCH(bool, slow);
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     area.setBytes(bytes, rowNamed(labels.first().toLatin1()));
     if (slow)
-        editor::TextArea::makingPause = slowMaking;
+        editor::TextView::makingPause = slowMaking;
     for (const QString& label : labels.mid(1)) {
-        QSignalSpy changes(&area, &editor::TextArea::TextChange);
+        QSignalSpy changes(&area, &editor::TextView::TextChange);
         area.setLabel(rowNamed(label.toLatin1()));
         QCOMPARE(changes.count(), 1);
         QCOMPARE(area.label(), rowNamed(label.toLatin1()));
@@ -272,13 +272,13 @@ void TestTextAreaSwap::relabellingKeepsTheBytes() {
 // program's edits, undo and drops change nothing, and another whole-text
 // change is refused; the new text then comes in as asked.
 void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
-    editor::TextArea area;
+    editor::TextView area;
     area.resize(320, 160);
     area.show();
     area.setAcceptDrops(true);
     area.setBytes("one\n", rowNamed("UTF8"));
     area.setFocus();
-    editor::TextArea::makingPause = slowMaking;
+    editor::TextView::makingPause = slowMaking;
     bool tried = false;
     QByteArray meanwhile;
     bool refused = false;
@@ -335,7 +335,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
 // that listens is told as it starts and as it ends.
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     QFETCH(bool, append);
-    editor::TextArea area;
+    editor::TextView area;
     area.setBytes("old text\n", rowNamed("UTF8"));
     // The bridge to assistive technology comes up as the first event loop
     // runs, where a reader listens (tests/with_a11y_bus.sh).
@@ -348,7 +348,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     });
     editor::TextAreaAccessible reader(&area);
     QVERIFY(!reader.state().busy);
-    editor::TextArea::makingPause = slowMaking;
+    editor::TextView::makingPause = slowMaking;
     bool busyMeanwhile = false;
     QString textMeanwhile;
     QObject alive;

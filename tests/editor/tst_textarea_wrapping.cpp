@@ -4,7 +4,7 @@
 // wrap everything for wrap nothing beyond the view, and wrapping goes on
 // once the text is short enough again.
 
-#include "editor/textarea.h"
+#include "editor/textarea_view.h"
 #include "textarea_testing.h"
 
 #include <QTest>
@@ -38,7 +38,7 @@ QByteArray linesOf(long length, long bytes) {
 }
 
 struct ShownArea {
-    editor::TextArea area;
+    editor::TextView area;
 
     explicit ShownArea(long bytes) : ShownArea(bookmarkLines(bytes)) {}
     explicit ShownArea(const QByteArray& text) {
@@ -68,7 +68,7 @@ class TestTextAreaWrapping : public QObject {
 
 private slots:
     void initTestCase() {
-        editor::TextArea area;
+        editor::TextView area;
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
     }
@@ -106,7 +106,7 @@ private slots:
     // An opened text taken back and put back leaves the caret at its end,
     // in view, as Scintilla's own undo and redo would.
     void appendUndoneAndRedoneKeepsTheCaretInView() {
-        editor::TextArea area;
+        editor::TextView area;
         area.resize(320, 160);
         area.show();
         area.appendBytes(bookmarkLines(kOverTheLimit));

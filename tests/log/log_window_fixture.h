@@ -5,8 +5,8 @@
 
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
-#include "editor/scintilla_messages.h"
 #include "editor/textarea.h"
+#include "editor/textarea_testing.h"
 #include "log/lgwdw.h"
 #include "platform/screen.h"
 

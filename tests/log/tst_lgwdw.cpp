@@ -3,6 +3,7 @@
 // texts, pictures and tab order.
 
 #include "app/app.h"
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "log_window_fixture.h"
 #include "platform/controls/fonts.h"
@@ -212,7 +213,7 @@ void TestLgwdw::tabOrder() {
                                    m_window->ListBox1};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(focusedControl(), next);
     }
 }
 
@@ -247,10 +248,10 @@ void TestLgwdw::selectionShowsOnlyWithFocus() {
     m_window->page(index).select(0, 20);
     QWidget* to = focus == "EditField1" ? page : m_window->centralWidget()->findChild<QWidget*>(focus);
     to->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), to);
+    QTRY_COMPARE(focusedControl(), to);
 
     QCOMPARE(highlightedPixels(page) > 0, shown);
-    QCOMPARE(page->selectedText(), QString("a logged entry\rand a"));
+    QCOMPARE(viewOf(*page).selectedText(), QString("a logged entry\rand a"));
     m_window->page(index).clear();
 }
 

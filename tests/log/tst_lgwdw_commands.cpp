@@ -3,11 +3,13 @@
 // list, the buttons and the menu bar.
 
 #include "app/app.h"
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "log_window_fixture.h"
 #include "platform/controls/listbox.h"
 #include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
+#include "platform/window_checks.h"
 #include "unprivileged_user.h"
 
 #include <QClipboard>
@@ -337,10 +339,10 @@ void TestLgwdwCommands::selectAll() {
     m_window->ListBox1->setFocus();
     menuItem("EditSelectAll")->trigger();
     editor::TextArea* page = m_window->EditField1(shown);
-    QTRY_COMPARE(QApplication::focusWidget(), page);
+    QTRY_COMPARE(focusedControl(), page);
     QCOMPARE(selectionStartOf(page), 0);
-    QCOMPARE(selectionEndOf(page), page->length());
-    QCOMPARE(page->selectedText().toUtf8(), pageText);
+    QCOMPARE(selectionEndOf(page), viewOf(*page).length());
+    QCOMPARE(viewOf(*page).selectedText().toUtf8(), pageText);
     QVERIFY(!m_window->handleMenu(QStringLiteral("EditSelectAll"), 0));
     QVERIFY(m_boxes->texts.isEmpty());
 }

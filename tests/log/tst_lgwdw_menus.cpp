@@ -7,6 +7,7 @@
 #include "log_window_fixture.h"
 #include "platform/controls/fonts.h"
 #include "platform/msgbox_capture.h"
+#include "platform/window_checks.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -86,10 +87,10 @@ void TestLgwdwMenus::fontSize() {
     QVERIFY(w);
     setCheckedSizes({"fsize9", "fsize18"});
     w->EditField1(shown)->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w->EditField1(shown));
+    QTRY_COMPARE(focusedControl(), w->EditField1(shown));
 
     menuItem(item.toLatin1())->trigger();
-    QCOMPARE(QApplication::focusWidget(), w->EditField1(shown));
+    QCOMPARE(focusedControl(), w->EditField1(shown));
     for (int page : {0, 1}) {
         QCOMPARE(platform::textSize(w->EditField1(page)), qreal(size));
         QCOMPARE(w->EditField1(page)->font().pixelSize(), size);
@@ -283,7 +284,7 @@ void TestLgwdwMenus::editCommandsOnFocusedControl() {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QWidget* focus = onPage ? static_cast<QWidget*>(w->EditField1(1)) : w->TextField2;
     focus->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTRY_COMPARE(focusedControl(), focus);
     if (onPage)
         w->page(1).select(0, 8);
     else

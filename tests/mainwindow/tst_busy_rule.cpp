@@ -4,6 +4,7 @@
 // it), or a drop, runs nothing, shows no box and leaves the text exactly as
 // the first command alone makes it.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "platform/drop_events.h"
 #include "platform/file_dialog_answer.h"
@@ -105,7 +106,7 @@ void TestBusyRule::initTestCase() {
     w = fixture::openMainWindow();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    editor::TextArea::makingPause = slowMaking;
+    editor::TextView::makingPause = slowMaking;
 }
 
 void TestBusyRule::cleanup() { fixture::resetTaskState(); }
@@ -135,7 +136,7 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
     } else if (command == "drop") {
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(file)});
-        sendDrop(w->TextArea1->viewport(), &dropped);
+        sendDrop(viewOf(*w->TextArea1).viewport(), &dropped);
     }
     return {w->TextArea1->bytes(), w->Label2->text()};
 }
@@ -180,7 +181,7 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
         } else if (other == "drop") {
             QMimeData dropped;
             dropped.setText("dropped");
-            QVERIFY(!sendDrop(w->TextArea1->viewport(), &dropped));
+            QVERIFY(!sendDrop(viewOf(*w->TextArea1).viewport(), &dropped));
         } else {
             auto* button = w->findChild<QAbstractButton*>(other);
             QVERIFY(button);
@@ -210,8 +211,8 @@ void TestBusyRule::realInputDuringAWait() {
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
     if (xdotool.isEmpty())
         QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
-    editor::TextArea::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
-    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = slowMaking; });
+    editor::TextView::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+    const auto normal = qScopeGuard([] { editor::TextView::makingPause = slowMaking; });
     if (!alone.contains("Delete All Tags"))
         alone.insert("Delete All Tags", run("Delete All Tags"));
     fixture::prepare(w, kText);

@@ -1,6 +1,7 @@
 // The hidden test row: find all, find next and the two resets, byte for
 // byte over the main text.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/search.h"
 #include "platform/msgbox_capture.h"
@@ -13,11 +14,11 @@ namespace {
 using Ranges = QList<QPair<qint64, qint64>>;
 
 // The red ranges of the main text, as (offset, length).
-Ranges redRanges(const editor::TextArea& area) {
+Ranges redRanges(editor::TextArea& area) {
     Ranges ranges;
     const qint64 size = area.bytes().size();
     for (qint64 i = 0; i < size; ++i) {
-        if (area.colourAt(i) != Qt::red)
+        if (viewOf(area).colourAt(i) != Qt::red)
             continue;
         if (!ranges.isEmpty() && ranges.last().first + ranges.last().second == i)
             ++ranges.last().second;
@@ -98,7 +99,7 @@ void TestHiddenSearch::findAll() {
         w->BevelButton8->click();
         QCOMPARE(redRanges(*w->TextArea1), red);
         QCOMPARE(w->Label2->text(), QStringLiteral("find (%1) items.").arg(red.size()));
-        QCOMPARE(w->TextArea1->selectedBytes().offset, text.size());
+        QCOMPARE(viewOf(*w->TextArea1).selectedBytes().offset, text.size());
         QCOMPARE(fixture::windowState(*w), fixture::kEditing);
         for (QToolButton* b : {w->BevelButton10, w->BevelButton11, w->BevelButton12, w->BevelButton8})
             QVERIFY(!b->isEnabled());
@@ -140,7 +141,7 @@ void TestHiddenSearch::findNext() {
 
     for (const auto& [offset, length, stored] : presses) {
         w->BevelButton12->click();
-        const editor::ByteRange selected = w->TextArea1->selectedBytes();
+        const editor::ByteRange selected = viewOf(*w->TextArea1).selectedBytes();
         QCOMPARE(selected.offset, offset);
         QCOMPARE(selected.length, length);
         QCOMPARE(Module1::tochuu, stored);
@@ -186,7 +187,7 @@ void TestHiddenSearch::resets() {
     w->BevelButton10->setEnabled(true);
     w->BevelButton10->click();  // "Reset": all black, caret at the end
     QCOMPARE(redRanges(*w->TextArea1), Ranges{});
-    QCOMPARE(w->TextArea1->selectedBytes().offset, 5);
+    QCOMPARE(viewOf(*w->TextArea1).selectedBytes().offset, 5);
     QCOMPARE(w->Label2->text(), "Status : Reset Completed TEST");
     QCOMPARE(Module1::tochuu, 3);
 

@@ -3,7 +3,7 @@
 // text without line ends is opened, edited and saved byte for byte.
 
 #include "app/core/filetypes1.h"
-#include "editor/scintilla_messages.h"
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/document_dialogs.h"
 #include "platform/file_dialog_answer.h"
@@ -138,10 +138,10 @@ void TestLargeText::textWithoutLineEndsSavesAsEdited() {
         QVERIFY(w->handleMenu("FileOpen", 0));
     }
     QVERIFY(w->TextArea1->bytes() == file);
-    QVERIFY(w->TextArea1->lines() > 1000);  // shown in display lines
+    QVERIFY(viewOf(*w->TextArea1).lines() > 1000);  // shown in display lines
 
     // A letter and Return typed in the middle, a character deleted after them.
-    editor::TextArea& area = *w->TextArea1;
+    editor::TextView& area = viewOf(*w->TextArea1);
     const long middle = scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, area.lines() / 2UL);
     const qint64 byteAt = area.byteOffset(middle);
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(middle));

@@ -238,18 +238,17 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     static std::atomic<int> made = 0;
     release = false;
     made = 0;
-    const auto held = [](const editor::LoadingOrder& order) {
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
+    w->TextArea1->setBytes(text, 78);
+    editor::TextView::makingPause = [] {
         for (int i = 0; i < 500 && !release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ++made;
-        return order.make();
     };
-    const auto restore = qScopeGuard([make = std::exchange(window1::DateRewriteTask::makeDocument, held)] {
-        window1::DateRewriteTask::makeDocument = make;
+    const auto restore = qScopeGuard([] {
+        editor::TextView::makingPause = nullptr;
         release = true;
     });
-    const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
-    w->TextArea1->setBytes(text, 78);
     w->PushButton4->click();
     w->PushButton6->click();
     QTRY_COMPARE_WITH_TIMEOUT(windowState(*w), fixture::kEditing, 2'000);
@@ -499,7 +498,7 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     g_limit.reset();
     // The text as it was, shown as it was, and the user's again.
     QCOMPARE(w->TextArea1->bytes(), text);
-    QCOMPARE(w->TextArea1->shownText(0, send(*w->TextArea1, QsciScintillaBase::SCI_GETLENGTH)),
+    QCOMPARE(viewOf(*w->TextArea1).shownText(0, send(viewOf(*w->TextArea1), QsciScintillaBase::SCI_GETLENGTH)),
              QString::fromLatin1(text));
     QCOMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite ADD_DATE Completed (0)");
     QCOMPARE(windowState(*w), fixture::kEditing);

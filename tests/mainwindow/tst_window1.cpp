@@ -2,8 +2,8 @@
 // size, the smallest size and 100 pixels wider and taller; the byte count.
 
 #include "app/core/module1.h"
-#include "editor/scintilla_messages.h"
 #include "editor/textarea.h"
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/window1.h"
 #include "platform/controls/fonts.h"
@@ -360,9 +360,9 @@ void TestWindow1::selectionShowsOnlyWithFocus() {
     QWidget* to = m_window->centralWidget()->findChild<QWidget*>(focus);
     QVERIFY(to);
     to->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), to);
+    QTRY_COMPARE(focusedControl(), to);
     QCOMPARE(highlightedPixels(area) > 0, shown);
-    QCOMPARE(area->selectedBytes().length, 16);
+    QCOMPARE(viewOf(*area).selectedBytes().length, 16);
     area->setBytes({}, 78);
 }
 

@@ -2,6 +2,7 @@
 // task makes and a dropped text keep every character, a leading byte-order
 // mark included, in every encodings row.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "window1_fixture.h"
 
@@ -91,7 +92,7 @@ void TestWindow1Clipboard::backupKeepsTheMark() {
 void TestWindow1Clipboard::droppedTextKeepsTheMark() {
     QMimeData data;
     data.setData("text/plain", "\xEF\xBB\xBF<a>");
-    QWidget* target = w->TextArea1->viewport();
+    QWidget* target = viewOf(*w->TextArea1).viewport();
     const QPoint at(10, 10);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);

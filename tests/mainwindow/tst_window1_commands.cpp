@@ -1,7 +1,7 @@
 // The main window's text commands (buttons and File menu) under the busy
 // rule, the text sizes of the Font menu, and the Edit commands.
 
-#include "editor/scintilla_messages.h"
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "platform/file_dialog_answer.h"
 #include "window1_fixture.h"
@@ -168,7 +168,7 @@ void TestWindow1Commands::buttons() {
 
 void TestWindow1Commands::pasteKeepsSelectionAndCountsBytes() {
     fixture::prepare(w, "abc");
-    w->TextArea1->setSelection(0, 0, 0, 2);
+    viewOf(*w->TextArea1).setSelection(0, 0, 0, 2);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("\xC3\xA9"));
     w->BevelButton1->click();
     QCOMPARE(w->TextArea1->bytes(), QByteArray("abc\xC3\xA9"));
@@ -325,7 +325,7 @@ void TestWindow1Commands::editCommandsOnFocusedControl() {
 
     w->TextArea1->setFocus();
     QVERIFY(w->handleMenu("EditSelectAll", 0));
-    QCOMPARE(w->TextArea1->selectedText(), QString("main text"));
+    QCOMPARE(viewOf(*w->TextArea1).selectedText(), QString("main text"));
     Module1::rrn = true;
     QVERIFY(w->handleMenu("EditPaste", 0));
     QVERIFY(w->handleMenu("EditCut", 0));

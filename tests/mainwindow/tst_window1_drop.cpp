@@ -1,5 +1,6 @@
 // Files and text dropped on the main text area, with real drop events.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "platform/drop_events.h"
 #include "window1_fixture.h"
@@ -50,7 +51,7 @@ void TestWindow1Drop::initTestCase() {
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
 }
 
-bool TestWindow1Drop::drop(QMimeData* data) { return sendDrop(w->TextArea1->viewport(), data, QPoint(10, 10)); }
+bool TestWindow1Drop::drop(QMimeData* data) { return sendDrop(viewOf(*w->TextArea1).viewport(), data, QPoint(10, 10)); }
 
 void TestWindow1Drop::drops_data() {
     QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop

@@ -1,6 +1,7 @@
 // The encodings combo box: its rows, the stored row on open, a choice on an
 // empty and on a non-empty text, and a choice refused during a task.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "window1_fixture.h"
 
@@ -139,7 +140,7 @@ void TestWindow1Encodings::choice() {
     QCOMPARE(Module1::rrn, busy);
     QVERIFY(w->ProgressWheel1->isHidden());
     if (label == 77)
-        QCOMPARE(w->TextArea1->text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
+        QCOMPARE(viewOf(*w->TextArea1).text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
 }
 
 VELORIN_GUI_TEST_MAIN(TestWindow1Encodings)

@@ -2,6 +2,7 @@
 // pair, Replace and Delete All Tags through the task runner, and the light
 // pair of find all.
 
+#include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
@@ -313,9 +314,12 @@ Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
     // Gone with this function, and the timer with it where it has not run.
     QObject alive;
     QTimer::singleShot(1, &alive, [&] {
-        seen = {w.TextArea1->isLent(),     windowState(w),
-                w.Label2->text(),          Module1::rrn,
-                int(Module1::rewritemode), QGuiApplication::clipboard()->text()};
+        seen = {viewOf(*w.TextArea1).isLent(),
+                windowState(w),
+                w.Label2->text(),
+                Module1::rrn,
+                int(Module1::rewritemode),
+                QGuiApplication::clipboard()->text()};
     });
     command();
     return seen;
@@ -366,8 +370,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
     Module1::encode_numbr = 78;
-    editor::TextArea::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = nullptr; });
+    editor::TextView::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextView::makingPause = nullptr; });
 
     const Meanwhile seen = catchMeanwhile(*w, [&] {
         if (command == "ComboBox2") {
@@ -391,7 +395,7 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!Module1::rrn);
     QCOMPARE(Module1::rewritemode, 0);
-    QVERIFY(!w->TextArea1->isLent());
+    QVERIFY(!viewOf(*w->TextArea1).isLent());
     Module1::encode_numbr = 78;
     w->selectEncodingRow(78);
 }
@@ -403,8 +407,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
 // before the window goes.
 void TestWorkingState::closedWhileANewTextIsMade() {
     fixture::prepare(w, "<b>one</b>");
-    editor::TextArea::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextArea::makingPause = nullptr; });
+    editor::TextView::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextView::makingPause = nullptr; });
     QPointer<Window1> window = w;
     bool closedMeanwhile = false;
     bool asked = false;

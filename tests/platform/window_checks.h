@@ -1,6 +1,7 @@
 #pragma once
 // Checks shared by the windows' layout tests.
 
+#include <QApplication>
 #include <QColor>
 #include <QMainWindow>
 #include <QPalette>
@@ -31,6 +32,15 @@ inline QColor shownColour(const QWidget* control, QPalette::ColorRole role) {
         if (control->palette().color(group, role) != active)
             return QColor();
     return active;
+}
+
+// The control that has the keyboard focus: one that takes it through a
+// focus proxy (a text area through its view) counts as itself.
+inline QWidget* focusedControl() {
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* parent = focus ? focus->parentWidget() : nullptr; parent && parent->focusProxy() == focus)
+        return parent;
+    return focus;
 }
 
 // How many of a control's pixels show its palette's highlight colour, as

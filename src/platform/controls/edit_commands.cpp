@@ -1,7 +1,5 @@
 #include "platform/controls/edit_commands.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
@@ -67,29 +65,6 @@ void perform(EditCommand command, QLineEdit& field) {
     }
 }
 
-void perform(EditCommand command, QsciScintilla& area) {
-    switch (command) {
-    case EditCommand::Undo:
-        area.undo();
-        break;
-    case EditCommand::Cut:
-        area.cut();
-        break;
-    case EditCommand::Copy:
-        area.copy();
-        break;
-    case EditCommand::Paste:
-        area.paste();
-        break;
-    case EditCommand::Clear:
-        area.removeSelectedText();
-        break;
-    case EditCommand::SelectAll:
-        area.selectAll();
-        break;
-    }
-}
-
 bool perform(EditCommand command, QWebEnginePage& page) {
     const QWebEnginePage::WebAction action = rowOf(command).page;
     if (action == QWebEnginePage::NoWebAction)
@@ -103,6 +78,9 @@ std::optional<FocusedEdit> focusedEdit(const QWidget& window, const QString& ite
     QWidget* focus = QApplication::focusWidget();
     if (!command || !focus || focus->window() != &window)
         return std::nullopt;
+    if (QWidget* parent = focus->parentWidget();
+        parent && parent->focusProxy() == focus && !qobject_cast<QLineEdit*>(focus))
+        focus = parent;
     return FocusedEdit{*command, focus};
 }
 

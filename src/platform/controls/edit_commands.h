@@ -8,7 +8,6 @@
 class QLineEdit;
 class QString;
 class QWidget;
-class QsciScintilla;
 class QWebEnginePage;
 
 namespace platform {
@@ -22,14 +21,14 @@ std::optional<EditCommand> editCommand(const QString& itemName);
 bool changesText(EditCommand command);
 
 void perform(EditCommand command, QLineEdit& field);
-void perform(EditCommand command, QsciScintilla& area);
 
 // A page has no Undo and nothing of its own to clear: false for those.
 bool perform(EditCommand command, QWebEnginePage& page);
 
 // An Edit menu item on its way to the control of a window that has the
-// focus. None where the item is no Edit command or the focus is outside the
-// window.
+// focus: a control that takes the focus through a focus proxy (a text area
+// through its view) is the one named. None where the item is no Edit
+// command or the focus is outside the window.
 struct FocusedEdit {
     EditCommand command;
     QWidget* focus;

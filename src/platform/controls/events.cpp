@@ -12,10 +12,14 @@ namespace platform {
 
 namespace {
 
+// A control that takes the focus through a focus proxy (a text area
+// through its view) takes it, and drops, there.
+QWidget* focusTaker(QWidget* control) { return control->focusProxy() ? control->focusProxy() : control; }
+
 class FocusWatch : public QObject {
 public:
     FocusWatch(QWidget* control, std::function<void()> handler) : QObject(control), m_handler(std::move(handler)) {
-        control->installEventFilter(this);
+        focusTaker(control)->installEventFilter(this);
     }
 
 protected:
@@ -45,9 +49,11 @@ public:
               std::function<void(const QMimeData&)> handler)
         : QObject(control), m_control(control), m_takes(std::move(takes)), m_handler(std::move(handler)) {
         // A scroll area takes its drops on its viewport.
-        auto* area = qobject_cast<QAbstractScrollArea*>(control);
-        QWidget* target = area ? area->viewport() : control;
+        QWidget* taker = focusTaker(control);
+        auto* area = qobject_cast<QAbstractScrollArea*>(taker);
+        QWidget* target = area ? area->viewport() : taker;
         control->setAcceptDrops(true);
+        taker->setAcceptDrops(true);
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }

@@ -1,0 +1,783 @@
+#include "editor/textarea_view.h"
+
+#include "base/parallel.h"
+#include "base/room.h"
+#include "editor/quiet_notices.h"
+#include "editor/rewrite_loading.h"
+#include "editor/textarea_accessible.h"
+#include "platform/core/mime_text.h"
+#include "platform/guards.h"
+
+#include <Qsci/qscicommand.h>
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace editor {
+
+namespace {
+
+// Queried before QScintilla's own factory, which only answers for its base
+// class name further up the class chain. While no assistive technology
+// listens, the area is a plain accessible widget.
+QAccessibleInterface* areaInterface(const QString&, QObject* object) {
+    auto* area = qobject_cast<TextView*>(object);
+    if (!area)
+        return nullptr;
+    if (!QAccessible::isActive()) {
+        // Under the name of the text area it shows.
+        const QWidget* textArea = area->parentWidget();
+        return new QAccessibleWidget(area, QAccessible::EditableText,
+                                     textArea ? textArea->accessibleName() : QString());
+    }
+    return new TextAreaAccessible(area);
+}
+
+// A whole-text change tells a listening reader this much of the old and the
+// new text: more is never read out, and a whole large text sent along would
+// hold the window for seconds.
+constexpr qint64 kToldTextBytes = qint64{64} << 10;
+
+// Every line end (CR LF, CR or LF) of the text as the given one, as
+// Scintilla's own paste writes them.
+QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
+    if (eol == "\n" && !text.contains('\r'))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* lineEnd = at;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        out.append(at, lineEnd - at);
+        if (lineEnd == end)
+            break;
+        out.append(eol);
+        at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+    }
+    return out;
+}
+
+}  // namespace
+
+TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
+    static const bool factoryInstalled = (QAccessible::installFactory(areaInterface), true);
+    Q_UNUSED(factoryInstalled);
+    QAccessible::installActivationObserver(this);
+    startEmpty();
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
+    connect(this, &TextView::TextChange, this, [this] { m_wrapping.textChanged(); });
+    SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    // No annotations are shown. While they may be, Scintilla lays out every
+    // line an edit inserts there and then: undoing the removal of a large
+    // text, or pasting one with Ctrl+V, held the window for as long as
+    // wrapping all of it takes.
+    setAnnotationDisplay(AnnotationHidden);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                m_units.modifying(type, position, length);
+                onModified(position, type, text, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & SC_UPDATE_SELECTION)
+            tellAccessibleCaret();
+    });
+    connect(this, &QsciScintillaBase::SCN_PAINTED, this, [this] {
+        if (m_keepCaretInView > 0) {
+            --m_keepCaretInView;
+            QTimer::singleShot(0, this, [this] { SendScintilla(SCI_SCROLLCARET); });
+        }
+    });
+}
+
+TextView::~TextView() { QAccessible::removeActivationObserver(this); }
+
+void TextView::reapLoadings() {
+    std::erase_if(m_loadings, [](const std::unique_ptr<RewriteLoading>& loading) {
+        return loading->released && loading->done.load();
+    });
+}
+
+void TextView::configure(bool readOnly, bool hideSelection) {
+    setReadOnly(readOnly);
+    m_hideSelection = hideSelection;
+    SendScintilla(SCI_HIDESELECTION, static_cast<unsigned long>(m_hideSelection && !hasFocus()));
+}
+
+void TextView::focusInEvent(QFocusEvent* event) {
+    QsciScintilla::focusInEvent(event);
+    if (m_hideSelection)
+        SendScintilla(SCI_HIDESELECTION, 0UL);
+}
+
+void TextView::focusOutEvent(QFocusEvent* event) {
+    QsciScintilla::focusOutEvent(event);
+    if (m_hideSelection)
+        SendScintilla(SCI_HIDESELECTION, 1UL);
+}
+
+void TextView::accessibilityActiveChanged(bool) {
+    m_caretOffsetTold = -1;
+    // Dropped from the cache, the interface is made anew for the new state on
+    // the next query.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+}
+
+qint64 TextView::accessibleOffset(qint64 shownPosition) const {
+    const qint64 units = const_cast<TextView*>(this)->m_units.unitsBefore(shownPosition);
+    // A display break is no character of the text.
+    return units - m_model.breaksBefore(shownPosition);
+}
+
+qint64 TextView::shownAtAccessibleOffset(qint64 offset) const {
+    auto* self = const_cast<TextView*>(this);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    if (offset < 0)
+        return length;
+    const auto shownAt = [&](qint64 units) { return std::min<qint64>(length, self->m_units.positionAt(units)); };
+    // The shown text counts a code unit for each display break before the
+    // position: found by counting them until the count holds.
+    qint64 breaks = 0;
+    while (true) {
+        const qint64 position = shownAt(offset + breaks);
+        const qint64 before = m_model.breaksBefore(position);
+        if (before == breaks || position >= length)
+            return position;
+        breaks = before;
+    }
+}
+
+QString TextView::shownText(qint64 from, qint64 to) const {
+    if (to <= from)
+        return QString();
+    const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
+    if (m_model.hasBreaks())
+        return QString::fromUtf8(m_model.withoutBreaks(shownRange, from));
+    return QString::fromUtf8(shownRange);
+}
+
+void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
+    userEdit([&] {
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    });
+}
+
+QByteArray TextView::bytes() const { return m_model.bytes(); }
+
+QByteArray TextView::bytesInPlace() const { return m_model.bytesInPlace(); }
+
+qint64 TextView::byteLength() const { return m_model.byteLength(); }
+
+void* TextView::newDocument() {
+    // A document that keeps no style per byte: the whole text is shown in one
+    // style, and a style buffer would cost as much memory as the text.
+    return reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
+}
+
+void TextView::adoptDocument(void* document) {
+    // What Scintilla keeps with the document rather than the view goes over
+    // to the new one.
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const long indent = SendScintilla(SCI_GETINDENT);
+    const long useTabs = SendScintilla(SCI_GETUSETABS);
+    const bool readOnly = isReadOnly();
+    // The old text is freed here, once the second view has let go of it.
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    m_moves.documentChanged();
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
+    SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    // Shown from its start, as a text set whole is.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+}
+
+void TextView::startEmpty() {
+    adoptDocument(newDocument());
+    // What the area kept of the old text goes with it.
+    m_units.clear();
+    m_model.startEmpty();
+}
+
+void TextView::appendShown(const text::DisplayText& added, const QByteArray& source) {
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    TextModel::Appending appending = m_model.appendingFor(added, source, lastLineLength());
+    appendWithMarker(appending.utf8,
+                     [&] { m_model.appended(oldLength, appending.utf8.size(), std::move(appending.piece)); });
+}
+
+bool TextView::appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill) {
+    if (!m_model.shownAsSource() || !text::isUtf8Row(label())) {
+        // Shown otherwise than as they are: made whole first.
+        QByteArray bytes;
+        if (!fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); }))
+            return false;
+        appendShown(text::toDisplay(bytes, label()), bytes);
+        emit TextChange();
+        return true;
+    }
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 column = lastLineLength();
+    bool filled = false;
+    QByteArray toBreak;  // bytes with a line too long to show whole
+    {
+        const UndoNotRecorded unrecorded(*this);
+        appendInPlace([&](const Room& room, const Append& append) { filled = fill(room, append); }, [] {});
+        const qint64 added = SendScintilla(SCI_GETLENGTH) - oldLength;
+        const QByteArrayView appended(shownPointer(oldLength, added), added);
+        if (filled && !text::placeBreaks(appended, {}, column).empty())
+            toBreak = appended.toByteArray();
+        if (!filled || !toBreak.isNull())
+            removeEnd(oldLength);
+    }
+    if (!filled)
+        return false;
+    if (!toBreak.isNull()) {
+        appendShown(text::toDisplay(toBreak, label()), toBreak);
+        emit TextChange();
+        return true;
+    }
+    m_model.appended(oldLength, SendScintilla(SCI_GETLENGTH) - oldLength, std::nullopt);
+    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+    emit TextChange();
+    return true;
+}
+
+void TextView::removeEnd(qint64 position) {
+    const qint64 length = SendScintilla(SCI_GETLENGTH) - position;
+    tellAccessibleRemoving(position, length);
+    const QuietNotices quiet(*this);
+    // Read-only keeps the user from changing the text, not the program.
+    const bool readOnly = isReadOnly();
+    SendScintilla(SCI_SETREADONLY, 0UL);
+    m_loading = true;
+    const auto loaded = qScopeGuard([this, readOnly] {
+        m_loading = false;
+        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    });
+    m_units.removing(position, length);
+    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
+}
+
+void TextView::appendWithMarker(const QByteArray& utf8, const std::function<void()>& follow) {
+    {
+        const UndoNotRecorded unrecorded(*this);
+        appendInPlace(utf8, follow);
+    }
+    // Not coalesced with the user's typing before or after it.
+    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+}
+
+qint64 TextView::lastLineLength() {
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
+    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(length));
+    return length - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+}
+
+void TextView::insertText(qint64 shownPosition, QStringView characters) {
+    const QByteArray shown = m_model.shownFor(characters);
+    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
+}
+
+QByteArray TextView::lineEnd() const {
+    const long mode = const_cast<TextView*>(this)->SendScintilla(SCI_GETEOLMODE);
+    return mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
+}
+
+void TextView::setWrapMode(WrapMode mode) {
+    QsciScintilla::setWrapMode(mode);
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+}
+
+void TextView::unwrappedFor(const std::function<void()>& command) {
+    const long top = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long mode = SendScintilla(SCI_GETWRAPMODE);
+    SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
+    command();
+    SendScintilla(SCI_SETWRAPMODE, mode);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, top));
+    SendScintilla(SCI_SCROLLCARET);
+    keepCaretInView();
+}
+
+void TextView::keepCaretInView() {
+    // The rows in view are wrapped as they are painted, which can push the
+    // caret out of view again: the next few paints bring it back.
+    m_keepCaretInView = 3;
+}
+
+void TextView::showEnd() {
+    // Not SCI_DOCUMENTEND: a caret moved by a command past the lines wrapped
+    // so far has Scintilla wrap all the rest at once, seconds in a large text.
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
+    keepCaretInView();
+}
+
+qint64 TextView::shownPosition(qint64 byteOffset) const { return m_model.shownPosition(byteOffset); }
+
+qint64 TextView::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
+
+void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
+    appendInPlace(
+        [&](const Room& room, const Append& append) {
+            room(utf8.size());
+            append(utf8);
+        },
+        follow);
+}
+
+void TextView::appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
+                             const std::function<void()>& follow) {
+    const bool told = QAccessible::isActive();
+    const qint64 from = SendScintilla(SCI_GETLENGTH);
+    qint64 added = 0;
+    {
+        // Wrapping a large text line by line as it arrives takes seconds;
+        // turned on afterwards, Scintilla wraps the lines in view first.
+        const WrapMode wrap = wrapMode();
+        setWrapMode(WrapNone);
+        // Read-only keeps the user from changing the text, not the program.
+        const bool readOnly = isReadOnly();
+        SendScintilla(SCI_SETREADONLY, 0UL);
+        const auto settle = qScopeGuard([&] {
+            SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+            setWrapMode(wrap);
+        });
+        added = load(fill);
+        // Scintilla told nothing of this change: the reader's units follow here.
+        m_units.inserting(from, added);
+        follow();
+    }
+    if (told)
+        tellAccessibleInserted(from, added);
+}
+
+qint64 TextView::load(const std::function<void(const Room&, const Append&)>& fill) {
+    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    const QuietNotices quiet(*this);
+    // The room for the text that comes is made once, with room to spare:
+    // whenever an insertion or reading the text in place
+    // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
+    // Scintilla moves the whole text into a larger block first: 0.1 s at
+    // 100 MiB.
+    //
+    // Scintilla counts a larger room, and a larger index of line starts as
+    // the text goes in, as made before it takes their blocks, so that a
+    // block it cannot have leaves the document broken (the next read of
+    // the text fails, or every later change is ignored). A room that cannot
+    // be had now, with an eighth more for the line index (lines of 75 bytes
+    // and more: bookmark exports run 100-300), is refused before Scintilla
+    // is asked: the text as it was. The room grows by moving the text into
+    // a new block before the old one goes.
+    const Room room = [&](qint64 size) {
+        const qint64 wanted = oldLength + size + kRoomToSpare;
+        if (!base::roomFor(std::size_t(wanted + size / 8)))
+            throw std::bad_alloc();
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
+    };
+    const Append append = [&](QByteArrayView piece) {
+        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
+    };
+    fill(room, append);
+    return SendScintilla(SCI_GETLENGTH) - oldLength;
+}
+
+void TextView::tellAccessibleRemoving(qint64 position, qint64 length) {
+    if (!QAccessible::isActive() || length <= 0)
+        return;
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextRemoveEvent removed(this, int(accessibleOffset(position)), text);
+    QAccessible::updateAccessibility(&removed);
+}
+
+void TextView::tellAccessibleInserted(qint64 position, qint64 length) {
+    if (!QAccessible::isActive() || length <= 0)
+        return;
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextInsertEvent inserted(this, int(accessibleOffset(position)), text);
+    QAccessible::updateAccessibility(&inserted);
+    m_caretOffsetTold = -1;
+    tellAccessibleCaret();
+}
+
+void TextView::tellAccessibleCaret() {
+    if (!QAccessible::isActive())
+        return;
+    const qint64 caret = accessibleOffset(SendScintilla(SCI_GETCURRENTPOS));
+    if (caret == m_caretOffsetTold)
+        return;
+    m_caretOffsetTold = caret;
+    QAccessibleTextCursorEvent moved(this, int(caret));
+    QAccessible::updateAccessibility(&moved);
+}
+
+void TextView::keyPressEvent(QKeyEvent* event) {
+    const int command = CaretMoves::commandFor(*this, *event);
+    // The Edit commands by key are the area's own, as their slots are.
+    switch (command) {
+    case QsciCommand::Paste:
+        paste();
+        event->accept();
+        return;
+    case QsciCommand::SelectionCopy:
+        copy();
+        event->accept();
+        return;
+    case QsciCommand::SelectionCut:
+        cut();
+        event->accept();
+        return;
+    case QsciCommand::SelectAll:
+        selectAll();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const auto remove = [this](qint64 from, qint64 to) {
+        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
+    };
+    if (m_moves.keyPressed(*event, command, remove)) {
+        keepCaretInView();
+        event->accept();
+        return;
+    }
+    if (m_wrapping.inViewOnly() && CaretMoves::wrapsAllFirst(command)) {
+        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }); });
+        return;
+    }
+    // A typed character the label writes as something else goes in as what
+    // its bytes show: Scintilla would type a printable character only.
+    QByteArray substituted;
+    const QString typed = event->text();
+    if (!m_model.shownAsSource() && !typed.isEmpty() && typed.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (const QByteArray shown = m_model.shownFor(typed); shown != typed.toUtf8())
+            substituted = shown;
+    }
+    reachOverBreak(*event);
+    userEdit([&] {
+        if (substituted.isNull()) {
+            QsciScintilla::keyPressEvent(event);
+            return;
+        }
+        SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
+        event->accept();
+    });
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    // Text still being composed is Scintilla's to take back: breaks are
+    // placed once it is committed.
+    const bool composing = !event->preeditString().isEmpty();
+    userEdit(
+        [&] {
+            const QString committed = event->commitString();
+            if (!m_model.shownAsSource() && !committed.isEmpty()) {
+                const QString shown = text::fromUtf8(m_model.shownFor(committed));
+                if (shown != committed) {
+                    QInputMethodEvent substituted(event->preeditString(), event->attributes());
+                    substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
+                    QsciScintilla::inputMethodEvent(&substituted);
+                    event->accept();
+                    return;
+                }
+            }
+            QsciScintilla::inputMethodEvent(event);
+        },
+        !composing);
+}
+
+QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
+    // Scintilla tells a rectangle by the formats alone; it is shown them
+    // without the text, which it would convert twice for nothing.
+    QMimeData formats;
+    for (const QString& format : source->formats())
+        if (!format.startsWith(QLatin1String("text/plain")))
+            formats.setData(format, QByteArray());
+    QsciScintilla::fromMimeData(&formats, rectangular);
+    return m_model.shownForUtf8(platform::mimeUtf8(*source));
+}
+
+QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const {
+    const bool broken = m_model.hasBreaks();
+    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
+    if (rectangular) {
+        // Marked as a rectangle as Scintilla marks one.
+        QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
+        mime->setText(text::fromUtf8(copied));
+        return mime;
+    }
+    return new platform::TextMime(copied);
+}
+
+void TextView::dropEvent(QDropEvent* event) {
+    userEdit([&] { QsciScintilla::dropEvent(event); });
+}
+
+void TextView::mousePressEvent(QMouseEvent* event) {
+    m_mouse.pressed();
+    m_moves.forgetRowX();
+    const bool extends = m_mouse.extends(*event);
+    const MouseSelection::Span before = m_mouse.selection();
+    // The middle button pastes the selection of X11.
+    if (!extends) {
+        userEdit([&] { QsciScintilla::mousePressEvent(event); });
+    } else {
+        QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);
+        QsciScintilla::mousePressEvent(&click);
+    }
+    if (extends || m_mouse.takesDrag(*event)) {
+        letScintillaGo(*event);
+        m_mouse.start(*event, extends ? before.anchor : SendScintilla(SCI_GETANCHOR));
+    } else if (const auto lines = m_mouse.linesSelected(*event, before)) {
+        letScintillaGo(*event);
+        m_mouse.start(*event, *lines);
+    }
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_mouse.end();
+    const MouseSelection::Span before = m_mouse.selection();
+    QsciScintilla::mouseDoubleClickEvent(event);
+    m_mouse.doubleClicked(*event);
+    if (const auto words = m_mouse.wordsSelected(*event, before)) {
+        letScintillaGo(*event);
+        m_mouse.start(*event, *words);
+    }
+}
+
+void TextView::letScintillaGo(const QMouseEvent& press) {
+    // Scintilla lets go where the press was made, with the selection the
+    // press made and so nothing more offered, and stops its autoscroll
+    // ticker.
+    QMouseEvent release(QEvent::MouseButtonRelease, press.position(), press.scenePosition(), press.globalPosition(),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QsciScintilla::mouseReleaseEvent(&release);
+}
+
+void TextView::wheelEvent(QWheelEvent* event) {
+    QsciScintilla::wheelEvent(event);
+    m_mouse.scrolled();
+}
+
+void TextView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_mouse.moved(*event))
+        QsciScintilla::mouseMoveEvent(event);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_mouse.released(*event))
+        QsciScintilla::mouseReleaseEvent(event);
+}
+
+QMimeData* TextView::copyOfAll() const {
+    const QByteArray all = bytes();
+    if (text::isUtf8Row(label()))
+        return new platform::TextMime(all);
+    return new platform::TextMime([all, row = label()] { return text::decode(all, row); });
+}
+
+bool TextView::onePlainSelection() const {
+    auto* self = const_cast<TextView*>(this);
+    return self->SendScintilla(SCI_GETSELECTIONS) == 1 && !self->SendScintilla(SCI_SELECTIONISRECTANGLE) &&
+           !self->SendScintilla(SCI_GETSELECTIONEMPTY);
+}
+
+void TextView::copy() {
+    if (!onePlainSelection()) {
+        QsciScintilla::copy();  // an empty selection copies nothing
+        return;
+    }
+    QApplication::clipboard()->setMimeData(mimeOfSelection());
+}
+
+QMimeData* TextView::mimeOfSelection() const {
+    auto* self = const_cast<TextView*>(this);
+    const qint64 from = self->SendScintilla(SCI_GETSELECTIONSTART);
+    return mimeOfShown(from, self->SendScintilla(SCI_GETSELECTIONEND) - from);
+}
+
+QMimeData* TextView::mimeOfShown(qint64 from, qint64 length) const {
+    return toMimeData(base::copyOf({shownPointer(from, length), length}), false);
+}
+
+void TextView::selectAll(bool select) {
+    // From several selections, a rectangle or a selection mode, Scintilla's
+    // own Select All also ends those.
+    if (!select || !CaretMoves::oneStreamSelection(*this)) {
+        QsciScintilla::selectAll(select);
+        return;
+    }
+    // As Scintilla's: the caret at the start, the view where it was.
+    selectShown(SendScintilla(SCI_GETLENGTH), 0, false);
+}
+
+void TextView::selectShown(qint64 anchor, qint64 caret, bool scrollToCaret) {
+    placeSelection(anchor, caret);
+    if (scrollToCaret)
+        SendScintilla(SCI_SCROLLCARET);
+    offerSelection(anchor, caret);
+}
+
+void TextView::placeSelection(qint64 anchor, qint64 caret) {
+    // SCI_SETSELECTION makes the one selection without offering it;
+    // SCI_SETMAINSELECTION has the change told (SCN_UPDATEUI), as a
+    // selection made by SCI_SETSEL is.
+    SendScintilla(SCI_SETSELECTION, static_cast<unsigned long>(caret), long(anchor));
+    SendScintilla(SCI_SETMAINSELECTION, 0UL);
+    // QScintilla's own record of whether there is a selection
+    // (hasSelectedText(), copyAvailable()).
+    emit QSCN_SELCHANGED(anchor != caret);
+}
+
+void TextView::claimSelection() {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    clipboard->setMimeData(new platform::TextMime([area = QPointer<TextView>(this)]() -> QString {
+                               if (!area || !area->onePlainSelection())
+                                   return {};
+                               return std::unique_ptr<QMimeData>(area->mimeOfSelection())->text();
+                           }),
+                           QClipboard::Selection);
+}
+
+void TextView::offerSelection(qint64 anchor, qint64 caret) {
+    if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
+}
+
+void TextView::cut() {
+    if (!onePlainSelection()) {
+        userEdit([this] { QsciScintilla::cut(); });
+        return;
+    }
+    copy();
+    removeSelectedText();
+}
+
+void TextView::paste() {
+    const QMimeData* source = QApplication::clipboard()->mimeData();
+    if (isReadOnly() || !source || !canInsertFromMimeData(source))
+        return;
+    bool rectangular = false;
+    const QByteArray pasted = fromMimeData(source, rectangular);
+    if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+        userEdit([this] { QsciScintilla::paste(); });
+        return;
+    }
+    // Scintilla's own paste lays out the line the caret ends on before the
+    // area can place display breaks in it: a second for each MiB of a text
+    // without line breaks. The text goes in as Scintilla's would, in place
+    // of the selection and with the line ends the document uses, and the
+    // caret then goes after it.
+    const QByteArray text = withLineEnds(pasted, lineEnd());
+    const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
+    const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
+    const qint64 after = byteLength() - byteOffset(to);
+    userEdit([&] {
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
+    SendScintilla(SCI_CHOOSECARETX);
+    keepCaretInView();
+}
+
+void TextView::undo() {
+    userEdit([this] { QsciScintilla::undo(); });
+}
+
+void TextView::redo() {
+    userEdit([this] { QsciScintilla::redo(); });
+}
+
+void TextView::removeSelectedText() {
+    userEdit([this] { QsciScintilla::removeSelectedText(); });
+}
+
+bool TextView::event(QEvent* event) {
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+        m_mouse.end();
+    // Scintilla claims every plain key before shortcuts see it, Escape
+    // included; Escape belongs to the window (its cancel button).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QsciScintilla::event(event);
+}
+
+void TextView::changeEvent(QEvent* event) {
+    // The text's look follows the widget's font and palette, so the generic
+    // appearance setters reach Scintilla's styles too.
+    if (event->type() == QEvent::FontChange) {
+        SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, QFontInfo(font()).family().toUtf8().constData());
+        SendScintilla(SCI_STYLESETSIZEFRACTIONAL, STYLE_DEFAULT,
+                      long(QFontInfo(font()).pointSizeF() * int(SC_FONT_SIZE_MULTIPLIER)));
+        SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, font().bold());
+        SendScintilla(SCI_STYLECLEARALL);
+    } else if (event->type() == QEvent::PaletteChange) {
+        setPaper(palette().color(QPalette::Base));
+        setColor(palette().color(QPalette::Text));
+    } else if (event->type() == QEvent::EnabledChange) {
+        // QScintilla recolours every style for the new state, and Scintilla
+        // then lays out and wraps the whole text again: seconds of work in a
+        // large text. A hidden area (the main text while a task runs) is
+        // recoloured when it is shown, and not at all when its state has
+        // come back by then.
+        if (!isVisible()) {
+            QsciScintillaBase::changeEvent(event);
+            return;
+        }
+        m_coloursEnabled = isEnabled();
+    }
+    QsciScintilla::changeEvent(event);
+}
+
+void TextView::showEvent(QShowEvent* event) {
+    if (m_coloursEnabled != isEnabled()) {
+        m_coloursEnabled = isEnabled();
+        QEvent changed(QEvent::EnabledChange);
+        QsciScintilla::changeEvent(&changed);
+    }
+    QsciScintilla::showEvent(event);
+}
+
+}  // namespace editor
