@@ -52,6 +52,10 @@ std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
     return LoadingText(reinterpret_cast<ILoader*>(loader));
 }
 
+void LoadingOrder::release(void* document) const {
+    m_maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+}
+
 LoadingText::LoadingText(LoadingText&& other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr)),
       m_column(other.m_column),

@@ -82,9 +82,13 @@ public:
     // no room.
     std::optional<LoadingText> make() const { return make(m_room); }
     std::optional<LoadingText> make(qint64 room) const;
+    // Lets go of a document with one reference left, which no view shows:
+    // its room is freed on the thread that asks.
+    void release(void* document) const;
 
 private:
     friend class TextView;
+    friend class LettingGo;
     explicit LoadingOrder(qint64 room = 0);
 
     std::unique_ptr<QsciScintillaBase> m_maker;

@@ -16,12 +16,18 @@
 //   apart from the shown text, which goes first: Scintilla writes a new
 //   document's room whole as it makes it, and the old document, those
 //   bytes and the new one held at once were 4.5 times the text for a
-//   Replace of 100 MiB. Its pixels stay until the new text is in. A room
-//   the old text's going does not make up is refused before it goes, the
-//   text as it was; a text that cannot be made after it went leaves the
-//   area empty, never a broken document (a relabelling shows its bytes
+//   Replace of 100 MiB. The old document is freed on the making thread,
+//   before the new one is made (freeing 1 GiB took 0.05-0.12 s, which the
+//   window no longer waits for). Its pixels stay until the new text is in.
+//   A room the old text's going does not make up is refused before it
+//   goes, the text as it was; one that fails before the old text went
+//   shows it again whole; a text that cannot be made after it went leaves
+//   the area empty, never a broken document (a relabelling shows its bytes
 //   under the old label again where it can). The new text shows from the
 //   top, with no undo of the old one.
+// - Whatever the area no longer shows after a swap (the old document, the
+//   bytes and map behind it) is let go of on the area's letting-go thread
+//   (LettingGo), for the same reason.
 // - The date rewrite's worker reads the shown text while it fills its new
 //   document (orderLoading, showLoaded), which is swapped in for it.
 // - An append (open, the paste button, a dropped text, appendBytes) makes a
@@ -250,13 +256,13 @@ void TextView::setLabel(int row) { replaceBy(bytesInPlace(), row); }
 
 void TextView::replaceBy(QByteArray bytes, int row) {
     refuseWhileLent();
-    // The area's own bytes under another label (a relabelling): kept apart
-    // from the shown text first, and shown again as they were should the
-    // new text fail.
+    // The area's own bytes under another label (a relabelling): shown again
+    // as they were should the new text fail.
     const bool own = m_model.shownAsSource() ? inShownText(bytes)
                                              : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
-    if (own && m_model.shownAsSource())
-        bytes = base::copyOf(bytes);
+    // Where Scintilla keeps them, they go with the old text: copied apart
+    // on the making thread first.
+    const bool inOldText = own && m_model.shownAsSource();
     const int oldRow = label();
     // The new text is made from bytes held apart from the shown one, which
     // goes first: Scintilla writes a new document's room whole as it makes
@@ -264,7 +270,8 @@ void TextView::replaceBy(QByteArray bytes, int row) {
     // once (4.5 times the text for a Replace of 100 MiB). A room that the
     // old text's going does not make up is refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
-    if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))))
+    if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))) ||
+        (inOldText && !base::roomFor(std::size_t(bytes.size()))))
         throw std::bad_alloc();
     // Its pixels stay until the new text is in; a reader is told the area
     // is busy meanwhile.
@@ -273,19 +280,37 @@ void TextView::replaceBy(QByteArray bytes, int row) {
         setReplacing(false);
         viewport()->setUpdatesEnabled(true);
     });
-    letOldGo();
+    OldText old = letOldGo();
+    // The area's own bytes, once the new text holds what it needs of them,
+    // go where freeing them holds nobody up.
+    const auto handedOn = qScopeGuard([&] {
+        if (!bytes.isNull())
+            m_lettingGo.anything([gone = std::exchange(bytes, {})] {});
+    });
     try {
-        if (!base::roomFor(wanted))
-            throw std::bad_alloc();
         MadeText made = makeNew([&](const LoadingOrder& order) {
+            if (inOldText)
+                bytes = base::copyOf(bytes);
+            // The old text's room goes before the new one is made: the two
+            // are never held at once.
+            old.letGoHere(order);
+            if (!base::roomFor(wanted))
+                throw std::bad_alloc();
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);
         });
         showMade(std::move(made), false, row);
     } catch (const std::bad_alloc&) {
-        if (own)
+        if (old.isHeld()) {
+            // Failed before the old text went: it comes back whole.
+            old.takeBack(oldRow);
+            tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
+            if (inOldText)
+                bytes = {};  // a view of it, no copy
+        } else if (own) {
             showAgain(bytes, oldRow);
-        else
+        } else {
             emit TextChange();  // left empty
+        }
         throw;
     }
 }
@@ -312,13 +337,13 @@ void TextView::showAgain(const QByteArray& bytes, int row) {
     }
 }
 
-void TextView::letOldGo() {
+TextView::OldText TextView::letOldGo() {
     // The old text as told to a reader goes with it, and the area is busy
     // until the new one is in.
     tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
     setReplacing(true);
     const QuietNotices quiet(*this);
-    startEmpty();
+    return startEmpty();
 }
 
 void TextView::setReplacing(bool replacing) {
@@ -532,14 +557,15 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
         const QuietNotices quiet(*this);
         m_loading = true;
         const auto loaded = qScopeGuard([this] { m_loading = false; });
-        adoptDocument(made.text->takeDocument());
+        // The old text goes where freeing it holds nobody up.
+        OldText old(*this, adoptDocument(made.text->takeDocument()),
+                    append ? TextModel::LeftBehind() : m_model.documentReplaced());
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed left.
             m_editFailed = false;
             m_showAgainAtEdit = false;
             m_units.clear();
-            m_model.documentReplaced();
             m_model.replaced(std::move(made.mapped), row);
         } else {
             // The appends before this one are undone and redone by the area

@@ -79,7 +79,8 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     static const bool factoryInstalled = (QAccessible::installFactory(areaInterface), true);
     Q_UNUSED(factoryInstalled);
     QAccessible::installActivationObserver(this);
-    startEmpty();
+    // The document every Scintilla view starts with, empty: let go of here.
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, startEmpty().takeDocument());
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
@@ -192,7 +193,11 @@ void* TextView::newDocument() {
     return reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
 }
 
-void TextView::adoptDocument(void* document) {
+void* TextView::adoptDocument(void* document) {
+    // The old document stays until the caller lets it go: freeing a large
+    // one takes a while, which is not to be spent here.
+    void* old = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
     // What Scintilla keeps with the document rather than the view goes over
     // to the new one.
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
@@ -200,7 +205,7 @@ void TextView::adoptDocument(void* document) {
     const long indent = SendScintilla(SCI_GETINDENT);
     const long useTabs = SendScintilla(SCI_GETUSETABS);
     const bool readOnly = isReadOnly();
-    // The old text is freed here, once the second view has let go of it.
+    // The new document's own reference goes over to the view.
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     m_moves.documentChanged();
@@ -213,13 +218,61 @@ void TextView::adoptDocument(void* document) {
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     // Shown from its start, as a text set whole is.
     SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    return old;
 }
 
-void TextView::startEmpty() {
-    adoptDocument(newDocument());
+TextView::OldText TextView::startEmpty() {
+    void* old = adoptDocument(newDocument());
     // What the area kept of the old text goes with it.
     m_units.clear();
-    m_model.startEmpty();
+    return OldText(*this, old, m_model.startEmpty());
+}
+
+TextView::OldText::OldText(TextView& view, void* document, TextModel::LeftBehind model)
+    : m_view(&view), m_document(document), m_model(std::move(model)) {}
+
+TextView::OldText::OldText(OldText&& other) noexcept
+    : m_view(std::exchange(other.m_view, nullptr)),
+      m_document(std::exchange(other.m_document, nullptr)),
+      m_model(std::move(other.m_model)) {}
+
+TextView::OldText::~OldText() {
+    if (!m_view)
+        return;
+    m_view->m_lettingGo.document(m_document, *m_view);
+    try {
+        m_view->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});
+    } catch (const std::bad_alloc&) {
+        // No room to hand it on: it goes here, with this.
+    }
+}
+
+void* TextView::OldText::takeDocument() {
+    m_view = nullptr;
+    m_model = {};
+    return std::exchange(m_document, nullptr);
+}
+
+void TextView::OldText::takeBack(int row) {
+    TextView* view = std::exchange(m_view, nullptr);
+    if (!view)
+        return;
+    const QuietNotices quiet(*view);
+    view->m_loading = true;
+    const auto loaded = qScopeGuard([view] { view->m_loading = false; });
+    // The empty document shown meanwhile goes at once: it holds nothing.
+    view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, view->adoptDocument(std::exchange(m_document, nullptr)));
+    view->m_units.clear();
+    view->m_model.takeBack(std::move(m_model), row);
+}
+
+void TextView::OldText::letGoHere(const LoadingOrder& order) {
+    if (!m_view)
+        return;
+    m_view = nullptr;
+    if (m_document)
+        order.release(m_document);
+    m_model = {};
 }
 
 void TextView::appendShown(const text::DisplayText& added, const QByteArray& source) {

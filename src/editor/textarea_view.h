@@ -45,6 +45,7 @@
 
 #include "editor/core/history.h"
 #include "editor/core/text_model.h"
+#include "editor/letting_go.h"
 #include "editor/scintilla_buffer.h"
 #include "editor/textarea.h"
 #include "editor/textarea_loading.h"
@@ -326,8 +327,6 @@ private:
     // shown text stays: nothing changes where the new text cannot be made
     // (std::bad_alloc).
     void remakeFromBytes();
-    // The old text let go before a new one comes: an empty one in its place.
-    void letOldGo();
     // The shown text an append's making copies, and what it continues.
     struct Before;
     Before beforeAppending();
@@ -352,12 +351,40 @@ private:
     // Puts the text in Scintilla for appendInPlace(); the bytes added.
     qint64 load(const std::function<void(const Room&, const Append&)>& fill);
     bool appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill);
+    // A text the area no longer shows: its Scintilla document, with the one
+    // reference the area took for it, and what the model kept of it. Let
+    // go of where freeing it holds nobody up: on the thread that makes the
+    // text replacing it (before it makes it, so that the two are never held
+    // at once), or, where nothing is made, on the area's letting-go thread.
+    class OldText {
+    public:
+        OldText(TextView& view, void* document, TextModel::LeftBehind model);
+        OldText(OldText&& other) noexcept;
+        OldText& operator=(OldText&&) = delete;
+        ~OldText();  // let go of on the letting-go thread, unless let go before
+        // On the calling thread, with `order`'s hidden view.
+        void letGoHere(const LoadingOrder& order);
+        // The document, let go of by the caller; the rest goes here.
+        [[nodiscard]] void* takeDocument();
+        // Whether it is still there: not let go of yet.
+        bool isHeld() const { return m_view != nullptr; }
+        // Shows it again in `view`, as it was, under `row`.
+        void takeBack(int row);
+
+    private:
+        TextView* m_view;
+        void* m_document;
+        TextModel::LeftBehind m_model;
+    };
     // A new empty document, and one put in place of the area's own (the
-    // area's settings kept).
+    // area's settings kept); the old one comes back with a reference taken.
     void* newDocument();
-    void adoptDocument(void* document);
+    [[nodiscard]] void* adoptDocument(void* document);
     // An empty text in a new document, the area's bookkeeping with it.
-    void startEmpty();
+    [[nodiscard]] OldText startEmpty();
+    // The old text let go before a new one comes: an empty one in its place.
+    [[nodiscard]] OldText letOldGo();
+
     // Appends shown text standing for these bytes, in place, with display
     // breaks where it makes a line too long.
     void appendShown(const text::DisplayText& added, const QByteArray& source);
@@ -460,6 +487,7 @@ private:
     // view, its making waited for.
     std::vector<std::unique_ptr<RewriteLoading>> m_loadings;
     void reapLoadings();
+    LettingGo m_lettingGo;  // last: what it is given goes before the view
 };
 
 }  // namespace editor

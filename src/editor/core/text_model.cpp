@@ -1,5 +1,7 @@
 #include "editor/core/text_model.h"
 
+#include <utility>
+
 #include "base/parallel.h"
 #include "text/display_breaks.h"
 
@@ -103,15 +105,22 @@ void TextModel::replaced(std::optional<MappedText> mapped, int row) {
     m_row = row;
 }
 
-void TextModel::documentReplaced() {
-    m_history.clear();
-    m_mapped.reset();
+TextModel::LeftBehind TextModel::documentReplaced() {
+    LeftBehind left{std::exchange(m_mapped, std::nullopt), std::exchange(m_history, History())};
+    return left;
 }
 
-void TextModel::startEmpty() {
-    documentReplaced();
+void TextModel::takeBack(LeftBehind&& left, int row) {
+    m_mapped = std::move(left.mapped);
+    m_history = std::move(left.history);
+    m_row = row;
+}
+
+TextModel::LeftBehind TextModel::startEmpty() {
+    LeftBehind left = documentReplaced();
     if (!text::isUtf8Row(m_row))
         mapAsShown();  // an empty text of its label
+    return left;
 }
 
 void TextModel::mapAsShown() { mapAs(base::copyOf(m_shown.whole())); }

@@ -108,11 +108,20 @@ public:
     void replaced(std::optional<MappedText> mapped, int row);
     // The bytes read in another encoding, with their mapping as it is.
     void relabelled(int row) { m_row = row; }
+    // What a replaced text leaves behind, as large as the text at most: its
+    // mapping and history, for the caller to let go of where freeing them
+    // holds nobody up.
+    struct LeftBehind {
+        std::optional<MappedText> mapped;
+        History history;
+    };
     // A new document is shown: its history and mapping go, the label stays.
-    void documentReplaced();
+    [[nodiscard]] LeftBehind documentReplaced();
     // An empty text in a new document, kept as bytes and map unless its
     // label shows bytes as they are.
-    void startEmpty();
+    [[nodiscard]] LeftBehind startEmpty();
+    // The text a replacement left is shown again, as it was, under `row`.
+    void takeBack(LeftBehind&& left, int row);
     // From here on the shown text is kept as bytes and map; so far it is
     // its own bytes (read from the shown buffer, copied; or given, a copy
     // of the shown text made before).

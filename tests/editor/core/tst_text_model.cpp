@@ -43,7 +43,7 @@ struct Area {
 
     void set(const QByteArray& bytes, int row) {
         TextModel::Showing showing = TextModel::showingFor(bytes, row);
-        model.documentReplaced();
+        (void)model.documentReplaced();
         shown.text = showing.utf8;
         model.replaced(std::move(showing.mapped), row);
         actions.clear();
