@@ -70,7 +70,13 @@
 #include "platform/core/msgbox.h"
 #include "platform/filedialogs.h"
 #include "text/encodings.h"
+// The start-up's hand-over of the window classes, which sources older than
+// its own file name (see window.sh --before) keep in windows.h.
+#if __has_include("register_windows.h")
+#include "register_windows.h"
+#else
 #include "windows.h"
+#endif
 
 #include <Qsci/qsciscintilla.h>
 

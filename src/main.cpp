@@ -3,7 +3,7 @@
 #include "app/windows.h"
 #include "mainwindow/window1.h"
 #include "platform/core/msgbox.h"
-#include "windows.h"
+#include "register_windows.h"
 
 #include <QApplication>
 

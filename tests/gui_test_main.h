@@ -3,7 +3,7 @@
 // contexts before the application object exists, and the shell learns the
 // window classes before any window opens, as in the program.
 
-#include "windows.h"
+#include "register_windows.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "app/pictures.h"
 
-#include "platform/pictures.h"
+#include "platform/picture_files.h"
 
 namespace Pictures {
 

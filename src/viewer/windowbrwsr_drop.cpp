@@ -2,7 +2,6 @@
 // address field and the byte size describe each in turn, so at the end they
 // tell the last.
 
-#include "viewer/load_display.h"
 #include "viewer/windowbrwsr.h"
 
 #include "app/core/filetypes1.h"
@@ -51,7 +50,7 @@ void WindowBRWSR::Event_DropObject(const QMimeData& obj) {
             return;
         }
         platform::Hold busy(rrnW2);
-        viewer::BarAndWheel display(ProgressBar1, ProgressWheel1, 0);
+        platform::ShowProgressAndWheel display(ProgressBar1, ProgressWheel1, 0, platform::Ending::HideAndPaint);
         TextField2->setText(QStringLiteral("Status : "));
         QStringList files;  // one per item; empty for an item without a file
         for (const QUrl& item : obj.urls())
@@ -91,10 +90,12 @@ void WindowBRWSR::dropItem(const QString& path) {
     TextField2->setText(QStringLiteral("Status : File import completed. ") + file.fileName());
 }
 
-// Loads one dropped file, with the bar and the wheel up around the request.
+// Loads one dropped file, with the bar and the wheel up around the request;
+// they end hidden, also where the drop as a whole showed them.
 void WindowBRWSR::drop_html(const QString& path) {
     platform::guarded("Err. BRWSR window (html_drop).", [&] {
-        viewer::BarAndWheel display(ProgressBar1, ProgressWheel1);
+        platform::ShowProgressAndWheel display(ProgressBar1, ProgressWheel1, std::nullopt,
+                                               platform::Ending::HideAndPaint);
         if (QFileInfo::exists(path))
             loadInView(path);
     });

@@ -2,9 +2,10 @@
 // File..."), the typed address (Connect), the blank page; Back and Forward,
 // zoom, and the buttons that follow the page's history. Each command
 // reports in the status line as soon as its load is requested; the page
-// arrives later.
+// arrives later. The busy wheel and the bar inside the status line show
+// around each request and end hidden, whoever showed them, their place
+// painted over at once.
 
-#include "viewer/load_display.h"
 #include "viewer/windowbrwsr.h"
 
 #include "app/core/filetypes1.h"
@@ -30,12 +31,12 @@ void WindowBRWSR::loadInView(const QString& address) {
 
 // "Open HTML File", and File > "Open File..." while the viewer is in front.
 void WindowBRWSR::openHtmlFile() {
-    viewer::Wheel wheel(ProgressWheel1);
+    platform::ShowWhile wheel(ProgressWheel1, platform::Ending::HideAndPaint);
     const QString path = platform::askOpenFile(this, FileTypes1::documentFilter());
     if (path.isEmpty())
         return;
     platform::Hold busy(rrnW2);
-    viewer::Bar bar(ProgressBar1);
+    platform::ShowProgress bar(ProgressBar1, std::nullopt, platform::Ending::HideAndPaint);
     loadInView(path);
     TextField2->setText(QStringLiteral("Status : (Open File) Completed. (%1)").arg(QFileInfo(path).fileName()));
     TextField1->setText(QDir::toNativeSeparators(path));
@@ -59,12 +60,12 @@ qint64 WindowBRWSR::calcfilesize(const QString& path) {
 // the viewer holds it busy.
 void WindowBRWSR::BevelButton2_Action(QToolButton*) {
     platform::guarded("Err. (BRWSHTML_nekobtn).", [this] {
-        viewer::Wheel wheel(ProgressWheel1);
+        platform::ShowWhile wheel(ProgressWheel1, platform::Ending::HideAndPaint);
         const QString address = TextField1->text();
         if (address.isEmpty())
             return;
         platform::Hold busy(rrnW2);
-        viewer::Bar bar(ProgressBar1);
+        platform::ShowProgress bar(ProgressBar1, std::nullopt, platform::Ending::HideAndPaint);
         loadInView(address);
         TextField2->setText(QStringLiteral("Status : (Connect) Transfer Completed. (%1)").arg(address));
         TextField3->setText(QStringLiteral("---"));
@@ -74,7 +75,8 @@ void WindowBRWSR::BevelButton2_Action(QToolButton*) {
 // "BLANK PAGE": the address field keeps its text.
 void WindowBRWSR::BevelButton3_Action(QToolButton*) {
     platform::guarded("Err. (BRWSHTML_blankbtn).", [this] {
-        viewer::BarAndWheel display(ProgressBar1, ProgressWheel1);
+        platform::ShowProgressAndWheel display(ProgressBar1, ProgressWheel1, std::nullopt,
+                                               platform::Ending::HideAndPaint);
         if (rrnW2)
             return;
         platform::Hold busy(rrnW2);
@@ -85,7 +87,7 @@ void WindowBRWSR::BevelButton3_Action(QToolButton*) {
 }
 
 void WindowBRWSR::goInHistory(void (platform::HtmlViewer::*go)()) {
-    viewer::Wheel wheel(ProgressWheel1);
+    platform::ShowWhile wheel(ProgressWheel1, platform::Ending::HideAndPaint);
     if (rrnW2)
         return;
     platform::Hold busy(rrnW2);

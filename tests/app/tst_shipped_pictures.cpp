@@ -1,5 +1,5 @@
 #include "app/pictures.h"
-#include "platform/pictures.h"
+#include "platform/picture_files.h"
 
 #include <QDir>
 #include <QFile>

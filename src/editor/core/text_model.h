@@ -106,8 +106,6 @@ public:
     // The shown text was replaced: by the bytes themselves (no mapped), or
     // by text standing for mapped bytes; the label is `row`.
     void replaced(std::optional<MappedText> mapped, int row);
-    // The bytes read in another encoding, with their mapping as it is.
-    void relabelled(int row) { m_row = row; }
     // What a replaced text leaves behind, as large as the text at most: its
     // mapping and history, for the caller to let go of where freeing them
     // holds nobody up.
@@ -131,7 +129,6 @@ public:
     // (appendingFor's piece, none where the shown text is its own bytes):
     // one step of history, undone and redone as a whole.
     void appended(qint64 position, qint64 length, std::optional<MappedPiece> piece);
-    void forgetHistory() { m_history.clear(); }
     // Whether every action Scintilla can undo is one of the program's
     // appends, done, which a new document can be given again as markers
     // (appendsDone() of them): nothing else of the history is lost with the

@@ -1,4 +1,4 @@
-#include "platform/pictures.h"
+#include "platform/picture_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

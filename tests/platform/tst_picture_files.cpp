@@ -1,11 +1,11 @@
-#include "platform/pictures.h"
+#include "platform/picture_files.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
-class TestPictures : public QObject {
+class TestPictureFiles : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -17,19 +17,19 @@ private:
     QTemporaryDir m_folder;
 };
 
-void TestPictures::initTestCase() {
+void TestPictureFiles::initTestCase() {
     QVERIFY(m_folder.isValid());
     qputenv("VELORIN_RESOURCES", QFile::encodeName(m_folder.path()));
     QCOMPARE(platform::resourcesFolder(), m_folder.path());
 }
 
-void TestPictures::writePicture(const QString& name, QColor colour) {
+void TestPictureFiles::writePicture(const QString& name, QColor colour) {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(colour);
     QVERIFY(image.save(m_folder.filePath(name + QStringLiteral(".png")), "PNG"));
 }
 
-void TestPictures::missingFileIsTriedAgainThenKept() {
+void TestPictureFiles::missingFileIsTriedAgainThenKept() {
     const QString name = QStringLiteral("later");
     QVERIFY(platform::picture(name).isNull());
     QVERIFY(platform::picture(name).isNull());
@@ -44,12 +44,12 @@ void TestPictures::missingFileIsTriedAgainThenKept() {
     QCOMPARE(second.cacheKey(), first.cacheKey());
 }
 
-void TestPictures::namesAreExact() {
+void TestPictureFiles::namesAreExact() {
     writePicture(QStringLiteral("A_small1"), Qt::blue);
     QVERIFY(platform::picture(QStringLiteral("A_small")).isNull());
     QVERIFY(platform::picture(QStringLiteral("a_small1")).isNull());
     QVERIFY(!platform::picture(QStringLiteral("A_small1")).isNull());
 }
 
-QTEST_MAIN(TestPictures)
-#include "tst_pictures.moc"
+QTEST_MAIN(TestPictureFiles)
+#include "tst_picture_files.moc"

@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "register_windows.h"
 
 #include "about/about_dialog.h"
 #include "app/windows.h"
