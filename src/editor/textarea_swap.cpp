@@ -558,7 +558,7 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
         m_loading = true;
         const auto loaded = qScopeGuard([this] { m_loading = false; });
         // The old text goes where freeing it holds nobody up.
-        OldText old(*this, adoptDocument(made.text->takeDocument()),
+        OldText old(*this, adoptDocument(made.text->takeDocument()), oldLength,
                     append ? TextModel::LeftBehind() : m_model.documentReplaced());
         if (!append) {
             // What is shown is the bytes again, whatever an edit not

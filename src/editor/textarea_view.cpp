@@ -222,23 +222,37 @@ void* TextView::adoptDocument(void* document) {
 }
 
 TextView::OldText TextView::startEmpty() {
+    const qint64 length = SendScintilla(SCI_GETLENGTH);
     void* old = adoptDocument(newDocument());
     // What the area kept of the old text goes with it.
     m_units.clear();
-    return OldText(*this, old, m_model.startEmpty());
+    return OldText(*this, old, length, m_model.startEmpty());
 }
 
-TextView::OldText::OldText(TextView& view, void* document, TextModel::LeftBehind model)
-    : m_view(&view), m_document(document), m_model(std::move(model)) {}
+TextView::OldText::OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model)
+    : m_view(&view), m_document(document), m_length(length), m_model(std::move(model)) {}
 
 TextView::OldText::OldText(OldText&& other) noexcept
     : m_view(std::exchange(other.m_view, nullptr)),
       m_document(std::exchange(other.m_document, nullptr)),
+      m_length(other.m_length),
       m_model(std::move(other.m_model)) {}
+
+namespace {
+
+// A text this small is freed at once, where it is let go of: handing it on
+// would cost more than freeing it.
+constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
+
+}  // namespace
 
 TextView::OldText::~OldText() {
     if (!m_view)
         return;
+    if (m_length < kLetGoAtOnceBelow) {
+        m_view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_document);
+        return;
+    }
     m_view->m_lettingGo.document(m_document, *m_view);
     try {
         m_view->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});

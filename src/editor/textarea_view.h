@@ -358,7 +358,8 @@ private:
     // at once), or, where nothing is made, on the area's letting-go thread.
     class OldText {
     public:
-        OldText(TextView& view, void* document, TextModel::LeftBehind model);
+        // `length`: the bytes it showed; a small one goes at once.
+        OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model);
         OldText(OldText&& other) noexcept;
         OldText& operator=(OldText&&) = delete;
         ~OldText();  // let go of on the letting-go thread, unless let go before
@@ -374,6 +375,7 @@ private:
     private:
         TextView* m_view;
         void* m_document;
+        qint64 m_length;
         TextModel::LeftBehind m_model;
     };
     // A new empty document, and one put in place of the area's own (the
