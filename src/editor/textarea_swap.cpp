@@ -236,9 +236,8 @@ MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
 }
 
 void TextView::readAside(const std::function<void(const QByteArray& bytes)>& work) {
-    refuseWhileLent();
-    const Loan loan = lend();
-    platform::runWhileAnswering(*this, [&] { work(loan.bytes()); });
+    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+    whileLent([&] { work(bytes); });
 }
 
 void TextView::whileLent(const std::function<void()>& work) {

@@ -6,7 +6,7 @@
 // handed the result back, or Stop's cancellation: nothing else reaches the
 // main text in between, so nothing typed or pasted then is overwritten, and
 // no command starts in the moment between Stop and the hand-back. The
-// worker is lent the main text in place (editor::TextArea::Loan), which
+// worker is lent the main text in place (editor::TextRewrite), which
 // takes no change meanwhile, and makes its own copy off this thread; Stop
 // returns only once the worker has let go of it.
 

@@ -7,9 +7,9 @@
 // stood for. A button pressed while a command waits for its work
 // (platform::waiting()) runs nothing either, however it was pressed (an
 // accessibility action presses it without a click of the mouse): the
-// user's input is refused then. And no failure goes on into Qt: a handler catches its own with
-// its "Err." box (platform::guarded); one that still escapes is shown in a
-// box that names the handler.
+// user's input is refused then. And no failure goes on into Qt: a handler
+// catches its own with its "Err." box (platform::guarded); one that still
+// escapes is shown in a box that names the handler.
 
 #include "platform/controls/events.h"
 #include "platform/guards.h"
