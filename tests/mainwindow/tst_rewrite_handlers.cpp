@@ -151,8 +151,12 @@ void TestRewriteHandlers::rewrite() {
     QVERIFY(!Module1::trdID);
     QCOMPARE(Module1::rewritemode, 0);
     QCOMPARE(Module1::kakikae_suu, 0);
-    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
     QVERIFY(capture.texts.isEmpty());
+    // The result came back once: a text put in afterwards stays past the
+    // hand-back's timer.
+    w->TextArea1->setBytes(QByteArray("after"), row);
+    QTest::qWait(200);
+    QCOMPARE(w->TextArea1->bytes(), QByteArray("after"));
 }
 
 void TestRewriteHandlers::stop_data() {
@@ -288,7 +292,6 @@ void TestRewriteHandlers::closeDuringRun() {
     QVERIFY(w->TextArea1->bytes().isEmpty());
     QVERIFY(!w->Label2->text().contains("Rewrite"));
     QCOMPARE(windowState(*w), fixture::kEditing);
-    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
     QCOMPARE(Module1::rewritemode, 0);
 }
 
@@ -457,7 +460,6 @@ void TestRewriteHandlers::startFails() {
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!Module1::rrn);
     QVERIFY(!Module1::trdID);
-    QVERIFY(Module1::tmp_copy_okurlk.isEmpty());
     QCOMPARE(Module1::rewritemode, 0);
     QTest::qWait(150);  // no hand-back follows
     QCOMPARE(w->Label2->text(), "Status : ");

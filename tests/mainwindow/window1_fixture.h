@@ -48,7 +48,6 @@ inline void resetTaskState() {
     Module1::rewritemode = 0;
     Module1::userstop = false;
     Module1::kakikae_suu = 0;
-    Module1::tmp_copy_okurlk.clear();
     Module1::trdID = nullptr;
     Module1::tochuu = 0;
 }

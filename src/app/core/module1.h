@@ -49,10 +49,9 @@ inline Integer tochuu = 0;       // 1-based resume position of the hidden find-n
 
 // The date rewrite. The main window owns the worker and keeps its result
 // until the hand-back; these follow what happens.
-inline Integer kakikae_suu = 0;     // values rewritten; -1 after Stop
-inline bool userstop = false;       // Stop was pressed
-inline Thread1* trdID = nullptr;    // the running worker, or none
-inline QByteArray tmp_copy_okurlk;  // kept: the result waits in the main window instead
+inline Integer kakikae_suu = 0;   // values rewritten; -1 after Stop
+inline bool userstop = false;     // Stop was pressed
+inline Thread1* trdID = nullptr;  // the running worker, or none
 
 // Log texts.
 inline QByteArray Log_hozE;  // System log while the log window is closed
