@@ -51,8 +51,7 @@ void Window1::ComboBox2_Change(QComboBox* box) {
             // What is typed or pasted next is written in the chosen encoding.
             TextArea1->setLabel(Module1::encode_syurui({}).row);
             showStatus(*this, "Changed");
-        } else if (!Module1::rrn) {
-            platform::Hold busy(Module1::rrn);
+        } else if (const auto busy = Module1::rrn.take()) {
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // The same bytes, read in the chosen encoding.
             TextArea1->setLabel(Module1::encode_syurui({}).row);

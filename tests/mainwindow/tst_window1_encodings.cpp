@@ -137,7 +137,7 @@ void TestWindow1Encodings::choice() {
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(Module1::Log_hozE, log);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QVERIFY(w->ProgressWheel1->isHidden());
     if (label == 77)
         QCOMPARE(viewOf(*w->TextArea1).text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
