@@ -101,6 +101,11 @@ void TestWindow1Encodings::choice_data() {
     QTest::newRow("refused while busy, logging off")
         << sjis << true << false << 1 << qint64(94) << 86 << 94
         << "Status : (Encode TEXT) another task is running now. " << QByteArray();
+    // A command under way may be filling the empty text in its label.
+    QTest::newRow("empty text, refused while busy")
+        << QByteArray() << true << true << 77 << qint64(94) << 86 << 94
+        << "Status : (Encode TEXT) another task is running now. "
+        << QByteArray("Err.  (Encode TEXT)  Another Task is running now.\r");
 }
 
 void TestWindow1Encodings::choice() {
