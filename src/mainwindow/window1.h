@@ -8,9 +8,11 @@
 // state, the task runner, search, open and save) take it as a parameter.
 
 #include "app/windows.h"
+#include "platform/core/busy_flag.h"
 #include "platform/singlewindow.h"
 
 #include <memory>
+#include <optional>
 
 #include "text/date_rewrite.h"
 
@@ -249,4 +251,7 @@ private:
 
     std::unique_ptr<platform::Form> m_form;
     std::unique_ptr<window1::DateRewriteTask> m_rewrite;
+    // The main text, taken by the rewrite from its start until its
+    // hand-back, Stop's included, or the window's close.
+    std::optional<platform::BusyFlag::Hold> m_rewriteHold;
 };

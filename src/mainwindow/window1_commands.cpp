@@ -36,9 +36,11 @@ constexpr TextTask kDeleteTags{"Status : (Delete All Tags) Processing now.....",
 
 void runTextTask(Window1& w, const TextTask& task) {
     platform::guarded(task.failure, [&] {
-        if (w.TextArea1->byteLength() == 0 || Module1::rrn)
+        if (w.TextArea1->byteLength() == 0)
             return;
-        const platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         w.Label2->setText(QString::fromLatin1(task.processing));
         w.Label2->repaint();
         Module1::rewritemode = Module1::Integer(task.operation);
@@ -53,9 +55,11 @@ void Window1::BevelButton4_Action(QToolButton*) { runTextTask(*this, kDeleteTags
 
 void Window1::BevelButton9_Action(QToolButton*) {
     platform::guarded("Err. (w1clear_btn).", [this] {
-        if (TextArea1->byteLength() == 0 || Module1::rrn)
+        if (TextArea1->byteLength() == 0)
             return;
-        platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         TextArea1->setBytes({}, TextArea1->label());
         Label2->setText(QStringLiteral("Status : Clear Completed"));
         Label1->clear();
@@ -81,9 +85,11 @@ void Window1::BevelButton1_Action(QToolButton*) {
     platform::guarded("Err. (w1paste_btn).", [this] {
         const QClipboard* board = QGuiApplication::clipboard();
         const QMimeData* clipboard = board->mimeData();
-        if (Module1::rrn || !clipboard || !clipboard->hasText())
+        if (!clipboard || !clipboard->hasText())
             return;
-        const platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         // Inserted as typed text: written in the encoding the main text is
         // labelled with, and shown as it reads there.
         if (const std::optional<QString> characters = platform::mimeCharacters(*clipboard, board->ownsClipboard()))
@@ -97,9 +103,11 @@ void Window1::BevelButton1_Action(QToolButton*) {
 
 void Window1::PushButton5_Action(QPushButton*) {
     platform::guarded("Err. (w1save_btn).", [this] {
-        if (TextArea1->byteLength() == 0 || Module1::rrn)
+        if (TextArea1->byteLength() == 0)
             return;
-        platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         platform::ShowWhile wheel(ProgressWheel1);
         Module1::savehtmls(*this);
     });

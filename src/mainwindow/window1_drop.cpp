@@ -81,11 +81,11 @@ void dropText(Window1& w, editor::TextArea* area, const QByteArray& dropped) {
 void Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj) {
     platform::guarded("Err. main window (drop).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
-        if (Module1::rrn) {
+        const auto busy = Module1::rrn.take();
+        if (!busy) {
             reportBusy(*this, "Err001.  (opendoc/w1text)  Another Task is running now.");
             return;
         }
-        platform::Hold busy(Module1::rrn);
         Module1::tochuu = 0;
         Label2->setText(QStringLiteral("Status : "));
         // A web link dragged from a browser carries its address as text.

@@ -46,13 +46,15 @@ void Window1::ComboBox2_Open(QComboBox* box) {
 void Window1::ComboBox2_Change(QComboBox* box) {
     platform::guarded("Err. main window (encodetext_popupchange).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
-        if (TextArea1->byteLength() == 0) {
+        // Empty or not, the main text is taken: a command under way may be
+        // filling it, in the label it found.
+        const auto busy = Module1::rrn.take();
+        if (busy && TextArea1->byteLength() == 0) {
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // What is typed or pasted next is written in the chosen encoding.
             TextArea1->setLabel(Module1::encode_syurui({}).row);
             showStatus(*this, "Changed");
-        } else if (!Module1::rrn) {
-            platform::Hold busy(Module1::rrn);
+        } else if (busy) {
             Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // The same bytes, read in the chosen encoding.
             TextArea1->setLabel(Module1::encode_syurui({}).row);

@@ -27,9 +27,9 @@ void load(Window1& w, const QUrl& url) {
 
 void goInHistory(Window1& w, void (platform::HtmlViewer::*go)()) {
     platform::ShowWhile wheel(w.ProgressWheel1);
-    if (Module1::rrn)
+    const auto busy = Module1::rrn.take();
+    if (!busy)
         return;
-    platform::Hold busy(Module1::rrn);
     (w.HTMLview->*go)();
 }
 

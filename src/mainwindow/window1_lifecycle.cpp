@@ -24,7 +24,8 @@ void Window1::Event_Open() {
     rrssll = 0;
     Module1::enfocus = 0;
     Module1::tochuu = 0;
-    Module1::rrn = false;
+    // Module1::rrn needs no reset: every hold of it ends with the command
+    // that took it, and the rewrite's with the window that ran it.
     Module1::rrnHTML = false;
     TextField1->setText(QStringLiteral("0"));
     Label1->clear();
@@ -54,8 +55,7 @@ void Window1::Event_Close() {
     // stopped and joined, and its result never reaches a later main window.
     cancelRewrite();
     if (Module1::rrn) {
-        // The user chose to quit during a task.
-        Module1::rrn = false;
+        // The user chose to quit during a task; a rewrite's hold goes below.
         Module1::rrnHTML = false;
     } else {
         platform::hideActivity(ProgressBar1);
@@ -63,6 +63,7 @@ void Window1::Event_Close() {
         rrssll = 0;
         Module1::rrnHTML = false;
     }
+    m_rewriteHold.reset();
     Module1::storeBounds(*this, Module1::tpw1, Module1::lfw1, Module1::wdhw1, Module1::hgtw1);
     Timer1->setMode(0);
     Module1::tochuu = 0;

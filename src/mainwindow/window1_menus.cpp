@@ -52,20 +52,22 @@ void Window1::Event_EnableMenuItems() {
 
 // Appends a chosen file's whole text to the main text.
 bool Window1::_FileOpen_Action() {
-    if (Module1::rrn)
-        return true;
     return platform::guarded("Err. open file (menu).", [this] {
-        platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         platform::ShowWhile wheel(ProgressWheel1);
         Module1::openhtmls(*this);
     });
 }
 
 bool Window1::_FileSave_Action() {
-    if (TextArea1->byteLength() == 0 || Module1::rrn)
+    if (TextArea1->byteLength() == 0)
         return true;
     return platform::guarded("Err. save file (menu).", [this] {
-        platform::Hold busy(Module1::rrn);
+        const auto busy = Module1::rrn.take();
+        if (!busy)
+            return;
         platform::ShowWhile wheel(ProgressWheel1);
         Module1::savehtmls(*this);
     });

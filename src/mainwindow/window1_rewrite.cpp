@@ -2,13 +2,14 @@
 // LAST_MODIFIED", Stop and the timer that brings the worker's result into
 // the main text on the user-interface thread.
 //
-// The window stays busy (Module1::rrn) from the start until the timer has
-// handed the result back, or Stop's cancellation: nothing else reaches the
-// main text in between, so nothing typed or pasted then is overwritten, and
-// no command starts in the moment between Stop and the hand-back. The
-// worker is lent the main text in place (editor::TextRewrite), which
-// takes no change meanwhile, and makes its own copy off this thread; Stop
-// returns only once the worker has let go of it.
+// The rewrite holds the main text (Module1::rrn, in m_rewriteHold) from the
+// start until the timer has handed the result back, or Stop's cancellation,
+// or the window closes: nothing else reaches the main text in between, so
+// nothing typed or pasted then is overwritten, and no command starts in the
+// moment between Stop and the hand-back. The worker is lent the main text
+// in place (editor::TextRewrite), which takes no change meanwhile, and
+// makes its own copy off this thread; Stop returns only once the worker
+// has let go of it.
 
 #include "mainwindow/window1.h"
 
@@ -58,7 +59,10 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
     const RewriteKind& kind = kindOf(field);
     Module1::threadidd = 0;
     Module1::rewritemode = 0;
-    if (TextArea1->byteLength() == 0 || Module1::rrn)
+    if (TextArea1->byteLength() == 0)
+        return;
+    std::optional<platform::BusyFlag::Hold> busy = Module1::rrn.take();
+    if (!busy)
         return;
     try {
         // A start that fails half-way is cancelled whole: no worker, not
@@ -66,11 +70,11 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
         auto cancel = qScopeGuard([this] {
             m_rewrite->cancel();
             Module1::trdID = nullptr;
-            Module1::rrn = false;
+            m_rewriteHold.reset();
             Module1::ato_shori(*this);
         });
         pressed->setEnabled(false);
-        Module1::rrn = true;
+        m_rewriteHold = std::move(busy);
         try {
             // The rewritten text is loaded as it is made: the hand-back only
             // swaps it in.
@@ -156,7 +160,7 @@ void Window1::Timer1_Action(platform::Timer*) {
     // could not be shown.
     const auto leave = qScopeGuard([this] {
         m_rewrite->cancel();  // the worker has ended or been told to: joined here
-        Module1::rrn = false;
+        m_rewriteHold.reset();
         Module1::kakikae_suu = 0;
         Module1::userstop = false;
         Module1::ato_shori(*this);

@@ -31,9 +31,9 @@ void Window1::BevelButton11_Action(QToolButton* button) {
 }
 
 void Window1::BevelButton12_Action(QToolButton*) {
-    if (Module1::rrn)
+    const auto busy = Module1::rrn.take();
+    if (!busy)
         return;
-    platform::Hold busy(Module1::rrn);
     BevelButton12->setEnabled(false);
     const auto enable = qScopeGuard([this] { BevelButton12->setEnabled(true); });
     if (TextArea1->byteLength() > 0 && !TextField4->text().isEmpty())

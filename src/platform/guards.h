@@ -46,7 +46,11 @@ inline void hideActivity(QProgressBar* bar) {
     bar->hide();
 }
 
-// A busy flag (Module1::rrn, Module1::rrnHTML, ...) held for the scope.
+// A plain busy flag (Module1::rrnHTML, the viewer's rrnW2) set for the
+// scope and cleared at its end, whatever it was before: the viewer's
+// Connect and Open File load even while its flag is set, and clear it. The
+// main text's flag, which no command may clear for another, is a
+// platform::BusyFlag (platform/core/busy_flag.h).
 class Hold {
 public:
     explicit Hold(bool& flag) : m_flag(flag) { m_flag = true; }

@@ -52,7 +52,8 @@ inline bool writeFile(const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Every property as it is before start-up.
+// Every property as it is before start-up (Module1::rrn is free once the
+// commands that took it have ended).
 inline void clearModule1() {
     using namespace Module1;
     alrtw = 0, brwserOPN = false, brwsmode = 0, c_fldgo = false, c_lg = false, clowd_n = 0;
@@ -60,7 +61,7 @@ inline void clearModule1() {
     hgBRW1 = 0, hglo1 = 0, hgtw1 = 0, kakikae_suu = 0, lfBRW1 = 0, lflo1 = 0, lfw1 = 0;
     Log_hozE.clear(), Log_hozN.clear(), log_kaig.clear();
     newabut = false, newc = false, neww = false, relfgo = false, rewritemode = 0;
-    rrn = false, rrnHTML = false, sc_wdd = 0, threadidd = 0, tochuu = 0;
+    rrnHTML = false, sc_wdd = 0, threadidd = 0, tochuu = 0;
     tpBRW1 = 0, tplo1 = 0, tpw1 = 0, trdID = nullptr, u_edtp = 0, userstop = false;
     wdBRW1 = 0, wdhw1 = 0, wdlo1 = 0, zlsz = 0;
 }

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <limits>
+#include <optional>
 
 using namespace prefs_fixture;
 
@@ -475,7 +476,7 @@ void TestApp::quitClosesEveryWindow() {
     QPointer<lgwdw> log = lgwdw::instance();
     log->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(log));
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, [&] {
@@ -492,7 +493,6 @@ void TestApp::quitClosesEveryWindow() {
     QCOMPARE(!main, quits);
     QCOMPARE(!viewer, quits);
     QCOMPARE(!log, quits);
-    Module1::rrn = false;
 }
 
 VELORIN_GUI_TEST_MAIN(TestApp)

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -52,7 +53,6 @@ private:
 void TestCloseAlert::cleanup() {
     platform::setMainScreenSizeOverride(std::nullopt);
     Module1::clowd_n = 0;
-    Module1::rrn = false;
 }
 
 void TestCloseAlert::placement_data() {
@@ -201,7 +201,7 @@ void TestCloseAlert::closePrompt() {
     QFETCH(qint64, rrssll);
 
     QPointer<Window1> w = fixture::openMainWindow();
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
     const auto [closed, asked] = closeAnswering(w, [answer](closealertwdw* dialog) {
         if (answer == "Quit")
             dialog->PushButton1->click();
@@ -217,17 +217,18 @@ void TestCloseAlert::closePrompt() {
     QCOMPARE(Module1::clowd_n, 0);
     QCOMPARE(Module1::neww, closes);
     QCOMPARE(bool(Window1::existing()), !closes);
-    if (closes) {
-        QCOMPARE(Module1::rrn, false);
+    // The window lets go only of a hold of its own (a rewrite's, see
+    // quitCancelsRewrite): a task under way elsewhere keeps the text until
+    // it ends.
+    QCOMPARE(bool(Module1::rrn), busy);
+    if (closes)
         return;
-    }
     QCOMPARE(w->rrssll, rrssll);
-    QCOMPARE(Module1::rrn, true);  // the task goes on
     // A second attempt asks again, and "Quit" closes the window then.
     const auto [closedNow, askedAgain] = closeAnswering(w, [](closealertwdw* d) { d->PushButton1->click(); });
     QVERIFY(askedAgain);
     QVERIFY(closedNow);
-    QCOMPARE(Module1::rrn, false);
+    QVERIFY(Module1::rrn);
 }
 
 // "Quit" during a date rewrite cancels it: the worker is stopped and joined
@@ -299,7 +300,7 @@ void TestCloseAlert::escapeCloses() {
         w->TabPanel1->setCurrentIndex(1);  // the address field is on the HTML tab
     control->setFocus();
     QTRY_VERIFY(control->hasFocus());
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
 
     const auto [closed, asked] = closeAnswering(
         w, [](closealertwdw* dialog) { dialog->PushButton1->click(); },  // "Quit"

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace {
 
 using Ranges = QList<QPair<qint64, qint64>>;
@@ -169,12 +171,12 @@ void TestHiddenSearch::searchButtonRefuses() {
     setTexts(text, 78, field);
     w->Label2->setText("Status : earlier");
     Module1::tochuu = 1;
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
 
     w->BevelButton12->click();
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(Module1::tochuu, 1);
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QVERIFY(w->BevelButton12->isEnabled());
 }
 

@@ -3,6 +3,7 @@
 
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "mainwindow/closealertwdw.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "platform/address_space_limit.h"
 #include "platform/controls/timer.h"
@@ -11,15 +12,18 @@
 #include "text/thread1.h"
 #include "window1_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -212,14 +216,14 @@ void TestRewriteHandlers::refused() {
     QFETCH(QByteArray, text);
     QFETCH(bool, busy);
     w->TextArea1->setBytes(text, 78);
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
     Module1::rewritemode = 3;
 
     w->PushButton4->click();
     QCOMPARE(w->Label2->text(), "Status : ");
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(w->PushButton4->isEnabled());
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QCOMPARE(Module1::rewritemode, 0);
     QVERIFY(!Module1::trdID);
 }
@@ -281,9 +285,16 @@ void TestRewriteHandlers::closeDuringRun() {
     w->TextArea1->setBytes(text, 78);
     w->PushButton4->click();
     QVERIFY(Module1::trdID);
-    Module1::rrn = false;  // as after the close prompt's "Quit"
+    // The close prompt asks while the rewrite runs: "Quit".
+    QTimer quit;
+    connect(&quit, &QTimer::timeout, [] {
+        if (auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget()))
+            prompt->PushButton1->click();
+    });
+    quit.start(10);
     QPointer<Window1> old = w;
     w->close();
+    quit.stop();
     QVERIFY(!Module1::trdID);  // stopped and joined
     QTRY_VERIFY(!old);
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 class TestWindow1Commands : public QObject {
     Q_OBJECT
 private slots:
@@ -150,7 +152,7 @@ void TestWindow1Commands::buttons() {
     QCOMPARE(w->TextField1->text(), QString::number(textAfter.size()));
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QVERIFY(w->ProgressWheel1->isHidden());
     if (button == "BevelButton9" && status != "Status : before") {
         QCOMPARE(w->Label1->text(), QString());
@@ -225,7 +227,7 @@ void TestWindow1Commands::fileMenu() {
     QCOMPARE(w->TextArea1->bytes(), textAfter);
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QVERIFY(w->ProgressWheel1->isHidden());
     if (item == "FileSave" && dialogs && answer) {
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -254,8 +256,7 @@ void TestWindow1Commands::fontSizes_data() {
 void TestWindow1Commands::fontSizes() {
     QFETCH(QString, item);
     QFETCH(int, size);
-    fixture::prepare(w, "text");
-    Module1::rrn = true;  // the size commands run during a task too
+    fixture::prepare(w, "text", true);  // the size commands run during a task too
     QVERIFY(w->handleMenu(item, 0));
     QCOMPARE(platform::textSize(w->TextArea1), qreal(size));
     QCOMPARE(checkedSizes(), QStringList{item});
@@ -291,7 +292,7 @@ void TestWindow1Commands::sizeMarkOnOpen() {
     QFETCH(int, size);
     QFETCH(QStringList, checked);
     QVERIFY(w->handleMenu("fsize14", 0));
-    Module1::rrn = false;
+    fixture::taskUnderWay.reset();
     QVERIFY(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w = fixture::openMainWindow();
@@ -326,11 +327,11 @@ void TestWindow1Commands::editCommandsOnFocusedControl() {
     w->TextArea1->setFocus();
     QVERIFY(w->handleMenu("EditSelectAll", 0));
     QCOMPARE(viewOf(*w->TextArea1).selectedText(), QString("main text"));
-    Module1::rrn = true;
+    std::optional task = Module1::rrn.take();
     QVERIFY(w->handleMenu("EditPaste", 0));
     QVERIFY(w->handleMenu("EditCut", 0));
     QCOMPARE(w->TextArea1->bytes(), QByteArray("main text"));
-    Module1::rrn = false;
+    task.reset();
     QVERIFY(w->handleMenu("EditCut", 0));
     QCOMPARE(w->TextArea1->bytes(), QByteArray());
     QVERIFY(w->handleMenu("EditPaste", 0));

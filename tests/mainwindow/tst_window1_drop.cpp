@@ -162,7 +162,7 @@ void TestWindow1Drop::drops() {
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(shown.texts, boxes);
     QCOMPARE(Module1::Log_hozE, log);
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QCOMPARE(Module1::tochuu, busy ? 7 : 0);
     QVERIFY(w->ProgressWheel1->isHidden());
     QVERIFY(w->ProgressBar1->isHidden());

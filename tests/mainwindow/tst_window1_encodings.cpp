@@ -101,6 +101,11 @@ void TestWindow1Encodings::choice_data() {
     QTest::newRow("refused while busy, logging off")
         << sjis << true << false << 1 << qint64(94) << 86 << 94
         << "Status : (Encode TEXT) another task is running now. " << QByteArray();
+    // A command under way may be filling the empty text in its label.
+    QTest::newRow("empty text, refused while busy")
+        << QByteArray() << true << true << 77 << qint64(94) << 86 << 94
+        << "Status : (Encode TEXT) another task is running now. "
+        << QByteArray("Err.  (Encode TEXT)  Another Task is running now.\r");
 }
 
 void TestWindow1Encodings::choice() {
@@ -137,7 +142,7 @@ void TestWindow1Encodings::choice() {
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(Module1::Log_hozE, log);
     QCOMPARE(boxes.texts, QStringList());
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QVERIFY(w->ProgressWheel1->isHidden());
     if (label == 77)
         QCOMPARE(viewOf(*w->TextArea1).text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));

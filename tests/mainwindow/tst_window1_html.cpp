@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 
+#include <optional>
+
 class TestWindow1Html : public QObject {
     Q_OBJECT
 private slots:
@@ -168,13 +170,13 @@ void TestWindow1Html::historyFollowsCompletedPages() {
     QVERIFY(w->BevelButton17->isEnabled());
     QVERIFY(!w->BevelButton18->isEnabled());
 
-    Module1::rrn = true;
+    std::optional task = Module1::rrn.take();
     w->BevelButton17->click();
     QVERIFY(!complete.wait(300));
     QVERIFY(Module1::rrn);
     QVERIFY(w->ProgressWheel1->isHidden());
 
-    Module1::rrn = false;
+    task.reset();
     w->BevelButton17->click();
     QVERIFY(complete.wait(10000));
     QVERIFY(w->HTMLview->url().toString().endsWith("a.html"));

@@ -317,7 +317,7 @@ Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
         seen = {viewOf(*w.TextArea1).isLent(),
                 windowState(w),
                 w.Label2->text(),
-                Module1::rrn,
+                bool(Module1::rrn),
                 int(Module1::rewritemode),
                 QGuiApplication::clipboard()->text()};
     });

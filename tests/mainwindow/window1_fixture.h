@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace fixture {
 
@@ -42,9 +43,13 @@ inline Window1* openMainWindow() {
     return w;
 }
 
+// The main text taken as by a command under way elsewhere, until the next
+// prepare() or resetTaskState().
+inline std::optional<platform::BusyFlag::Hold> taskUnderWay;
+
 // Back to idle between test rows.
 inline void resetTaskState() {
-    Module1::rrn = false;
+    taskUnderWay.reset();
     Module1::rewritemode = 0;
     Module1::userstop = false;
     Module1::kakikae_suu = 0;
@@ -52,16 +57,18 @@ inline void resetTaskState() {
     Module1::tochuu = 0;
 }
 
-// Idle, with the given main text (UTF-8) and a status line to tell changes by.
+// Idle, with the given main text (UTF-8) and a status line to tell changes
+// by; busy: taken as by a command under way elsewhere.
 inline void prepare(Window1* w, const QByteArray& text, bool busy = false) {
-    Module1::rrn = false;
+    taskUnderWay.reset();
     Module1::rrnHTML = false;
     Module1::c_lg = false;
     Module1::tochuu = 7;
     w->TextArea1->setBytes(text, 86);
     w->Label1->setText(QStringLiteral("/before/path"));
     w->Label2->setText(QStringLiteral("Status : before"));
-    Module1::rrn = busy;
+    if (busy)
+        taskUnderWay = Module1::rrn.take();
 }
 
 inline QString shown(const QWidget* w) { return w->isHidden() ? "hidden" : "shown"; }

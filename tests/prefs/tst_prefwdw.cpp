@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace prefwdw_fixture;
 
 namespace {
@@ -87,7 +89,6 @@ private:
 void TestPrefwdw::init() { m_session = std::make_unique<Session>(); }
 
 void TestPrefwdw::cleanup() {
-    Module1::rrn = false;
     QCOMPARE(m_session->boxes->texts, QStringList());
     m_session.reset();
 }
@@ -296,7 +297,7 @@ void TestPrefwdw::openers() {
     QFETCH(bool, fromButton);
     QFETCH(bool, busy);
     Window1* main = openMainWindow();
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
     if (fromButton)
         QTest::mouseClick(main->BevelButton7, Qt::LeftButton);
     else
@@ -305,7 +306,7 @@ void TestPrefwdw::openers() {
     QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(QPoint(w->Left(), w->Top()), QPoint(764, 215));
-    QCOMPARE(Module1::rrn, busy);
+    QCOMPARE(bool(Module1::rrn), busy);
     QCOMPARE(Module1::zlsz, 20000);
     QCOMPARE(Module1::encode_numbr, 78);
 }

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+
 using namespace prefwdw_fixture;
 using prefs_fixture::fileOf;
 using prefs_fixture::kFirstRun1920;
@@ -67,10 +69,7 @@ private:
 
 void TestPrefwdwSettings::init() { m_session = std::make_unique<Session>(); }
 
-void TestPrefwdwSettings::cleanup() {
-    Module1::rrn = false;
-    m_session.reset();
-}
+void TestPrefwdwSettings::cleanup() { m_session.reset(); }
 
 void TestPrefwdwSettings::openShowsSettings_data() {
     QTest::addColumn<bool>("logging");
@@ -248,7 +247,7 @@ void TestPrefwdwSettings::applyHandsEncodingToMainWindow() {
         main->TextArea1->setBytes(text, 78);
         main->Label2->setText(QStringLiteral("Status : "));
     }
-    Module1::rrn = busy;
+    const auto task = busy ? Module1::rrn.take() : std::nullopt;
     QPointer<prefwdw> w = openPreferences();
     w->CheckBox1->setChecked(logging);
     w->ComboBox2->setCurrentIndex(77);  // ShiftJIS
@@ -265,7 +264,7 @@ void TestPrefwdwSettings::applyHandsEncodingToMainWindow() {
         QTEST(main->TextArea1->label(), "label");
         QCOMPARE(main->TextArea1->bytes(), text);
         QTEST(main->Label2->text(), "status");
-        QCOMPARE(Module1::rrn, busy);
+        QCOMPARE(bool(Module1::rrn), busy);
     }
     QCOMPARE(m_session->boxes->texts, QStringList());
 }
@@ -301,7 +300,7 @@ void TestPrefwdwSettings::defaultThenCancel() {
     Module1::zlsz = 5000;
     Module1::encode_numbr = 5;
     Module1::fn_defs = "Consolas";
-    Module1::rrn = true;  // a task runs: Default goes on all the same
+    const auto task = Module1::rrn.take();  // a task runs: Default goes on all the same
     const QByteArray fileBefore = readFile();
     const int mainRowBefore = main->ComboBox2->currentIndex();
 

@@ -1,11 +1,14 @@
 #pragma once
-// The program's shared state: 42 plain globals that live for the whole run.
+// The program's shared state: 42 globals that live for the whole run, all
+// plain values but the main text's busy flag, which only its holds write.
 // Every property starts at 0, false, the empty string or none; App's Open
 // event gives them their start values, and the preferences file holds the
 // settings and bounds marked "persisted". Strings are byte strings.
 //
 // Properties marked "kept" belong to the program's shared state by name,
 // but nothing decides anything from them (see each).
+
+#include "platform/core/busy_flag.h"
 
 #include <QByteArray>
 
@@ -40,7 +43,10 @@ inline Integer brwsmode = 0;      // renderer chosen in the preferences: 0 nativ
 inline Integer fcs_lg = 0;        // log window page: 0 Network, 1 System
 
 // Busy and task state of the main window.
-inline bool rrn = false;         // busy: another task runs on the main text
+// Busy: a command under way has taken the main text, a rewrite until its
+// hand-back. Only the command's hold writes it: rrn.take() gives one while
+// no other command holds it.
+inline platform::BusyFlag rrn;
 inline bool rrnHTML = false;     // the HTML tab loads a typed address
 inline Integer rewritemode = 0;  // 0 none, 1 LAST_MODIFIED, 2 ADD_DATE, 3 Replace, 4 Delete All Tags;
                                  // written as the tasks run, never read back to decide
