@@ -1,5 +1,5 @@
 #pragma once
-// The program's shared state: 42 globals that live for the whole run, all
+// The program's shared state: 41 globals that live for the whole run, all
 // plain values but the main text's busy flag, which only its holds write.
 // Every property starts at 0, false, the empty string or none; App's Open
 // event gives them their start values, and the preferences file holds the
