@@ -82,7 +82,9 @@ public:
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its
-    // size.
+    // size. The copy is made as readAside() runs its work, the window
+    // answering and the user's input refused meanwhile, also while a
+    // TextRewrite has the text.
     QMimeData* copyOfAll() const;
 
     // Whole-text changes. Each makes its new text off the user-interface
