@@ -22,8 +22,8 @@
 //   label has no bytes for goes in and shows as the substitute its bytes
 //   now hold.
 // - Nothing reads the text off the user-interface thread while it can
-//   change: such work is lent the text (readAside(), TextRewrite), and
-//   while it is out the area takes no change.
+//   change: such work is lent the text (readAside(), copyOfAll(),
+//   TextRewrite), and while it is out the area takes no change.
 // - A line of megabytes stays editable: it is shown in display lines of a
 //   few kilobytes, which stand for no bytes (text/display_breaks.h).
 //
