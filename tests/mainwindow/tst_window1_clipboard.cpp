@@ -171,7 +171,9 @@ void TestWindow1Clipboard::largeCopyKeepsEveryByte() {
     };
     const auto restore = qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] {
         release = true;
-        QTest::qWaitFor([] { return !Module1::rrn; });  // a rewrite left by a failure ends
+        // A rewrite left by a failure ends before the next row.
+        if (!QTest::qWaitFor([] { return !Module1::rrn; }))
+            qWarning("the rewrite did not end");
         Thread1::scanInParts = inParts;
     });
     if (before == Before::RewriteUnderWay) {
