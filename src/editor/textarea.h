@@ -22,8 +22,8 @@
 //   label has no bytes for goes in and shows as the substitute its bytes
 //   now hold.
 // - Nothing reads the text off the user-interface thread while it can
-//   change: such work is lent the text (readAside(), TextRewrite), and
-//   while it is out the area takes no change.
+//   change: such work is lent the text (readAside(), copyOfAll(),
+//   TextRewrite), and while it is out the area takes no change.
 // - A line of megabytes stays editable: it is shown in display lines of a
 //   few kilobytes, which stand for no bytes (text/display_breaks.h).
 //
@@ -82,7 +82,9 @@ public:
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its
-    // size.
+    // size. The copy is made as readAside() runs its work, the window
+    // answering and the user's input refused meanwhile, also while a
+    // TextRewrite has the text.
     QMimeData* copyOfAll() const;
 
     // Whole-text changes. Each makes its new text off the user-interface

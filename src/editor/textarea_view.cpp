@@ -7,6 +7,7 @@
 #include "editor/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
+#include "platform/while_answering.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -669,10 +670,26 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QMimeData* TextView::copyOfAll() const {
-    const QByteArray all = bytes();
+    const QByteArray all = copiedAside();
     if (text::isUtf8Row(label()))
         return new platform::TextMime(all);
     return new platform::TextMime([all, row = label()] { return text::decode(all, row); });
+}
+
+QByteArray TextView::copiedAside() const {
+    // Bytes kept apart from the shown text are shared, not copied.
+    if (!m_model.shownAsSource())
+        return bytes();
+    // A copy's room is fresh memory, which the kernel hands out a page at a
+    // time: on the user-interface thread its share of a 100 MiB copy, and
+    // the wait for the others, held the window 0.2-0.6 s. It is made
+    // while the window answers, the text lent to it; a rewrite may have it
+    // lent already, and the copy reads beside it.
+    auto* self = const_cast<TextView*>(this);
+    const Loan loan = self->lend();
+    QByteArray copy;
+    platform::runWhileAnswering(*self, [&] { copy = base::copyOf(loan.bytes()); });
+    return copy;
 }
 
 bool TextView::onePlainSelection() const {

@@ -414,6 +414,9 @@ private:
     void letScintillaGo(const QMouseEvent& press);
     // One selection that is neither a rectangle nor empty.
     bool onePlainSelection() const;
+    // The bytes as a copy of their own, made off this thread while the
+    // window answers (as readAside(), but beside a loan already out).
+    QByteArray copiedAside() const;
     // A copy of shown text, or of the one plain selection, for the
     // clipboard or X11's primary selection.
     QMimeData* mimeOfShown(qint64 from, qint64 length) const;

@@ -1,20 +1,29 @@
 // The main text's way through the clipboard: "Copy", "paste", the backup a
 // task makes and a dropped text keep every character, a leading byte-order
-// mark included, in every encodings row.
+// mark included, in every encodings row; a large text's copy, made off the
+// user-interface thread, keeps every byte.
 
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "window1_fixture.h"
 
+#include "platform/msgbox_capture.h"
+#include "text/date_rewrite.h"
 #include "text/encodings.h"
+#include "text/thread1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 class TestWindow1Clipboard : public QObject {
     Q_OBJECT
@@ -26,6 +35,8 @@ private slots:
     void pasteFromAnotherProgramKeepsTheMark();
     void backupKeepsTheMark();
     void droppedTextKeepsTheMark();
+    void largeCopyKeepsEveryByte_data();
+    void largeCopyKeepsEveryByte();
 
 private:
     Window1* w = nullptr;
@@ -99,6 +110,98 @@ void TestWindow1Clipboard::droppedTextKeepsTheMark() {
     QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &dropped);
     QCOMPARE(w->TextArea1->bytes(), QByteArray("\xEF\xBB\xBF<a>"));
+}
+
+namespace {
+
+// What comes before a large text's copy.
+enum class Before {
+    Nothing,
+    KeyInTheMiddle,   // Scintilla's gap stands there
+    RewriteUnderWay,  // its worker reads the text, lent to it
+};
+
+// Some MiB of numbered bookmark lines, each of them told apart.
+QByteArray largeExport() {
+    QByteArray text;
+    for (int line = 0; text.size() < (6 << 20); ++line)
+        text += "<DT><A HREF=\"http://example.com/" + QByteArray::number(line) +
+                "\" ADD_DATE=\"1000000000\">caf\xc3\xa9 \xe6\x97\xa5</A>\n";
+    return text;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Before)
+
+void TestWindow1Clipboard::largeCopyKeepsEveryByte_data() {
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("backup");  // the backup before Delete All Tags, else "Copy"
+    QTest::newRow("Copy") << Before::Nothing << false;
+    QTest::newRow("Copy after a key in the middle") << Before::KeyInTheMiddle << false;
+    QTest::newRow("Copy while a rewrite reads the text") << Before::RewriteUnderWay << false;
+    QTest::newRow("backup") << Before::Nothing << true;
+    QTest::newRow("backup after a key in the middle") << Before::KeyInTheMiddle << true;
+}
+
+// The copy is made on other threads while the window answers: it holds the
+// text as it was when asked, every byte where it was.
+void TestWindow1Clipboard::largeCopyKeepsEveryByte() {
+    QFETCH(Before, before);
+    QFETCH(bool, backup);
+    QByteArray text = largeExport();
+    fixture::prepare(w, text);
+    MsgBoxCapture boxes;
+    if (before == Before::KeyInTheMiddle) {
+        const qint64 middle = text.indexOf('\n', text.size() / 2) + 1;
+        w->TextArea1->placeCaret(middle);
+        QTest::keyClick(&viewOf(*w->TextArea1), Qt::Key_X);
+        text.insert(middle, 'x');
+        QCOMPARE(w->TextArea1->bytes(), text);
+    }
+    // The rewrite's worker waits until the copy is made.
+    static std::atomic<bool> release = false;
+    release = false;
+    const Thread1::ScanInParts held = [](QByteArrayView whole, text::DateField field, std::stop_token stop,
+                                         std::mt19937_64& generator, const text::DatePartTaker& take,
+                                         qsizetype partSize) -> std::optional<std::int64_t> {
+        while (!release && !stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return text::rewriteDatesInParts(whole, field, stop, generator, take, partSize);
+    };
+    const auto restore = qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] {
+        release = true;
+        // A rewrite left by a failure ends before the next row.
+        if (!QTest::qWaitFor([] { return !Module1::rrn; }))
+            qWarning("the rewrite did not end");
+        Thread1::scanInParts = inParts;
+    });
+    if (before == Before::RewriteUnderWay) {
+        w->PushButton4->click();  // "Rewrite ADD_DATE"
+        QVERIFY(Module1::rrn);
+    }
+
+    if (backup) {
+        w->CheckBox4->setChecked(true);
+        w->BevelButton4->click();  // "Apply": Delete All Tags, after the backup
+        w->CheckBox4->setChecked(false);
+        QCOMPARE(w->Label2->text(), QStringLiteral("Status : (Delete All Tags) Completed"));
+    } else {
+        w->BevelButton3->click();  // "Copy"
+        QCOMPARE(w->Label2->text(), QStringLiteral("Status : (Copy) Completed. "));
+    }
+    QCOMPARE(boxes.texts, QStringList());
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QVERIFY(copied->text().toUtf8() == text);
+
+    if (before == Before::RewriteUnderWay) {
+        // The rewrite goes on to its end as if nothing had read beside it.
+        release = true;
+        QTRY_VERIFY(w->Label2->text().startsWith(QStringLiteral("Status : Rewrite ADD_DATE Completed (")));
+        QVERIFY(!Module1::rrn);
+        QCOMPARE(w->TextArea1->byteLength(), text.size());
+    }
 }
 
 VELORIN_GUI_TEST_MAIN(TestWindow1Clipboard)
