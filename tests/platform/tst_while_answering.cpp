@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -52,7 +53,7 @@ void TestWhileAnswering::workRunsElsewhereWhileTimersRun() {
     QFETCH(int, workMs);
     QFETCH(bool, answered);
     QWidget widget;
-    bool workDone = false;
+    std::atomic<bool> workDone = false;  // written by the work, read by the timer
     bool ranBeforeTheEnd = false;
     std::thread::id workThread;
     // Bound to the widget, which goes with this function: a timer that has
