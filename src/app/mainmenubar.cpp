@@ -170,8 +170,8 @@ void MainMenuBar::setApplication(platform::MenuTarget* application) { m_applicat
 bool MainMenuBar::send(const QString& itemName) {
     // While a command waits for its work, no other command runs, however
     // its item was chosen (an accessibility action chooses one without a
-    // key or a click).
-    if (platform::waiting())
+    // key or a click): the menus are in the waiting windows.
+    if (const QAction* action = item(itemName); action && !platform::takesUserInput(*action))
         return true;
     // A command's handler reports its own failures; one that still escapes
     // is told here rather than passed into Qt.

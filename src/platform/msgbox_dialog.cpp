@@ -1,7 +1,5 @@
 #include "platform/core/msgbox.h"
 
-#include "platform/while_answering.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -10,7 +8,6 @@ namespace platform {
 void ShowMessageDialog(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
-    const ModalWhileWaiting answered;
     box.exec();
 }
 

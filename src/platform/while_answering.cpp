@@ -2,13 +2,17 @@
 
 #include "platform/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -18,6 +22,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -65,11 +70,60 @@ bool isUserInput(const QObject& receiver, const QEvent& event) {
     }
 }
 
-// Refuses the user's input while it is installed on the application.
+// The modal windows opened during each wait under way, innermost last (on
+// the user-interface thread only). A window leaves its list once hidden.
+using Dialogs = std::vector<QPointer<QWindow>>;
+std::vector<Dialogs> waits;
+
+// Whether the wait cursor is ours on the application's cursor stack.
+bool waitCursorShown = false;
+
+// The wait cursor shows while a command waits, but not over a dialog
+// opened meanwhile: it is the user's to answer.
+void showWaitCursor() {
+    const bool show = !waits.empty() && std::none_of(waits.back().begin(), waits.back().end(),
+                                                     [](const QPointer<QWindow>& dialog) { return !dialog.isNull(); });
+    if (show == waitCursorShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    waitCursorShown = show;
+    if (show)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// Follows a window shown or hidden during a wait: a modal one shown takes
+// the user's input until it is hidden again, whoever showed it.
+void follow(QWindow& window, bool shown) {
+    for (Dialogs& dialogs : waits)
+        std::erase_if(dialogs, [&window](const QPointer<QWindow>& dialog) { return !dialog || dialog == &window; });
+    if (shown && window.isTopLevel() && window.modality() != Qt::NonModal)
+        waits.back().emplace_back(&window);
+    showWaitCursor();
+}
+
+// The window an object's input comes through: a window, a widget's, or
+// that of the nearest of its owners that is either.
+QWindow* windowOf(const QObject& object) {
+    for (const QObject* owner = &object; owner; owner = owner->parent()) {
+        if (owner->isWindowType())
+            return const_cast<QWindow*>(static_cast<const QWindow*>(owner));
+        if (owner->isWidgetType())
+            return static_cast<const QWidget*>(owner)->window()->windowHandle();
+    }
+    return nullptr;
+}
+
+// Refuses the user's input while it is installed on the application, but
+// for the dialogs opened since the innermost wait began.
 class InputRefusal final : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!isUserInput(*receiver, *event))
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && receiver->isWindowType()) {
+            follow(*static_cast<QWindow*>(receiver), event->type() == QEvent::Show);
+            return false;
+        }
+        if (!isUserInput(*receiver, *event) || takesUserInput(*receiver))
             return false;
         // Refused: the key is nobody's (no shortcut takes it), a drag source
         // is told no, a close is vetoed.
@@ -81,38 +135,35 @@ protected:
     }
 };
 
-// Waits under way, on the user-interface thread only; those a modal dialog
-// shown meanwhile has set aside are not counted (ModalWhileWaiting).
-int waits = 0;
-
-// The refusal and the wait cursor, on or off.
-void refuseInput(bool refuse) {
+InputRefusal* refusal() {
     static InputRefusal refusal;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return;
-    if (refuse)
-        application->installEventFilter(&refusal);
-    else
-        application->removeEventFilter(&refusal);
-    if (qobject_cast<QGuiApplication*>(application)) {
-        if (refuse)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    }
+    return &refusal;
 }
 
-// The user's input refused for the scope; waits nest.
+// The user's input refused for the scope; waits nest. A dialog opened
+// during an inner wait and still shown after it (one that does not hold
+// its opener) was opened during the outer one too.
 class Waiting {
 public:
     Waiting() {
-        if (waits++ == 0)
-            refuseInput(true);
+        if (waits.empty()) {
+            if (QCoreApplication* application = QCoreApplication::instance())
+                application->installEventFilter(refusal());
+        }
+        waits.emplace_back();
+        showWaitCursor();
     }
     ~Waiting() {
-        if (--waits == 0)
-            refuseInput(false);
+        Dialogs inner = std::move(waits.back());
+        waits.pop_back();
+        if (waits.empty()) {
+            if (QCoreApplication* application = QCoreApplication::instance())
+                application->removeEventFilter(refusal());
+        } else {
+            std::erase_if(inner, [](const QPointer<QWindow>& dialog) { return !dialog; });
+            waits.back().insert(waits.back().end(), inner.begin(), inner.end());
+        }
+        showWaitCursor();
     }
     Waiting(const Waiting&) = delete;
     Waiting& operator=(const Waiting&) = delete;
@@ -120,17 +171,27 @@ public:
 
 }  // namespace
 
-bool waiting() { return waits > 0; }
+bool waiting() { return !waits.empty(); }
 
-ModalWhileWaiting::ModalWhileWaiting() : m_waits(std::exchange(waits, 0)) {
-    if (m_waits > 0)
-        refuseInput(false);
-}
-
-ModalWhileWaiting::~ModalWhileWaiting() {
-    if (m_waits > 0)
-        refuseInput(true);
-    waits = m_waits;
+bool takesUserInput(const QObject& object) {
+    if (waits.empty())
+        return true;
+    // A menu item is the user's where one of the menus or bars showing it is.
+    if (const auto* action = qobject_cast<const QAction*>(&object)) {
+        const QObjectList holders = action->associatedObjects();
+        return std::any_of(holders.begin(), holders.end(),
+                           [](const QObject* holder) { return takesUserInput(*holder); });
+    }
+    const Dialogs& dialogs = waits.back();
+    if (dialogs.empty())
+        return false;
+    // A popup, a menu or a dialog opened from a dialog has it among its
+    // transient parents.
+    for (QWindow* window = windowOf(object); window; window = window->parent(QWindow::IncludeTransients)) {
+        if (std::find(dialogs.begin(), dialogs.end(), window) != dialogs.end())
+            return true;
+    }
+    return false;
 }
 
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {

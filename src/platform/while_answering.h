@@ -14,9 +14,19 @@
 // included); and the wait cursor shows. A window closed meanwhile by the
 // program itself closes, but is deleted only once the work is done: the
 // caller still acts on it (Window::DeletionHeld).
+//
+// One kind of window is the user's all the same: a modal dialog opened
+// during the wait, whoever opens it (a box of the program's, the close
+// prompt, or a library's own: a web page's alert, its questions, a file
+// chooser), with the windows it opens in turn (a list's popup, a menu).
+// Such a dialog runs an event loop of its own inside the wait, which can
+// end only once it is answered; while it shows, the wait cursor gives way
+// to the ordinary one. A modal dialog that was already showing when the
+// wait began (a command started from it) takes nothing until it ends.
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -28,23 +38,13 @@ namespace platform {
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work);
 
 // Whether a command waits for its work with the event loop running: the
-// user's input is refused meanwhile.
+// user's input is refused meanwhile, but for the dialogs opened since.
 bool waiting();
 
-// A modal dialog shown while a command waits (a box, the close prompt)
-// takes the user's input for as long as it is shown, as it does at any
-// other time: the wait's refusal is set aside for the scope, and the
-// dialog's modality keeps the other windows from the user meanwhile.
-class ModalWhileWaiting {
-public:
-    ModalWhileWaiting();
-    ~ModalWhileWaiting();
-    ModalWhileWaiting(const ModalWhileWaiting&) = delete;
-    ModalWhileWaiting& operator=(const ModalWhileWaiting&) = delete;
-
-private:
-    int m_waits;
-};
+// Whether the user's input reaches `object` (a widget, a window, a menu
+// item) now: always, but while a command waits only inside a modal dialog
+// opened during the innermost wait, or a window that dialog opened.
+bool takesUserInput(const QObject& object);
 
 // How long work is waited for before the event loop runs: about a frame.
 inline constexpr int kQuietWaitMs = 15;

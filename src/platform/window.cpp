@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
 #include "platform/guards.h"
-#include "platform/while_answering.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -99,7 +98,6 @@ void Window::showModal() {
     QEventLoop loop;
     connect(this, &Window::closed, &loop, &QEventLoop::quit);
     show();
-    const ModalWhileWaiting answered;
     if (self && !m_closing)
         loop.exec();
 }

@@ -13,6 +13,7 @@
 
 #include "app/mainmenubar.h"
 #include "mainwindow/closealertwdw.h"
+#include "platform/controls/htmlviewer.h"
 #include "platform/while_answering.h"
 
 #include <QAccessible>
@@ -26,14 +27,19 @@
 #include <QFile>
 #include <QHash>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +50,55 @@ const QByteArray kFileText = "<DT><A ADD_DATE=\"2000000000\">file</A>\n";
 
 // A new text whose making is long enough for the window to answer meanwhile.
 void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(4 * platform::kQuietWaitMs)); }
+
+// A making that lasts until the test lets it end, or 20 s have gone: a
+// wait that hangs then fails the test instead of blocking it.
+std::atomic<bool> makingReleased = false;
+void heldMaking() {
+    for (int ms = 0; !makingReleased && ms < 20000; ms += 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Runs an X tool, as a user's keyboard and mouse: xdotool.
+bool xdotool(const QStringList& arguments) {
+    const QString tool = QStandardPaths::findExecutable("xdotool");
+    return !tool.isEmpty() && QProcess::execute(tool, arguments) == 0;
+}
+
+// Whether real input can be given: X11 with xdotool.
+QString noRealInput() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return "real input is the X server's: run on X11";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        return "xdotool is not installed (scripts/install-deps.sh installs it)";
+    return {};
+}
+
+// Whatever modal dialogs still show, closed by the program, which no wait
+// refuses: one the user's input could not reach would hold the test.
+void closeModalDialogs() {
+    while (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->close();
+}
+
+// Answers a box as a user does, with a real Return or a real click on its
+// OK; whether that closed it. Left showing, it is closed by the program.
+bool answerWithRealInput(QMessageBox& box, const QString& answer) {
+    // Active itself, not only beside the window it belongs to (which is
+    // what QWindow::isActive() also counts).
+    if (!QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }, 5000))
+        return false;
+    const QAbstractButton* ok = box.button(QMessageBox::Ok);
+    const QPoint center = ok ? ok->mapToGlobal(ok->rect().center()) : QPoint();
+    const bool sent =
+        answer == "Return"
+            ? xdotool({"key", "Return"})
+            : xdotool({"mousemove", "--sync", QString::number(center.x()), QString::number(center.y()), "click", "1"});
+    const bool answered = sent && QTest::qWaitFor([&box] { return !box.isVisible(); }, 5000);
+    if (box.isVisible())
+        box.close();
+    return answered;
+}
 
 // Presses a control, or a menu item, as assistive technology does.
 void pressAccessibly(QObject* object) {
@@ -85,10 +140,15 @@ private slots:
     void nothingRunsBesideAWaitingCommand_data();
     void nothingRunsBesideAWaitingCommand();
     void realInputDuringAWait();
+    void aBoxDuringAWaitTakesRealInput_data();
+    void aBoxDuringAWaitTakesRealInput();
+    void aPageAlertDuringAWaitTakesRealInput();
 
 private:
-    // Runs a first command on kText; `meanwhile` runs once while it waits.
-    Outcome run(const QString& command, const std::function<void()>& meanwhile = {});
+    // Runs a first command on kText; `meanwhile` runs once while it waits,
+    // `making` on the making thread of the command's new text.
+    Outcome run(const QString& command, const std::function<void()>& meanwhile = {},
+                editor::TextView::Pause making = slowMaking);
 
     Window1* w = nullptr;
     QTemporaryDir dir;
@@ -111,7 +171,8 @@ void TestBusyRule::initTestCase() {
 
 void TestBusyRule::cleanup() { fixture::resetTaskState(); }
 
-Outcome TestBusyRule::run(const QString& command, const std::function<void()>& meanwhile) {
+Outcome TestBusyRule::run(const QString& command, const std::function<void()>& meanwhile,
+                          editor::TextView::Pause making) {
     Module1::encode_numbr = 78;
     w->selectEncodingRow(78);
     fixture::prepare(w, kText);
@@ -120,6 +181,8 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
     w->TextField3->setText("ONE");
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
+    editor::TextView::makingPause = making;
+    const auto normal = qScopeGuard([] { editor::TextView::makingPause = slowMaking; });
     QObject alive;
     if (meanwhile)
         QTimer::singleShot(1, &alive, meanwhile);
@@ -206,11 +269,8 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
 // typed and a click on the greyed-out "Clear" change nothing, then or once
 // the command is done.
 void TestBusyRule::realInputDuringAWait() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("real input is the X server's: run on X11");
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xdotool.isEmpty())
-        QSKIP("xdotool is not installed (scripts/install-deps.sh installs it)");
+    if (const QString missing = noRealInput(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     editor::TextView::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
     const auto normal = qScopeGuard([] { editor::TextView::makingPause = slowMaking; });
     if (!alone.contains("Delete All Tags"))
@@ -227,9 +287,8 @@ void TestBusyRule::realInputDuringAWait() {
         QVERIFY(platform::waiting());
         QVERIFY(!w->BevelButton9->isEnabled());
         waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        sent = QProcess::execute(xdotool, {"type", "--delay", "1", "xyz"}) == 0 &&
-               QProcess::execute(xdotool, {"mousemove", "--sync", QString::number(clear.x()),
-                                           QString::number(clear.y()), "click", "1"}) == 0;
+        sent = xdotool({"type", "--delay", "1", "xyz"}) &&
+               xdotool({"mousemove", "--sync", QString::number(clear.x()), QString::number(clear.y()), "click", "1"});
     });
     w->BevelButton4->click();
     QVERIFY(sent);
@@ -238,6 +297,124 @@ void TestBusyRule::realInputDuringAWait() {
     QVERIFY(w->BevelButton9->isEnabled());
     QVERIFY(waitCursor);
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A box opened while a command waits (here by a timer of the program's,
+// over the waiting main window) takes the user's real answer, a Return or
+// a click on its OK; the wait then ends as the command alone ends it.
+void TestBusyRule::aBoxDuringAWaitTakesRealInput_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a real Return") << "Return";
+    QTest::newRow("a real click on OK") << "click";
+}
+
+void TestBusyRule::aBoxDuringAWaitTakesRealInput() {
+    QFETCH(QString, answer);
+    if (const QString missing = noRealInput(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (!alone.contains("Delete All Tags"))
+        alone.insert("Delete All Tags", run("Delete All Tags"));
+    makingReleased = false;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    bool waited = false;
+    bool answered = false;
+    QObject alive;
+    const Outcome outcome = run(
+        "Delete All Tags",
+        [&] {
+            waited = platform::waiting();
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"), QStringLiteral("A box meanwhile."),
+                            QMessageBox::Ok, w);
+            QTimer::singleShot(1, &alive, [&] {
+                answered = answerWithRealInput(box, answer);
+                makingReleased = true;
+            });
+            box.exec();
+        },
+        heldMaking);
+    QVERIFY(waited);
+    QVERIFY(answered);
+    QCOMPARE(outcome, alone.value("Delete All Tags"));
+    QVERIFY(!platform::waiting());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A web page's alert that comes while a command waits is answered with a
+// real Return, and the wait then ends. Qt WebEngine Widgets shows a page's
+// alert, confirm and prompt as modal boxes of its own over the view
+// (QMessageBox::information, QInputDialog::getText), each in an event loop
+// of its own: the wait can end only once the box is answered.
+void TestBusyRule::aPageAlertDuringAWaitTakesRealInput() {
+    if (const QString missing = noRealInput(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (!alone.contains("Delete All Tags"))
+        alone.insert("Delete All Tags", run("Delete All Tags"));
+    // A page on this machine whose script alerts when it is sent a message.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                // Any request, once whole, is answered with the page.
+                const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                socket->setProperty("request", request);
+                if (!request.endsWith("\r\n\r\n"))
+                    return;
+                const QByteArray page =
+                    "<!DOCTYPE html><html><head><title>Alert</title></head><body><p>Alert</p>"
+                    "<script>addEventListener('message', e => alert(e.data));</script>"
+                    "</body></html>";
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                    "Content-Length: " +
+                    QByteArray::number(page.size()) + "\r\n\r\n" + page);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    w->TabPanel1->setCurrentIndex(1);
+    const auto editing = qScopeGuard([this] { w->TabPanel1->setCurrentIndex(0); });
+    QSignalSpy loaded(w->HTMLview, &QWebEngineView::loadFinished);
+    w->HTMLview->load(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.first().first().toBool());
+
+    makingReleased = false;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QString title;
+    bool waited = false;
+    bool answered = false;
+    QObject alive;
+    QTimer watch;
+    QTimer::singleShot(30000, &alive, [&] {
+        watch.stop();
+        closeModalDialogs();
+        makingReleased = true;
+    });
+    connect(&watch, &QTimer::timeout, &alive, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        watch.stop();
+        title = box->windowTitle();
+        waited = platform::waiting();
+        answered = answerWithRealInput(*box, "Return");
+        makingReleased = true;
+    });
+    const Outcome outcome = run(
+        "Delete All Tags",
+        [&] {
+            w->HTMLview->page()->runJavaScript(QStringLiteral("postMessage('Velorin', '*')"));
+            watch.start(20);
+        },
+        heldMaking);
+    QVERIFY2(title.startsWith("Javascript Alert"), qPrintable(title));
+    QVERIFY(waited);
+    QVERIFY(answered);
+    QCOMPARE(outcome, alone.value("Delete All Tags"));
 }
 
 VELORIN_GUI_TEST_MAIN(TestBusyRule)

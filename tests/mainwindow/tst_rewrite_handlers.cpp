@@ -7,7 +7,9 @@
 #include "mainwindow/date_rewrite_task.h"
 #include "platform/address_space_limit.h"
 #include "platform/controls/timer.h"
+#include "platform/core/msgbox.h"
 #include "platform/msgbox_capture.h"
+#include "platform/while_answering.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
 #include "window1_fixture.h"
@@ -70,6 +72,8 @@ private slots:
     void closeDuringRun_data();
     void closeDuringRun();
     void pasteWhileResultWaits();
+    void handBackComesAfterAnotherWait_data();
+    void handBackComesAfterAnotherWait();
     void handBackWaitsForTheText_data();
     void handBackWaitsForTheText();
     void eventsWhileClosing();
@@ -323,6 +327,42 @@ void TestRewriteHandlers::pasteWhileResultWaits() {
     QTRY_COMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (1)");
     QCOMPARE(masked(w->TextArea1->bytes(), "ADD_DATE"), QByteArray("<A ADD_DATE=\"#\">"));
     QVERIFY(!Module1::rrn);
+}
+
+void TestRewriteHandlers::handBackComesAfterAnotherWait_data() {
+    QTest::addColumn<bool>("boxMeanwhile");
+    QTest::newRow("nothing shown meanwhile") << false;
+    QTest::newRow("a box shown meanwhile") << true;
+}
+
+// A hand-back due while another command waits comes once that wait is
+// over, also where a box is shown and answered during the wait: the main
+// text does not change under a command that is still under way.
+void TestRewriteHandlers::handBackComesAfterAnotherWait() {
+    QFETCH(bool, boxMeanwhile);
+    const QByteArray text = "<A ADD_DATE=\"1000000000\">";
+    w->TextArea1->setBytes(text, 78);
+    w->Timer1->blockSignals(true);  // the hand-back is due only once the other command waits
+    w->PushButton4->click();
+    QTRY_COMPARE(Module1::kakikae_suu, 1);
+    QWidget other;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        w->Timer1->blockSignals(false);
+        w->Timer1->setMode(1);
+        if (boxMeanwhile) {
+            QTimer::singleShot(10 * platform::kQuietWaitMs, &alive, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+            platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
+        }
+    });
+    platform::runWhileAnswering(other, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    QCOMPARE(w->TextArea1->bytes(), text);
+    QVERIFY(Module1::rrn);
+    QTRY_COMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (1)");
+    QCOMPARE(masked(w->TextArea1->bytes(), "ADD_DATE"), QByteArray("<A ADD_DATE=\"#\">"));
 }
 
 void TestRewriteHandlers::handBackWaitsForTheText_data() {

@@ -8,15 +8,20 @@
 #include "platform/while_answering.h"
 #include "platform/window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -24,6 +29,42 @@
 namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A bound button's handler, counting its presses.
+struct Presses : QObject {
+    int count = 0;
+    void go(QPushButton*) { ++count; }
+    bool isClosing() const { return false; }
+};
+
+// A dialog answered within a wait: what the test saw while it showed.
+struct Answer {
+    bool answered = false;         // the key closed it
+    bool waiting = false;          // the wait still under way meanwhile
+    bool ordinaryCursor = false;   // no wait cursor over it
+    bool waitCursorAfter = false;  // back once it closed, the wait going on
+};
+
+bool waitCursorShows() {
+    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// Whatever modal dialogs are still showing, closed by the program (which
+// no wait refuses): a dialog the user's input cannot reach would otherwise
+// hold the wait, and the test, for ever.
+void closeModalDialogs() {
+    while (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->close();
+}
+
+// Work that lasts until the test lets it end, or a watchdog does.
+struct HeldWork {
+    std::atomic<bool> released = false;
+    void run() {
+        for (int ms = 0; !released && ms < 10000; ms += 5)
+            sleepMs(5);
+    }
+};
 
 }  // namespace
 
@@ -35,7 +76,13 @@ private slots:
     void failureComesBackToTheCaller();
     void windowClosedMeanwhileGoesAfterwards();
     void inputMeanwhileIsRefused();
-    void aModalDialogMeanwhileTakesInput();
+    void aDialogOpenedMeanwhileTakesInput_data();
+    void aDialogOpenedMeanwhileTakesInput();
+    void aDialogAlreadyShowingTakesNothing_data();
+    void aDialogAlreadyShowingTakesNothing();
+    void aPopupOfADialogTakesInput_data();
+    void aPopupOfADialogTakesInput();
+    void aBoundButtonInADialogOpenedMeanwhileRuns();
 };
 
 void TestWhileAnswering::workRunsElsewhereWhileTimersRun_data() {
@@ -52,7 +99,7 @@ void TestWhileAnswering::workRunsElsewhereWhileTimersRun() {
     QFETCH(int, workMs);
     QFETCH(bool, answered);
     QWidget widget;
-    bool workDone = false;
+    std::atomic<bool> workDone = false;  // written by the work, read by the timer
     bool ranBeforeTheEnd = false;
     std::thread::id workThread;
     // Bound to the widget, which goes with this function: a timer that has
@@ -104,14 +151,8 @@ void TestWhileAnswering::inputMeanwhileIsRefused() {
     QLineEdit field(&window);
     QPushButton button(QStringLiteral("Go"), &window);
     button.move(0, 40);
-    int pressed = 0;
-    struct Handlers : QObject {
-        int* count;
-        void go(QPushButton*) { ++*count; }
-        bool isClosing() const { return false; }
-    } handlers;
-    handlers.count = &pressed;
-    platform::onAction(&handlers, &button, &Handlers::go);
+    Presses presses;
+    platform::onAction(&presses, &button, &Presses::go);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     field.setFocus();
@@ -130,7 +171,7 @@ void TestWhileAnswering::inputMeanwhileIsRefused() {
     QVERIFY(waitCursor);
     QTest::qWait(50);  // nothing comes afterwards either
     QCOMPARE(field.text(), QString());
-    QCOMPARE(pressed, 0);
+    QCOMPARE(presses.count, 0);
     QVERIFY(window.isVisible());
     QVERIFY(!platform::waiting());
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -138,32 +179,208 @@ void TestWhileAnswering::inputMeanwhileIsRefused() {
     QTest::keyClicks(&field, QStringLiteral("abc"));
     button.click();
     QCOMPARE(field.text(), QStringLiteral("abc"));
-    QCOMPARE(pressed, 1);
+    QCOMPARE(presses.count, 1);
 }
 
-// A modal dialog shown while a command waits takes the user's answer, as
-// at any other time; the refusal is back once it is gone.
-void TestWhileAnswering::aModalDialogMeanwhileTakesInput() {
-    QWidget widget;
-    bool refusedBefore = false;
-    bool takenInDialog = false;
-    bool refusedAfter = false;
+// A modal dialog opened while a command waits takes the user's answer, as
+// at any other time, whoever opened it: the program's box, a library's
+// (as Qt WebEngine shows a page's alert: QMessageBox::information over
+// the view), one that holds only its window and does not wait for its
+// answer. The wait cursor gives way to the ordinary one while it shows;
+// the rest stays refused.
+void TestWhileAnswering::aDialogOpenedMeanwhileTakesInput_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("the program's box") << "program";
+    QTest::newRow("a library's box") << "library";
+    QTest::newRow("a window-modal box") << "window-modal";
+}
+
+void TestWhileAnswering::aDialogOpenedMeanwhileTakesInput() {
+    QFETCH(QString, opener);
+    platform::Window window;
+    QLineEdit field(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    HeldWork work;
+    Answer answer;
     QObject alive;
+    QTimer::singleShot(5000, &alive, [&] {
+        closeModalDialogs();
+        work.released = true;
+    });
     QTimer::singleShot(1, &alive, [&] {
-        refusedBefore = platform::waiting();
         QTimer::singleShot(20, &alive, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
-            takenInDialog = !platform::waiting();
-            QTest::keyClick(box, Qt::Key_Return);  // answered by a key
+            answer.waiting = platform::waiting();
+            answer.ordinaryCursor = !QGuiApplication::overrideCursor();
+            QTest::keyClick(box, Qt::Key_Return);
+            answer.answered = !box->isVisible();
+            answer.waitCursorAfter = waitCursorShows();
+            QTest::keyClicks(&field, QStringLiteral("abc"));  // the waiting window's, refused
+            work.released = true;
         });
-        platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
-        refusedAfter = platform::waiting();
+        if (opener == "program") {
+            platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
+        } else if (opener == "library") {
+            QMessageBox::information(&window, QStringLiteral("Alert"), QStringLiteral("Hello"));
+        } else {
+            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Alert"), QStringLiteral("Hello"),
+                                        QMessageBox::Ok, &window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        }
+    });
+    platform::runWhileAnswering(window, [&work] { work.run(); });
+    QVERIFY(answer.answered);
+    QVERIFY(answer.waiting);
+    QVERIFY(answer.ordinaryCursor);
+    QVERIFY(answer.waitCursorAfter);
+    QCOMPARE(field.text(), QString());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// A command may start from inside a modal dialog: that dialog takes
+// nothing while the command waits, key or bound button, and takes the
+// user's input again once the wait is over, an outer one still going on.
+void TestWhileAnswering::aDialogAlreadyShowingTakesNothing_data() {
+    QTest::addColumn<bool>("openedInAnOuterWait");
+    QTest::newRow("shown before the wait") << false;
+    QTest::newRow("opened during an outer wait") << true;
+}
+
+void TestWhileAnswering::aDialogAlreadyShowingTakesNothing() {
+    QFETCH(bool, openedInAnOuterWait);
+    platform::Window window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    QLineEdit field(&dialog);
+    QPushButton button(QStringLiteral("Go"), &dialog);
+    button.move(0, 40);
+    Presses presses;
+    platform::onAction(&presses, &button, &Presses::go);
+    QString refused;
+    int refusedPresses = -1;
+    QString taken;
+    int takenPresses = -1;
+    bool stillWaiting = false;
+    const auto commandFromTheDialog = [&] {
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        field.setFocus();
+        QObject alive;
+        QTimer::singleShot(1, &alive, [&] {
+            QTest::keyClicks(&field, QStringLiteral("a"));
+            button.click();
+            refused = field.text();
+            refusedPresses = presses.count;
+        });
+        platform::runWhileAnswering(dialog, [] { sleepMs(10 * platform::kQuietWaitMs); });
+        QTest::keyClicks(&field, QStringLiteral("b"));
+        button.click();
+        taken = field.text();
+        takenPresses = presses.count;
+        stillWaiting = platform::waiting();
+    };
+    if (openedInAnOuterWait) {
+        QObject alive;
+        QTimer::singleShot(1, &alive, commandFromTheDialog);
+        platform::runWhileAnswering(window, [] { sleepMs(40 * platform::kQuietWaitMs); });
+        QVERIFY(stillWaiting);
+    } else {
+        commandFromTheDialog();
+    }
+    QCOMPARE(refused, QString());
+    QCOMPARE(refusedPresses, 0);
+    QCOMPARE(taken, QStringLiteral("b"));
+    QCOMPARE(takenPresses, 1);
+}
+
+// The windows a dialog opened meanwhile opens in turn (a list's popup, a
+// menu) are the user's as the dialog is.
+void TestWhileAnswering::aPopupOfADialogTakesInput_data() {
+    QTest::addColumn<QString>("popup");
+    QTest::newRow("a list's popup") << "list";
+    QTest::newRow("a menu") << "menu";
+}
+
+void TestWhileAnswering::aPopupOfADialogTakesInput() {
+    QFETCH(QString, popup);
+    QWidget widget;
+    QString chosen;
+    QObject alive;
+    QTimer::singleShot(1, &alive, [&] {
+        QDialog dialog;
+        QComboBox list(&dialog);
+        list.addItems({QStringLiteral("one"), QStringLiteral("two")});
+        QMenu menu(&dialog);
+        menu.addAction(QStringLiteral("three"), [&chosen] { chosen = QStringLiteral("three"); });
+        QTimer::singleShot(20, &dialog, [&] {
+            QWidget* shown = nullptr;
+            if (popup == "list") {
+                list.showPopup();
+                shown = list.view();
+            } else {
+                menu.popup(dialog.mapToGlobal(QPoint(10, 10)));
+                shown = &menu;
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
+            QTest::keyClick(shown, Qt::Key_Down);
+            QTest::keyClick(shown, Qt::Key_Return);
+            if (popup == "list")
+                chosen = list.currentText();
+            dialog.accept();
+        });
+        dialog.exec();
     });
     platform::runWhileAnswering(widget, [] { sleepMs(20 * platform::kQuietWaitMs); });
-    QVERIFY(refusedBefore);
-    QVERIFY(takenInDialog);
-    QVERIFY(refusedAfter);
+    QCOMPARE(chosen, popup == "list" ? QStringLiteral("two") : QStringLiteral("three"));
+}
+
+// A bound button runs nothing while a command waits, however it is pressed
+// (an accessibility action presses it without the mouse), but in a window
+// shown modally meanwhile (as the close prompt is): there it answers, the
+// waiting window's buttons still running nothing.
+void TestWhileAnswering::aBoundButtonInADialogOpenedMeanwhileRuns() {
+    platform::Window window;
+    QPushButton waitingButton(QStringLiteral("Go"), &window);
+    Presses waitingPresses;
+    platform::onAction(&waitingPresses, &waitingButton, &Presses::go);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int answered = 0;
+    QObject alive;
+    QTimer::singleShot(5000, &alive, closeModalDialogs);
+    QTimer::singleShot(1, &alive, [&] {
+        auto* prompt = new platform::Window;
+        prompt->setAttribute(Qt::WA_DeleteOnClose);
+        auto* answer = new QPushButton(QStringLiteral("Cancel"), prompt);
+        struct Prompt : QObject {
+            platform::Window* window;
+            int* answered;
+            void go(QPushButton*) {
+                ++*answered;
+                window->close();
+            }
+            bool isClosing() const { return window->isClosing(); }
+        } handlers;
+        handlers.window = prompt;
+        handlers.answered = &answered;
+        platform::onAction(&handlers, answer, &Prompt::go);
+        QTimer::singleShot(20, &alive, [&waitingButton, answer] {
+            waitingButton.click();
+            answer->click();
+        });
+        prompt->showModal();
+    });
+    platform::runWhileAnswering(window, [] { sleepMs(20 * platform::kQuietWaitMs); });
+    QCOMPARE(answered, 1);
+    QCOMPARE(waitingPresses.count, 0);
 }
 
 QTEST_MAIN(TestWhileAnswering)

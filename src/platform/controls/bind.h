@@ -4,12 +4,13 @@
 //
 // An event that reaches a window that is closing runs nothing: its controls
 // are on their way out, and a handler must not act on them or on what they
-// stood for. A button pressed while a command waits for its work
-// (platform::waiting()) runs nothing either, however it was pressed (an
-// accessibility action presses it without a click of the mouse): the
-// user's input is refused then. And no failure goes on into Qt: a handler
-// catches its own with its "Err." box (platform::guarded); one that still
-// escapes is shown in a box that names the handler.
+// stood for. A button pressed while a command waits for its work runs
+// nothing either, however it was pressed (an accessibility action presses
+// it without a click of the mouse): the user's input is refused then, but
+// in a dialog opened meanwhile (platform::takesUserInput). And no failure
+// goes on into Qt: a handler catches its own with its "Err." box
+// (platform::guarded); one that still escapes is shown in a box that names
+// the handler.
 
 #include "platform/controls/events.h"
 #include "platform/guards.h"
@@ -50,7 +51,7 @@ auto whileOpen(W* window, const char* where, Handler handler) {
 template <class W, class Button>
 void onAction(W* window, Button* button, void (W::*handler)(Button*)) {
     QObject::connect(button, &Button::clicked, window, [window, button, handler] {
-        if (waiting())
+        if (!takesUserInput(*button))
             return;
         runHandler(window, button->objectName() + QLatin1String("_Action"), [&] { (window->*handler)(button); });
     });
