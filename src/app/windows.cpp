@@ -22,6 +22,18 @@ const WindowClass& classOf(WindowKind kind) {
     return windowClass;
 }
 
+// The program's windows, collected before any is closed or deleted: a
+// close runs event loops of its own (a prompt, a page's unload), in which
+// another window may be deleted, and deleting one frees the widgets it
+// owns, which a walk over the top-level widgets would still hold.
+QList<QPointer<platform::Window>> programWindows() {
+    QList<QPointer<platform::Window>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<platform::Window*>(widget))
+            windows.append(window);
+    return windows;
+}
+
 }  // namespace
 
 void setWindowClass(WindowKind kind, WindowClass windowClass) {
@@ -38,23 +50,15 @@ platform::Window* existing(WindowKind kind) {
 bool quitProgram() {
     if (platform::Window* main = existing(WindowKind::Main); main && !main->close())
         return false;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<platform::Window*>(widget);
+    for (const QPointer<platform::Window>& window : programWindows())
         if (window && window->isVisible() && !window->isClosing() && !window->close())
             return false;
-    }
     QCoreApplication::quit();
     return true;
 }
 
 void deleteWindows() {
-    // Collected first: deleting one window frees the widgets it owns, which
-    // a walk over the top-level widgets would still hold.
-    QList<QPointer<platform::Window>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<platform::Window*>(widget))
-            windows.append(window);
-    for (const QPointer<platform::Window>& window : windows)
+    for (const QPointer<platform::Window>& window : programWindows())
         delete window.data();
 }
 
