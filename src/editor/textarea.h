@@ -87,17 +87,30 @@ public:
 
     // Whole-text changes. Each makes its new text off the user-interface
     // thread and returns once it is shown; meanwhile the window answers and
-    // the user's input is refused (platform::runWhileAnswering). An append
-    // keeps the old text readable meanwhile. A replacement lets the old text
-    // go first (the old document, the new bytes and the new document held
-    // at once were 4.5 times the text): until the new one is in, the area
-    // reads empty and tells assistive technology it is busy (its accessible
-    // state), and its pixels stay as they were. One that fails for want of
-    // memory throws std::bad_alloc and leaves the text as it was, or, where
-    // it failed after the old text went, empty (the area's own bytes under
-    // another label are shown again under the old one). Asked while the
-    // text is lent, each throws std::logic_error: a caller's fault, which
-    // the windows' busy rule keeps from happening.
+    // the user's input is refused (platform::runWhileAnswering). The old
+    // bytes stay until the new text is in, so that a change that fails
+    // loses nothing. An append, and a replacement of bytes shown as they
+    // are (a UTF-8 label, no display breaks) by others, keep the old text
+    // shown and readable meanwhile. A relabelling, and a replacement of
+    // bytes kept apart from what is shown (another label, display breaks),
+    // let the shown text go first for room, its bytes kept (the old document
+    // held too would add a whole text to a relabelling's peak of four times
+    // the text): until the new text is in, the area reads empty and tells
+    // assistive technology it is busy (its accessible state), and its pixels
+    // stay as they were.
+    //
+    // One that fails (no room, a failure of what makes the new text) throws
+    // and leaves the document as it was: its bytes, their label and their
+    // number. Where the shown text went, the bytes are shown again under
+    // their label; where even that cannot be had, they stay the document all
+    // the same (bytes(), byteLength(), label(), readAside() and so a save
+    // give them whole) while the area shows none of them and takes no edit:
+    // they are shown again at the next edit, which is not taken, told in the
+    // area's box as an edit it could not follow is ("Err.
+    // (TextArea1_TextChange)."), and before the next append, which throws
+    // std::bad_alloc, the document as it was, where they still cannot be.
+    // Asked while the text is lent, each throws std::logic_error: a caller's
+    // fault, which the windows' busy rule keeps from happening.
     //
     // Replaces the document by bytes labelled with an encodings row; bytes
     // given over are given up as they go in.

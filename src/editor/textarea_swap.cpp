@@ -12,19 +12,27 @@
 // text, which the making may be reading, is lent to it and does not
 // change: the area takes no edit.
 //
-// - A replacement (setBytes, relabelling, Clear) is made from bytes held
-//   apart from the shown text, which goes first: Scintilla writes a new
-//   document's room whole as it makes it, and the old document, those
-//   bytes and the new one held at once were 4.5 times the text for a
-//   Replace of 100 MiB. The old document is freed on the making thread,
-//   before the new one is made (freeing 1 GiB took 0.05-0.12 s, which the
-//   window no longer waits for). Its pixels stay until the new text is in.
-//   A room the old text's going does not make up is refused before it
-//   goes, the text as it was; one that fails before the old text went
-//   shows it again whole; a text that cannot be made after it went leaves
-//   the area empty, never a broken document (a relabelling shows its bytes
-//   under the old label again where it can). The new text shows from the
-//   top, with no undo of the old one.
+// - The old bytes stay until the new text is in: a new text that cannot be
+//   had leaves the document as it was. A room the new text cannot have is
+//   refused before anything changes.
+// - A replacement of bytes shown as themselves (a UTF-8 label, no display
+//   breaks: the bytes are Scintilla's document) by others (setBytes, Clear)
+//   is made beside the old text, which stays shown and goes after the swap:
+//   a new text that fails leaves it as it was.
+// - A relabelling, and a replacement of bytes kept apart from what is shown
+//   (bytes and map), let the old shown text go first, the bytes kept (a
+//   relabelling of the area's own bytes copies them apart first): held
+//   beside the display text, its map and the new document, the old
+//   document would add a whole text to a relabelling's peak of four times
+//   the text. The old document is freed on the
+//   making thread, before the new one is made (freeing 1 GiB took
+//   0.05-0.12 s, which the window no longer waits for); its pixels stay
+//   until the new text is in. One that fails before the old text went shows
+//   it again whole; one that fails after it went shows the bytes again
+//   under their label, or, where there is no room for that either, keeps
+//   them as the document while nothing is shown, until the next edit or
+//   append shows them (showKeptBytes). The new text shows from the top,
+//   with no undo of the old one.
 // - Whatever the area no longer shows after a swap (the old document, the
 //   bytes and map behind it) is let go of on the area's letting-go thread
 //   (LettingGo), for the same reason.
@@ -259,15 +267,38 @@ void TextView::replaceBy(QByteArray bytes, int row) {
     // as they were should the new text fail.
     const bool own = m_model.shownAsSource() ? inShownText(bytes)
                                              : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
+    if (!own && m_model.shownAsSource())
+        replaceBeside(std::move(bytes), row);
+    else
+        replaceAfterShownGoes(std::move(bytes), row, own);
+}
+
+void TextView::replaceBeside(QByteArray&& bytes, int row) {
+    // The shown text is the bytes themselves: it stays, shown and readable,
+    // until the new text is in, and a new text that fails leaves it as it
+    // was. It goes after the swap, where freeing it holds nobody up.
+    const auto handedOn = qScopeGuard([&] {
+        if (!bytes.isNull())
+            m_lettingGo.anything([gone = std::exchange(bytes, {})] {});
+    });
+    const std::size_t wanted = roomWanted(bytes.size());
+    if (!base::roomFor(wanted))
+        throw std::bad_alloc();
+    MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, std::exchange(bytes, {}), row); });
+    showMade(std::move(made), false, row);
+}
+
+void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // Where Scintilla keeps them, they go with the old text: copied apart
     // on the making thread first.
     const bool inOldText = own && m_model.shownAsSource();
     const int oldRow = label();
-    // The new text is made from bytes held apart from the shown one, which
-    // goes first: Scintilla writes a new document's room whole as it makes
-    // it, and the old document, those bytes and the new one were held at
-    // once (4.5 times the text for a Replace of 100 MiB). A room that the
-    // old text's going does not make up is refused before it goes.
+    // The old shown text goes first, its bytes kept apart from it until the
+    // new text is in: Scintilla writes a new document's room whole as it
+    // makes it, and the old document held beside a relabelling's display
+    // text, its map and the new document would add a whole text to its
+    // peak. A room that the old shown text's going does not make up is
+    // refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
     if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))) ||
         (inOldText && !base::roomFor(std::size_t(bytes.size()))))
@@ -286,32 +317,35 @@ void TextView::replaceBy(QByteArray bytes, int row) {
         if (!bytes.isNull())
             m_lettingGo.anything([gone = std::exchange(bytes, {})] {});
     });
+    std::optional<MadeText> made;
     try {
-        MadeText made = makeNew([&](const LoadingOrder& order) {
-            if (inOldText)
-                bytes = base::copyOf(bytes);
-            // The old text's room goes before the new one is made: the two
-            // are never held at once.
-            old.letGoHere(order);
+        made = makeNew([&](const LoadingOrder& order) {
+            std::optional<QByteArray> copied;
+            if (inOldText) {
+                copied = base::copyOf(bytes);
+                bytes = *copied;
+            }
+            // The old shown text's room goes before the new one is made: the
+            // two are never held at once.
+            old.letShownGoHere(order, copied);
             if (!base::roomFor(wanted))
                 throw std::bad_alloc();
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);
         });
-        showMade(std::move(made), false, row);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         if (old.isHeld()) {
             // Failed before the old text went: it comes back whole.
             old.takeBack(oldRow);
             tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
             if (inOldText)
                 bytes = {};  // a view of it, no copy
-        } else if (own) {
-            showAgain(bytes, oldRow);
         } else {
-            emit TextChange();  // left empty
+            old.bytesBack(oldRow);
+            showKeptBytes();
         }
         throw;
     }
+    showMade(*std::move(made), false, row);
 }
 
 void TextView::remakeFromBytes() {
@@ -327,13 +361,25 @@ void TextView::remakeFromBytes() {
     showMade(std::move(made), false, row);
 }
 
-void TextView::showAgain(const QByteArray& bytes, int row) {
+void TextView::showKeptBytes() {
+    // What the area shows stands for none of its bytes until they are
+    // shown again.
+    m_editFailed = true;
+    m_bytesUnshown = true;
     try {
-        MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, QByteArray(bytes), row); });
-        showMade(std::move(made), false, row);
-    } catch (const std::bad_alloc&) {
-        emit TextChange();  // left empty
+        remakeFromBytes();
+    } catch (...) {
+        // The command that failed tells its own failure; the bytes stay as
+        // the document (what is saved and counted), and are shown again at
+        // the next edit or before the next append.
+        m_showAgainAtEdit = true;
+        emit TextChange();
     }
+}
+
+void TextView::showBytesFirst() {
+    if (m_editFailed)
+        remakeFromBytes();
 }
 
 TextView::OldText TextView::letOldGo() {
@@ -452,6 +498,7 @@ void TextView::appendCharacters(const QString& characters) {
 
 void TextView::appendAdded(const std::function<Added()>& added) {
     refuseWhileLent();
+    showBytesFirst();
     if (!m_model.onlyAppendsDone()) {
         const Added text = added();
         appendShown(text.shown, text.source);
@@ -475,6 +522,7 @@ TextView::Before TextView::beforeAppending() {
 
 bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
+    showBytesFirst();
     if (!m_model.onlyAppendsDone())
         return appendInPiecesInPlace(fill);
     const Before before = beforeAppending();
@@ -561,9 +609,10 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
                     append ? TextModel::LeftBehind() : m_model.documentReplaced());
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
-            // followed left.
+            // followed or a failed replacement left.
             m_editFailed = false;
             m_showAgainAtEdit = false;
+            m_bytesUnshown = false;
             m_units.clear();
             m_model.replaced(std::move(made.mapped), row);
         } else {

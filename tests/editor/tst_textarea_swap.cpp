@@ -324,19 +324,31 @@ void recordBusy(QAccessibleEvent* event) {
 }  // namespace
 
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
-    QTest::addColumn<bool>("append");
-    QTest::newRow("replaced") << false;
-    QTest::newRow("appended") << true;
+    QTest::addColumn<QString>("label");   // of the old text
+    QTest::addColumn<QString>("change");  // set, relabel or append
+    QTest::addColumn<bool>("goesFirst");  // the old shown text goes before the new one is in
+    QTest::newRow("replaced, shown as its bytes") << "UTF8"
+                                                  << "set" << false;
+    QTest::newRow("replaced, kept as bytes and map") << "ISOLatin1"
+                                                     << "set" << true;
+    QTest::newRow("relabelled") << "UTF8"
+                                << "relabel" << true;
+    QTest::newRow("appended") << "UTF8"
+                              << "append" << false;
 }
 
-// A reader asking while a new text is made gets the truth: an append keeps
-// the old text readable; a replacement, whose old text goes first, reads
-// empty, the area says it is busy until the new text is in, and a reader
-// that listens is told as it starts and as it ends.
+// A reader asking while a new text is made gets the truth: where the old
+// text stays until the new one is in (an append, bytes shown as themselves
+// replaced by others), it reads as it was; where its shown text goes first
+// (a relabelling, a text kept as bytes and map), the area reads empty and
+// says it is busy until the new text is in, and a reader that listens is
+// told as it starts and as it ends.
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
-    QFETCH(bool, append);
+    QFETCH(QString, label);
+    QFETCH(QString, change);
+    QFETCH(bool, goesFirst);
     editor::TextView area;
-    area.setBytes("old text\n", rowNamed("UTF8"));
+    area.setBytes("old text\n", rowNamed(label.toLatin1()));
     // The bridge to assistive technology comes up as the first event loop
     // runs, where a reader listens (tests/with_a11y_bus.sh).
     const bool listened = QAccessible::isActive() || (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS") &&
@@ -356,18 +368,21 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
         busyMeanwhile = reader.state().busy;
         textMeanwhile = reader.text(0, reader.characterCount());
     });
-    if (append)
+    if (change == "append")
         area.appendBytes("new\n");
+    else if (change == "relabel")
+        area.setLabel(rowNamed("ISOLatin1"));
     else
-        area.setBytes("new\n", rowNamed("UTF8"));
-    QCOMPARE(busyMeanwhile, !append);
-    QCOMPARE(textMeanwhile, append ? QString("old text\n") : QString());
+        area.setBytes("new\n", rowNamed(label.toLatin1()));
+    QCOMPARE(busyMeanwhile, goesFirst);
+    QCOMPARE(textMeanwhile, goesFirst ? QString() : QString("old text\n"));
     QVERIFY(!reader.state().busy);
-    QCOMPARE(reader.text(0, 4), append ? QString("old ") : QString("new\n"));
+    const QString after = change == "append" ? "old " : change == "relabel" ? "old " : "new\n";
+    QCOMPARE(reader.text(0, 4), after);
     if (!listened)
         QSKIP("no reader listens to be told: run on X11 under tests/with_a11y_bus.sh");
     using Told = std::vector<std::pair<QObject*, bool>>;
-    const Told expected = append ? Told{} : Told{{&area, true}, {&area, false}};
+    const Told expected = goesFirst ? Told{{&area, true}, {&area, false}} : Told{};
     QCOMPARE(busyTold, expected);
 }
 
