@@ -30,8 +30,8 @@
 // Its operations, each documented below:
 // - the document: bytes(), byteLength(), label(), copyOfAll();
 //   TextChange() when it changed, by the user or the program;
-// - whole-text changes: setBytes(), setLabel(), appendBytes(), appendText(),
-//   appendCharacters(), appendFile();
+// - whole-text changes: setBytes(), setLabel(), replaceInPieces(),
+//   appendBytes(), appendText(), appendCharacters(), appendFile();
 // - work on the text off the user-interface thread: readAside(), and
 //   TextRewrite (editor/text_rewrite.h) for work that outlives a command;
 // - in bytes: selectBytes(), placeCaret(), showEnd(), colourBytes();
@@ -42,6 +42,7 @@
 #include "platform/controls/edit_commands.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QWidget>
 
@@ -130,6 +131,19 @@ public:
     // rules: regular files only). False, with nothing appended, where the
     // file cannot be read.
     bool appendFile(const QString& path);
+    // Replaces the document, under its label, by a new text `make` makes
+    // from its bytes, lent to it off the user-interface thread: `make`
+    // tells the new text's size (room), hands it on in pieces in order, and
+    // returns whether it made it. Where the label shows the bytes as they
+    // are (UTF-8), the pieces go into the new document as they come and the
+    // new text is never held whole besides; otherwise, or where it holds a
+    // line too long to show whole (`make` then runs a second time), they
+    // are gathered whole and go in as setBytes() takes bytes. False, with
+    // nothing changed, where `make` fails.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    bool replaceInPieces(
+        const std::function<bool(const QByteArray& bytes, const Room& room, const Append& append)>& make);
 
     // Runs `work` on the document's bytes, lent to it, on a thread of its
     // own and returns once it is done, its failure thrown here: the window

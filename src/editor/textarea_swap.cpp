@@ -16,9 +16,12 @@
 //   had leaves the document as it was. A room the new text cannot have is
 //   refused before anything changes.
 // - A replacement of bytes shown as themselves (a UTF-8 label, no display
-//   breaks: the bytes are Scintilla's document) by others (setBytes, Clear)
-//   is made beside the old text, which stays shown and goes after the swap:
-//   a new text that fails leaves it as it was.
+//   breaks: the bytes are Scintilla's document) by others (setBytes,
+//   replaceInPieces, Clear) is made beside the old text, which stays shown
+//   and goes after the swap: a new text that fails leaves it as it was.
+//   Replace hands its new text on in pieces as it makes it, into the new
+//   document (replaceInPieces): the old document, a whole result and the
+//   new document were never held at once.
 // - A relabelling, and a replacement of bytes kept apart from what is shown
 //   (bytes and map), let the old shown text go first, the bytes kept (a
 //   relabelling of the area's own bytes copies them apart first): held
@@ -190,6 +193,37 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
     return made;
 }
 
+// How a new text handed on in pieces came into its document.
+enum class AsItCame { Loaded, Failed, LineTooLong };
+
+// Puts the pieces `fill` hands on into a new document as they come, made by
+// `make` once their size is told (or the first piece comes): Loaded, the
+// document in `text`; Failed, where `fill` failed; LineTooLong, none, where
+// a line is too long to show whole (the caller makes the text again, whole,
+// with display breaks). No room throws std::bad_alloc. On the making
+// thread.
+AsItCame loadAsItComes(std::optional<LoadingText>& text, const std::function<LoadingText(qint64 size)>& make,
+                       const std::function<bool(const TextView::Room&, const TextView::Append&)>& fill) {
+    const auto sized = [&](qint64 size) {
+        if (!text)
+            text = make(size);
+    };
+    if (!fill(sized, [&](QByteArrayView piece) {
+            sized(piece.size());
+            text->append(piece);
+        }))
+        return AsItCame::Failed;
+    if (!text) {
+        sized(0);
+    } else if (text->outOfRoom()) {
+        throw std::bad_alloc();
+    } else if (!text->shownAsLoaded()) {
+        text.reset();
+        return AsItCame::LineTooLong;
+    }
+    return AsItCame::Loaded;
+}
+
 }  // namespace
 
 void TextView::refuseWhileLent() const {
@@ -346,6 +380,53 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
         throw;
     }
     showMade(*std::move(made), false, row);
+}
+
+bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
+    refuseWhileLent();
+    const int row = label();
+    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+    const auto whole = [&](QByteArray& into) {
+        return make(
+            bytes, [&](qint64 size) { into.reserve(size); }, [&](QByteArrayView piece) { into.append(piece); });
+    };
+    if (!m_model.showsLoaded()) {
+        QByteArray made;
+        bool read = false;
+        whileLent([&] { read = whole(made); });
+        if (!read)
+            return false;
+        setBytes(std::move(made), row);
+        return true;
+    }
+    // The pieces go into the new document as they come, beside the old
+    // text, which stays shown until the new one is in.
+    MadeText made = makeNew([&](const LoadingOrder& order) {
+        MadeText made;
+        const auto document = [&](qint64 size) {
+            if (!base::roomFor(roomWanted(size)))
+                throw std::bad_alloc();
+            return madeFor(order, size);
+        };
+        switch (loadAsItComes(made.text, document,
+                              [&](const Room& room, const Append& append) { return make(bytes, room, append); })) {
+        case AsItCame::Loaded:
+            return made;
+        case AsItCame::Failed:
+            return MadeText{.read = false};
+        case AsItCame::LineTooLong:
+            break;
+        }
+        // The new text again, whole, for display breaks.
+        QByteArray all;
+        if (!whole(all))
+            return MadeText{.read = false};
+        return replacing(order, std::move(all), row);
+    });
+    if (!made.read)
+        return false;
+    showMade(std::move(made), false, row);
+    return true;
 }
 
 void TextView::remakeFromBytes() {
@@ -536,34 +617,22 @@ bool TextView::appendInPieces(const std::function<bool(const Room&, const Append
             // UTF-8 shown as it is: the pieces go into the new document as
             // they come, never held whole.
             MadeText made;
-            qint64 added = 0;
-            const auto sized = [&](qint64 size) {
-                if (!made.text)
-                    made.text = continuing(order, before.shown, size);
-            };
-            made.read = fill(sized, [&](QByteArrayView piece) {
-                sized(piece.size());
-                made.text->append(piece);
-                added += piece.size();
-            });
-            if (!made.read)
+            const auto document = [&](qint64 size) { return continuing(order, before.shown, size); };
+            switch (loadAsItComes(made.text, document, fill)) {
+            case AsItCame::Loaded:
+                made.added = made.text->length() - before.shown.size();
                 return made;
-            if (!made.text) {
-                sized(0);
-            } else if (made.text->outOfRoom()) {
-                throw std::bad_alloc();
-            } else if (!made.text->shownAsLoaded()) {
-                // A line too long to show whole: the bytes again, whole, for
-                // display breaks.
-                made.text.reset();
-                QByteArray bytes;
-                if (!whole(bytes))
-                    return MadeText{.read = false};
-                text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
-                return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
+            case AsItCame::Failed:
+                return MadeText{.read = false};
+            case AsItCame::LineTooLong:
+                break;
             }
-            made.added = added;
-            return made;
+            // The bytes again, whole, for display breaks.
+            QByteArray bytes;
+            if (!whole(bytes))
+                return MadeText{.read = false};
+            text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
+            return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
         }
         QByteArray bytes;
         if (!whole(bytes))

@@ -133,6 +133,9 @@ public:
     using Room = std::function<void(qint64 size)>;
     using Append = std::function<void(QByteArrayView piece)>;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
+    // TextArea::replaceInPieces(): the new text made from the bytes, lent to
+    // `make`, the old text shown until it is in.
+    bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make);
 
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show

@@ -243,6 +243,8 @@ void TestTextAreaRoom::failedChangeLosesNothing_data() {
                                             << "" << beside;
     QTest::newRow("set over bytes and map") << "ISOLatin1" << QByteArray("cafe") << "set"
                                             << "" << afterShownWent;
+    QTest::newRow("replaced in pieces") << "UTF8" << accented << "pieces"
+                                        << "" << beside;
     QTest::newRow("relabelled UTF-8 to Latin-1") << "UTF8" << accented << "relabel"
                                                  << "ISOLatin1" << afterShownWent;
     QTest::newRow("relabelled UTF-8 to UTF-16") << "UTF8" << accented << "relabel"
@@ -268,7 +270,7 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
     const QByteArray other = QByteArray("<HR>\n").repeated((qsizetype(66) << 20) / 5);
     const QByteArray added = "<HR>\n";
     const int row = rowNamed(label.toLatin1());
-    const QByteArray done = change == "set" ? other : change == "append" ? first + added : first;
+    const QByteArray done = change == "set" || change == "pieces" ? other : change == "append" ? first + added : first;
     const int doneRow = change == "relabel" ? rowNamed(to.toLatin1()) : row;
     const qint64 size = first.size();
     const QByteArray firstLine = text::toDisplay(first.left(first.indexOf('\n') + 1), row).utf8;
@@ -290,6 +292,12 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
             try {
                 if (change == "set") {
                     area.setBytes(other, row);
+                } else if (change == "pieces") {
+                    area.replaceInPieces([&](const QByteArray&, const auto& room, const auto& append) {
+                        room(other.size());
+                        append(other);
+                        return true;
+                    });
                 } else if (change == "relabel") {
                     area.setLabel(doneRow);
                 } else {

@@ -63,6 +63,8 @@ private slots:
     void appendAfterTheUsersEditsKeepsThem();
     void relabellingKeepsTheBytes_data();
     void relabellingKeepsTheBytes();
+    void replacedInPiecesAsMade_data();
+    void replacedInPiecesAsMade();
     void nothingChangesTheTextWhileItIsMade();
     void readerToldWhileTheTextIsReplaced_data();
     void readerToldWhileTheTextIsReplaced();
@@ -266,6 +268,60 @@ void TestTextAreaSwap::relabellingKeepsTheBytes() {
         checkShownAsBytes(area);
         QVERIFY(!area.isUndoAvailable());
     }
+}
+
+void TestTextAreaSwap::replacedInPiecesAsMade_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("made");
+    QTest::addColumn<bool>("slow");
+    QTest::addColumn<bool>("fails");
+    const QByteArray lines = QByteArray("<DT>caf\xC3\xA9 \xFF\r\n").repeated(5000);
+    for (const bool slow : {false, true}) {
+        const char* making = slow ? ", long making" : "";
+        QTest::addRow("UTF-8, as it comes%s", making) << "UTF8" << lines << slow << false;
+        QTest::addRow("UTF-8, a line too long: again, whole%s", making)
+            << "UTF8" << flatLine("\xC3\xA9") << slow << false;
+        QTest::addRow("Latin-1: gathered whole%s", making) << "ISOLatin1" << lines << slow << false;
+        QTest::addRow("made nothing%s", making) << "UTF8" << lines << slow << true;
+    }
+}
+
+// A new text made from the area's bytes in pieces comes in whole, under the
+// label, shown as its bytes read; the work is handed the bytes as they
+// were; where it fails, nothing changes.
+void TestTextAreaSwap::replacedInPiecesAsMade() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, made);
+    QFETCH(bool, slow);
+    QFETCH(bool, fails);
+    const int row = rowNamed(label.toLatin1());
+    const QByteArray old = "old text\n";
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes(old, row);
+    if (slow)
+        editor::TextView::makingPause = slowMaking;
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
+    int handed = 0;
+    bool handedAsTheyWere = true;  // the bytes, valid during the call
+    const bool done = area.replaceInPieces([&](const QByteArray& bytes, const auto& room, const auto& append) {
+        ++handed;
+        handedAsTheyWere = handedAsTheyWere && bytes == old;
+        if (fails)
+            return false;
+        room(made.size());
+        for (qsizetype at = 0; at < made.size(); at += 1000)
+            append(QByteArrayView(made).sliced(at, std::min<qsizetype>(1000, made.size() - at)));
+        return true;
+    });
+    QCOMPARE(done, !fails);
+    QVERIFY(handed > 0);
+    QVERIFY(handedAsTheyWere);
+    QCOMPARE(area.bytes(), fails ? old : made);
+    QCOMPARE(area.label(), row);
+    QCOMPARE(changes.count(), fails ? 0 : 1);
+    checkShownAsBytes(area);
 }
 
 // While a new text is made, the area's text stays as it is: keys, the
