@@ -81,7 +81,10 @@ void TextView::showBytesAgain() {
                 showNothing();
         }
     }
-    platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
+    // Told as the window's text area (TextArea1_TextChange), which a view
+    // standing alone is told as.
+    const QWidget* area = qobject_cast<const TextArea*>(parentWidget()) ? parentWidget() : this;
+    platform::reportUnexpected(area->objectName() + QLatin1String("_TextChange"));
 }
 
 void TextView::showNothing() {

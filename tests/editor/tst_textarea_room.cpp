@@ -362,12 +362,14 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
 // bytes again once Scintilla is done with the key; where that cannot be
 // had either, the failure is told in the area's box and the program goes
 // on, rather than the failure going on into the event loop and ending it.
+// The box names the text area as the window named it.
 void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     // Not shown: Qt's painting starts threads, which the limit refuses.
-    editor::TextView area;
-    area.setObjectName(QStringLiteral("TextArea1"));
+    editor::TextArea named;
+    named.setObjectName(QStringLiteral("TextArea1"));
+    editor::TextView& area = viewOf(named);
     area.setBytes(kOverAThreadHeap, rowNamed("ISOLatin1"));
     MsgBoxCapture capture;
     {
