@@ -249,4 +249,5 @@ private:
 
     std::unique_ptr<platform::Form> m_form;
     std::unique_ptr<window1::DateRewriteTask> m_rewrite;
+    int m_encodingRowShown = 0;  // the encodings box's row the main text's label was last chosen with
 };

@@ -3,6 +3,7 @@
 // refused before Scintilla is asked, the text as it was; and a whole-text
 // change that fails at any step loses nothing.
 
+#include "editor/failing_steps.h"
 #include "editor/textarea_loading.h"
 #include "editor/textarea_view.h"
 #include "platform/address_space_limit.h"
@@ -10,10 +11,8 @@
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
-#include <limits>
 #include <optional>
 
 namespace {
@@ -209,15 +208,6 @@ QByteArray bookmarkLines(const QByteArray& title, qsizetype mib = 66) {
     return line.repeated((mib << 20) / line.size());
 }
 
-// The makings of new texts counted; from the `g_failFrom`th on, each fails
-// for want of memory before it begins.
-int g_makings = 0;
-int g_failFrom = 0;
-void countMaking() {
-    if (++g_makings >= g_failFrom)
-        throw std::bad_alloc();
-}
-
 qint64 shownLength(editor::TextView& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
 
 }  // namespace
@@ -278,14 +268,12 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
     area.setObjectName(QStringLiteral("TextArea1"));
     area.setBytes(first, row);
     MsgBoxCapture capture;
-    const auto cleanup = qScopeGuard([] { editor::TextView::makingPause = nullptr; });
     QStringList seen;  // how each attempt ended, in turn
     const auto attempt = [&](std::optional<qint64> more, int failFrom) {
-        g_makings = 0;
-        g_failFrom = failFrom;
-        editor::TextView::makingPause = countMaking;
         bool failed = false;
+        int made = 0;
         {
+            const FailingMakings failing(failFrom);
             std::optional<AddressSpaceLimit> limited;
             if (more)
                 limited.emplace(static_cast<rlim_t>(*more));
@@ -306,8 +294,8 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
+            made = FailingMakings::made();
         }
-        editor::TextView::makingPause = nullptr;
         if (!failed) {
             QVERIFY(area.bytes() == done);
             QCOMPARE(area.label(), doneRow);
@@ -320,7 +308,7 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
         QVERIFY(area.bytes() == first);
         QCOMPARE(area.byteLength(), size);
         QCOMPARE(area.label(), row);
-        QString step = g_makings >= 2 ? "shown again" : "refused";
+        QString step = made >= 2 ? "shown again" : "refused";
         if (shownLength(area) == 0) {
             step = "kept unshown";
             area.readAside([&](const QByteArray& bytes) { QVERIFY(bytes == first); });
@@ -340,19 +328,9 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
         QVERIFY(capture.texts.isEmpty());
         seen << step;
     };
-    attempt(std::nullopt, 1);
     // From a little room, which Qt and Scintilla's own small blocks take,
     // to twice the text.
-    for (const qint64 more : {qint64{2} << 20, size / 2, size, 2 * size}) {
-        attempt(more, std::numeric_limits<int>::max());
-        // Where it failed after the shown text went, showing the bytes
-        // again fails too.
-        if (!QTest::currentTestFailed() && seen.constLast() == "shown again")
-            attempt(more, 2);
-        if (QTest::currentTestFailed())
-            return;
-    }
-    attempt(std::nullopt, std::numeric_limits<int>::max());
+    attemptEachStep({qint64{2} << 20, size / 2, size, 2 * size}, seen, attempt);
     for (const QString& step : steps)
         QVERIFY2(seen.contains(step), qPrintable(step + " not seen: " + seen.join(", ")));
 }
