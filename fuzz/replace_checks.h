@@ -3,19 +3,32 @@
 
 #include "fuzz_input.h"
 
+#include "text/encodings.h"
 #include "text/replace.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-// Replace gives a new text or the error box, within the time limit.
+// Replace gives a new text or the error box, within the time limit; over
+// UTF-8, handed on in pieces as it is made, it gives the same, in the size
+// it told first.
 inline text::TextResult checkedReplace(const QByteArray& subject, int row, const QString& pattern,
                                        const QString& replacement, text::RegexOptions options) {
     const auto start = std::chrono::steady_clock::now();
     text::TextResult result = Module1::rep_cmd({subject, row}, pattern, replacement, options);
     FUZZ_CHECK(std::chrono::steady_clock::now() - start < text::kSearchTimeLimit + std::chrono::seconds(2));
     FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
+    if (text::isUtf8Row(row)) {
+        qint64 told = -1;
+        QByteArray handedOn;
+        const QString error = Module1::rep_cmd(
+            subject, pattern, replacement, options, [&](qint64 size) { told = size; },
+            [&](QByteArrayView piece) { handedOn.append(piece); });
+        // The time limit may end one search and not the other.
+        if (result && error.isEmpty())
+            FUZZ_CHECK(handedOn == *result.bytes && told == handedOn.size());
+    }
     return result;
 }
 

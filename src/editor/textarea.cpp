@@ -68,6 +68,11 @@ bool TextArea::appendFile(const QString& path) {
     });
 }
 
+bool TextArea::replaceInPieces(
+    const std::function<bool(const QByteArray& bytes, const Room& room, const Append& append)>& make) {
+    return m_view->replaceInPieces(make);
+}
+
 void TextArea::readAside(const std::function<void(const QByteArray& bytes)>& work) { m_view->readAside(work); }
 
 void TextArea::selectBytes(ByteRange range) { m_view->selectBytes(range); }

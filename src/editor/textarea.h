@@ -30,8 +30,8 @@
 // Its operations, each documented below:
 // - the document: bytes(), byteLength(), label(), copyOfAll();
 //   TextChange() when it changed, by the user or the program;
-// - whole-text changes: setBytes(), setLabel(), appendBytes(), appendText(),
-//   appendCharacters(), appendFile();
+// - whole-text changes: setBytes(), setLabel(), replaceInPieces(),
+//   appendBytes(), appendText(), appendCharacters(), appendFile();
 // - work on the text off the user-interface thread: readAside(), and
 //   TextRewrite (editor/text_rewrite.h) for work that outlives a command;
 // - in bytes: selectBytes(), placeCaret(), showEnd(), colourBytes();
@@ -42,6 +42,7 @@
 #include "platform/controls/edit_commands.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QWidget>
 
@@ -89,17 +90,30 @@ public:
 
     // Whole-text changes. Each makes its new text off the user-interface
     // thread and returns once it is shown; meanwhile the window answers and
-    // the user's input is refused (platform::runWhileAnswering). An append
-    // keeps the old text readable meanwhile. A replacement lets the old text
-    // go first (the old document, the new bytes and the new document held
-    // at once were 4.5 times the text): until the new one is in, the area
-    // reads empty and tells assistive technology it is busy (its accessible
-    // state), and its pixels stay as they were. One that fails for want of
-    // memory throws std::bad_alloc and leaves the text as it was, or, where
-    // it failed after the old text went, empty (the area's own bytes under
-    // another label are shown again under the old one). Asked while the
-    // text is lent, each throws std::logic_error: a caller's fault, which
-    // the windows' busy rule keeps from happening.
+    // the user's input is refused (platform::runWhileAnswering). The old
+    // bytes stay until the new text is in, so that a change that fails
+    // loses nothing. An append, and a replacement of bytes shown as they
+    // are (a UTF-8 label, no display breaks) by others, keep the old text
+    // shown and readable meanwhile. A relabelling, and a replacement of
+    // bytes kept apart from what is shown (another label, display breaks),
+    // let the shown text go first for room, its bytes kept (the old document
+    // held too would add a whole text to a relabelling's peak of four times
+    // the text): until the new text is in, the area reads empty and tells
+    // assistive technology it is busy (its accessible state), and its pixels
+    // stay as they were.
+    //
+    // One that fails (no room, a failure of what makes the new text) throws
+    // and leaves the document as it was: its bytes, their label and their
+    // number. Where the shown text went, the bytes are shown again under
+    // their label; where even that cannot be had, they stay the document all
+    // the same (bytes(), byteLength(), label(), readAside() and so a save
+    // give them whole) while the area shows none of them and takes no edit:
+    // they are shown again at the next edit, which is not taken, told in the
+    // area's box as an edit it could not follow is ("Err.
+    // (TextArea1_TextChange)."), and before the next append, which throws
+    // std::bad_alloc, the document as it was, where they still cannot be.
+    // Asked while the text is lent, each throws std::logic_error: a caller's
+    // fault, which the windows' busy rule keeps from happening.
     //
     // Replaces the document by bytes labelled with an encodings row; bytes
     // given over are given up as they go in.
@@ -119,6 +133,19 @@ public:
     // rules: regular files only). False, with nothing appended, where the
     // file cannot be read.
     bool appendFile(const QString& path);
+    // Replaces the document, under its label, by a new text `make` makes
+    // from its bytes, lent to it off the user-interface thread: `make`
+    // tells the new text's size (room), hands it on in pieces in order, and
+    // returns whether it made it. Where the label shows the bytes as they
+    // are (UTF-8), the pieces go into the new document as they come and the
+    // new text is never held whole besides; otherwise, or where it holds a
+    // line too long to show whole (`make` then runs a second time), they
+    // are gathered whole and go in as setBytes() takes bytes. False, with
+    // nothing changed, where `make` fails.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    bool replaceInPieces(
+        const std::function<bool(const QByteArray& bytes, const Room& room, const Append& append)>& make);
 
     // Runs `work` on the document's bytes, lent to it, on a thread of its
     // own and returns once it is done, its failure thrown here: the window

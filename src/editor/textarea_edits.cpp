@@ -77,9 +77,22 @@ void TextView::showBytesAgain() {
         } catch (...) {
             // No room (or lent meanwhile): told below, and tried again.
             m_showAgainAtEdit = true;
+            if (m_bytesUnshown)
+                showNothing();
         }
     }
-    platform::reportUnexpected(objectName() + QLatin1String("_TextChange"));
+    // Told as the window's text area (TextArea1_TextChange), which a view
+    // standing alone is told as.
+    const QWidget* area = qobject_cast<const TextArea*>(parentWidget()) ? parentWidget() : this;
+    platform::reportUnexpected(area->objectName() + QLatin1String("_TextChange"));
+}
+
+void TextView::showNothing() {
+    // Bytes kept unshown: what was typed in the meantime, which stands for
+    // none of them, goes again, with its undo.
+    const UndoNotRecorded unrecorded(*this);
+    removeEnd(0);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
 void TextView::followModification(int position, int type, const char* text, int length) {

@@ -12,19 +12,30 @@
 // text, which the making may be reading, is lent to it and does not
 // change: the area takes no edit.
 //
-// - A replacement (setBytes, relabelling, Clear) is made from bytes held
-//   apart from the shown text, which goes first: Scintilla writes a new
-//   document's room whole as it makes it, and the old document, those
-//   bytes and the new one held at once were 4.5 times the text for a
-//   Replace of 100 MiB. The old document is freed on the making thread,
-//   before the new one is made (freeing 1 GiB took 0.05-0.12 s, which the
-//   window no longer waits for). Its pixels stay until the new text is in.
-//   A room the old text's going does not make up is refused before it
-//   goes, the text as it was; one that fails before the old text went
-//   shows it again whole; a text that cannot be made after it went leaves
-//   the area empty, never a broken document (a relabelling shows its bytes
-//   under the old label again where it can). The new text shows from the
-//   top, with no undo of the old one.
+// - The old bytes stay until the new text is in: a new text that cannot be
+//   had leaves the document as it was. A room the new text cannot have is
+//   refused before anything changes.
+// - A replacement of bytes shown as themselves (a UTF-8 label, no display
+//   breaks: the bytes are Scintilla's document) by others (setBytes,
+//   replaceInPieces, Clear) is made beside the old text, which stays shown
+//   and goes after the swap: a new text that fails leaves it as it was.
+//   Replace hands its new text on in pieces as it makes it, into the new
+//   document (replaceInPieces): the old document, a whole result and the
+//   new document were never held at once.
+// - A relabelling, and a replacement of bytes kept apart from what is shown
+//   (bytes and map), let the old shown text go first, the bytes kept (a
+//   relabelling of the area's own bytes copies them apart first): held
+//   beside the display text, its map and the new document, the old
+//   document would add a whole text to a relabelling's peak of four times
+//   the text. The old document is freed on the
+//   making thread, before the new one is made (freeing 1 GiB took
+//   0.05-0.12 s, which the window no longer waits for); its pixels stay
+//   until the new text is in. One that fails before the old text went shows
+//   it again whole; one that fails after it went shows the bytes again
+//   under their label, or, where there is no room for that either, keeps
+//   them as the document while nothing is shown, until the next edit or
+//   append shows them (showKeptBytes). The new text shows from the top,
+//   with no undo of the old one.
 // - Whatever the area no longer shows after a swap (the old document, the
 //   bytes and map behind it) is let go of on the area's letting-go thread
 //   (LettingGo), for the same reason.
@@ -182,6 +193,37 @@ MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 c
     return made;
 }
 
+// How a new text handed on in pieces came into its document.
+enum class AsItCame { Loaded, Failed, LineTooLong };
+
+// Puts the pieces `fill` hands on into a new document as they come, made by
+// `make` once their size is told (or the first piece comes): Loaded, the
+// document in `text`; Failed, where `fill` failed; LineTooLong, none, where
+// a line is too long to show whole (the caller makes the text again, whole,
+// with display breaks). No room throws std::bad_alloc. On the making
+// thread.
+AsItCame loadAsItComes(std::optional<LoadingText>& text, const std::function<LoadingText(qint64 size)>& make,
+                       const std::function<bool(const TextView::Room&, const TextView::Append&)>& fill) {
+    const auto sized = [&](qint64 size) {
+        if (!text)
+            text = make(size);
+    };
+    if (!fill(sized, [&](QByteArrayView piece) {
+            sized(piece.size());
+            text->append(piece);
+        }))
+        return AsItCame::Failed;
+    if (!text) {
+        sized(0);
+    } else if (text->outOfRoom()) {
+        throw std::bad_alloc();
+    } else if (!text->shownAsLoaded()) {
+        text.reset();
+        return AsItCame::LineTooLong;
+    }
+    return AsItCame::Loaded;
+}
+
 }  // namespace
 
 void TextView::refuseWhileLent() const {
@@ -259,15 +301,38 @@ void TextView::replaceBy(QByteArray bytes, int row) {
     // as they were should the new text fail.
     const bool own = m_model.shownAsSource() ? inShownText(bytes)
                                              : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
+    if (!own && m_model.shownAsSource())
+        replaceBeside(std::move(bytes), row);
+    else
+        replaceAfterShownGoes(std::move(bytes), row, own);
+}
+
+void TextView::replaceBeside(QByteArray&& bytes, int row) {
+    // The shown text is the bytes themselves: it stays, shown and readable,
+    // until the new text is in, and a new text that fails leaves it as it
+    // was. It goes after the swap, where freeing it holds nobody up.
+    const auto handedOn = qScopeGuard([&] {
+        if (!bytes.isNull())
+            m_lettingGo.anything([gone = std::exchange(bytes, {})] {});
+    });
+    const std::size_t wanted = roomWanted(bytes.size());
+    if (!base::roomFor(wanted))
+        throw std::bad_alloc();
+    MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, std::exchange(bytes, {}), row); });
+    showMade(std::move(made), false, row);
+}
+
+void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // Where Scintilla keeps them, they go with the old text: copied apart
     // on the making thread first.
     const bool inOldText = own && m_model.shownAsSource();
     const int oldRow = label();
-    // The new text is made from bytes held apart from the shown one, which
-    // goes first: Scintilla writes a new document's room whole as it makes
-    // it, and the old document, those bytes and the new one were held at
-    // once (4.5 times the text for a Replace of 100 MiB). A room that the
-    // old text's going does not make up is refused before it goes.
+    // The old shown text goes first, its bytes kept apart from it until the
+    // new text is in: Scintilla writes a new document's room whole as it
+    // makes it, and the old document held beside a relabelling's display
+    // text, its map and the new document would add a whole text to its
+    // peak. A room that the old shown text's going does not make up is
+    // refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
     if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))) ||
         (inOldText && !base::roomFor(std::size_t(bytes.size()))))
@@ -286,32 +351,82 @@ void TextView::replaceBy(QByteArray bytes, int row) {
         if (!bytes.isNull())
             m_lettingGo.anything([gone = std::exchange(bytes, {})] {});
     });
+    std::optional<MadeText> made;
     try {
-        MadeText made = makeNew([&](const LoadingOrder& order) {
-            if (inOldText)
-                bytes = base::copyOf(bytes);
-            // The old text's room goes before the new one is made: the two
-            // are never held at once.
-            old.letGoHere(order);
+        made = makeNew([&](const LoadingOrder& order) {
+            std::optional<QByteArray> copied;
+            if (inOldText) {
+                copied = base::copyOf(bytes);
+                bytes = *copied;
+            }
+            // The old shown text's room goes before the new one is made: the
+            // two are never held at once.
+            old.letShownGoHere(order, copied);
             if (!base::roomFor(wanted))
                 throw std::bad_alloc();
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);
         });
-        showMade(std::move(made), false, row);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         if (old.isHeld()) {
             // Failed before the old text went: it comes back whole.
             old.takeBack(oldRow);
             tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
             if (inOldText)
                 bytes = {};  // a view of it, no copy
-        } else if (own) {
-            showAgain(bytes, oldRow);
         } else {
-            emit TextChange();  // left empty
+            old.bytesBack(oldRow);
+            showKeptBytes();
         }
         throw;
     }
+    showMade(*std::move(made), false, row);
+}
+
+bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
+    refuseWhileLent();
+    const int row = label();
+    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+    const auto whole = [&](QByteArray& into) {
+        return make(
+            bytes, [&](qint64 size) { into.reserve(size); }, [&](QByteArrayView piece) { into.append(piece); });
+    };
+    if (!m_model.showsLoaded()) {
+        QByteArray made;
+        bool read = false;
+        whileLent([&] { read = whole(made); });
+        if (!read)
+            return false;
+        setBytes(std::move(made), row);
+        return true;
+    }
+    // The pieces go into the new document as they come, beside the old
+    // text, which stays shown until the new one is in.
+    MadeText made = makeNew([&](const LoadingOrder& order) {
+        MadeText made;
+        const auto document = [&](qint64 size) {
+            if (!base::roomFor(roomWanted(size)))
+                throw std::bad_alloc();
+            return madeFor(order, size);
+        };
+        switch (loadAsItComes(made.text, document,
+                              [&](const Room& room, const Append& append) { return make(bytes, room, append); })) {
+        case AsItCame::Loaded:
+            return made;
+        case AsItCame::Failed:
+            return MadeText{.read = false};
+        case AsItCame::LineTooLong:
+            break;
+        }
+        // The new text again, whole, for display breaks.
+        QByteArray all;
+        if (!whole(all))
+            return MadeText{.read = false};
+        return replacing(order, std::move(all), row);
+    });
+    if (!made.read)
+        return false;
+    showMade(std::move(made), false, row);
+    return true;
 }
 
 void TextView::remakeFromBytes() {
@@ -327,13 +442,25 @@ void TextView::remakeFromBytes() {
     showMade(std::move(made), false, row);
 }
 
-void TextView::showAgain(const QByteArray& bytes, int row) {
+void TextView::showKeptBytes() {
+    // What the area shows stands for none of its bytes until they are
+    // shown again.
+    m_editFailed = true;
+    m_bytesUnshown = true;
     try {
-        MadeText made = makeNew([&](const LoadingOrder& order) { return replacing(order, QByteArray(bytes), row); });
-        showMade(std::move(made), false, row);
-    } catch (const std::bad_alloc&) {
-        emit TextChange();  // left empty
+        remakeFromBytes();
+    } catch (...) {
+        // The command that failed tells its own failure; the bytes stay as
+        // the document (what is saved and counted), and are shown again at
+        // the next edit or before the next append.
+        m_showAgainAtEdit = true;
+        emit TextChange();
     }
+}
+
+void TextView::showBytesFirst() {
+    if (m_editFailed)
+        remakeFromBytes();
 }
 
 TextView::OldText TextView::letOldGo() {
@@ -452,6 +579,7 @@ void TextView::appendCharacters(const QString& characters) {
 
 void TextView::appendAdded(const std::function<Added()>& added) {
     refuseWhileLent();
+    showBytesFirst();
     if (!m_model.onlyAppendsDone()) {
         const Added text = added();
         appendShown(text.shown, text.source);
@@ -475,6 +603,7 @@ TextView::Before TextView::beforeAppending() {
 
 bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
+    showBytesFirst();
     if (!m_model.onlyAppendsDone())
         return appendInPiecesInPlace(fill);
     const Before before = beforeAppending();
@@ -488,34 +617,22 @@ bool TextView::appendInPieces(const std::function<bool(const Room&, const Append
             // UTF-8 shown as it is: the pieces go into the new document as
             // they come, never held whole.
             MadeText made;
-            qint64 added = 0;
-            const auto sized = [&](qint64 size) {
-                if (!made.text)
-                    made.text = continuing(order, before.shown, size);
-            };
-            made.read = fill(sized, [&](QByteArrayView piece) {
-                sized(piece.size());
-                made.text->append(piece);
-                added += piece.size();
-            });
-            if (!made.read)
+            const auto document = [&](qint64 size) { return continuing(order, before.shown, size); };
+            switch (loadAsItComes(made.text, document, fill)) {
+            case AsItCame::Loaded:
+                made.added = made.text->length() - before.shown.size();
                 return made;
-            if (!made.text) {
-                sized(0);
-            } else if (made.text->outOfRoom()) {
-                throw std::bad_alloc();
-            } else if (!made.text->shownAsLoaded()) {
-                // A line too long to show whole: the bytes again, whole, for
-                // display breaks.
-                made.text.reset();
-                QByteArray bytes;
-                if (!whole(bytes))
-                    return MadeText{.read = false};
-                text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
-                return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
+            case AsItCame::Failed:
+                return MadeText{.read = false};
+            case AsItCame::LineTooLong:
+                break;
             }
-            made.added = added;
-            return made;
+            // The bytes again, whole, for display breaks.
+            QByteArray bytes;
+            if (!whole(bytes))
+                return MadeText{.read = false};
+            text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
+            return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
         }
         QByteArray bytes;
         if (!whole(bytes))
@@ -561,9 +678,10 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
                     append ? TextModel::LeftBehind() : m_model.documentReplaced());
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
-            // followed left.
+            // followed or a failed replacement left.
             m_editFailed = false;
             m_showAgainAtEdit = false;
+            m_bytesUnshown = false;
             m_units.clear();
             m_model.replaced(std::move(made.mapped), row);
         } else {

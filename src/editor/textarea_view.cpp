@@ -250,11 +250,16 @@ constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
 TextView::OldText::~OldText() {
     if (!m_view)
         return;
-    if (m_length < kLetGoAtOnceBelow) {
-        m_view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_document);
-        return;
+    if (m_document) {
+        if (m_length < kLetGoAtOnceBelow)
+            m_view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_document);
+        else
+            m_view->m_lettingGo.document(m_document, *m_view);
     }
-    m_view->m_lettingGo.document(m_document, *m_view);
+    // Bytes kept beyond a shown text let go of before go where it would.
+    const qint64 kept = m_model.mapped ? qint64(m_model.mapped->source().size()) : 0;
+    if (std::max(m_length, kept) < kLetGoAtOnceBelow)
+        return;
     try {
         m_view->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});
     } catch (const std::bad_alloc&) {
@@ -269,9 +274,9 @@ void* TextView::OldText::takeDocument() {
 }
 
 void TextView::OldText::takeBack(int row) {
-    TextView* view = std::exchange(m_view, nullptr);
-    if (!view)
+    if (!isHeld())
         return;
+    TextView* view = std::exchange(m_view, nullptr);
     const QuietNotices quiet(*view);
     view->m_loading = true;
     const auto loaded = qScopeGuard([view] { view->m_loading = false; });
@@ -281,13 +286,21 @@ void TextView::OldText::takeBack(int row) {
     view->m_model.takeBack(std::move(m_model), row);
 }
 
-void TextView::OldText::letGoHere(const LoadingOrder& order) {
-    if (!m_view)
+void TextView::OldText::letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes) {
+    if (!isHeld())
         return;
-    m_view = nullptr;
-    if (m_document)
-        order.release(m_document);
-    m_model = {};
+    // Made before anything goes, so that a failure leaves it whole.
+    if (shownBytes)
+        m_model.mapped.emplace(*shownBytes, text::DisplayMap::identity(shownBytes->size()));
+    order.release(std::exchange(m_document, nullptr));
+    // Its undo history was Scintilla's document's, gone with it.
+    m_model.history = {};
+}
+
+void TextView::OldText::bytesBack(int row) {
+    if (!m_view || m_document)
+        return;
+    std::exchange(m_view, nullptr)->m_model.takeBack(std::move(m_model), row);
 }
 
 void TextView::appendShown(const text::DisplayText& added, const QByteArray& source) {

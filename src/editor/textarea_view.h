@@ -133,6 +133,9 @@ public:
     using Room = std::function<void(qint64 size)>;
     using Append = std::function<void(QByteArrayView piece)>;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
+    // TextArea::replaceInPieces(): the new text made from the bytes, lent to
+    // `make`, the old text shown until it is in.
+    bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make);
 
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
@@ -318,15 +321,27 @@ private:
     // `row`) or after it.
     void showMade(MadeText&& made, bool append, int row);
     // Replaces the document by bytes; the area's own bytes under another
-    // label are a relabelling.
+    // label are a relabelling. The old bytes stay until the new text is in:
+    // with the old text shown (bytes shown as themselves, replaced by others:
+    // replaceBeside), or apart from it, its shown text let go first for room
+    // (a relabelling, and bytes kept apart from what is shown:
+    // replaceAfterShownGoes).
     void replaceBy(QByteArray bytes, int row);
-    // The area's own bytes shown again under their label after a new text
-    // failed; left empty where they cannot be.
-    void showAgain(const QByteArray& bytes, int row);
+    void replaceBeside(QByteArray&& bytes, int row);
+    void replaceAfterShownGoes(QByteArray bytes, int row, bool own);
+    // The bytes, kept after a new text failed with the shown text gone,
+    // shown again under their label; where there is no room for that, kept
+    // all the same with nothing shown, and shown again at the next edit or
+    // before the next append (m_showAgainAtEdit).
+    void showKeptBytes();
     // The area's own bytes shown anew under their label, made while the
     // shown text stays: nothing changes where the new text cannot be made
     // (std::bad_alloc).
     void remakeFromBytes();
+    // Before an append: bytes an edit not followed, or a failed
+    // replacement, left unshown are shown again first (std::bad_alloc,
+    // nothing changed, where they cannot be).
+    void showBytesFirst();
     // The shown text an append's making copies, and what it continues.
     struct Before;
     Before beforeAppending();
@@ -363,14 +378,20 @@ private:
         OldText(OldText&& other) noexcept;
         OldText& operator=(OldText&&) = delete;
         ~OldText();  // let go of on the letting-go thread, unless let go before
-        // On the calling thread, with `order`'s hidden view.
-        void letGoHere(const LoadingOrder& order);
+        // On the calling thread, with `order`'s hidden view: its document
+        // and history go, its bytes stay until the new text is in (kept as
+        // bytes and map, or, where they were the shown text itself, as
+        // `shownBytes`, a copy of them).
+        void letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes);
         // The document, let go of by the caller; the rest goes here.
         [[nodiscard]] void* takeDocument();
-        // Whether it is still there: not let go of yet.
-        bool isHeld() const { return m_view != nullptr; }
+        // Whether its document is still there, to be shown again whole.
+        bool isHeld() const { return m_view != nullptr && m_document != nullptr; }
         // Shows it again in `view`, as it was, under `row`.
         void takeBack(int row);
+        // After its document went: its bytes are the area's again, under
+        // `row`, while the area shows none of them.
+        void bytesBack(int row);
 
     private:
         TextView* m_view;
@@ -442,6 +463,8 @@ private:
     // show them, the bytes stay as they are and edits are not followed
     // until they are shown: tried again, and told again, at the next edit.
     void showBytesAgain();
+    // While the bytes are kept unshown: the area shows nothing again.
+    void showNothing();
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
@@ -475,6 +498,7 @@ private:
     bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
     bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
     bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
+    bool m_bytesUnshown = false;           // the bytes are kept while the area shows none of them
     bool m_placingBreaks = false;          // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back

@@ -9,6 +9,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
 #include "text/delete_tags.h"
+#include "text/encodings.h"
 #include "text/replace.h"
 
 #include <QCheckBox>
@@ -24,29 +25,55 @@ namespace {
 
 using window1::TextOperation;
 
-// Each operation takes what it needs from the window here, and gives the
-// work that makes its result off the user-interface thread from the main
-// text, lent to it meanwhile (it does not change).
-using Work = std::function<text::TextResult(const QByteArray& text)>;
+// Each operation takes what it needs from the window here and makes its
+// result off the user-interface thread from the main text, lent to it
+// meanwhile (it does not change), then puts it in: true once it is in,
+// else the error box's text.
+using Run = bool (*)(Window1& w, QString& error);
 
-Work replaceAll(const Window1& w) {
-    const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
-    return [row = w.TextArea1->label(), pattern = w.TextField2->text(), replacement = w.TextField3->text(),
-            options](const QByteArray& text) {
-        return Module1::rep_cmd({text, row}, pattern, replacement, options);
-    };
+// The whole result made, then set.
+bool setResult(Window1& w, QString& error,
+               const std::function<text::TextResult(const QByteArray& text, int row)>& work) {
+    const int row = w.TextArea1->label();
+    text::TextResult result;
+    w.TextArea1->readAside([&](const QByteArray& text) { result = work(text, row); });
+    if (!result) {
+        error = result.error;
+        return false;
+    }
+    w.TextArea1->setBytes(std::move(*result.bytes), row);
+    return true;
 }
 
-Work deleteAllTags(const Window1& w) {
-    return [&encoding = text::encodingRow(w.TextArea1->label())](const QByteArray& text) {
+bool replaceAll(Window1& w, QString& error) {
+    const text::RegexOptions options{w.CheckBox1->isChecked(), w.CheckBox2->isChecked(), w.CheckBox3->isChecked()};
+    const QString pattern = w.TextField2->text();
+    const QString replacement = w.TextField3->text();
+    if (!text::isUtf8Row(w.TextArea1->label())) {
+        return setResult(w, error, [&](const QByteArray& text, int row) {
+            return Module1::rep_cmd({text, row}, pattern, replacement, options);
+        });
+    }
+    // A UTF-8 text's new text goes into the main text as it is made: the
+    // text it replaces stays until it is in, and the new one is never held
+    // whole besides.
+    return w.TextArea1->replaceInPieces(
+        [&](const QByteArray& text, const editor::TextArea::Room& room, const editor::TextArea::Append& append) {
+            error = Module1::rep_cmd(text, pattern, replacement, options, room, append);
+            return error.isEmpty();
+        });
+}
+
+bool deleteAllTags(Window1& w, QString& error) {
+    return setResult(w, error, [](const QByteArray& text, int row) {
         // A fresh copy: the passes work in it.
-        return Module1::deltg_cmd(base::copyOf(text), encoding);
-    };
+        return Module1::deltg_cmd(base::copyOf(text), text::encodingRow(row));
+    });
 }
 
 struct Operation {
     TextOperation operation;
-    Work (*work)(const Window1&);
+    Run run;
     const char* completed;
 };
 
@@ -84,13 +111,11 @@ void rep_editTAG(Window1& w, TextOperation operation) {
         w.Label7->repaint();
         // The window answers while the result is made, and refuses the
         // user's input; the handler still runs to its end.
-        text::TextResult result;
-        w.TextArea1->readAside([&result, work = chosen.work(w)](const QByteArray& text) { result = work(text); });
-        if (!result) {
-            platform::MsgBox(result.error);
+        QString error;
+        if (!chosen.run(w, error)) {
+            platform::MsgBox(error);
             return;
         }
-        w.TextArea1->setBytes(std::move(*result.bytes), w.TextArea1->label());
         w.Label2->setText(QString::fromLatin1(chosen.completed));
     });
 }

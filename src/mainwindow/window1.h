@@ -254,4 +254,5 @@ private:
     // The main text, taken by the rewrite from its start until its
     // hand-back, Stop's included, or the window's close.
     std::optional<platform::BusyFlag::Hold> m_rewriteHold;
+    int m_encodingRowShown = 0;  // the encodings box's row the main text's label was last chosen with
 };

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace {
@@ -37,6 +38,7 @@ void Window1::ComboBox2_Open(QComboBox* box) {
         for (int row = 1; row <= text::kEncodingRows; ++row)
             box->addItem(QString::fromLatin1(text::encodingRow(row).name));
         box->setCurrentIndex(text::normalizedRow(Module1::encode_numbr));
+        m_encodingRowShown = box->currentIndex();
         // The empty main text reads as the box shows, so a file opened or
         // text typed before any choice is read in the stored encoding.
         TextArea1->setLabel(Module1::encode_syurui({}).row);
@@ -44,20 +46,33 @@ void Window1::ComboBox2_Open(QComboBox* box) {
 }
 
 void Window1::ComboBox2_Change(QComboBox* box) {
+    // A choice the main text cannot be labelled with (no room for it) is
+    // not kept: the stored row and the box's row are as they were, as is the
+    // text's label.
+    const qint64 stored = Module1::encode_numbr;
+    const auto choose = [&] {
+        auto refused = qScopeGuard([&] {
+            Module1::encode_numbr = stored;
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(m_encodingRowShown);
+        });
+        Module1::encode_numbr = text::normalizedRow(box->currentIndex());
+        TextArea1->setLabel(Module1::encode_syurui({}).row);
+        refused.dismiss();
+        m_encodingRowShown = box->currentIndex();
+    };
     platform::guarded("Err. main window (encodetext_popupchange).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
         // Empty or not, the main text is taken: a command under way may be
         // filling it, in the label it found.
         const auto busy = Module1::rrn.take();
         if (busy && TextArea1->byteLength() == 0) {
-            Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // What is typed or pasted next is written in the chosen encoding.
-            TextArea1->setLabel(Module1::encode_syurui({}).row);
+            choose();
             showStatus(*this, "Changed");
         } else if (busy) {
-            Module1::encode_numbr = text::normalizedRow(box->currentIndex());
             // The same bytes, read in the chosen encoding.
-            TextArea1->setLabel(Module1::encode_syurui({}).row);
+            choose();
             showStatus(*this, "Completed");
             TextArea1->repaint();
         } else {
@@ -67,6 +82,7 @@ void Window1::ComboBox2_Change(QComboBox* box) {
             // The refused choice is not kept: the box shows the stored row again.
             const QSignalBlocker quiet(box);
             box->setCurrentIndex(text::normalizedRow(Module1::encode_numbr));
+            m_encodingRowShown = box->currentIndex();
         }
     });
 }

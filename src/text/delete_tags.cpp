@@ -494,6 +494,11 @@ text::TextResult Module1::deltg_cmd(QByteArray text, const text::EncodingRow& en
     try {
         if (text::isAsciiTransparent(encoding)) {
             text::deleteAllTags(text);
+            // The passes leave a tenth of an export in a room as large as
+            // the text, every page of it written: what is left over goes
+            // back before the new text is shown beside the old one.
+            if (text.isDetached())
+                text.squeeze();
             return {std::move(text), {}, {}};
         }
         text::CharacterText characters(std::move(text), encoding);

@@ -768,23 +768,62 @@ Regex::Matches Regex::search(const QByteArray& subject, std::chrono::millisecond
     return found;
 }
 
-// The new text of a large subject, written in shares of the matches at
-// once: each share counts its bytes, the result is made to the size of all
-// (by the calling thread: made on another, it would stay in that thread's
-// heap once freed), and each share writes its bytes where those before it
-// end.
-QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const RegexReplacement& replacement) {
+namespace {
+
+// Where each share of `n` matches begins.
+std::size_t shareStart(std::size_t n, std::size_t shares, std::size_t k) { return n * k / shares; }
+
+// Gathers the pieces of a new text and hands them on a block at a time: a
+// stretch of the subject as large as a block goes on as it is.
+class HandedOn {
+public:
+    explicit HandedOn(const Regex::Append& append) : m_append(append) { m_block.reserve(kBlock); }
+    void append(QByteArrayView piece) {
+        if (piece.size() >= kBlock) {
+            flush();
+            m_append(piece);
+            return;
+        }
+        if (m_block.size() + piece.size() > kBlock)
+            flush();
+        m_block.append(piece);
+    }
+    void flush() {
+        if (m_block.isEmpty())
+            return;
+        m_append(m_block);
+        m_block.resize(0);  // keeps the room
+    }
+
+private:
+    static constexpr qsizetype kBlock = qsizetype{256} << 10;
+    const Regex::Append& m_append;
+    QByteArray m_block;
+};
+
+// A match that \K ends before its start, or before the end of the one
+// before it, would write the subject's bytes out of order.
+template <class Matches>
+void checkInOrder(const Matches& found) {
+    PCRE2_SIZE copied = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found.end(i) < found.start(i) || found.start(i) < copied)
+            throw RegexError("\\K may not end a match before its start");
+        copied = found.end(i);
+    }
+}
+
+}  // namespace
+
+std::vector<qsizetype> Regex::shareOffsets(const QByteArray& subject, const Matches& found,
+                                           const RegexReplacement& replacement, std::size_t shares) {
     const std::size_t n = found.size();
-    const std::size_t shares = std::min(n, base::parallelShares());
-    const auto shareStart = [&](std::size_t k) { return n * k / shares; };
-    // The subject's bytes from the end of the match before a share on.
-    const auto copiedUpTo = [&](std::size_t k) { return k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(k) - 1); };
     const auto length = PCRE2_SIZE(subject.size());
-    std::vector<qsizetype> writtenAt(shares + 1);  // where each share's bytes begin in the result
+    std::vector<qsizetype> writtenAt(shares + 1);
     base::runInParallel(shares, [&](std::size_t k) {
         Counter counter;
-        PCRE2_SIZE copied = copiedUpTo(k);
-        for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {
+        PCRE2_SIZE copied = k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(n, shares, k) - 1);
+        for (std::size_t i = shareStart(n, shares, k); i < shareStart(n, shares, k + 1); ++i) {
             counter.bytes += qsizetype(found.start(i) - copied);
             replacement.appendTo(counter, subject.constData(), found.vector(i), found.counts[i]);
             copied = found.end(i);
@@ -795,13 +834,26 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     });
     for (std::size_t k = 0; k < shares; ++k)
         writtenAt[k + 1] += writtenAt[k];
+    return writtenAt;
+}
+
+// The new text of a large subject, written in shares of the matches at
+// once: each share counts its bytes, the result is made to the size of all
+// (by the calling thread: made on another, it would stay in that thread's
+// heap once freed), and each share writes its bytes where those before it
+// end.
+QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found, const RegexReplacement& replacement) {
+    const std::size_t n = found.size();
+    const std::size_t shares = std::min(n, base::parallelShares());
+    const auto length = PCRE2_SIZE(subject.size());
+    const std::vector<qsizetype> writtenAt = shareOffsets(subject, found, replacement, shares);
     ResultBuffer result;
     result.reserve(writtenAt[shares]);
     char* const out = result.extend(writtenAt[shares]);
     base::runInParallel(shares, [&](std::size_t k) {
         Cursor cursor{out + writtenAt[k]};
-        PCRE2_SIZE copied = copiedUpTo(k);
-        for (std::size_t i = shareStart(k); i < shareStart(k + 1); ++i) {
+        PCRE2_SIZE copied = k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(n, shares, k) - 1);
+        for (std::size_t i = shareStart(n, shares, k); i < shareStart(n, shares, k + 1); ++i) {
             cursor.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
             replacement.appendTo(cursor, subject.constData(), found.vector(i), found.counts[i]);
             copied = found.end(i);
@@ -818,17 +870,12 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     const Matches found = search(subject, timeLimit);
     if (found.size() == 0)
         return subject;
-    PCRE2_SIZE copied = 0;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if (found.end(i) < found.start(i) || found.start(i) < copied)
-            throw RegexError("\\K may not end a match before its start");
-        copied = found.end(i);
-    }
+    checkInOrder(found);
     if (!log && PCRE2_SIZE(subject.size()) >= kPartsFrom)
         return replaceInParts(subject, found, replacement);
     ResultBuffer out;
     out.reserve(subject.size());
-    copied = 0;  // subject bytes up to here are in out
+    PCRE2_SIZE copied = 0;  // subject bytes up to here are in out
     for (std::size_t i = 0; i < found.size(); ++i) {
         const PCRE2_SIZE* ovector = found.vector(i);
         out.append({subject.constData() + copied, qsizetype(ovector[0] - copied)});
@@ -842,6 +889,26 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     }
     out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
     return std::move(out).take();
+}
+
+void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, const Room& room, const Append& append,
+                    std::chrono::milliseconds timeLimit) const {
+    const RegexReplacement replacement(replacementText, m_utf8);
+    const Matches found = search(subject, timeLimit);
+    checkInOrder(found);
+    const std::size_t shares = std::max<std::size_t>(1, std::min(found.size(), base::parallelShares()));
+    room(shareOffsets(subject, found, replacement, shares).back());
+    // Front to back, on this thread: what takes the pieces keeps them in
+    // order.
+    HandedOn out(append);
+    PCRE2_SIZE copied = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        out.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
+        replacement.appendTo(out, subject.constData(), found.vector(i), found.counts[i]);
+        copied = found.end(i);
+    }
+    out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
+    out.flush();
 }
 
 }  // namespace text

@@ -9,8 +9,10 @@
 #include <QByteArrayView>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace text {
 
@@ -53,6 +55,15 @@ public:
     // RegexError, also when the search takes longer than timeLimit.
     QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr,
                        std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
+    // The same, the new text handed on front to back as it is made rather
+    // than made whole: `room` is told its size, then `append` takes it in
+    // pieces, in order. For a new text that goes where it is kept as it
+    // comes (a document being filled), so that it is never held whole
+    // besides. Throws RegexError before anything is handed on.
+    using Room = std::function<void(qint64 size)>;
+    using Append = std::function<void(QByteArrayView piece)>;
+    void replace(const QByteArray& subject, QByteArrayView replacement, const Room& room, const Append& append,
+                 std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
 
 private:
     struct Engine;
@@ -63,6 +74,10 @@ private:
     Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
     static QByteArray replaceInParts(const QByteArray& subject, const Matches& found,
                                      const RegexReplacement& replacement);
+    // Where each share of the matches begins in the new text (share k's
+    // bytes from the end of the match before it), and its whole size last.
+    static std::vector<qsizetype> shareOffsets(const QByteArray& subject, const Matches& found,
+                                               const RegexReplacement& replacement, std::size_t shares);
     std::unique_ptr<Engine> m_engine;
     RegexOptions m_options;
     bool m_utf8;

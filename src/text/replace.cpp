@@ -28,6 +28,20 @@ text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingR
     }
 }
 
+QString Module1::rep_cmd(const QByteArray& utf8, const QString& searchFor, const QString& replaceWith,
+                         text::RegexOptions options, const text::Regex::Room& room, const text::Regex::Append& append) {
+    const QString box = QStringLiteral("Err. repcmd (mod1).");
+    if (searchFor.isEmpty())
+        return box;
+    try {
+        const text::Regex regex(searchFor.toUtf8(), options, /*utf8=*/true);
+        regex.replace(utf8, replaceWith.toUtf8(), room, append);
+        return {};
+    } catch (const std::exception&) {  // a refused pattern, the time limit, out of memory
+        return box;
+    }
+}
+
 text::TextResult Module1::rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
                                   text::RegexOptions options) {
     return rep_cmd(text.bytes, text::encodingRow(text.row), searchFor, replaceWith, options);

@@ -20,5 +20,12 @@ text::TextResult rep_cmd(const QByteArray& bytes, const text::EncodingRow& encod
                          const QString& replaceWith, text::RegexOptions options);
 text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
                          text::RegexOptions options);
+// The same over a UTF-8 text, its new text handed on as it is made
+// (text::Regex::replace with `room` and `append`) rather than given back,
+// for a new text that goes into a document as it comes. The error box's
+// text, or empty where the new text was handed on whole; a failure of
+// `room` or `append` is told as the replacement's.
+QString rep_cmd(const QByteArray& utf8, const QString& searchFor, const QString& replaceWith,
+                text::RegexOptions options, const text::Regex::Room& room, const text::Regex::Append& append);
 
 }  // namespace Module1

@@ -1,7 +1,9 @@
 // The room the main text area has Scintilla make for a large text: a text
 // set, appended or loaded goes in whole; one whose room cannot be had is
-// refused before Scintilla is asked, the text as it was.
+// refused before Scintilla is asked, the text as it was; and a whole-text
+// change that fails at any step loses nothing.
 
+#include "editor/failing_steps.h"
 #include "editor/textarea_loading.h"
 #include "editor/textarea_view.h"
 #include "platform/address_space_limit.h"
@@ -10,6 +12,8 @@
 #include "textarea_testing.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -31,10 +35,13 @@ private slots:
     void goesInWhole();
     void refusedWholeWithoutRoom_data();
     void refusedWholeWithoutRoom();
+    void replacedWhereOnlyItsGoingLeavesRoom_data();
     void replacedWhereOnlyItsGoingLeavesRoom();
     void whereALineIndexCannotBeHad_data();
     void whereALineIndexCannotBeHad();
     void relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade();
+    void failedChangeLosesNothing_data();
+    void failedChangeLosesNothing();
     void editNotFollowedIsToldWithoutRoom();
 };
 
@@ -98,49 +105,72 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
     QCOMPARE(area.byteLength(), kOverAThreadHeap.size());
 }
 
+// Old and new together are beyond the limit, the new alone within it. The
+// bytes of the old text stay until the new one is in: where they are the
+// shown text itself, the replacement is refused, the old text whole; where
+// they are kept apart from what is shown (bytes and map), the shown text's
+// going leaves room for the new one.
+void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("shown as its bytes: refused, kept whole") << "UTF8" << false;
+    QTest::newRow("kept as bytes and map: replaced") << "ISOLatin1" << true;
+}
+
 void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
+    QFETCH(QString, label);
+    QFETCH(bool, replaced);
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
-    // Old and new together are beyond the limit, the new alone within it.
+    const int row = rowNamed(label.toLatin1());
     editor::TextView area;
-    area.setBytes(kOverAThreadHeap, kUtf8);
+    area.setBytes(kOverAThreadHeap, row);
     QByteArray replacing = kOverAThreadHeap;
     replacing.replace("ADD_DATE", "LAST_MOD");
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() * 3 / 4);
-        area.setBytes(replacing, kUtf8);
+        if (replaced)
+            area.setBytes(replacing, row);
+        else
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(replacing, row));
     }
-    QCOMPARE(area.byteLength(), replacing.size());
-    QVERIFY(area.bytes() == replacing);
+    const QByteArray& now = replaced ? replacing : kOverAThreadHeap;
+    QCOMPARE(area.byteLength(), now.size());
+    QVERIFY(area.bytes() == now);
+    QCOMPARE(area.shownText(0, 60), QString::fromLatin1(now.left(60)));
 }
 
 // Line ends only: Scintilla's index of line starts, four bytes a line,
 // outgrows the room the text was allowed as the new document is made. A
-// replacement has let the old text go by then and leaves the area empty; an
-// append makes a document of the old text and the new one, and keeps the
-// old text whole and shown. Either way the area takes changes again (a
-// broken document ignored them).
+// replacement keeps the old text (shown all along where it is its own
+// bytes, shown again from its bytes where they are kept apart); an append
+// makes a document of the old text and the new one, and keeps the old text
+// whole and shown. Either way the area takes changes again (a broken
+// document ignored them).
 void TestTextAreaRoom::whereALineIndexCannotBeHad_data() {
     QTest::addColumn<bool>("append");
-    QTest::addColumn<QByteArray>("left");
-    QTest::newRow("replaced: left empty") << false << QByteArray();
-    QTest::newRow("appended: the old text kept") << true << QByteArray("<DL>\n");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("replaced over its own bytes") << false << "UTF8";
+    QTest::newRow("replaced over bytes and map") << false << "ISOLatin1";
+    QTest::newRow("appended") << true << "UTF8";
 }
 
 void TestTextAreaRoom::whereALineIndexCannotBeHad() {
     QFETCH(bool, append);
-    QFETCH(QByteArray, left);
+    QFETCH(QString, label);
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
+    const QByteArray left("<DL>\n");
     const QByteArray lineEnds(48 << 20, '\n');
     editor::TextView area;
-    area.setBytes("<DL>\n", kUtf8);
+    area.setBytes(left, rowNamed(label.toLatin1()));
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, append ? area.appendBytes(lineEnds) : area.setBytes(lineEnds, kUtf8));
     }
     QCOMPARE(area.byteLength(), left.size());
     QCOMPARE(area.bytes(), left);
+    QCOMPARE(area.label(), rowNamed(label.toLatin1()));
     area.appendBytes("<HR>\n");
     QCOMPARE(area.bytes(), left + "<HR>\n");
     area.undo();
@@ -169,17 +199,155 @@ void TestTextAreaRoom::relabelShowsTheBytesAgainWhereTheNewTextCannotBeMade() {
     QCOMPARE(area.shownText(0, 6), QString::fromUtf8("caf\xC3\xA9 "));
 }
 
+namespace {
+
+// Lines of bookmarks of about `mib` MiB: from 66 on, each large block the
+// area takes for them is beyond what a thread's heap holds in reserve.
+QByteArray bookmarkLines(const QByteArray& title, qsizetype mib = 66) {
+    const QByteArray line = "<DT><A HREF=\"https://example.org/\">" + title + "</A>\n";
+    return line.repeated((mib << 20) / line.size());
+}
+
+qint64 shownLength(editor::TextView& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
+
+}  // namespace
+
+// Every whole-text change made to fail at each of its steps: before the old
+// shown text goes (its making fails before it begins, or its room is
+// refused), after it went (the address space limited over a range, the new
+// text refused partway: the bytes are shown again), and while they are shown
+// again (that making fails too: the bytes are kept as the document while
+// nothing is shown, and shown again at the next edit). Whatever fails, the
+// bytes, their count and their label are as before; without a limit the
+// change is done whole.
+void TestTextAreaRoom::failedChangeLosesNothing_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("title");  // of each bookmark of the text
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("to");            // the label a relabelling gives
+    QTest::addColumn<QStringList>("steps");     // where it failed, at least, and "done"
+    const QByteArray accented = "caf\xC3\xA9";  // Latin-1 shows its accent as two characters
+    const QStringList beside{"refused", "done"};
+    const QStringList afterShownWent{"refused", "shown again", "kept unshown", "done"};
+    QTest::newRow("set over its own bytes") << "UTF8" << accented << "set"
+                                            << "" << beside;
+    QTest::newRow("set over bytes and map") << "ISOLatin1" << QByteArray("cafe") << "set"
+                                            << "" << afterShownWent;
+    QTest::newRow("replaced in pieces") << "UTF8" << accented << "pieces"
+                                        << "" << beside;
+    QTest::newRow("relabelled UTF-8 to Latin-1") << "UTF8" << accented << "relabel"
+                                                 << "ISOLatin1" << afterShownWent;
+    QTest::newRow("relabelled UTF-8 to UTF-16") << "UTF8" << accented << "relabel"
+                                                << "UTF16LE" << afterShownWent;
+    // The shown text's going leaves room for its bytes as UTF-8 always.
+    QTest::newRow("relabelled Latin-1 to UTF-8") << "ISOLatin1" << accented << "relabel"
+                                                 << "UTF8" << beside;
+    QTest::newRow("appended") << "UTF8" << accented << "append"
+                              << "" << beside;
+}
+
+void TestTextAreaRoom::failedChangeLosesNothing() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, title);
+    QFETCH(QString, change);
+    QFETCH(QString, to);
+    QFETCH(QStringList, steps);
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    const QByteArray first = bookmarkLines(title);
+    // Short lines, whose index outgrows the room the text is allowed, so
+    // that it can fail after the shown text went.
+    const QByteArray other = QByteArray("<HR>\n").repeated((qsizetype(66) << 20) / 5);
+    const QByteArray added = "<HR>\n";
+    const int row = rowNamed(label.toLatin1());
+    const QByteArray done = change == "set" || change == "pieces" ? other : change == "append" ? first + added : first;
+    const int doneRow = change == "relabel" ? rowNamed(to.toLatin1()) : row;
+    const qint64 size = first.size();
+    const QByteArray firstLine = text::toDisplay(first.left(first.indexOf('\n') + 1), row).utf8;
+    editor::TextView area;
+    area.setObjectName(QStringLiteral("TextArea1"));
+    area.setBytes(first, row);
+    MsgBoxCapture capture;
+    QStringList seen;  // how each attempt ended, in turn
+    const auto attempt = [&](std::optional<qint64> more, int failFrom) {
+        bool failed = false;
+        int made = 0;
+        {
+            const FailingMakings failing(failFrom);
+            std::optional<AddressSpaceLimit> limited;
+            if (more)
+                limited.emplace(static_cast<rlim_t>(*more));
+            try {
+                if (change == "set") {
+                    area.setBytes(other, row);
+                } else if (change == "pieces") {
+                    area.replaceInPieces([&](const QByteArray&, const auto& room, const auto& append) {
+                        room(other.size());
+                        append(other);
+                        return true;
+                    });
+                } else if (change == "relabel") {
+                    area.setLabel(doneRow);
+                } else {
+                    area.appendBytes(added);
+                }
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+            made = FailingMakings::made();
+        }
+        if (!failed) {
+            QVERIFY(area.bytes() == done);
+            QCOMPARE(area.label(), doneRow);
+            seen << "done";
+            area.setBytes(first, row);
+            return;
+        }
+        // Nothing lost: what is saved, counted and read is the text as it
+        // was.
+        QVERIFY(area.bytes() == first);
+        QCOMPARE(area.byteLength(), size);
+        QCOMPARE(area.label(), row);
+        QString step = made >= 2 ? "shown again" : "refused";
+        if (shownLength(area) == 0) {
+            step = "kept unshown";
+            area.readAside([&](const QByteArray& bytes) { QVERIFY(bytes == first); });
+            // An append shows them first, for which there is no room.
+            {
+                const AddressSpaceLimit limited(0);
+                QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(added));
+            }
+            QVERIFY(area.bytes() == first);
+            // The next key, which is not taken, shows them again, and says so.
+            QTest::keyClick(&area, Qt::Key_Z);
+            QTRY_COMPARE(capture.texts, QStringList{"Err. (TextArea1_TextChange)."});
+            capture.texts.clear();
+            QVERIFY(area.bytes() == first);
+        }
+        QCOMPARE(area.shownText(0, firstLine.size()), QString::fromUtf8(firstLine));
+        QVERIFY(capture.texts.isEmpty());
+        seen << step;
+    };
+    // From a little room, which Qt and Scintilla's own small blocks take,
+    // to twice the text.
+    attemptEachStep({qint64{2} << 20, size / 2, size, 2 * size}, seen, attempt);
+    for (const QString& step : steps)
+        QVERIFY2(seen.contains(step), qPrintable(step + " not seen: " + seen.join(", ")));
+}
+
 // A key the bytes cannot follow for want of memory (a text read through a
 // converter keeps them apart from what it shows) has the area show its
 // bytes again once Scintilla is done with the key; where that cannot be
 // had either, the failure is told in the area's box and the program goes
 // on, rather than the failure going on into the event loop and ending it.
+// The box names the text area as the window named it.
 void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     // Not shown: Qt's painting starts threads, which the limit refuses.
-    editor::TextView area;
-    area.setObjectName(QStringLiteral("TextArea1"));
+    editor::TextArea named;
+    named.setObjectName(QStringLiteral("TextArea1"));
+    editor::TextView& area = viewOf(named);
     area.setBytes(kOverAThreadHeap, rowNamed("ISOLatin1"));
     MsgBoxCapture capture;
     {

@@ -63,6 +63,8 @@ private slots:
     void appendAfterTheUsersEditsKeepsThem();
     void relabellingKeepsTheBytes_data();
     void relabellingKeepsTheBytes();
+    void replacedInPiecesAsMade_data();
+    void replacedInPiecesAsMade();
     void nothingChangesTheTextWhileItIsMade();
     void readerToldWhileTheTextIsReplaced_data();
     void readerToldWhileTheTextIsReplaced();
@@ -268,6 +270,60 @@ void TestTextAreaSwap::relabellingKeepsTheBytes() {
     }
 }
 
+void TestTextAreaSwap::replacedInPiecesAsMade_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("made");
+    QTest::addColumn<bool>("slow");
+    QTest::addColumn<bool>("fails");
+    const QByteArray lines = QByteArray("<DT>caf\xC3\xA9 \xFF\r\n").repeated(5000);
+    for (const bool slow : {false, true}) {
+        const char* making = slow ? ", long making" : "";
+        QTest::addRow("UTF-8, as it comes%s", making) << "UTF8" << lines << slow << false;
+        QTest::addRow("UTF-8, a line too long: again, whole%s", making)
+            << "UTF8" << flatLine("\xC3\xA9") << slow << false;
+        QTest::addRow("Latin-1: gathered whole%s", making) << "ISOLatin1" << lines << slow << false;
+        QTest::addRow("made nothing%s", making) << "UTF8" << lines << slow << true;
+    }
+}
+
+// A new text made from the area's bytes in pieces comes in whole, under the
+// label, shown as its bytes read; the work is handed the bytes as they
+// were; where it fails, nothing changes.
+void TestTextAreaSwap::replacedInPiecesAsMade() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, made);
+    QFETCH(bool, slow);
+    QFETCH(bool, fails);
+    const int row = rowNamed(label.toLatin1());
+    const QByteArray old = "old text\n";
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes(old, row);
+    if (slow)
+        editor::TextView::makingPause = slowMaking;
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
+    int handed = 0;
+    bool handedAsTheyWere = true;  // the bytes, valid during the call
+    const bool done = area.replaceInPieces([&](const QByteArray& bytes, const auto& room, const auto& append) {
+        ++handed;
+        handedAsTheyWere = handedAsTheyWere && bytes == old;
+        if (fails)
+            return false;
+        room(made.size());
+        for (qsizetype at = 0; at < made.size(); at += 1000)
+            append(QByteArrayView(made).sliced(at, std::min<qsizetype>(1000, made.size() - at)));
+        return true;
+    });
+    QCOMPARE(done, !fails);
+    QVERIFY(handed > 0);
+    QVERIFY(handedAsTheyWere);
+    QCOMPARE(area.bytes(), fails ? old : made);
+    QCOMPARE(area.label(), row);
+    QCOMPARE(changes.count(), fails ? 0 : 1);
+    checkShownAsBytes(area);
+}
+
 // While a new text is made, the area's text stays as it is: keys, the
 // program's edits, undo and drops change nothing, and another whole-text
 // change is refused; the new text then comes in as asked.
@@ -324,19 +380,31 @@ void recordBusy(QAccessibleEvent* event) {
 }  // namespace
 
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
-    QTest::addColumn<bool>("append");
-    QTest::newRow("replaced") << false;
-    QTest::newRow("appended") << true;
+    QTest::addColumn<QString>("label");   // of the old text
+    QTest::addColumn<QString>("change");  // set, relabel or append
+    QTest::addColumn<bool>("goesFirst");  // the old shown text goes before the new one is in
+    QTest::newRow("replaced, shown as its bytes") << "UTF8"
+                                                  << "set" << false;
+    QTest::newRow("replaced, kept as bytes and map") << "ISOLatin1"
+                                                     << "set" << true;
+    QTest::newRow("relabelled") << "UTF8"
+                                << "relabel" << true;
+    QTest::newRow("appended") << "UTF8"
+                              << "append" << false;
 }
 
-// A reader asking while a new text is made gets the truth: an append keeps
-// the old text readable; a replacement, whose old text goes first, reads
-// empty, the area says it is busy until the new text is in, and a reader
-// that listens is told as it starts and as it ends.
+// A reader asking while a new text is made gets the truth: where the old
+// text stays until the new one is in (an append, bytes shown as themselves
+// replaced by others), it reads as it was; where its shown text goes first
+// (a relabelling, a text kept as bytes and map), the area reads empty and
+// says it is busy until the new text is in, and a reader that listens is
+// told as it starts and as it ends.
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
-    QFETCH(bool, append);
+    QFETCH(QString, label);
+    QFETCH(QString, change);
+    QFETCH(bool, goesFirst);
     editor::TextView area;
-    area.setBytes("old text\n", rowNamed("UTF8"));
+    area.setBytes("old text\n", rowNamed(label.toLatin1()));
     // The bridge to assistive technology comes up as the first event loop
     // runs, where a reader listens (tests/with_a11y_bus.sh).
     const bool listened = QAccessible::isActive() || (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS") &&
@@ -356,18 +424,21 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
         busyMeanwhile = reader.state().busy;
         textMeanwhile = reader.text(0, reader.characterCount());
     });
-    if (append)
+    if (change == "append")
         area.appendBytes("new\n");
+    else if (change == "relabel")
+        area.setLabel(rowNamed("ISOLatin1"));
     else
-        area.setBytes("new\n", rowNamed("UTF8"));
-    QCOMPARE(busyMeanwhile, !append);
-    QCOMPARE(textMeanwhile, append ? QString("old text\n") : QString());
+        area.setBytes("new\n", rowNamed(label.toLatin1()));
+    QCOMPARE(busyMeanwhile, goesFirst);
+    QCOMPARE(textMeanwhile, goesFirst ? QString() : QString("old text\n"));
     QVERIFY(!reader.state().busy);
-    QCOMPARE(reader.text(0, 4), append ? QString("old ") : QString("new\n"));
+    const QString after = change == "append" ? "old " : change == "relabel" ? "old " : "new\n";
+    QCOMPARE(reader.text(0, 4), after);
     if (!listened)
         QSKIP("no reader listens to be told: run on X11 under tests/with_a11y_bus.sh");
     using Told = std::vector<std::pair<QObject*, bool>>;
-    const Told expected = append ? Told{} : Told{{&area, true}, {&area, false}};
+    const Told expected = goesFirst ? Told{{&area, true}, {&area, false}} : Told{};
     QCOMPARE(busyTold, expected);
 }
 

@@ -2,12 +2,44 @@
 
 #include "text/replace.h"
 
+#include "text/encodings.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <random>
 
 using namespace text;
+
+namespace {
+
+// The same replacement over UTF-8 with its new text handed on in pieces
+// (for a document filled as it comes): what was handed on, in order, once
+// the size told first has been checked against it; or the error box.
+struct HandedOn {
+    QByteArray text;
+    QString error;
+};
+HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& replacement, RegexOptions options) {
+    HandedOn out;
+    qint64 told = -1;
+    out.error = Module1::rep_cmd(
+        utf8, search, replacement, options,
+        [&](qint64 size) {
+            QCOMPARE(told, -1);
+            told = size;
+            out.text.reserve(size);
+        },
+        [&](QByteArrayView piece) {
+            QVERIFY(told >= 0);
+            out.text.append(piece);
+        });
+    if (out.error.isEmpty())
+        [&] { QCOMPARE(qint64(out.text.size()), told); }();
+    return out;
+}
+
+}  // namespace
 
 class TestReplace : public QObject {
     Q_OBJECT
@@ -257,6 +289,11 @@ void TestReplace::replaces() {
     const auto result = Module1::rep_cmd({text, row}, search, replacement, {all, caseSensitive, dotAll});
     QVERIFY2(result, qPrintable(result.detail));
     QCOMPARE(*result.bytes, expected);
+    if (text::isUtf8Row(row)) {
+        const HandedOn handedOn = inPieces(text, search, replacement, {all, caseSensitive, dotAll});
+        QCOMPARE(handedOn.error, QString());
+        QCOMPARE(handedOn.text, expected);
+    }
 }
 
 void TestReplace::refusesAndLeavesTheTextAlone_data() {
@@ -273,6 +310,10 @@ void TestReplace::refusesAndLeavesTheTextAlone() {
     const auto result = Module1::rep_cmd({"abc", 86}, search, "x", {true, false, false});
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+    // Handed on in pieces, nothing is: not even a size.
+    const HandedOn handedOn = inPieces("abc", search, "x", {true, false, false});
+    QCOMPARE(handedOn.error, QStringLiteral("Err. repcmd (mod1)."));
+    QCOMPARE(handedOn.text, QByteArray());
 }
 
 // A large text is searched in parts at once; the matches must be those of
@@ -324,6 +365,11 @@ void TestReplace::largeTextMatchesAsOneSearch() {
     QVERIFY2(result, qPrintable(result.detail));
     QCOMPARE(result.bytes->size(), expected.size());
     QVERIFY(*result.bytes == expected);
+    // Handed on in pieces, in order.
+    const HandedOn handedOn = inPieces(text, search, replacement, {true, false, false});
+    QCOMPARE(handedOn.error, QString());
+    QCOMPARE(handedOn.text.size(), expected.size());
+    QVERIFY(handedOn.text == expected);
 }
 
 // A pattern of ASCII alone searches a UTF-8 text byte by byte unless the
