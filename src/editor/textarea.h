@@ -88,16 +88,25 @@ public:
     // Whole-text changes. Each makes its new text off the user-interface
     // thread and returns once it is shown; meanwhile the window answers and
     // the user's input is refused (platform::runWhileAnswering). An append
-    // keeps the old text readable meanwhile. A replacement lets the old text
-    // go first (the old document, the new bytes and the new document held
-    // at once were 4.5 times the text): until the new one is in, the area
-    // reads empty and tells assistive technology it is busy (its accessible
-    // state), and its pixels stay as they were. One that fails for want of
-    // memory throws std::bad_alloc and leaves the text as it was, or, where
-    // it failed after the old text went, empty (the area's own bytes under
-    // another label are shown again under the old one). Asked while the
-    // text is lent, each throws std::logic_error: a caller's fault, which
-    // the windows' busy rule keeps from happening.
+    // keeps the old text readable meanwhile; one after the user's own edits,
+    // which stay undoable, puts the new text into the shown document in
+    // steps of a few MiB, the window answering between them. What still
+    // holds the window grows with the text in Scintilla's bookkeeping of its
+    // lines alone: the first paint of a new text sets up the display of
+    // every line, and such an append's steps grow Scintilla's index of line
+    // starts now and then (docs/performance.md gives the figures). Redoing
+    // an undone append is Scintilla's redo, on the user-interface thread. A
+    // replacement lets the old text go first (the old document, the new
+    // bytes and the new document held at once were 4.5 times the text):
+    // until the new one is in, the area reads empty and tells assistive
+    // technology it is busy (its accessible state), and its pixels stay as
+    // they were. One that fails for want of memory throws std::bad_alloc
+    // and leaves the text as it was, or, where it failed after the old text
+    // went, empty (the area's own bytes under another label are shown again
+    // under the old one); an append that fails partway takes out what went
+    // in, its undo history as it was. Asked while the text is lent, each
+    // throws std::logic_error: a caller's fault, which the windows' busy
+    // rule keeps from happening.
     //
     // Replaces the document by bytes labelled with an encodings row; bytes
     // given over are given up as they go in.
