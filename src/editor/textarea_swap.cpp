@@ -59,6 +59,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -230,6 +231,22 @@ private:
     std::optional<LoadingText> m_text;
 };
 
+// The lines a text adds to Scintilla's at most: its line feeds and carriage
+// returns (a CR LF ends one line), found with memchr, which runs at memory
+// speed, where counting byte by byte took 1 ms a MiB.
+qint64 lineEndsAtMost(QByteArrayView text) {
+    qint64 count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char lineEnd : {'\n', '\r'}) {
+        for (const char* at = text.data(); at < end; ++at, ++count) {
+            at = static_cast<const char*>(std::memchr(at, lineEnd, std::size_t(end - at)));
+            if (!at)
+                break;
+        }
+    }
+    return count;
+}
+
 // Shown text goes into a document put aside this much at a time, a step on
 // the user-interface thread: Scintilla copies it into room made before and
 // finds its lines, a few milliseconds a step.
@@ -294,7 +311,7 @@ private:
         // the document broken (every later change ignored): a step whose
         // lines could want a larger index than can be had is refused before
         // it goes in.
-        const qint64 lines = m_aside.lineCount() + utf8.count('\n') + utf8.count('\r');
+        const qint64 lines = m_aside.lineCount() + lineEndsAtMost(utf8);
         if (!base::roomFor(std::size_t(lines * kIndexBytesALine)))
             throw std::bad_alloc();
         m_here([&] { m_aside.append(utf8); });
