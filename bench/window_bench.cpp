@@ -506,10 +506,11 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
     // Open goes through the program's own dialog; Save is answered at once.
     platform::setFileDialogs({{}, [&](QWidget*, const QString&, const QString&) { return scratch + "/saved.html"; }});
 
-    if (wanted("open")) {
-        b.setText({});
+    // File > "Open File..." into the text as it is, through the program's
+    // own dialog.
+    const auto open = [&](const char* step) {
         b.measureFrom(
-            named("open"), n,
+            named(step), n,
             [&](const std::function<void()>& start) {
                 // The dialog's loop runs within the menu's handler and
                 // answers it from there.
@@ -526,17 +527,38 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
                 w->handleMenu(QStringLiteral("FileOpen"), 0);
             },
             [&] { return b.statusStarts("Status : (Open File) Completed."); });
+    };
+    if (wanted("open")) {
+        b.setText({});
+        open("open");
     }
-    if (wanted("paste")) {
-        // The second half pasted after the first.
+    if (wanted("open-after-key")) {
+        // The same after one key typed into the empty text: the user's edit
+        // in the text's undo history, which the open keeps.
+        b.setText({});
+        QTest::keyClick(&scintillaOf(*w->TextArea1), Qt::Key_X);
+        b.waitIdle();
+        open("open-after-key");
+    }
+    // The window's paste button: the second half pasted after the first,
+    // which is `typed` into first where asked.
+    const auto paste = [&](const char* step, bool typed) {
         const qint64 half = n / 2;
         b.setText(read().left(half));
+        if (typed) {
+            QTest::keyClick(&scintillaOf(*w->TextArea1), Qt::Key_X);
+            b.waitIdle();
+        }
         QGuiApplication::clipboard()->setText(QString::fromUtf8(read().mid(half)));
         b.measure(
-            named("paste"), n, [w] { w->BevelButton1->click(); },
+            named(step), n, [w] { w->BevelButton1->click(); },
             [&] { return b.statusStarts("Status : (Paste) Completed."); });
         QGuiApplication::clipboard()->clear();
-    }
+    };
+    if (wanted("paste"))
+        paste("paste", false);
+    if (wanted("paste-after-key"))
+        paste("paste-after-key", true);
     if (wanted("delete-all-tags")) {
         b.setText(read());
         b.measure(
@@ -842,12 +864,12 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("path"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder for the generated inputs (kept)."),
                                  QStringLiteral("path"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Steps: open, paste, delete-all-tags, replace-groups, "
-                                                 "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, "
-                                                 "save, selection, drag, drag-words, typing, "
-                                                 "bare-settext."),
-                                  QStringLiteral("list"));
+    const QCommandLineOption only(
+        QStringLiteral("only"),
+        QStringLiteral("Steps: open, open-after-key, paste, paste-after-key, delete-all-tags, replace-groups, "
+                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, drag, "
+                       "drag-words, typing, bare-settext."),
+        QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),
                                   QStringLiteral("Seconds to wait for the window to be idle after a step."),
                                   QStringLiteral("s"), QStringLiteral("60"));

@@ -94,22 +94,30 @@ public:
     // bytes stay until the new text is in, so that a change that fails
     // loses nothing. An append, and a replacement of bytes shown as they
     // are (a UTF-8 label, no display breaks) by others, keep the old text
-    // shown and readable meanwhile. A relabelling, and a replacement of
-    // bytes kept apart from what is shown (another label, display breaks),
-    // let the shown text go first for room, its bytes kept (the old document
-    // held too would add a whole text to a relabelling's peak of four times
-    // the text): until the new text is in, the area reads empty and tells
-    // assistive technology it is busy (its accessible state), and its pixels
-    // stay as they were.
+    // shown and readable meanwhile. An append after the user's own edits,
+    // which stay undoable, puts the new text into the shown document in
+    // steps of a few MiB, the window answering between them. What still
+    // holds the window grows with the text in Scintilla's bookkeeping of its
+    // lines alone: the first paint of a new text sets up the display of
+    // every line, and such an append's steps grow Scintilla's index of line
+    // starts now and then (docs/performance.md gives the figures). Redoing
+    // an undone append is Scintilla's redo, on the user-interface thread. A
+    // relabelling, and a replacement of bytes kept apart from what is shown
+    // (another label, display breaks), let the shown text go first for
+    // room, its bytes kept (the old document held too would add a whole text
+    // to a relabelling's peak of four times the text): until the new text is
+    // in, the area reads empty and tells assistive technology it is busy
+    // (its accessible state), and its pixels stay as they were.
     //
     // One that fails (no room, a failure of what makes the new text) throws
     // and leaves the document as it was: its bytes, their label and their
-    // number. Where the shown text went, the bytes are shown again under
-    // their label; where even that cannot be had, they stay the document all
-    // the same (bytes(), byteLength(), label(), readAside() and so a save
-    // give them whole) while the area shows none of them and takes no edit:
-    // they are shown again at the next edit, which is not taken, told in the
-    // area's box as an edit it could not follow is ("Err.
+    // number; an append that fails partway takes out what went in, its undo
+    // history as it was. Where the shown text went, the bytes are shown
+    // again under their label; where even that cannot be had, they stay the
+    // document all the same (bytes(), byteLength(), label(), readAside() and
+    // so a save give them whole) while the area shows none of them and takes
+    // no edit: they are shown again at the next edit, which is not taken,
+    // told in the area's box as an edit it could not follow is ("Err.
     // (TextArea1_TextChange)."), and before the next append, which throws
     // std::bad_alloc, the document as it was, where they still cannot be.
     // Asked while the text is lent, each throws std::logic_error: a caller's

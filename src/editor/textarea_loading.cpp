@@ -56,9 +56,47 @@ void LoadingOrder::release(void* document) const {
     m_maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
 }
 
+DocumentAside::DocumentAside(void* document) : m_holder(std::make_unique<EventlessView>()) {
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0UL);
+}
+
+DocumentAside::~DocumentAside() {
+    // Recorded again as the document was: the view it goes back to sets its
+    // own read-only state.
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+}
+
+qint64 DocumentAside::length() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+
+qint64 DocumentAside::lineCount() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+
+QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
+    if (length <= 0)
+        return {};
+    return {reinterpret_cast<const char*>(m_holder->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                                                                  static_cast<unsigned long>(from), long(length))),
+            length};
+}
+
+void DocumentAside::makeRoom(qint64 size) {
+    m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, 0)));
+}
+
+void DocumentAside::append(QByteArrayView utf8) {
+    m_holder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+}
+
+void DocumentAside::removeFrom(qint64 position) {
+    m_holder->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position),
+                            long(length() - position));
+}
+
 LoadingText::LoadingText(LoadingText&& other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr)),
-      m_column(other.m_column),
+      m_lines(other.m_lines),
       m_length(other.m_length),
       m_refused(other.m_refused),
       m_outOfRoom(other.m_outOfRoom) {}
@@ -67,7 +105,7 @@ LoadingText& LoadingText::operator=(LoadingText&& other) noexcept {
     if (this != &other) {
         release();
         m_loader = std::exchange(other.m_loader, nullptr);
-        m_column = other.m_column;
+        m_lines = other.m_lines;
         m_length = other.m_length;
         m_refused = other.m_refused;
         m_outOfRoom = other.m_outOfRoom;
@@ -85,7 +123,7 @@ void LoadingText::release() {
 bool LoadingText::append(QByteArrayView utf8) {
     if (m_refused || !m_loader)
         return false;
-    if (!linesFit(utf8)) {
+    if (!m_lines.fits(utf8)) {
         m_refused = true;
         return false;
     }
@@ -105,18 +143,18 @@ void LoadingText::appendFitting(QByteArrayView utf8) {
         throw std::bad_alloc();
     }
     m_length += utf8.size();
+    m_lines.goOn(utf8);
+}
+
+void LineFit::goOn(QByteArrayView utf8) {
     // Only the last line counts for what follows.
     const qsizetype lastLf = utf8.lastIndexOf('\n');
     if (lastLf >= 0)
         m_column = 0;
-    linesFit(utf8.sliced(lastLf + 1));
+    fits(utf8.sliced(lastLf + 1));
 }
 
-// Whether every line, the one `utf8` goes on with included, stays within
-// the length a whole text is shown without display breaks at; follows the
-// last line's length (all of it where a line is too long). Lines end at a
-// line feed, or within a long run between two, at a carriage return.
-bool LoadingText::linesFit(QByteArrayView utf8) {
+bool LineFit::fits(QByteArrayView utf8) {
     const qint64 limit = text::BreakRule{}.limit;
     const char* at = utf8.data();
     const char* const end = at + utf8.size();

@@ -22,6 +22,24 @@ class QsciScintillaBase;
 
 namespace editor {
 
+// Whether lines stay within the length a whole text is shown without
+// display breaks at (text::BreakRule's limit), followed across the parts of
+// a text as they come.
+class LineFit {
+public:
+    // Goes on from a last line of `column` bytes.
+    explicit LineFit(qint64 column = 0) : m_column(column) {}
+    // Whether every line, the one `utf8` goes on with included, fits; follows
+    // the last line's length (all of it where a line is too long). Lines end
+    // at a line feed, or within a long run between two, at a carriage return.
+    bool fits(QByteArrayView utf8);
+    // The last line goes on with `utf8`, whatever its lines.
+    void goOn(QByteArrayView utf8);
+
+private:
+    qint64 m_column = 0;  // bytes of the last line so far
+};
+
 class LoadingText {
 public:
     LoadingText(LoadingText&& other) noexcept;
@@ -40,7 +58,7 @@ public:
     // Whether it can still be shown as loaded: no part was refused.
     bool shownAsLoaded() const { return m_loader && !m_refused; }
     // Whether a whole text holds no line too long to show whole.
-    static bool fits(QByteArrayView utf8) { return LoadingText(nullptr).linesFit(utf8); }
+    static bool fits(QByteArrayView utf8) { return LineFit().fits(utf8); }
     // Whether a part was refused for want of memory (else for a long line).
     bool outOfRoom() const { return m_outOfRoom; }
     // The bytes appended so far.
@@ -54,10 +72,9 @@ private:
     // only when shownAsLoaded().
     void* takeDocument();
     void release();
-    bool linesFit(QByteArrayView utf8);
 
     ILoader* m_loader = nullptr;
-    qint64 m_column = 0;  // bytes of the last line so far
+    LineFit m_lines;
     qint64 m_length = 0;
     bool m_refused = false;
     bool m_outOfRoom = false;
@@ -93,6 +110,41 @@ private:
 
     std::unique_ptr<QsciScintillaBase> m_maker;
     qint64 m_room = 0;
+};
+
+// A view's document taken out of it for a while, so that it can be changed
+// while the view shows another (TextView's appends after the user's edits,
+// which must keep the document's undo history): held meanwhile by a hidden
+// view of its own, as a LoadingOrder's, with undo not recorded and
+// read-only lifted. Making its room (Scintilla writes a larger room whole,
+// page by page) tells no view, and runs on any one thread while nothing
+// else asks this one; a change of its text is told to the view that holds
+// it, whose bookkeeping (its line display, its scroll bars) belongs to the
+// user-interface thread, and is made there. Made and destroyed on the
+// user-interface thread.
+class DocumentAside {
+public:
+    // Holds `document` with a reference of its own.
+    explicit DocumentAside(void* document);
+    ~DocumentAside();
+    DocumentAside(const DocumentAside&) = delete;
+    DocumentAside& operator=(const DocumentAside&) = delete;
+
+    qint64 length() const;
+    qint64 lineCount() const;
+    // `length` bytes of the text from `from`, where Scintilla keeps them:
+    // valid until the text or its room next changes.
+    QByteArrayView range(qint64 from, qint64 length) const;
+    // Room for a text of `size` bytes in all, made here, on any one thread.
+    // Throws std::bad_alloc where Scintilla has no room.
+    void makeRoom(qint64 size);
+    // On the user-interface thread: appends text, and removes the text from
+    // a position on.
+    void append(QByteArrayView utf8);
+    void removeFrom(qint64 position);
+
+private:
+    std::unique_ptr<QsciScintillaBase> m_holder;
 };
 
 }  // namespace editor

@@ -48,9 +48,16 @@
 //   the view and the marks, and is undone and redone as one step (History).
 //   Scintilla keeps its undo history with its document: only the program's
 //   appends, which it records as markers alone, are given to the new
-//   document again. Where the history holds more (the user's edits), a new
-//   document would lose them, and the text is appended in place
-//   (appendInPlace), as an undone append is redone.
+//   document again.
+// - Where the history holds more (the user's edits), a new document would
+//   lose them: the shown document takes the appended text itself
+//   (appendAside). Making its room writes all of it, old and new, as a new
+//   document's does, so it is put aside for a while (DocumentAside), the
+//   view showing a copy of the old text meanwhile: its room is made off the
+//   user-interface thread, and its text put in there in steps of a few MiB
+//   (IntoAside), the window answering between them. Then it comes back, the
+//   append one step of its undo history. A failure partway takes out what
+//   went in, the text, its history and its marks as they were.
 
 #include "editor/textarea_view.h"
 
@@ -63,6 +70,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -164,6 +172,32 @@ struct TextView::Added {
     QByteArray source;
 };
 
+// Where an append's making puts the shown text it adds, on the making
+// thread: a new document that continues the old text, which is swapped in
+// (IntoNewDocument), or the shown document itself, put aside (IntoAside).
+class AppendInto {
+public:
+    // Room for `size` shown bytes after the old text, told before they come;
+    // throws std::bad_alloc where there is none.
+    virtual void room(qint64 size) = 0;
+    // Shown UTF-8 as LoadingText::append takes it (its lines looked at):
+    // false, from then on, once a part was refused.
+    virtual bool append(QByteArrayView utf8) = 0;
+    // Shown UTF-8 known to fit (LoadingText::appendFitting).
+    virtual void appendFitting(QByteArrayView utf8) = 0;
+    // Whether a part was refused, and whether that was for want of memory
+    // (else for a line too long to show whole).
+    virtual bool refused() const = 0;
+    virtual bool outOfRoom() const = 0;
+    // What was appended goes: the text is to come again.
+    virtual void takeBack() = 0;
+    // The old shown text where it is, valid until the next call.
+    virtual QByteArrayView oldText() const = 0;
+
+protected:
+    ~AppendInto() = default;
+};
+
 namespace {
 
 // A new document holding the old shown text, with room for `added` shown
@@ -177,51 +211,193 @@ LoadingText continuing(const LoadingOrder& order, const QByteArray& before, qint
     return text;
 }
 
-// The old shown text followed by `added` (on the making thread).
-MadeText appending(const LoadingOrder& order, const QByteArray& before, qint64 column, bool asSource,
-                   text::DisplayText&& added, QByteArray&& source) {
+class IntoNewDocument final : public AppendInto {
+public:
+    IntoNewDocument(const LoadingOrder& order, const QByteArray& before) : m_order(order), m_before(before) {}
+    void room(qint64 size) override {
+        if (!m_text)
+            m_text = continuing(m_order, m_before, size);
+    }
+    bool append(QByteArrayView utf8) override {
+        room(utf8.size());
+        return m_text->append(utf8);
+    }
+    void appendFitting(QByteArrayView utf8) override {
+        room(utf8.size());
+        m_text->appendFitting(utf8);
+    }
+    bool refused() const override { return m_text && !m_text->shownAsLoaded(); }
+    bool outOfRoom() const override { return m_text && m_text->outOfRoom(); }
+    void takeBack() override { m_text.reset(); }
+    QByteArrayView oldText() const override { return m_before; }
+    // The new document, the old text alone where nothing came.
+    LoadingText take() {
+        room(0);
+        return *std::exchange(m_text, std::nullopt);
+    }
+
+private:
+    const LoadingOrder& m_order;
+    const QByteArray& m_before;
+    std::optional<LoadingText> m_text;
+};
+
+// The lines a text adds to Scintilla's at most: its line feeds and carriage
+// returns (a CR LF ends one line), found with memchr, which runs at memory
+// speed, where counting byte by byte took 1 ms a MiB.
+qint64 lineEndsAtMost(QByteArrayView text) {
+    qint64 count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char lineEnd : {'\n', '\r'}) {
+        for (const char* at = text.data(); at < end; ++at, ++count) {
+            at = static_cast<const char*>(std::memchr(at, lineEnd, std::size_t(end - at)));
+            if (!at)
+                break;
+        }
+    }
+    return count;
+}
+
+// Shown text goes into a document put aside this much at a time, a step on
+// the user-interface thread: Scintilla copies it into room made before and
+// finds its lines, a few milliseconds a step.
+constexpr qint64 kStepBytes = qint64{4} << 20;
+
+class IntoAside final : public AppendInto {
+public:
+    // After a last line of `column` bytes; the steps are handed to `here`.
+    IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column)
+        : m_aside(aside), m_here(here), m_oldLength(aside.length()), m_column(column), m_lines(column) {}
+    void room(qint64 size) override {
+        const qint64 wanted = TextView::roomAfter(m_oldLength, size);
+        if (wanted <= m_room)
+            return;
+        m_aside.makeRoom(wanted);
+        m_room = wanted;
+    }
+    bool append(QByteArrayView utf8) override {
+        if (m_refused || !m_lines.fits(utf8)) {
+            m_refused = true;
+            return false;
+        }
+        m_waiting.append(utf8);
+        if (m_waiting.size() >= kStepBytes)
+            handOn();
+        return true;
+    }
+    void appendFitting(QByteArrayView utf8) override {
+        room(utf8.size());
+        handOn();
+        for (qsizetype at = 0; at < utf8.size(); at += kStepBytes)
+            step(utf8.sliced(at, std::min<qsizetype>(kStepBytes, utf8.size() - at)));
+        m_lines.goOn(utf8);
+    }
+    bool refused() const override { return m_refused; }
+    // A step without room throws.
+    bool outOfRoom() const override { return false; }
+    void takeBack() override {
+        m_waiting.resize(0);
+        // From the end, a step at a time.
+        while (m_aside.length() > m_oldLength)
+            m_here([this] { m_aside.removeFrom(std::max(m_oldLength, m_aside.length() - kStepBytes)); });
+        m_refused = false;
+        m_lines = LineFit(m_column);
+    }
+    QByteArrayView oldText() const override { return m_aside.range(0, m_oldLength); }
+    // What waits to go in goes.
+    void handOn() {
+        if (m_waiting.isEmpty())
+            return;
+        step(m_waiting);
+        m_waiting.resize(0);
+    }
+
+private:
+    void step(QByteArrayView utf8) {
+        // More than the room told (a file that grew while it was read): the
+        // room grows here, not in the step.
+        room(m_aside.length() - m_oldLength + utf8.size());
+        // Scintilla's index of line starts grows as a step's lines go in, by
+        // a third of itself or more at a time, and one it cannot grow leaves
+        // the document broken (every later change ignored): a step whose
+        // lines could want a larger index than can be had is refused before
+        // it goes in.
+        const qint64 lines = m_aside.lineCount() + lineEndsAtMost(utf8);
+        if (!base::roomFor(std::size_t(lines * kIndexBytesALine)))
+            throw std::bad_alloc();
+        m_here([&] { m_aside.append(utf8); });
+    }
+    // The bytes a line start takes in an index grown by a third: eight a
+    // line start in a large document, rounded up.
+    static constexpr qint64 kIndexBytesALine = 12;
+
+    DocumentAside& m_aside;
+    const platform::StepHere& m_here;
+    const qint64 m_oldLength;
+    const qint64 m_column;
+    LineFit m_lines;
+    qint64 m_room = 0;
+    bool m_refused = false;
+    QByteArray m_waiting;  // taken, to go in with the next step
+};
+
+// The appended text, given whole, after the old shown text (on the making
+// thread).
+MadeText appending(AppendInto& into, qint64 column, bool asSource, text::DisplayText&& added, QByteArray&& source) {
     TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column);
     added = {};
     source = {};
     MadeText made;
-    made.text = continuing(order, before, appending.utf8.size());
+    into.room(appending.utf8.size());
     made.added = appending.utf8.size();
     made.piece = std::move(appending.piece);
-    appendHandedOn(*made.text, std::move(appending.utf8));
+    into.appendFitting(appending.utf8);
+    appending.utf8 = {};  // let go of once in
     if (asSource && made.piece)
-        made.oldAsBytes = base::copyOf(before);
+        made.oldAsBytes = base::copyOf(into.oldText());
     return made;
 }
 
-// How a new text handed on in pieces came into its document.
-enum class AsItCame { Loaded, Failed, LineTooLong };
-
-// Puts the pieces `fill` hands on into a new document as they come, made by
-// `make` once their size is told (or the first piece comes): Loaded, the
-// document in `text`; Failed, where `fill` failed; LineTooLong, none, where
-// a line is too long to show whole (the caller makes the text again, whole,
-// with display breaks). No room throws std::bad_alloc. On the making
-// thread.
-AsItCame loadAsItComes(std::optional<LoadingText>& text, const std::function<LoadingText(qint64 size)>& make,
-                       const std::function<bool(const TextView::Room&, const TextView::Append&)>& fill) {
-    const auto sized = [&](qint64 size) {
-        if (!text)
-            text = make(size);
+// The text `fill` hands on in pieces (TextView::appendInPieces), after the
+// old shown text, which ends in a last line of `column` bytes and is its
+// own bytes or not (`asSource`), under the label `row`.
+MadeText appendingInPieces(AppendInto& into,
+                           const std::function<bool(const TextView::Room&, const TextView::Append&)>& fill,
+                           qint64 column, bool asSource, int row) {
+    const auto whole = [&](QByteArray& bytes) {
+        return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
     };
-    if (!fill(sized, [&](QByteArrayView piece) {
-            sized(piece.size());
-            text->append(piece);
-        }))
-        return AsItCame::Failed;
-    if (!text) {
-        sized(0);
-    } else if (text->outOfRoom()) {
-        throw std::bad_alloc();
-    } else if (!text->shownAsLoaded()) {
-        text.reset();
-        return AsItCame::LineTooLong;
+    if (asSource && text::isUtf8Row(row)) {
+        // UTF-8 shown as it is: the pieces go in as they come, never held
+        // whole.
+        MadeText made;
+        made.read = fill([&](qint64 size) { into.room(size); },
+                         [&](QByteArrayView piece) {
+                             if (into.append(piece))
+                                 made.added += piece.size();
+                         });
+        if (!made.read) {
+            into.takeBack();
+            return made;
+        }
+        if (into.outOfRoom())
+            throw std::bad_alloc();
+        if (!into.refused())
+            return made;
+        // A line too long to show whole: the bytes again, whole, for display
+        // breaks.
+        into.takeBack();
+        QByteArray bytes;
+        if (!whole(bytes))
+            return MadeText{.read = false};
+        text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
+        return appending(into, column, true, std::move(shown), std::move(bytes));
     }
-    return AsItCame::Loaded;
+    QByteArray bytes;
+    if (!whole(bytes))
+        return MadeText{.read = false};
+    text::DisplayText shown = text::toDisplay(bytes, row);
+    return appending(into, column, asSource, std::move(shown), std::move(bytes));
 }
 
 }  // namespace
@@ -283,6 +459,10 @@ void TextView::readAside(const std::function<void(const QByteArray& bytes)>& wor
 }
 
 void TextView::whileLent(const std::function<void()>& work) {
+    whileLent([&work](const platform::StepHere&) { work(); });
+}
+
+void TextView::whileLent(const std::function<void(const platform::StepHere& here)>& work) {
     // The work reads what is shown, and only one new text comes at a time.
     refuseWhileLent();
     const Loan loan = lend();
@@ -402,21 +582,20 @@ bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes,
     // The pieces go into the new document as they come, beside the old
     // text, which stays shown until the new one is in.
     MadeText made = makeNew([&](const LoadingOrder& order) {
+        const QByteArray none;
+        IntoNewDocument into(order, none);
         MadeText made;
-        const auto document = [&](qint64 size) {
-            if (!base::roomFor(roomWanted(size)))
-                throw std::bad_alloc();
-            return madeFor(order, size);
-        };
-        switch (loadAsItComes(made.text, document,
-                              [&](const Room& room, const Append& append) { return make(bytes, room, append); })) {
-        case AsItCame::Loaded:
+        made.read = make(
+            bytes, [&](qint64 size) { into.room(size); }, [&](QByteArrayView piece) { into.append(piece); });
+        if (!made.read)
             return made;
-        case AsItCame::Failed:
-            return MadeText{.read = false};
-        case AsItCame::LineTooLong:
-            break;
+        if (into.outOfRoom())
+            throw std::bad_alloc();
+        if (!into.refused()) {
+            made.text = into.take();
+            return made;
         }
+        into.takeBack();
         // The new text again, whole, for display breaks.
         QByteArray all;
         if (!whole(all))
@@ -580,17 +759,20 @@ void TextView::appendCharacters(const QString& characters) {
 void TextView::appendAdded(const std::function<Added()>& added) {
     refuseWhileLent();
     showBytesFirst();
+    const Before before = beforeAppending();
+    const auto making = [&](AppendInto& into) {
+        Added text = added();
+        return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source));
+    };
     if (!m_model.onlyAppendsDone()) {
-        const Added text = added();
-        appendShown(text.shown, text.source);
-        emit TextChange();
+        appendAside(before, making);
         return;
     }
-    const Before before = beforeAppending();
     MadeText made = makeNew([&](const LoadingOrder& order) {
-        Added text = added();
-        return appending(order, before.shown, before.column, before.asSource, std::move(text.shown),
-                         std::move(text.source));
+        IntoNewDocument into(order, before.shown);
+        MadeText made = making(into);
+        made.text = into.take();
+        return made;
     });
     showMade(std::move(made), true, label());
 }
@@ -604,41 +786,19 @@ TextView::Before TextView::beforeAppending() {
 bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
     showBytesFirst();
-    if (!m_model.onlyAppendsDone())
-        return appendInPiecesInPlace(fill);
     const Before before = beforeAppending();
     const int row = label();
-    const bool asItComes = before.asSource && text::isUtf8Row(row);
+    const auto making = [&](AppendInto& into) {
+        return appendingInPieces(into, fill, before.column, before.asSource, row);
+    };
+    if (!m_model.onlyAppendsDone())
+        return appendAside(before, making);
     MadeText made = makeNew([&](const LoadingOrder& order) {
-        const auto whole = [&](QByteArray& bytes) {
-            return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
-        };
-        if (asItComes) {
-            // UTF-8 shown as it is: the pieces go into the new document as
-            // they come, never held whole.
-            MadeText made;
-            const auto document = [&](qint64 size) { return continuing(order, before.shown, size); };
-            switch (loadAsItComes(made.text, document, fill)) {
-            case AsItCame::Loaded:
-                made.added = made.text->length() - before.shown.size();
-                return made;
-            case AsItCame::Failed:
-                return MadeText{.read = false};
-            case AsItCame::LineTooLong:
-                break;
-            }
-            // The bytes again, whole, for display breaks.
-            QByteArray bytes;
-            if (!whole(bytes))
-                return MadeText{.read = false};
-            text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
-            return appending(order, before.shown, before.column, true, std::move(shown), std::move(bytes));
-        }
-        QByteArray bytes;
-        if (!whole(bytes))
-            return MadeText{.read = false};
-        text::DisplayText shown = text::toDisplay(bytes, row);
-        return appending(order, before.shown, before.column, before.asSource, std::move(shown), std::move(bytes));
+        IntoNewDocument into(order, before.shown);
+        MadeText made = making(into);
+        if (made.read)
+            made.text = into.take();
+        return made;
     });
     if (!made.read)
         return false;
@@ -646,36 +806,52 @@ bool TextView::appendInPieces(const std::function<bool(const Room&, const Append
     return true;
 }
 
+struct TextView::Kept {
+    qint64 anchor = 0;
+    qint64 caret = 0;
+    long firstLine = 0;
+    long xOffset = 0;
+    std::vector<std::pair<qint64, qint64>> marks;
+};
+
+TextView::Kept TextView::keep() {
+    return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS),
+            SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)),
+            SendScintilla(SCI_GETXOFFSET), markedRanges()};
+}
+
+void TextView::putBack(const Kept& kept) {
+    placeSelection(kept.anchor, kept.caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));
+    SendScintilla(SCI_SETXOFFSET, kept.xOffset);
+}
+
+void* TextView::swapIn(void* document) {
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    const auto wrapped = qScopeGuard([this, wrap] { setWrapMode(wrap); });
+    const QuietNotices quiet(*this);
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
+    return adoptDocument(document);
+}
+
 void TextView::showMade(MadeText&& made, bool append, int row) {
     const bool told = QAccessible::isActive();
     const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
     const qint64 from = append ? oldLength : 0;
-    // What the user had of the old text, which an append keeps.
-    struct Kept {
-        qint64 anchor = 0;
-        qint64 caret = 0;
-        long firstLine = 0;
-        long xOffset = 0;
-        std::vector<std::pair<qint64, qint64>> marks;
-    } kept;
-    if (append) {
-        kept.anchor = SendScintilla(SCI_GETANCHOR);
-        kept.caret = SendScintilla(SCI_GETCURRENTPOS);
-        kept.firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
-        kept.xOffset = SendScintilla(SCI_GETXOFFSET);
-        kept.marks = markedRanges();
-    } else if (told) {
+    Kept kept;
+    if (append)
+        kept = keep();
+    else if (told)
         tellAccessibleRemoving(0, oldLength);
-    }
-    const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
     {
+        // The old text goes where freeing it holds nobody up.
+        const OldText old(*this, swapIn(made.text->takeDocument()), oldLength,
+                          append ? TextModel::LeftBehind() : m_model.documentReplaced());
         const QuietNotices quiet(*this);
         m_loading = true;
         const auto loaded = qScopeGuard([this] { m_loading = false; });
-        // The old text goes where freeing it holds nobody up.
-        OldText old(*this, adoptDocument(made.text->takeDocument()), oldLength,
-                    append ? TextModel::LeftBehind() : m_model.documentReplaced());
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed or a failed replacement left.
@@ -697,16 +873,108 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
             restoreMarks(kept.marks);
         }
     }
-    setWrapMode(wrap);
     setReplacing(false);
-    if (append) {
-        placeSelection(kept.anchor, kept.caret);
-        SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));
-        SendScintilla(SCI_SETXOFFSET, kept.xOffset);
-    }
+    if (append)
+        putBack(kept);
     if (told)
         tellAccessibleInserted(from, SendScintilla(SCI_GETLENGTH) - from);
     emit TextChange();
+}
+
+// The shown document put aside for an append, the view showing a copy of
+// the old text in its place meanwhile; made in a step of the append, and
+// destroyed, on the user-interface thread.
+class TextView::Aside {
+public:
+    Aside(TextView& view, LoadingText&& copy, const Kept& kept, qint64 oldLength)
+        : m_view(view),
+          m_kept(kept),
+          m_oldLength(oldLength),
+          m_copyLength(copy.length()),
+          m_document(view.swapIn(copy.takeDocument())),
+          m_aside(std::in_place, m_document) {
+        // The copy shows what the user had: a reader meanwhile finds the
+        // caret where it was, and a paint the window system asks for shows
+        // the view and the marks as they were.
+        {
+            const QuietNotices quiet(view);
+            view.restoreMarks(kept.marks);
+        }
+        view.putBack(kept);
+    }
+    // Back as it was where the append did not come in: what went in before a
+    // failure goes, here, where the append did not take it back itself.
+    ~Aside() {
+        if (!m_document)
+            return;
+        if (m_aside->length() > m_oldLength)
+            m_aside->removeFrom(m_oldLength);
+        comeBack();
+    }
+    Aside(const Aside&) = delete;
+    Aside& operator=(const Aside&) = delete;
+
+    DocumentAside& document() { return *m_aside; }
+    // Shown again, with what was appended, in place of the copy, and with
+    // what the user had of it.
+    void comeBack() {
+        m_aside.reset();
+        {
+            // The copy goes where freeing it holds nobody up.
+            const OldText copy(m_view, m_view.swapIn(std::exchange(m_document, nullptr)), m_copyLength, {});
+        }
+        m_view.putBack(m_kept);
+    }
+
+private:
+    TextView& m_view;
+    const Kept& m_kept;  // the append's, which outlives this
+    const qint64 m_oldLength;
+    const qint64 m_copyLength;
+    void* m_document;  // with a reference of ours, until it comes back
+    std::optional<DocumentAside> m_aside;
+};
+
+bool TextView::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
+    const qint64 oldLength = before.shown.size();
+    const Kept kept = keep();
+    const LoadingOrder order;
+    // The pixels stay until the append is in, as a replacement's do.
+    viewport()->setUpdatesEnabled(false);
+    const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
+    std::optional<Aside> aside;
+    MadeText made;
+    whileLent([&](const platform::StepHere& here) {
+        if (makingPause)
+            makingPause();
+        // The copy of the old text the view shows meanwhile, so that what
+        // runs there (painting, a reader's questions, the timers) reads the
+        // text as it was while the document itself changes.
+        if (!base::roomFor(roomWanted(oldLength)))
+            throw std::bad_alloc();
+        LoadingText copy = madeFor(order, oldLength);
+        copy.appendFitting(before.shown);
+        here([&] { aside.emplace(*this, std::move(copy), kept, oldLength); });
+        IntoAside into(aside->document(), here, before.column);
+        made = making(into);
+        if (made.read)
+            into.handOn();
+    });
+    if (!made.read)
+        return false;
+    aside->comeBack();
+    // One step of Scintilla's undo history, apart from the user's typing
+    // before and after it: a marker, without a copy of the text, which the
+    // area undoes and redoes from the model's History.
+    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+    if (made.oldAsBytes)
+        m_model.mapAs(*made.oldAsBytes);
+    // Scintilla told nothing of this change: the reader's units follow here.
+    m_units.inserting(oldLength, made.added);
+    m_model.appended(oldLength, made.added, std::move(made.piece));
+    tellAccessibleInserted(oldLength, made.added);
+    emit TextChange();
+    return true;
 }
 
 }  // namespace editor

@@ -303,50 +303,6 @@ void TextView::OldText::bytesBack(int row) {
     std::exchange(m_view, nullptr)->m_model.takeBack(std::move(m_model), row);
 }
 
-void TextView::appendShown(const text::DisplayText& added, const QByteArray& source) {
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    TextModel::Appending appending = m_model.appendingFor(added, source, lastLineLength());
-    appendWithMarker(appending.utf8,
-                     [&] { m_model.appended(oldLength, appending.utf8.size(), std::move(appending.piece)); });
-}
-
-bool TextView::appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill) {
-    if (!m_model.shownAsSource() || !text::isUtf8Row(label())) {
-        // Shown otherwise than as they are: made whole first.
-        QByteArray bytes;
-        if (!fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); }))
-            return false;
-        appendShown(text::toDisplay(bytes, label()), bytes);
-        emit TextChange();
-        return true;
-    }
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    const qint64 column = lastLineLength();
-    bool filled = false;
-    QByteArray toBreak;  // bytes with a line too long to show whole
-    {
-        const UndoNotRecorded unrecorded(*this);
-        appendInPlace([&](const Room& room, const Append& append) { filled = fill(room, append); }, [] {});
-        const qint64 added = SendScintilla(SCI_GETLENGTH) - oldLength;
-        const QByteArrayView appended(shownPointer(oldLength, added), added);
-        if (filled && !text::placeBreaks(appended, {}, column).empty())
-            toBreak = appended.toByteArray();
-        if (!filled || !toBreak.isNull())
-            removeEnd(oldLength);
-    }
-    if (!filled)
-        return false;
-    if (!toBreak.isNull()) {
-        appendShown(text::toDisplay(toBreak, label()), toBreak);
-        emit TextChange();
-        return true;
-    }
-    m_model.appended(oldLength, SendScintilla(SCI_GETLENGTH) - oldLength, std::nullopt);
-    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
-    emit TextChange();
-    return true;
-}
-
 void TextView::removeEnd(qint64 position) {
     const qint64 length = SendScintilla(SCI_GETLENGTH) - position;
     tellAccessibleRemoving(position, length);
@@ -361,15 +317,6 @@ void TextView::removeEnd(qint64 position) {
     });
     m_units.removing(position, length);
     SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
-}
-
-void TextView::appendWithMarker(const QByteArray& utf8, const std::function<void()>& follow) {
-    {
-        const UndoNotRecorded unrecorded(*this);
-        appendInPlace(utf8, follow);
-    }
-    // Not coalesced with the user's typing before or after it.
-    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
 }
 
 qint64 TextView::lastLineLength() {
@@ -421,46 +368,7 @@ qint64 TextView::shownPosition(qint64 byteOffset) const { return m_model.shownPo
 
 qint64 TextView::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
 
-void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
-    appendInPlace(
-        [&](const Room& room, const Append& append) {
-            room(utf8.size());
-            append(utf8);
-        },
-        follow);
-}
-
-void TextView::appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
-                             const std::function<void()>& follow) {
-    const bool told = QAccessible::isActive();
-    const qint64 from = SendScintilla(SCI_GETLENGTH);
-    qint64 added = 0;
-    {
-        // Wrapping a large text line by line as it arrives takes seconds;
-        // turned on afterwards, Scintilla wraps the lines in view first.
-        const WrapMode wrap = wrapMode();
-        setWrapMode(WrapNone);
-        // Read-only keeps the user from changing the text, not the program.
-        const bool readOnly = isReadOnly();
-        SendScintilla(SCI_SETREADONLY, 0UL);
-        const auto settle = qScopeGuard([&] {
-            SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-            setWrapMode(wrap);
-        });
-        added = load(fill);
-        // Scintilla told nothing of this change: the reader's units follow here.
-        m_units.inserting(from, added);
-        follow();
-    }
-    if (told)
-        tellAccessibleInserted(from, added);
-}
-
-qint64 TextView::load(const std::function<void(const Room&, const Append&)>& fill) {
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
-    m_loading = true;
-    const auto loaded = qScopeGuard([this] { m_loading = false; });
-    const QuietNotices quiet(*this);
+qint64 TextView::roomAfter(qint64 oldLength, qint64 size) {
     // The room for the text that comes is made once, with room to spare:
     // whenever an insertion or reading the text in place
     // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
@@ -475,17 +383,40 @@ qint64 TextView::load(const std::function<void(const Room&, const Append&)>& fil
     // and more: bookmark exports run 100-300), is refused before Scintilla
     // is asked: the text as it was. The room grows by moving the text into
     // a new block before the old one goes.
-    const Room room = [&](qint64 size) {
-        const qint64 wanted = oldLength + size + kRoomToSpare;
-        if (!base::roomFor(std::size_t(wanted + size / 8)))
-            throw std::bad_alloc();
-        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(wanted));
-    };
-    const Append append = [&](QByteArrayView piece) {
-        SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(piece.size()), piece.data());
-    };
-    fill(room, append);
-    return SendScintilla(SCI_GETLENGTH) - oldLength;
+    const qint64 wanted = oldLength + size + kRoomToSpare;
+    if (!base::roomFor(std::size_t(wanted + size / 8)))
+        throw std::bad_alloc();
+    return wanted;
+}
+
+void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
+    const bool told = QAccessible::isActive();
+    const qint64 from = SendScintilla(SCI_GETLENGTH);
+    {
+        // Wrapping a large text line by line as it arrives takes seconds;
+        // turned on afterwards, Scintilla wraps the lines in view first.
+        const WrapMode wrap = wrapMode();
+        setWrapMode(WrapNone);
+        // Read-only keeps the user from changing the text, not the program.
+        const bool readOnly = isReadOnly();
+        SendScintilla(SCI_SETREADONLY, 0UL);
+        const auto settle = qScopeGuard([&] {
+            SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+            setWrapMode(wrap);
+        });
+        {
+            m_loading = true;
+            const auto loaded = qScopeGuard([this] { m_loading = false; });
+            const QuietNotices quiet(*this);
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(roomAfter(from, utf8.size())));
+            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+        }
+        // Scintilla told nothing of this change: the reader's units follow here.
+        m_units.inserting(from, utf8.size());
+        follow();
+    }
+    if (told)
+        tellAccessibleInserted(from, utf8.size());
 }
 
 void TextView::tellAccessibleRemoving(qint64 position, qint64 length) {

@@ -28,9 +28,10 @@
 // A whole-text change comes in as a Scintilla document of its own, made
 // and filled off the user-interface thread while the window answers, then
 // swapped in for the shown one (textarea_swap.cpp), with one exception: an
-// append after the user's own edits goes into the shown document
-// (appendInPlace), since a new document would lose Scintilla's undo history
-// of those edits. Either way Scintilla's modification notices are held
+// append after the user's own edits goes into the shown document itself,
+// since a new document would lose Scintilla's undo history of those edits;
+// the document is put aside for it while the view shows a copy of the old
+// text (appendAside). Either way Scintilla's modification notices are held
 // back: QScintilla would otherwise copy the text and convert it to UTF-16
 // for its accessibility notices on every change, whether anyone listens or
 // not. A user's edits (keys, input methods, the Edit commands, drops) are
@@ -53,6 +54,7 @@
 #include "editor/textarea_moves.h"
 #include "editor/textarea_units.h"
 #include "editor/textarea_wrapping.h"
+#include "platform/while_answering.h"
 #include "text/encodings.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -73,6 +75,7 @@ namespace editor {
 
 struct MadeText;
 struct RewriteLoading;
+class AppendInto;
 
 // While a user's edit is handled: whether it changed the text, its
 // insertion not yet followed, and what it did. Declared outside the class,
@@ -177,6 +180,10 @@ public:
 
     // Room made beyond a whole new text: typing, and small pastes, after it.
     static constexpr qint64 kRoomToSpare = qint64{64} << 10;
+    // The room Scintilla is to make for `size` shown bytes appended after
+    // `oldLength`, found before it is asked; throws std::bad_alloc where
+    // there is none.
+    static qint64 roomAfter(qint64 oldLength, qint64 size);
     // Tests act out a new text whose making takes long: run on the making
     // thread before it begins.
     using Pause = void (*)();
@@ -305,8 +312,10 @@ private:
     // A whole-text change asked for while the text is lent.
     void refuseWhileLent() const;
     // Runs `work`, which reads the shown text or the bytes, off this thread,
-    // the text lent to it (readAside()).
+    // the text lent to it (readAside()); it may hand steps back to this
+    // thread (platform::StepHere).
     void whileLent(const std::function<void()>& work);
+    void whileLent(const std::function<void(const platform::StepHere& here)>& work);
     // A loan returned; the last one lets a postponed showBytesAgain() run.
     void loanReturned();
     // Marks the area busy for assistive technology while its text is
@@ -345,27 +354,39 @@ private:
     // The shown text an append's making copies, and what it continues.
     struct Before;
     Before beforeAppending();
-    // A text appended: `added` gives it (on the making thread, or here where
-    // the text is appended in place).
+    // A text appended: `added` gives it, on the making thread.
     struct Added;
     void appendAdded(const std::function<Added()>& added);
     // The marks (colourBytes) as shown ranges, and laid again.
     std::vector<std::pair<qint64, qint64>> markedRanges();
     void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks);
+    // What the user had of the shown text, which an append keeps: the
+    // selection, the view and the marks; and the selection and view put
+    // back (the marks are laid again where a new document comes).
+    struct Kept;
+    Kept keep();
+    void putBack(const Kept& kept);
+    // Shows a document in place of the shown one, as a swap does (wrapping
+    // held meanwhile, notices held back); the old one comes back with a
+    // reference taken.
+    [[nodiscard]] void* swapIn(void* document);
 
-    // Appending in place, into the shown document: where a new document
-    // would lose the user's edits from the history, and to redo an undone
-    // append. Shows UTF-8 after the shown text; `follow` makes the area's
-    // bytes follow, before a reader is told.
+    // An append after the user's own edits, which a new document would lose
+    // from the undo history: the shown document itself takes the text, put
+    // aside for it (Aside) while the view shows a copy of the old text, made
+    // off this thread. `making` runs off this thread and puts the appended
+    // text into the document (AppendInto): its room is made there, its text
+    // goes in in steps on this thread, the window answering between them.
+    // False, with nothing appended, where `making` could not read its text.
+    class Aside;
+    bool appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making);
+
+    // Appending in place, into the shown document, on this thread: to redo
+    // an undone append, which Scintilla asks for in the middle of its redo.
+    // Shows UTF-8 after the shown text; `follow` makes the area's bytes
+    // follow, before a reader is told. A room that cannot be had now is
+    // refused (std::bad_alloc) before anything changes.
     void appendInPlace(const QByteArray& utf8, const std::function<void()>& follow);
-    // The same for a text `fill` gives in pieces: it tells the whole size
-    // first (`room`), then appends each piece. A room that cannot be had
-    // now is refused (std::bad_alloc) before anything changes.
-    void appendInPlace(const std::function<void(const Room&, const Append&)>& fill,
-                       const std::function<void()>& follow);
-    // Puts the text in Scintilla for appendInPlace(); the bytes added.
-    qint64 load(const std::function<void(const Room&, const Append&)>& fill);
-    bool appendInPiecesInPlace(const std::function<bool(const Room&, const Append&)>& fill);
     // A text the area no longer shows: its Scintilla document, with the one
     // reference the area took for it, and what the model kept of it. Let
     // go of where freeing it holds nobody up: on the thread that makes the
@@ -408,13 +429,6 @@ private:
     // The old text let go before a new one comes: an empty one in its place.
     [[nodiscard]] OldText letOldGo();
 
-    // Appends shown text standing for these bytes, in place, with display
-    // breaks where it makes a line too long.
-    void appendShown(const text::DisplayText& added, const QByteArray& source);
-    // Appends shown text in place as the program's append: Scintilla's undo
-    // history gets a marker for it, no copy of the text, and the area undoes
-    // and redoes it from the model's History.
-    void appendWithMarker(const QByteArray& utf8, const std::function<void()>& follow);
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
     // The bytes of the shown text's last line, which an append continues.

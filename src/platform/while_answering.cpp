@@ -195,18 +195,65 @@ bool takesUserInput(const QObject& object) {
 }
 
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {
+    runWhileAnswering(widget, [&work](const StepHere&) { work(); });
+}
+
+void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere& here)>& work) {
     struct Done {
         std::mutex mutex;
         std::condition_variable told;
         bool done = false;
         std::exception_ptr failure;
+        // The step handed here and not run yet, and the outcome of the last
+        // one run.
+        const std::function<void()>* step = nullptr;
+        bool stepRun = false;
+        std::exception_ptr stepFailure;
     } done;
     QEventLoop loop;
+    // Runs the step handed here, if one waits: from the event loop, or from
+    // a wait without it.
+    const auto runStep = [&done] {
+        const std::function<void()>* step = nullptr;
+        {
+            const std::lock_guard lock(done.mutex);
+            step = std::exchange(done.step, nullptr);
+        }
+        if (!step)
+            return;
+        std::exception_ptr failure;
+        try {
+            (*step)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(done.mutex);
+            done.stepFailure = failure;
+            done.stepRun = true;
+        }
+        done.told.notify_all();
+    };
+    const StepHere here = [&done, &loop, &runStep](const std::function<void()>& step) {
+        {
+            const std::lock_guard lock(done.mutex);
+            done.step = &step;
+            done.stepRun = false;
+        }
+        done.told.notify_all();
+        // Queued, as the loop's end is: it runs between two turns of the
+        // loop, or is dropped with the loop where the wait took it first.
+        QMetaObject::invokeMethod(&loop, runStep, Qt::QueuedConnection);
+        std::unique_lock lock(done.mutex);
+        done.told.wait(lock, [&done] { return done.stepRun; });
+        if (std::exception_ptr failure = std::exchange(done.stepFailure, nullptr))
+            std::rethrow_exception(failure);
+    };
     std::thread worker;
     try {
-        worker = std::thread([&done, &work, &loop] {
+        worker = std::thread([&done, &work, &loop, &here] {
             try {
-                work();
+                work(here);
             } catch (...) {
                 done.failure = std::current_exception();
             }
@@ -220,30 +267,44 @@ void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
-        work();  // no thread to be had: done here
+        // No thread to be had: done here, steps and all.
+        work([](const std::function<void()>& step) { step(); });
         return;
     }
     // Joined on every way out: nothing the work uses may go before it ends.
     const auto joined = qScopeGuard([&worker] { worker.join(); });
-    bool quick = false;
-    {
+    // Waits for the work without the event loop, running the steps it hands
+    // here meanwhile; false where `until` came first (the loop then runs
+    // them, so that steps coming one after another cannot keep it away).
+    using Clock = std::chrono::steady_clock;
+    const auto waitHere = [&done, &runStep](std::optional<Clock::time_point> until) {
         std::unique_lock lock(done.mutex);
-        quick = done.told.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), [&done] { return done.done; });
-    }
-    if (!quick) {
+        while (!done.done) {
+            if (until && Clock::now() >= *until)
+                return false;
+            if (done.step) {
+                lock.unlock();
+                runStep();
+                lock.lock();
+            } else if (until) {
+                done.told.wait_until(lock, *until);
+            } else {
+                done.told.wait(lock);
+            }
+        }
+        return true;
+    };
+    if (!waitHere(Clock::now() + std::chrono::milliseconds(kQuietWaitMs))) {
         std::optional<Window::DeletionHeld> held;
         if (auto* window = qobject_cast<Window*>(widget.window()))
             held.emplace(*window);
         const Waiting refused;
         // Every event is taken as it comes, the user's input to be refused
-        // then. Left early where the application quits: the work is then
-        // waited for.
+        // then. Left early where the application quits: the work, and the
+        // steps it hands here, are then waited for.
         loop.exec();
     }
-    {
-        std::unique_lock lock(done.mutex);
-        done.told.wait(lock, [&done] { return done.done; });
-    }
+    waitHere(std::nullopt);
     if (done.failure)
         std::rethrow_exception(done.failure);
 }

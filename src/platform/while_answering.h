@@ -37,6 +37,16 @@ namespace platform {
 // runs on this thread. `widget`'s window is not deleted meanwhile.
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work);
 
+// Hands a step of the work to the user-interface thread: `step` runs there
+// between two turns of the event loop, and the call returns once it has
+// run, its failure thrown back.
+using StepHere = std::function<void(const std::function<void()>& step)>;
+// The same for work with a part that only the user-interface thread may do
+// (a widget's own state): it hands that part over in steps, each bounded by
+// the work, and the window answers between them as it does while the work
+// runs. Where no thread can be started, work and steps run on this thread.
+void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere& here)>& work);
+
 // Whether a command waits for its work with the event loop running: the
 // user's input is refused meanwhile, but for the dialogs opened since.
 bool waiting();

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,7 @@ private slots:
     void measuredVersion();
     void idleTimerMadeWhenWrappingTurnsOn();
     void loaderDeclaredByHand();
+    void roomMadeInTheDocumentAlone();
     void layoutCacheSetByWrapping();
     void handlerCopiesEveryNotice();
     void maskHoldsNoticesBack();
@@ -191,6 +193,42 @@ void TestQScintillaContract::loaderDeclaredByHand() {
 // for every line (six times the text in memory, and a re-wrap of thousands
 // of lines after an edit); the area sets it back to the page in view after
 // every setWrapMode, and nothing else sets it meanwhile.
+// An append after the user's edits has the room of the shown document made
+// off the user-interface thread while a hidden view holds it
+// (DocumentAside): Scintilla makes it in the document alone, telling the
+// view nothing and touching none of its widgets, which belong to the
+// user-interface thread.
+void TestQScintillaContract::roomMadeInTheDocumentAlone() {
+    const char* restsOnIt =
+        "An append after the user's edits runs the hidden view's own code, and Qt's widgets, off the "
+        "user-interface thread";
+    const char* measureAgain = "tst_textarea_swap under the sanitizers, and open-after-key (bench/window.sh)";
+    Bare view;
+    view.resize(320, 160);
+    // Nothing of its own to do meanwhile: no caret blinking, no lines
+    // waiting to be wrapped.
+    view.SendScintilla(Sci::SCI_SETCARETPERIOD, 0UL);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QByteArray lines = QByteArray("a line of some words, longer than the view is wide\n").repeated(2000);
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, lines.constData());
+    QTest::qWait(50);  // laid out and painted
+    const auto ranges = [&] {
+        return std::vector<int>{view.verticalScrollBar()->maximum(), view.verticalScrollBar()->value(),
+                                view.horizontalScrollBar()->maximum()};
+    };
+    const std::vector<int> before = ranges();
+    QSignalSpy updated(&view, &Sci::SCN_UPDATEUI);
+    QSignalSpy painted(&view, &Sci::SCN_PAINTED);
+    std::vector<QPointer<QTimer>> timers;
+    const std::vector<Modification> told = modificationsOf(
+        view, [&] { timers = timersMadeBy([&] { view.SendScintilla(Sci::SCI_ALLOCATE, 16UL << 20); }); });
+    QTest::qWait(50);  // what it asked for, if anything, comes now
+    QVERIFY2(told.empty() && timers.empty() && updated.isEmpty() && painted.isEmpty() && ranges() == before,
+             otherwise("making a document's room tells its view, or changes its scroll bars", restsOnIt, measureAgain));
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(view.SendScintilla(Sci::SCI_GETCHARACTERPOINTER))) == lines);
+}
+
 void TestQScintillaContract::layoutCacheSetByWrapping() {
     const char* restsOnIt = "TextArea::setWrapMode's page cache may be set too early, or for nothing";
     const char* measureAgain =

@@ -76,10 +76,12 @@ void TestTextAreaRoom::goesInWhole() {
 void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("change");
-    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set";
-    QTest::newRow("a text set in an empty area") << QByteArray() << "set";
-    QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append";
-    QTest::newRow("an append to an empty area") << QByteArray() << "append";
+    QTest::addColumn<bool>("typed");  // a key typed into the text first
+    QTest::newRow("a text set over a text") << QByteArray("<DL>\n") << "set" << false;
+    QTest::newRow("a text set in an empty area") << QByteArray() << "set" << false;
+    QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append" << false;
+    QTest::newRow("an append to an empty area") << QByteArray() << "append" << false;
+    QTest::newRow("an append after a key") << QByteArray("<DL>\n") << "append" << true;
 }
 
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
@@ -87,8 +89,13 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         QSKIP(why);
     QFETCH(QByteArray, before);
     QFETCH(QString, change);
+    QFETCH(bool, typed);
     editor::TextView area;
     area.setBytes(before, kUtf8);
+    if (typed) {
+        area.insertText(0, u"x");
+        before.prepend('x');
+    }
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
         if (change == "set")
@@ -96,9 +103,11 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         else
             QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kOverAThreadHeap));
     }
-    // The text as it was, and the area as usable as before.
+    // The text as it was, its history with it, and the area as usable as
+    // before.
     QCOMPARE(area.bytes(), before);
     QCOMPARE(area.byteLength(), before.size());
+    QCOMPARE(area.isUndoAvailable(), typed);
     area.appendBytes("<HR>\n");
     QCOMPARE(area.bytes(), before + "<HR>\n");
     area.setBytes(kOverAThreadHeap, kUtf8);
@@ -150,20 +159,25 @@ void TestTextAreaRoom::replacedWhereOnlyItsGoingLeavesRoom() {
 void TestTextAreaRoom::whereALineIndexCannotBeHad_data() {
     QTest::addColumn<bool>("append");
     QTest::addColumn<QString>("label");
-    QTest::newRow("replaced over its own bytes") << false << "UTF8";
-    QTest::newRow("replaced over bytes and map") << false << "ISOLatin1";
-    QTest::newRow("appended") << true << "UTF8";
+    QTest::addColumn<bool>("typed");  // a key typed into the text first
+    QTest::newRow("replaced over its own bytes") << false << "UTF8" << false;
+    QTest::newRow("replaced over bytes and map") << false << "ISOLatin1" << false;
+    QTest::newRow("appended") << true << "UTF8" << false;
+    QTest::newRow("appended after a key") << true << "UTF8" << true;
 }
 
 void TestTextAreaRoom::whereALineIndexCannotBeHad() {
     QFETCH(bool, append);
     QFETCH(QString, label);
+    QFETCH(bool, typed);
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
-    const QByteArray left("<DL>\n");
+    const QByteArray left = typed ? "x<DL>\n" : "<DL>\n";
     const QByteArray lineEnds(48 << 20, '\n');
     editor::TextView area;
-    area.setBytes(left, rowNamed(label.toLatin1()));
+    area.setBytes("<DL>\n", rowNamed(label.toLatin1()));
+    if (typed)
+        area.insertText(0, u"x");
     {
         const AddressSpaceLimit limited(lineEnds.size() + (12 << 20));
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, append ? area.appendBytes(lineEnds) : area.setBytes(lineEnds, kUtf8));

@@ -13,9 +13,11 @@
 #include "textarea_testing.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -61,6 +63,10 @@ private slots:
     void charactersGoInAsTheirText();
     void appendKeepsWhatTheUserHad();
     void appendAfterTheUsersEditsKeepsThem();
+    void appendAfterTypingLetsTheWindowAnswer_data();
+    void appendAfterTypingLetsTheWindowAnswer();
+    void appendAfterTypingThatFailsChangesNothing_data();
+    void appendAfterTypingThatFailsChangesNothing();
     void relabellingKeepsTheBytes_data();
     void relabellingKeepsTheBytes();
     void replacedInPiecesAsMade_data();
@@ -76,6 +82,7 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole_data() {
     QTest::addColumn<QByteArray>("appended");
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("slow");
+    QTest::addColumn<bool>("typed");  // a key typed first: appended into the shown document
     // The first text ends inside a line, holds bytes its label reads as no
     // character, and CR LF, CR and LF line ends.
     const struct {
@@ -92,27 +99,36 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole_data() {
     for (const auto& text : texts) {
         for (const char* how : {"bytes", "text", "pieces"}) {
             for (const bool slow : {false, true}) {
-                QTest::addRow("%s%s, %s%s", text.label, text.appended.size() > 8192 ? ", a long line" : "", how,
-                              slow ? ", long making" : "")
-                    << text.label << text.first << text.appended << how << slow;
+                for (const bool typed : {false, true}) {
+                    QTest::addRow("%s%s, %s%s%s", text.label, text.appended.size() > 8192 ? ", a long line" : "", how,
+                                  slow ? ", long making" : "", typed ? ", after a key" : "")
+                        << text.label << text.first << text.appended << how << slow << typed;
+                }
             }
         }
     }
 }
 
-// Appended twice, each as a new document, then undone and redone: the old
-// text's bytes stay exactly as they were, and each append is one step.
+// Appended twice, each as a new document or, after a key, into the shown
+// one, then undone and redone: the old text's bytes stay exactly as they
+// were, and each append is one step.
 void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
     QFETCH(QString, label);
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, appended);
     QFETCH(QString, how);
     QFETCH(bool, slow);
+    QFETCH(bool, typed);
     const int row = rowNamed(label.toLatin1());
     editor::TextView area;
     area.resize(320, 160);
     area.show();
     area.setBytes(first, row);
+    const QByteArray original = first;
+    if (typed) {
+        area.insertText(0, u"x");
+        first.prepend('x');
+    }
     if (slow)
         editor::TextView::makingPause = slowMaking;
     const auto append = [&](const QByteArray& bytes) {
@@ -145,7 +161,13 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
         QCOMPARE(area.bytes(), states[k]);
         checkShownAsBytes(area);
     }
-    QVERIFY(!area.isUndoAvailable());
+    if (typed) {
+        area.undo();
+        QCOMPARE(area.bytes(), original);
+        area.redo();
+        QCOMPARE(area.bytes(), first);
+    }
+    QCOMPARE(area.isUndoAvailable(), typed);
     for (int k = 1; k <= 2; ++k) {
         area.redo();
         QCOMPARE(area.bytes(), states[k]);
@@ -231,6 +253,165 @@ void TestTextAreaSwap::appendAfterTheUsersEditsKeepsThem() {
         area.redo();
         QCOMPARE(area.bytes(), states[k]);
     }
+}
+
+namespace {
+
+// Several steps' worth of bookmark lines.
+QByteArray manyLines() {
+    return QByteArray("<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1\">caf\xC3\xA9</A>\n").repeated(200'000);
+}
+
+// Hands `bytes` on in pieces of `piece` bytes, after telling their size;
+// `between` runs after each piece.
+bool handOn(const QByteArray& bytes, qsizetype piece, const editor::TextView::Room& room,
+            const editor::TextView::Append& append, const std::function<void()>& between = {}) {
+    room(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        append(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        if (between)
+            between();
+    }
+    return true;
+}
+
+}  // namespace
+
+void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open a file") << "file";
+    QTest::newRow("the paste button") << "characters";
+    QTest::newRow("bytes") << "bytes";
+    QTest::newRow("pieces read slowly") << "slow pieces";
+}
+
+// After a key typed into the text, a large append keeps the window
+// answering throughout, the user's input refused meanwhile: its making is
+// done off the user-interface thread and the text goes into the shown
+// document in steps. Meanwhile the area reads as before the append; after
+// it, the append undoes as one step, then the typed key.
+void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
+    QFETCH(QString, how);
+    const QByteArray appended = manyLines();
+    const QString characters = QString::fromUtf8(appended);
+    editor::TextArea area;
+    editor::TextView& view = viewOf(area);
+    area.resize(320, 160);
+    area.show();
+    area.setBytes("<DL>\n", rowNamed("UTF8"));
+    QTest::keyClick(&view, Qt::Key_X);
+    const QByteArray typed = area.bytes();
+    QCOMPARE(typed, QByteArray("x<DL>\n"));
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(appended);
+    file.close();
+    editor::TextView::makingPause = slowMaking;
+
+    bool appending = true;
+    int ticks = 0;
+    bool allRefused = true;
+    bool allReadAsBefore = true;
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticking;
+    ticking.setTimerType(Qt::PreciseTimer);
+    ticking.setInterval(5);
+    connect(&ticking, &QTimer::timeout, &view, [&] {
+        if (!appending)
+            return;
+        ++ticks;
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        allRefused = allRefused && platform::waiting();
+        QTest::keyClick(&view, Qt::Key_Q);
+        allReadAsBefore = allReadAsBefore && view.shownText(0, shownLength(view)) == QString::fromUtf8(typed);
+    });
+    ticking.start();
+    if (how == "file") {
+        QVERIFY(area.appendFile(file.fileName()));
+    } else if (how == "characters") {
+        area.appendCharacters(characters);
+    } else if (how == "bytes") {
+        area.appendBytes(appended);
+    } else {
+        QVERIFY(view.appendInPieces([&](const auto& room, const auto& append) {
+            return handOn(appended, 1 << 20, room, append,
+                          [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+        }));
+    }
+    appending = false;
+    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+    QVERIFY2(ticks > 0, "the window answered nothing while the text was appended");
+    QVERIFY2(longestGapMs < 250, qPrintable(QString::number(longestGapMs)));
+    QVERIFY(allRefused);
+    QVERIFY(allReadAsBefore);
+    QVERIFY(area.bytes() == typed + appended);
+    QCOMPARE(area.byteLength(), typed.size() + appended.size());
+    checkShownAsBytes(view);
+    area.perform(platform::EditCommand::Undo);
+    QCOMPARE(area.bytes(), typed);
+    area.perform(platform::EditCommand::Undo);
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+    QVERIFY(!view.isUndoAvailable());
+    view.redo();
+    view.redo();
+    QVERIFY(area.bytes() == typed + appended);
+}
+
+void TestTextAreaSwap::appendAfterTypingThatFailsChangesNothing_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("throws");  // else the source reads no further
+    for (const char* label : {"UTF8", "ISOLatin1"}) {
+        QTest::addRow("%s, a read fails partway", label) << label << false;
+        QTest::addRow("%s, the source fails partway", label) << label << true;
+    }
+}
+
+// An append after a typed key whose text fails partway, several steps of it
+// in already: the text, the history, the byte count, the marks and the
+// selection are as before.
+void TestTextAreaSwap::appendAfterTypingThatFailsChangesNothing() {
+    QFETCH(QString, label);
+    QFETCH(bool, throws);
+    const QByteArray appended = manyLines();
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes("<DL>\n", rowNamed(label.toLatin1()));
+    area.colourBytes({1, 2}, Qt::red);
+    area.insertText(0, u"x");
+    area.selectBytes({1, 3});
+    const QByteArray typed = area.bytes();
+    editor::TextView::makingPause = slowMaking;
+    QSignalSpy changes(&area, &editor::TextView::TextChange);
+    const auto failing = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+        room(appended.size());
+        const QByteArrayView part = QByteArrayView(appended).first(appended.size() * 3 / 4);
+        for (qsizetype at = 0; at < part.size(); at += 1 << 20)
+            append(part.sliced(at, std::min<qsizetype>(1 << 20, part.size() - at)));
+        if (throws)
+            throw std::bad_alloc();
+        return false;
+    };
+    if (throws)
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendInPieces(failing));
+    else
+        QVERIFY(!area.appendInPieces(failing));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(area.bytes(), typed);
+    QCOMPARE(area.byteLength(), typed.size());
+    checkShownAsBytes(area);
+    QCOMPARE(area.colourAt(2), QColor(Qt::red));
+    QCOMPARE(area.selectedBytes().offset, 1);
+    QCOMPARE(area.selectedBytes().length, 3);
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+    QVERIFY(!area.isUndoAvailable());
+    // Taking appends again.
+    area.redo();
+    area.appendBytes("<HR>\n");
+    QCOMPARE(area.bytes(), typed + "<HR>\n");
 }
 
 void TestTextAreaSwap::relabellingKeepsTheBytes_data() {
@@ -368,9 +549,13 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
 
 namespace {
 
-// The busy state changes told of an object while a reader listens.
+// The busy state changes, and the offsets of the insertions, told of an
+// object while a reader listens.
 std::vector<std::pair<QObject*, bool>> busyTold;
+std::vector<int> insertionsTold;
 void recordBusy(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted)
+        insertionsTold.push_back(static_cast<QAccessibleTextInsertEvent*>(event)->changePosition());
     if (event->type() != QAccessible::StateChanged)
         return;
     if (static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().busy)
@@ -382,29 +567,37 @@ void recordBusy(QAccessibleEvent* event) {
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
     QTest::addColumn<QString>("label");   // of the old text
     QTest::addColumn<QString>("change");  // set, relabel or append
+    QTest::addColumn<bool>("typed");      // a key typed into the old text first
     QTest::addColumn<bool>("goesFirst");  // the old shown text goes before the new one is in
     QTest::newRow("replaced, shown as its bytes") << "UTF8"
-                                                  << "set" << false;
+                                                  << "set" << false << false;
     QTest::newRow("replaced, kept as bytes and map") << "ISOLatin1"
-                                                     << "set" << true;
+                                                     << "set" << false << true;
     QTest::newRow("relabelled") << "UTF8"
-                                << "relabel" << true;
+                                << "relabel" << false << true;
     QTest::newRow("appended") << "UTF8"
-                              << "append" << false;
+                              << "append" << false << false;
+    QTest::newRow("appended after a key") << "UTF8"
+                                          << "append" << true << false;
 }
 
 // A reader asking while a new text is made gets the truth: where the old
-// text stays until the new one is in (an append, bytes shown as themselves
-// replaced by others), it reads as it was; where its shown text goes first
-// (a relabelling, a text kept as bytes and map), the area reads empty and
-// says it is busy until the new text is in, and a reader that listens is
-// told as it starts and as it ends.
+// text stays until the new one is in (an append, also while the shown
+// document takes it after the user's edits; bytes shown as themselves
+// replaced by others), it reads as it was, and a listening reader is told
+// of an append once, as it comes in; where its shown text goes first (a
+// relabelling, a text kept as bytes and map), the area reads empty and says
+// it is busy until the new text is in, and a reader that listens is told
+// as it starts and as it ends.
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     QFETCH(QString, label);
     QFETCH(QString, change);
+    QFETCH(bool, typed);
     QFETCH(bool, goesFirst);
     editor::TextView area;
-    area.setBytes("old text\n", rowNamed(label.toLatin1()));
+    area.setBytes(typed ? "ld text\n" : "old text\n", rowNamed(label.toLatin1()));
+    if (typed)
+        area.insertText(0, u"o");
     // The bridge to assistive technology comes up as the first event loop
     // runs, where a reader listens (tests/with_a11y_bus.sh).
     const bool listened = QAccessible::isActive() || (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS") &&
@@ -413,6 +606,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     const auto restore = qScopeGuard([before] {
         QAccessible::installUpdateHandler(before);
         busyTold.clear();
+        insertionsTold.clear();
     });
     editor::TextAreaAccessible reader(&area);
     QVERIFY(!reader.state().busy);
@@ -440,6 +634,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     using Told = std::vector<std::pair<QObject*, bool>>;
     const Told expected = goesFirst ? Told{{&area, true}, {&area, false}} : Told{};
     QCOMPARE(busyTold, expected);
+    QCOMPARE(insertionsTold, std::vector<int>{change == "append" ? 9 : 0});
 }
 
 QTEST_MAIN(TestTextAreaSwap)

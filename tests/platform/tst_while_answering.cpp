@@ -25,6 +25,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,8 @@ private slots:
     void workRunsElsewhereWhileTimersRun_data();
     void workRunsElsewhereWhileTimersRun();
     void failureComesBackToTheCaller();
+    void stepsRunHereBetweenEvents_data();
+    void stepsRunHereBetweenEvents();
     void windowClosedMeanwhileGoesAfterwards();
     void inputMeanwhileIsRefused();
     void aDialogOpenedMeanwhileTakesInput_data();
@@ -124,6 +127,51 @@ void TestWhileAnswering::failureComesBackToTheCaller() {
                                      throw std::runtime_error("failed");
                                  }));
     }
+}
+
+void TestWhileAnswering::stepsRunHereBetweenEvents_data() {
+    QTest::addColumn<int>("workMs");  // before the steps
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("quick work") << 0 << false;
+    QTest::newRow("long work, the window answering") << 10 * platform::kQuietWaitMs << true;
+}
+
+// Steps the work hands back run on this thread, in order, the event loop
+// answering between them where it runs; a step's failure comes back to the
+// work, which goes on.
+void TestWhileAnswering::stepsRunHereBetweenEvents() {
+    QFETCH(int, workMs);
+    QFETCH(bool, answered);
+    QWidget widget;
+    int ticks = 0;
+    QTimer ticking;
+    ticking.setInterval(1);
+    connect(&ticking, &QTimer::timeout, &widget, [&ticks] { ++ticks; });
+    ticking.start();
+    const std::thread::id here = std::this_thread::get_id();
+    std::vector<int> ticksAtSteps;
+    bool allHere = true;
+    bool failureBack = false;
+    platform::runWhileAnswering(widget, [&](const platform::StepHere& step) {
+        sleepMs(workMs);
+        for (int k = 0; k < 5; ++k) {
+            step([&] {
+                allHere = allHere && std::this_thread::get_id() == here;
+                ticksAtSteps.push_back(ticks);
+                sleepMs(5);
+            });
+        }
+        try {
+            step([] { throw std::runtime_error("failed"); });
+        } catch (const std::runtime_error&) {
+            failureBack = true;
+        }
+    });
+    QCOMPARE(ticksAtSteps.size(), std::size_t{5});
+    QVERIFY(allHere);
+    QVERIFY(failureBack);
+    if (answered)
+        QVERIFY(ticksAtSteps.back() > ticksAtSteps.front());
 }
 
 // Closed by the program while a command of it waits for work, a window
