@@ -95,8 +95,9 @@ public:
     // loses nothing. An append, and a replacement of bytes shown as they
     // are (a UTF-8 label, no display breaks) by others, keep the old text
     // shown and readable meanwhile. An append after the user's own edits,
-    // which stay undoable, puts the new text into the shown document in
-    // steps of a few MiB, the window answering between them. What still
+    // which stay undoable, puts the new text into the shown document, put
+    // aside for it, in steps of a few MiB, the window answering between
+    // them; meanwhile the area reads empty and busy, as below. What still
     // holds the window grows with the text in Scintilla's bookkeeping of its
     // lines alone: the first paint of a new text sets up the display of
     // every line, and such an append's steps grow Scintilla's index of line

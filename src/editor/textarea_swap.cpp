@@ -53,8 +53,8 @@
 //   lose them: the shown document takes the appended text itself
 //   (appendAside). Making its room writes all of it, old and new, as a new
 //   document's does, so it is put aside for a while (DocumentAside), the
-//   view showing a copy of the old text meanwhile: its room is made off the
-//   user-interface thread, and its text put in there in steps of a few MiB
+//   view showing an empty document meanwhile and the area busy, its pixels
+//   as they were: its room is made off the user-interface thread, and its text put in there in steps of a few MiB
 //   (IntoAside), the window answering between them. Then it comes back, the
 //   append one step of its undo history. A failure partway takes out what
 //   went in, the text, its history and its marks as they were.
@@ -881,26 +881,20 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
     emit TextChange();
 }
 
-// The shown document put aside for an append, the view showing a copy of
-// the old text in its place meanwhile; made in a step of the append, and
-// destroyed, on the user-interface thread.
+// The shown document put aside for an append, the view showing an empty
+// document in its place meanwhile and the area busy, as while a replacement
+// is made (a copy of the old text to show would cost as much time and room
+// as the text before the append); made and destroyed on the user-interface
+// thread.
 class TextView::Aside {
 public:
-    Aside(TextView& view, LoadingText&& copy, const Kept& kept, qint64 oldLength)
+    Aside(TextView& view, const Kept& kept, qint64 oldLength)
         : m_view(view),
           m_kept(kept),
           m_oldLength(oldLength),
-          m_copyLength(copy.length()),
-          m_document(view.swapIn(copy.takeDocument())),
+          m_document(view.swapIn(view.newDocument())),
           m_aside(std::in_place, m_document) {
-        // The copy shows what the user had: a reader meanwhile finds the
-        // caret where it was, and a paint the window system asks for shows
-        // the view and the marks as they were.
-        {
-            const QuietNotices quiet(view);
-            view.restoreMarks(kept.marks);
-        }
-        view.putBack(kept);
+        view.setReplacing(true);
     }
     // Back as it was where the append did not come in: what went in before a
     // failure goes, here, where the append did not take it back itself.
@@ -915,22 +909,19 @@ public:
     Aside& operator=(const Aside&) = delete;
 
     DocumentAside& document() { return *m_aside; }
-    // Shown again, with what was appended, in place of the copy, and with
-    // what the user had of it.
+    // Shown again, with what was appended, and with what the user had of
+    // it.
     void comeBack() {
         m_aside.reset();
-        {
-            // The copy goes where freeing it holds nobody up.
-            const OldText copy(m_view, m_view.swapIn(std::exchange(m_document, nullptr)), m_copyLength, {});
-        }
+        m_view.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_view.swapIn(std::exchange(m_document, nullptr)));
         m_view.putBack(m_kept);
+        m_view.setReplacing(false);
     }
 
 private:
     TextView& m_view;
     const Kept& m_kept;  // the append's, which outlives this
     const qint64 m_oldLength;
-    const qint64 m_copyLength;
     void* m_document;  // with a reference of ours, until it comes back
     std::optional<DocumentAside> m_aside;
 };
@@ -938,31 +929,22 @@ private:
 bool TextView::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
     const qint64 oldLength = before.shown.size();
     const Kept kept = keep();
-    const LoadingOrder order;
     // The pixels stay until the append is in, as a replacement's do.
     viewport()->setUpdatesEnabled(false);
     const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
-    std::optional<Aside> aside;
+    Aside aside(*this, kept, oldLength);
     MadeText made;
     whileLent([&](const platform::StepHere& here) {
         if (makingPause)
             makingPause();
-        // The copy of the old text the view shows meanwhile, so that what
-        // runs there (painting, a reader's questions, the timers) reads the
-        // text as it was while the document itself changes.
-        if (!base::roomFor(roomWanted(oldLength)))
-            throw std::bad_alloc();
-        LoadingText copy = madeFor(order, oldLength);
-        copy.appendFitting(before.shown);
-        here([&] { aside.emplace(*this, std::move(copy), kept, oldLength); });
-        IntoAside into(aside->document(), here, before.column);
+        IntoAside into(aside.document(), here, before.column);
         made = making(into);
         if (made.read)
             into.handOn();
     });
     if (!made.read)
         return false;
-    aside->comeBack();
+    aside.comeBack();
     // One step of Scintilla's undo history, apart from the user's typing
     // before and after it: a marker, without a copy of the text, which the
     // area undoes and redoes from the model's History.

@@ -30,8 +30,8 @@
 // swapped in for the shown one (textarea_swap.cpp), with one exception: an
 // append after the user's own edits goes into the shown document itself,
 // since a new document would lose Scintilla's undo history of those edits;
-// the document is put aside for it while the view shows a copy of the old
-// text (appendAside). Either way Scintilla's modification notices are held
+// the document is put aside for it while the view shows an empty one
+// (appendAside). Either way Scintilla's modification notices are held
 // back: QScintilla would otherwise copy the text and convert it to UTF-16
 // for its accessibility notices on every change, whether anyone listens or
 // not. A user's edits (keys, input methods, the Edit commands, drops) are
@@ -373,8 +373,8 @@ private:
 
     // An append after the user's own edits, which a new document would lose
     // from the undo history: the shown document itself takes the text, put
-    // aside for it (Aside) while the view shows a copy of the old text, made
-    // off this thread. `making` runs off this thread and puts the appended
+    // aside for it (Aside) while the view shows an empty one, the area busy
+    // as while a replacement is made. `making` runs off this thread and puts the appended
     // text into the document (AppendInto): its room is made there, its text
     // goes in in steps on this thread, the window answering between them.
     // False, with nothing appended, where `making` could not read its text.

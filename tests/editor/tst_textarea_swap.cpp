@@ -288,8 +288,9 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer_data() {
 // After a key typed into the text, a large append keeps the window
 // answering throughout, the user's input refused meanwhile: its making is
 // done off the user-interface thread and the text goes into the shown
-// document in steps. Meanwhile the area reads as before the append; after
-// it, the append undoes as one step, then the typed key.
+// document in steps. Meanwhile the area reads empty and says it is busy, as
+// while a replacement is made; after it, the append undoes as one step,
+// then the typed key.
 void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     QFETCH(QString, how);
     const QByteArray appended = manyLines();
@@ -311,7 +312,7 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     bool appending = true;
     int ticks = 0;
     bool allRefused = true;
-    bool allReadAsBefore = true;
+    bool allBusy = true;
     qint64 longestGapMs = 0;
     QElapsedTimer sinceTick;
     sinceTick.start();
@@ -325,7 +326,7 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
         longestGapMs = std::max(longestGapMs, sinceTick.restart());
         allRefused = allRefused && platform::waiting();
         QTest::keyClick(&view, Qt::Key_Q);
-        allReadAsBefore = allReadAsBefore && view.shownText(0, shownLength(view)) == QString::fromUtf8(typed);
+        allBusy = allBusy && shownLength(view) == 0 && editor::TextAreaAccessible(&view).state().busy;
     });
     ticking.start();
     if (how == "file") {
@@ -345,7 +346,7 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     QVERIFY2(ticks > 0, "the window answered nothing while the text was appended");
     QVERIFY2(longestGapMs < 250, qPrintable(QString::number(longestGapMs)));
     QVERIFY(allRefused);
-    QVERIFY(allReadAsBefore);
+    QVERIFY(allBusy);
     QVERIFY(area.bytes() == typed + appended);
     QCOMPARE(area.byteLength(), typed.size() + appended.size());
     checkShownAsBytes(view);
@@ -568,7 +569,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
     QTest::addColumn<QString>("label");   // of the old text
     QTest::addColumn<QString>("change");  // set, relabel or append
     QTest::addColumn<bool>("typed");      // a key typed into the old text first
-    QTest::addColumn<bool>("goesFirst");  // the old shown text goes before the new one is in
+    QTest::addColumn<bool>("busy");       // the area reads empty and busy until the new text is in
     QTest::newRow("replaced, shown as its bytes") << "UTF8"
                                                   << "set" << false << false;
     QTest::newRow("replaced, kept as bytes and map") << "ISOLatin1"
@@ -578,22 +579,22 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced_data() {
     QTest::newRow("appended") << "UTF8"
                               << "append" << false << false;
     QTest::newRow("appended after a key") << "UTF8"
-                                          << "append" << true << false;
+                                          << "append" << true << true;
 }
 
 // A reader asking while a new text is made gets the truth: where the old
-// text stays until the new one is in (an append, also while the shown
-// document takes it after the user's edits; bytes shown as themselves
-// replaced by others), it reads as it was, and a listening reader is told
-// of an append once, as it comes in; where its shown text goes first (a
-// relabelling, a text kept as bytes and map), the area reads empty and says
+// text stays shown until the new one is in (an append; bytes shown as
+// themselves replaced by others), it reads as it was; where its shown text
+// goes first (a relabelling, a text kept as bytes and map) or is put aside
+// to take an append (after the user's edits), the area reads empty and says
 // it is busy until the new text is in, and a reader that listens is told
-// as it starts and as it ends.
+// as it starts and as it ends. A listening reader is told of an append
+// once, as it comes in.
 void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     QFETCH(QString, label);
     QFETCH(QString, change);
     QFETCH(bool, typed);
-    QFETCH(bool, goesFirst);
+    QFETCH(bool, busy);
     editor::TextView area;
     area.setBytes(typed ? "ld text\n" : "old text\n", rowNamed(label.toLatin1()));
     if (typed)
@@ -624,15 +625,15 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
         area.setLabel(rowNamed("ISOLatin1"));
     else
         area.setBytes("new\n", rowNamed(label.toLatin1()));
-    QCOMPARE(busyMeanwhile, goesFirst);
-    QCOMPARE(textMeanwhile, goesFirst ? QString() : QString("old text\n"));
+    QCOMPARE(busyMeanwhile, busy);
+    QCOMPARE(textMeanwhile, busy ? QString() : QString("old text\n"));
     QVERIFY(!reader.state().busy);
     const QString after = change == "append" ? "old " : change == "relabel" ? "old " : "new\n";
     QCOMPARE(reader.text(0, 4), after);
     if (!listened)
         QSKIP("no reader listens to be told: run on X11 under tests/with_a11y_bus.sh");
     using Told = std::vector<std::pair<QObject*, bool>>;
-    const Told expected = goesFirst ? Told{{&area, true}, {&area, false}} : Told{};
+    const Told expected = busy ? Told{{&area, true}, {&area, false}} : Told{};
     QCOMPARE(busyTold, expected);
     QCOMPARE(insertionsTold, std::vector<int>{change == "append" ? 9 : 0});
 }
