@@ -265,10 +265,23 @@ constexpr qint64 kStepBytes = qint64{4} << 20;
 
 class IntoAside final : public AppendInto {
 public:
-    // After a last line of `column` bytes; the steps are handed to `here`.
+    // After a last line of `column` bytes; the steps are handed to `here`,
+    // and the text for the next one is taken while one runs there.
     IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column)
         : m_aside(aside), m_here(here), m_oldLength(aside.length()), m_column(column), m_lines(column) {}
+    // A step still under way reads what is kept here: it ends first. Its
+    // failure is not told where one already is, which brought us here.
+    ~IntoAside() {
+        try {
+            finish();
+        } catch (...) {
+            // The failure that ended the append is the one told.
+        }
+    }
+    IntoAside(const IntoAside&) = delete;
+    IntoAside& operator=(const IntoAside&) = delete;
     void room(qint64 size) override {
+        finish();
         const qint64 wanted = TextView::roomAfter(m_oldLength, size);
         if (wanted <= m_room)
             return;
@@ -282,7 +295,7 @@ public:
         }
         m_waiting.append(utf8);
         if (m_waiting.size() >= kStepBytes)
-            handOn();
+            stepWaiting();
         return true;
     }
     void appendFitting(QByteArrayView utf8) override {
@@ -290,12 +303,14 @@ public:
         handOn();
         for (qsizetype at = 0; at < utf8.size(); at += kStepBytes)
             step(utf8.sliced(at, std::min<qsizetype>(kStepBytes, utf8.size() - at)));
+        finish();  // the steps read `utf8`
         m_lines.goOn(utf8);
     }
     bool refused() const override { return m_refused; }
     // A step without room throws.
     bool outOfRoom() const override { return false; }
     void takeBack() override {
+        finish();
         m_waiting.resize(0);
         // From the end, a step at a time.
         while (m_aside.length() > m_oldLength)
@@ -303,16 +318,27 @@ public:
         m_refused = false;
         m_lines = LineFit(m_column);
     }
+    // Once the steps are done (appendFitting() returned, or after handOn()).
     QByteArrayView oldText() const override { return m_aside.range(0, m_oldLength); }
-    // What waits to go in goes.
+    // What waits to go in goes, and is in on return.
     void handOn() {
-        if (m_waiting.isEmpty())
-            return;
-        step(m_waiting);
-        m_waiting.resize(0);
+        stepWaiting();
+        finish();
     }
 
 private:
+    // What waits goes in with a step of its own, while the text for the
+    // next one is taken.
+    void stepWaiting() {
+        if (m_waiting.isEmpty())
+            return;
+        step(m_waiting);
+        // Its room serves the text for the next step.
+        std::swap(m_waiting, m_handedOn);
+        m_waiting.resize(0);
+    }
+    // Hands `utf8` to a step of its own, once the one before has ended; it
+    // is to live until the next step, or finish().
     void step(QByteArrayView utf8) {
         // More than the room told (a file that grew while it was read): the
         // room grows here, not in the step.
@@ -325,7 +351,14 @@ private:
         const qint64 lines = m_aside.lineCount() + lineEndsAtMost(utf8);
         if (!base::roomFor(std::size_t(lines * kIndexBytesALine)))
             throw std::bad_alloc();
-        m_here([&] { m_aside.append(utf8); });
+        m_step = [this, utf8] { m_aside.append(utf8); };
+        m_here.handOver(m_step);
+        m_underWay = true;
+    }
+    // Returns once the step under way has ended, its failure thrown here.
+    void finish() {
+        if (std::exchange(m_underWay, false))
+            m_here.waitForStep();
     }
     // The bytes a line start takes in an index grown by a third: eight a
     // line start in a large document, rounded up.
@@ -338,7 +371,10 @@ private:
     LineFit m_lines;
     qint64 m_room = 0;
     bool m_refused = false;
-    QByteArray m_waiting;  // taken, to go in with the next step
+    QByteArray m_waiting;   // taken, to go in with the next step
+    QByteArray m_handedOn;  // going in with the step under way
+    std::function<void()> m_step;
+    bool m_underWay = false;  // a step was handed over and has not ended yet
 };
 
 // The appended text, given whole, after the old shown text (on the making

@@ -198,57 +198,98 @@ void runWhileAnswering(QWidget& widget, const std::function<void()>& work) {
     runWhileAnswering(widget, [&work](const StepHere&) { work(); });
 }
 
-void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere& here)>& work) {
-    struct Done {
-        std::mutex mutex;
-        std::condition_variable told;
-        bool done = false;
-        std::exception_ptr failure;
-        // The step handed here and not run yet, and the outcome of the last
-        // one run.
-        const std::function<void()>* step = nullptr;
-        bool stepRun = false;
-        std::exception_ptr stepFailure;
-    } done;
-    QEventLoop loop;
+namespace {
+
+// What the work and the user-interface thread tell each other during a wait.
+struct Done {
+    std::mutex mutex;
+    std::condition_variable told;
+    bool done = false;
+    std::exception_ptr failure;
+    // The step handed here and not run yet, whether the last one handed has
+    // run, and its failure.
+    const std::function<void()>* step = nullptr;
+    bool stepRun = true;
+    std::exception_ptr stepFailure;
+
     // Runs the step handed here, if one waits: from the event loop, or from
     // a wait without it.
-    const auto runStep = [&done] {
-        const std::function<void()>* step = nullptr;
+    void runStep() {
+        const std::function<void()>* handed = nullptr;
         {
-            const std::lock_guard lock(done.mutex);
-            step = std::exchange(done.step, nullptr);
+            const std::lock_guard lock(mutex);
+            handed = std::exchange(step, nullptr);
         }
-        if (!step)
+        if (!handed)
             return;
-        std::exception_ptr failure;
+        std::exception_ptr stepFailed;
         try {
-            (*step)();
+            (*handed)();
         } catch (...) {
-            failure = std::current_exception();
+            stepFailed = std::current_exception();
         }
         {
-            const std::lock_guard lock(done.mutex);
-            done.stepFailure = failure;
-            done.stepRun = true;
+            const std::lock_guard lock(mutex);
+            stepFailure = stepFailed;
+            stepRun = true;
         }
-        done.told.notify_all();
-    };
-    const StepHere here = [&done, &loop, &runStep](const std::function<void()>& step) {
+        told.notify_all();
+    }
+};
+
+// Steps handed from the work's thread to the wait's.
+class StepsHere final : public StepHere {
+public:
+    StepsHere(Done& done, QEventLoop& loop) : m_done(done), m_loop(loop) {}
+    void handOver(const std::function<void()>& step) const override {
         {
-            const std::lock_guard lock(done.mutex);
-            done.step = &step;
-            done.stepRun = false;
+            const std::lock_guard lock(m_done.mutex);
+            m_done.step = &step;
+            m_done.stepRun = false;
         }
-        done.told.notify_all();
+        m_done.told.notify_all();
         // Queued, as the loop's end is: it runs between two turns of the
         // loop, or is dropped with the loop where the wait took it first.
-        QMetaObject::invokeMethod(&loop, runStep, Qt::QueuedConnection);
-        std::unique_lock lock(done.mutex);
-        done.told.wait(lock, [&done] { return done.stepRun; });
-        if (std::exception_ptr failure = std::exchange(done.stepFailure, nullptr))
+        QMetaObject::invokeMethod(
+            &m_loop, [&done = m_done] { done.runStep(); }, Qt::QueuedConnection);
+    }
+    void waitForStep() const override {
+        std::unique_lock lock(m_done.mutex);
+        m_done.told.wait(lock, [this] { return m_done.stepRun; });
+        if (std::exception_ptr failure = std::exchange(m_done.stepFailure, nullptr))
             std::rethrow_exception(failure);
-    };
+    }
+
+private:
+    Done& m_done;
+    QEventLoop& m_loop;
+};
+
+// Steps run as they are handed over, where the work runs here too.
+class StepsInline final : public StepHere {
+public:
+    void handOver(const std::function<void()>& step) const override {
+        try {
+            step();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+    void waitForStep() const override {
+        if (std::exception_ptr failure = std::exchange(m_failure, nullptr))
+            std::rethrow_exception(failure);
+    }
+
+private:
+    mutable std::exception_ptr m_failure;
+};
+
+}  // namespace
+
+void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere& here)>& work) {
+    Done done;
+    QEventLoop loop;
+    const StepsHere here(done, loop);
     std::thread worker;
     try {
         worker = std::thread([&done, &work, &loop, &here] {
@@ -256,6 +297,14 @@ void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere&
                 work(here);
             } catch (...) {
                 done.failure = std::current_exception();
+            }
+            // A step still handed over runs before the work is done: it
+            // reads what the work kept for it.
+            try {
+                here.waitForStep();
+            } catch (...) {
+                if (!done.failure)
+                    done.failure = std::current_exception();
             }
             {
                 const std::lock_guard lock(done.mutex);
@@ -268,7 +317,9 @@ void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere&
         });
     } catch (const std::system_error&) {
         // No thread to be had: done here, steps and all.
-        work([](const std::function<void()>& step) { step(); });
+        const StepsInline steps;
+        work(steps);
+        steps.waitForStep();
         return;
     }
     // Joined on every way out: nothing the work uses may go before it ends.
@@ -277,14 +328,14 @@ void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere&
     // here meanwhile; false where `until` came first (the loop then runs
     // them, so that steps coming one after another cannot keep it away).
     using Clock = std::chrono::steady_clock;
-    const auto waitHere = [&done, &runStep](std::optional<Clock::time_point> until) {
+    const auto waitHere = [&done](std::optional<Clock::time_point> until) {
         std::unique_lock lock(done.mutex);
         while (!done.done) {
             if (until && Clock::now() >= *until)
                 return false;
             if (done.step) {
                 lock.unlock();
-                runStep();
+                done.runStep();
                 lock.lock();
             } else if (until) {
                 done.told.wait_until(lock, *until);

@@ -37,10 +37,27 @@ namespace platform {
 // runs on this thread. `widget`'s window is not deleted meanwhile.
 void runWhileAnswering(QWidget& widget, const std::function<void()>& work);
 
-// Hands a step of the work to the user-interface thread: `step` runs there
-// between two turns of the event loop, and the call returns once it has
-// run, its failure thrown back.
-using StepHere = std::function<void(const std::function<void()>& step)>;
+// Hands steps of the work to the user-interface thread, one at a time: a
+// step runs there between two turns of the event loop.
+class StepHere {
+public:
+    // Runs `step` there and returns once it has run, its failure thrown
+    // back.
+    void operator()(const std::function<void()>& step) const {
+        handOver(step);
+        waitForStep();
+    }
+    // Hands `step` over and returns at once, so that the work goes on
+    // beside it; `step`, and what it reads, must live until waitForStep()
+    // has returned, which is called before the next step is handed over.
+    virtual void handOver(const std::function<void()>& step) const = 0;
+    // Returns once the step handed over has run (at once where none waits),
+    // its failure thrown back.
+    virtual void waitForStep() const = 0;
+
+protected:
+    ~StepHere() = default;
+};
 // The same for work with a part that only the user-interface thread may do
 // (a widget's own state): it hands that part over in steps, each bounded by
 // the work, and the window answers between them as it does while the work

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -77,6 +78,7 @@ private slots:
     void failureComesBackToTheCaller();
     void stepsRunHereBetweenEvents_data();
     void stepsRunHereBetweenEvents();
+    void stepHandedOverRunsBesideTheWork();
     void windowClosedMeanwhileGoesAfterwards();
     void inputMeanwhileIsRefused();
     void aDialogOpenedMeanwhileTakesInput_data();
@@ -172,6 +174,39 @@ void TestWhileAnswering::stepsRunHereBetweenEvents() {
     QVERIFY(failureBack);
     if (answered)
         QVERIFY(ticksAtSteps.back() > ticksAtSteps.front());
+}
+
+// A step handed over runs while the work goes on, its failure comes back
+// when the work waits for it, and one the work leaves handed over still
+// runs before the wait ends: it may read what the work keeps for it.
+void TestWhileAnswering::stepHandedOverRunsBesideTheWork() {
+    QWidget widget;
+    std::atomic<bool> workWentOn = false;
+    bool ranBeside = false;
+    bool failureBack = false;
+    bool lastRan = false;
+    const std::function<void()> waitsForTheWork = [&] {
+        for (int ms = 0; ms < 5'000 && !workWentOn; ++ms)
+            sleepMs(1);
+        ranBeside = workWentOn;
+    };
+    const std::function<void()> failing = [] { throw std::runtime_error("failed"); };
+    const std::function<void()> last = [&] { lastRan = true; };
+    platform::runWhileAnswering(widget, [&](const platform::StepHere& here) {
+        here.handOver(waitsForTheWork);
+        workWentOn = true;
+        here.waitForStep();
+        here.handOver(failing);
+        try {
+            here.waitForStep();
+        } catch (const std::runtime_error&) {
+            failureBack = true;
+        }
+        here.handOver(last);
+    });
+    QVERIFY(ranBeside);
+    QVERIFY(failureBack);
+    QVERIFY(lastRan);
 }
 
 // Closed by the program while a command of it waits for work, a window
