@@ -862,10 +862,14 @@ void TextView::putBack(const Kept& kept) {
     SendScintilla(SCI_SETXOFFSET, kept.xOffset);
 }
 
+TextView::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) { view.setWrapMode(WrapNone); }
+
+void TextView::WrapHeld::restore() {
+    if (std::exchange(m_held, false))
+        m_view.setWrapMode(m_wrap);
+}
+
 void* TextView::swapIn(void* document) {
-    const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
-    const auto wrapped = qScopeGuard([this, wrap] { setWrapMode(wrap); });
     const QuietNotices quiet(*this);
     m_loading = true;
     const auto loaded = qScopeGuard([this] { m_loading = false; });
@@ -881,6 +885,7 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
         kept = keep();
     else if (told)
         tellAccessibleRemoving(0, oldLength);
+    WrapHeld wrapHeld(*this);
     {
         // The old text goes where freeing it holds nobody up.
         const OldText old(*this, swapIn(made.text->takeDocument()), oldLength,
@@ -909,6 +914,7 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
             restoreMarks(kept.marks);
         }
     }
+    wrapHeld.restore();
     setReplacing(false);
     if (append)
         putBack(kept);
@@ -928,6 +934,7 @@ public:
         : m_view(view),
           m_kept(kept),
           m_oldLength(oldLength),
+          m_wrapHeld(view),
           m_document(view.swapIn(view.newDocument())),
           m_aside(std::in_place, m_document) {
         view.setReplacing(true);
@@ -935,21 +942,28 @@ public:
     // Back as it was where the append did not come in: what went in before a
     // failure goes, here, where the append did not take it back itself.
     ~Aside() {
-        if (!m_document)
-            return;
-        if (m_aside->length() > m_oldLength)
-            m_aside->removeFrom(m_oldLength);
-        comeBack();
+        if (m_document) {
+            if (m_aside->length() > m_oldLength)
+                m_aside->removeFrom(m_oldLength);
+            comeBack();
+        }
+        shown();
     }
     Aside(const Aside&) = delete;
     Aside& operator=(const Aside&) = delete;
 
     DocumentAside& document() { return *m_aside; }
-    // Shown again, with what was appended, and with what the user had of
-    // it.
+    // Shown again, with what was appended, its lines not wrapped until the
+    // area has followed the append (shown()).
     void comeBack() {
         m_aside.reset();
         m_view.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_view.swapIn(std::exchange(m_document, nullptr)));
+    }
+    // Wrapped again, with what the user had of it, the area no longer busy.
+    void shown() {
+        if (std::exchange(m_shown, true))
+            return;
+        m_wrapHeld.restore();
         m_view.putBack(m_kept);
         m_view.setReplacing(false);
     }
@@ -958,6 +972,8 @@ private:
     TextView& m_view;
     const Kept& m_kept;  // the append's, which outlives this
     const qint64 m_oldLength;
+    WrapHeld m_wrapHeld;
+    bool m_shown = false;
     void* m_document;  // with a reference of ours, until it comes back
     std::optional<DocumentAside> m_aside;
 };
@@ -990,6 +1006,7 @@ bool TextView::appendAside(const Before& before, const std::function<MadeText(Ap
     // Scintilla told nothing of this change: the reader's units follow here.
     m_units.inserting(oldLength, made.added);
     m_model.appended(oldLength, made.added, std::move(made.piece));
+    aside.shown();
     tellAccessibleInserted(oldLength, made.added);
     emit TextChange();
     return true;

@@ -366,9 +366,27 @@ private:
     struct Kept;
     Kept keep();
     void putBack(const Kept& kept);
-    // Shows a document in place of the shown one, as a swap does (wrapping
-    // held meanwhile, notices held back); the old one comes back with a
-    // reference taken.
+    // Wrapping off while a document is swapped in and the area follows it
+    // (its model, a reader's units, the marks): turned on again before,
+    // Scintilla would lay out lines the area does not know yet, and a reader
+    // listening would have the whole text counted again. On again once
+    // restored, or at the end of the scope.
+    class WrapHeld {
+    public:
+        explicit WrapHeld(TextView& view);
+        ~WrapHeld() { restore(); }
+        WrapHeld(const WrapHeld&) = delete;
+        WrapHeld& operator=(const WrapHeld&) = delete;
+        void restore();
+
+    private:
+        TextView& m_view;
+        const WrapMode m_wrap;
+        bool m_held = true;
+    };
+    // Shows a document in place of the shown one, as a swap does (notices
+    // held back), wrapping held off by the caller (WrapHeld); the old one
+    // comes back with a reference taken.
     [[nodiscard]] void* swapIn(void* document);
 
     // An append after the user's own edits, which a new document would lose
