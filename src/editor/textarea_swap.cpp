@@ -394,43 +394,62 @@ MadeText appending(AppendInto& into, qint64 column, bool asSource, text::Display
     return made;
 }
 
+using Fill = std::function<bool(const TextView::Room&, const TextView::Append&)>;
+
+// The text `fill` hands on, gathered whole.
+bool readWhole(const Fill& fill, QByteArray& bytes) {
+    return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
+}
+
+// How the pieces of a text went into where a making puts them.
+enum class AsItCame { Loaded, Failed, LineTooLong };
+
+// Puts the pieces `fill` hands on into `into` as they come, never held
+// whole, their shown bytes counted in `added`: Loaded; Failed, where `fill`
+// failed; LineTooLong, where a line is too long to show whole (the caller
+// makes the text again, whole, with display breaks). Either of the last two
+// takes back what went in. No room throws std::bad_alloc.
+AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added) {
+    const bool read = fill([&](qint64 size) { into.room(size); },
+                           [&](QByteArrayView piece) {
+                               if (into.append(piece))
+                                   added += piece.size();
+                           });
+    if (!read) {
+        into.takeBack();
+        return AsItCame::Failed;
+    }
+    if (into.outOfRoom())
+        throw std::bad_alloc();
+    if (!into.refused())
+        return AsItCame::Loaded;
+    into.takeBack();
+    return AsItCame::LineTooLong;
+}
+
 // The text `fill` hands on in pieces (TextView::appendInPieces), after the
 // old shown text, which ends in a last line of `column` bytes and is its
 // own bytes or not (`asSource`), under the label `row`.
-MadeText appendingInPieces(AppendInto& into,
-                           const std::function<bool(const TextView::Room&, const TextView::Append&)>& fill,
-                           qint64 column, bool asSource, int row) {
-    const auto whole = [&](QByteArray& bytes) {
-        return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
-    };
+MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row) {
     if (asSource && text::isUtf8Row(row)) {
-        // UTF-8 shown as it is: the pieces go in as they come, never held
-        // whole.
+        // UTF-8 shown as it is: the pieces go in as they come.
         MadeText made;
-        made.read = fill([&](qint64 size) { into.room(size); },
-                         [&](QByteArrayView piece) {
-                             if (into.append(piece))
-                                 made.added += piece.size();
-                         });
-        if (!made.read) {
-            into.takeBack();
+        switch (putAsItComes(into, fill, made.added)) {
+        case AsItCame::Loaded:
             return made;
+        case AsItCame::Failed:
+            return MadeText{.read = false};
+        case AsItCame::LineTooLong:
+            break;
         }
-        if (into.outOfRoom())
-            throw std::bad_alloc();
-        if (!into.refused())
-            return made;
-        // A line too long to show whole: the bytes again, whole, for display
-        // breaks.
-        into.takeBack();
         QByteArray bytes;
-        if (!whole(bytes))
+        if (!readWhole(fill, bytes))
             return MadeText{.read = false};
         text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
         return appending(into, column, true, std::move(shown), std::move(bytes));
     }
     QByteArray bytes;
-    if (!whole(bytes))
+    if (!readWhole(fill, bytes))
         return MadeText{.read = false};
     text::DisplayText shown = text::toDisplay(bytes, row);
     return appending(into, column, asSource, std::move(shown), std::move(bytes));
@@ -602,14 +621,11 @@ bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes,
     refuseWhileLent();
     const int row = label();
     const QByteArray bytes = bytesInPlace();  // unchanged while lent
-    const auto whole = [&](QByteArray& into) {
-        return make(
-            bytes, [&](qint64 size) { into.reserve(size); }, [&](QByteArrayView piece) { into.append(piece); });
-    };
+    const Fill fill = [&](const Room& room, const Append& append) { return make(bytes, room, append); };
     if (!m_model.showsLoaded()) {
         QByteArray made;
         bool read = false;
-        whileLent([&] { read = whole(made); });
+        whileLent([&] { read = readWhole(fill, made); });
         if (!read)
             return false;
         setBytes(std::move(made), row);
@@ -621,20 +637,18 @@ bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes,
         const QByteArray none;
         IntoNewDocument into(order, none);
         MadeText made;
-        made.read = make(
-            bytes, [&](qint64 size) { into.room(size); }, [&](QByteArrayView piece) { into.append(piece); });
-        if (!made.read)
-            return made;
-        if (into.outOfRoom())
-            throw std::bad_alloc();
-        if (!into.refused()) {
+        switch (putAsItComes(into, fill, made.added)) {
+        case AsItCame::Loaded:
             made.text = into.take();
             return made;
+        case AsItCame::Failed:
+            return MadeText{.read = false};
+        case AsItCame::LineTooLong:
+            break;
         }
-        into.takeBack();
         // The new text again, whole, for display breaks.
         QByteArray all;
-        if (!whole(all))
+        if (!readWhole(fill, all))
             return MadeText{.read = false};
         return replacing(order, std::move(all), row);
     });

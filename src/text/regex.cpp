@@ -773,6 +773,13 @@ namespace {
 // Where each share of `n` matches begins.
 std::size_t shareStart(std::size_t n, std::size_t shares, std::size_t k) { return n * k / shares; }
 
+// The subject's bytes a share of the matches writes from: the end of the
+// match before its first.
+template <class Matches>
+PCRE2_SIZE copiedUpTo(const Matches& found, std::size_t shares, std::size_t k) {
+    return k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(found.size(), shares, k) - 1);
+}
+
 // Gathers the pieces of a new text and hands them on a block at a time: a
 // stretch of the subject as large as a block goes on as it is.
 class HandedOn {
@@ -822,7 +829,7 @@ std::vector<qsizetype> Regex::shareOffsets(const QByteArray& subject, const Matc
     std::vector<qsizetype> writtenAt(shares + 1);
     base::runInParallel(shares, [&](std::size_t k) {
         Counter counter;
-        PCRE2_SIZE copied = k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(n, shares, k) - 1);
+        PCRE2_SIZE copied = copiedUpTo(found, shares, k);
         for (std::size_t i = shareStart(n, shares, k); i < shareStart(n, shares, k + 1); ++i) {
             counter.bytes += qsizetype(found.start(i) - copied);
             replacement.appendTo(counter, subject.constData(), found.vector(i), found.counts[i]);
@@ -852,7 +859,7 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     char* const out = result.extend(writtenAt[shares]);
     base::runInParallel(shares, [&](std::size_t k) {
         Cursor cursor{out + writtenAt[k]};
-        PCRE2_SIZE copied = k == 0 ? PCRE2_SIZE{0} : found.end(shareStart(n, shares, k) - 1);
+        PCRE2_SIZE copied = copiedUpTo(found, shares, k);
         for (std::size_t i = shareStart(n, shares, k); i < shareStart(n, shares, k + 1); ++i) {
             cursor.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
             replacement.appendTo(cursor, subject.constData(), found.vector(i), found.counts[i]);
