@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -84,22 +86,29 @@ void TestFailedCommands::failedCommandLosesNothing_data() {
     QTest::addColumn<QString>("label");  // of the text and the box's row before
     QTest::addColumn<QString>("to");     // a relabelling's row
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("steps");  // where it failed, at least ("a or b": either), and "done"
     const QStringList replace{"Err. repedtTAG (modl1).", "Err. repcmd (mod1)."};
     const QStringList relabel{"Err. main window (encodetext_popupchange)."};
     const QStringList rewrite{"Err. (RewriteTIMER)."};
+    // Where the old shown text stays beside the new one until the swap, a
+    // failure can only refuse; where it goes first (a relabelling, a text
+    // shown apart from its bytes), a failure after it went shows the bytes
+    // again, or keeps them unshown where that fails too.
+    const QStringList beside{"refused", "done"};
+    const QStringList afterShownWent{"refused", "shown again or kept unshown", "done"};
     // clang-format off
-    QTest::newRow("open") << "open" << "UTF8" << "" << QStringList{"Err. opnhtml (modl1)."};
-    QTest::newRow("paste button") << "paste" << "UTF8" << "" << QStringList{"Err. (w1paste_btn)."};
+    QTest::newRow("open") << "open" << "UTF8" << "" << QStringList{"Err. opnhtml (modl1)."} << beside;
+    QTest::newRow("paste button") << "paste" << "UTF8" << "" << QStringList{"Err. (w1paste_btn)."} << beside;
     QTest::newRow("Delete All Tags") << "delete tags" << "SystemDefault" << ""
-                                     << QStringList{"Err. repedtTAG (modl1).", "Err. mainwindow (delete_tags)."};
-    QTest::newRow("Replace") << "replace" << "SystemDefault" << "" << replace;
-    QTest::newRow("Replace, Latin-1") << "replace" << "ISOLatin1" << "" << replace;
-    QTest::newRow("relabelled to UCS4") << "relabel" << "SystemDefault" << "UCS4" << relabel;
-    QTest::newRow("relabelled to UTF-16") << "relabel" << "UTF8" << "UTF16LE" << relabel;
-    QTest::newRow("rewrite's hand-back") << "rewrite" << "UTF8" << "" << rewrite;
-    QTest::newRow("rewrite's hand-back, Latin-1") << "rewrite" << "ISOLatin1" << "" << rewrite;
-    QTest::newRow("drop") << "drop" << "UTF8" << "" << QStringList{"Err. main window (drop)."};
-    QTest::newRow("Clear") << "clear" << "UTF8" << "" << QStringList{"Err. (w1clear_btn)."};
+                                     << QStringList{"Err. repedtTAG (modl1).", "Err. mainwindow (delete_tags)."} << beside;
+    QTest::newRow("Replace") << "replace" << "SystemDefault" << "" << replace << beside;
+    QTest::newRow("Replace, Latin-1") << "replace" << "ISOLatin1" << "" << replace << afterShownWent;
+    QTest::newRow("relabelled to UCS4") << "relabel" << "SystemDefault" << "UCS4" << relabel << beside;
+    QTest::newRow("relabelled to UTF-16") << "relabel" << "UTF8" << "UTF16LE" << relabel << afterShownWent;
+    QTest::newRow("rewrite's hand-back") << "rewrite" << "UTF8" << "" << rewrite << beside;
+    QTest::newRow("rewrite's hand-back, Latin-1") << "rewrite" << "ISOLatin1" << "" << rewrite << afterShownWent;
+    QTest::newRow("drop") << "drop" << "UTF8" << "" << QStringList{"Err. main window (drop)."} << beside;
+    QTest::newRow("Clear") << "clear" << "UTF8" << "" << QStringList{"Err. (w1clear_btn)."} << beside;
     // clang-format on
 }
 
@@ -113,6 +122,7 @@ void TestFailedCommands::failedCommandLosesNothing() {
     QFETCH(QString, label);
     QFETCH(QString, to);
     QFETCH(QStringList, boxes);
+    QFETCH(QStringList, steps);
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     const int row = rowNamed(label.toLatin1());
@@ -159,11 +169,16 @@ void TestFailedCommands::failedCommandLosesNothing() {
     QCOMPARE(Module1::encode_numbr, row);
     MsgBoxCapture capture;
     QStringList seen;  // how each attempt ended, in turn
+    // A rewrite of bytes shown as themselves makes one text before its
+    // hand-back: the document its worker fills as it goes, which the
+    // hand-back does without where the text comes whole. Its makings are
+    // counted from the hand-back's.
+    const int before = command == "rewrite" && label == "UTF8" ? 1 : 0;
     const auto attempt = [&](std::optional<qint64> more, int failFrom) {
         capture.texts.clear();
         int made = 0;
         {
-            const FailingMakings failing(failFrom);
+            const FailingMakings failing(failFrom == std::numeric_limits<int>::max() ? failFrom : failFrom + before);
             std::optional<AddressSpaceLimit> limited;
             if (more && command != "rewrite")
                 limited.emplace(static_cast<rlim_t>(*more));
@@ -192,7 +207,7 @@ void TestFailedCommands::failedCommandLosesNothing() {
                 g_limit.reset();
                 g_more.reset();
             }
-            made = FailingMakings::made();
+            made = FailingMakings::made() - before;
         }
         if (capture.texts.isEmpty()) {
             seen << "done";
@@ -230,8 +245,16 @@ void TestFailedCommands::failedCommandLosesNothing() {
         QVERIFY(shownLength(*w) > 0);
         seen << step;
     };
-    attemptEachStep({first.size() / 2, first.size(), first.size() * 3 / 2}, seen, attempt);
-    QVERIFY2(seen.contains("done") && seen.count("done") < seen.size(), qPrintable(seen.join(", ")));
+    // Where the old text went, a failure shows the bytes again only in a
+    // narrow band of room: the limits step through it in eighths of the text.
+    const qint64 eighth = first.size() / 8;
+    attemptEachStep({4 * eighth, 5 * eighth, 6 * eighth, 7 * eighth, 8 * eighth, 9 * eighth, 10 * eighth, 12 * eighth},
+                    seen, attempt);
+    for (const QString& step : steps) {
+        const QStringList either = step.split(QStringLiteral(" or "));
+        QVERIFY2(std::any_of(either.begin(), either.end(), [&](const QString& one) { return seen.contains(one); }),
+                 qPrintable(step + " not seen: " + seen.join(", ")));
+    }
 }
 
 VELORIN_GUI_TEST_MAIN(TestFailedCommands)
