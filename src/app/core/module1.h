@@ -65,7 +65,8 @@ inline QByteArray Log_hozN;  // Network log while the log window is closed
 inline QByteArray log_kaig;  // log entry terminator
 inline Integer u_edtp = 0;   // terminator selector: 1 LF, 2 CR LF, else CR; nothing writes it
 
-// Kept: written where the program writes them, read by nothing.
+// Kept: written where the program writes them; nothing decides anything by
+// them (the start copies c_fldgo into relfgo, and that is all it is read for).
 inline Integer alrtw = 0;
 inline bool c_fldgo = false;
 inline bool relfgo = false;
