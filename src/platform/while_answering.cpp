@@ -70,9 +70,16 @@ bool isUserInput(const QObject& receiver, const QEvent& event) {
     }
 }
 
-// The modal windows opened during each wait under way, innermost last (on
-// the user-interface thread only). A window leaves its list once hidden.
-using Dialogs = std::vector<QPointer<QWindow>>;
+// The windows shown during each wait under way that may take the user's
+// input, innermost last (on the user-interface thread only): the modal
+// ones, which take it, and the popups with no owner, each taking it where
+// the modal window it showed over does. A window leaves its list once
+// hidden.
+struct Taking {
+    QPointer<QWindow> window;
+    QPointer<QWindow> over;  // a popup's; none for a dialog
+};
+using Dialogs = std::vector<Taking>;
 std::vector<Dialogs> waits;
 
 // Whether the wait cursor is ours on the application's cursor stack.
@@ -81,8 +88,9 @@ bool waitCursorShown = false;
 // The wait cursor shows while a command waits, but not over a dialog
 // opened meanwhile: it is the user's to answer.
 void showWaitCursor() {
-    const bool show = !waits.empty() && std::none_of(waits.back().begin(), waits.back().end(),
-                                                     [](const QPointer<QWindow>& dialog) { return !dialog.isNull(); });
+    const bool show =
+        !waits.empty() && std::none_of(waits.back().begin(), waits.back().end(),
+                                       [](const Taking& taking) { return taking.window && !taking.over; });
     if (show == waitCursorShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     waitCursorShown = show;
@@ -93,12 +101,21 @@ void showWaitCursor() {
 }
 
 // Follows a window shown or hidden during a wait: a modal one shown takes
-// the user's input until it is hidden again, whoever showed it.
+// the user's input until it is hidden again, whoever showed it. A popup
+// that Qt gives no owner (a line edit's completion list) is the modal
+// window's on top when it shows, as the user can act in nothing else
+// then: it takes the input where that window does, until it is hidden. A
+// popup with an owner (a combo box's list, a menu) is its owner's.
 void follow(QWindow& window, bool shown) {
     for (Dialogs& dialogs : waits)
-        std::erase_if(dialogs, [&window](const QPointer<QWindow>& dialog) { return !dialog || dialog == &window; });
-    if (shown && window.isTopLevel() && window.modality() != Qt::NonModal)
-        waits.back().emplace_back(&window);
+        std::erase_if(dialogs, [&window](const Taking& taking) { return !taking.window || taking.window == &window; });
+    if (shown && window.isTopLevel()) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (window.modality() != Qt::NonModal)
+            waits.back().push_back({&window, nullptr});
+        else if (window.type() == Qt::Popup && !window.transientParent() && modal)
+            waits.back().push_back({&window, modal});
+    }
     showWaitCursor();
 }
 
@@ -160,7 +177,7 @@ public:
             if (QCoreApplication* application = QCoreApplication::instance())
                 application->removeEventFilter(refusal());
         } else {
-            std::erase_if(inner, [](const QPointer<QWindow>& dialog) { return !dialog; });
+            std::erase_if(inner, [](const Taking& taking) { return !taking.window; });
             waits.back().insert(waits.back().end(), inner.begin(), inner.end());
         }
         showWaitCursor();
@@ -186,10 +203,18 @@ bool takesUserInput(const QObject& object) {
     if (dialogs.empty())
         return false;
     // A popup, a menu or a dialog opened from a dialog has it among its
-    // transient parents.
-    for (QWindow* window = windowOf(object); window; window = window->parent(QWindow::IncludeTransients)) {
-        if (std::find(dialogs.begin(), dialogs.end(), window) != dialogs.end())
+    // transient parents; a popup with no owner is taken as the window it
+    // was opened over.
+    QWindow* window = windowOf(object);
+    while (window) {
+        const auto taking = std::find_if(dialogs.begin(), dialogs.end(),
+                                         [window](const Taking& taking) { return taking.window == window; });
+        if (taking == dialogs.end())
+            window = window->parent(QWindow::IncludeTransients);
+        else if (!taking->over)
             return true;
+        else
+            window = taking->over;
     }
     return false;
 }

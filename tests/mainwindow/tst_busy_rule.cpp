@@ -16,6 +16,7 @@
 #include "platform/controls/htmlviewer.h"
 #include "platform/while_answering.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -23,9 +24,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCursor>
 #include <QFile>
+#include <QFileDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -143,12 +147,18 @@ private slots:
     void aBoxDuringAWaitTakesRealInput_data();
     void aBoxDuringAWaitTakesRealInput();
     void aPageAlertDuringAWaitTakesRealInput();
+    void aFileChooserDuringAWaitTakesRealInput_data();
+    void aFileChooserDuringAWaitTakesRealInput();
 
 private:
     // Runs a first command on kText; `meanwhile` runs once while it waits,
     // `making` on the making thread of the command's new text.
     Outcome run(const QString& command, const std::function<void()>& meanwhile = {},
                 editor::TextView::Pause making = slowMaking);
+    // Delete All Tags's outcome alone known, its making to be held until
+    // the test lets it end (heldMaking), the main window active: whether
+    // the window became active.
+    bool readyToHoldDeleteAllTags();
 
     Window1* w = nullptr;
     QTemporaryDir dir;
@@ -202,6 +212,14 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
         sendDrop(viewOf(*w->TextArea1).viewport(), &dropped);
     }
     return {w->TextArea1->bytes(), w->Label2->text()};
+}
+
+bool TestBusyRule::readyToHoldDeleteAllTags() {
+    if (!alone.contains("Delete All Tags"))
+        alone.insert("Delete All Tags", run("Delete All Tags"));
+    makingReleased = false;
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
 }
 
 void TestBusyRule::nothingRunsBesideAWaitingCommand_data() {
@@ -312,11 +330,7 @@ void TestBusyRule::aBoxDuringAWaitTakesRealInput() {
     QFETCH(QString, answer);
     if (const QString missing = noRealInput(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    if (!alone.contains("Delete All Tags"))
-        alone.insert("Delete All Tags", run("Delete All Tags"));
-    makingReleased = false;
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(readyToHoldDeleteAllTags());
     bool waited = false;
     bool answered = false;
     QObject alive;
@@ -415,6 +429,77 @@ void TestBusyRule::aPageAlertDuringAWaitTakesRealInput() {
     QVERIFY(waited);
     QVERIFY(answered);
     QCOMPARE(outcome, alone.value("Delete All Tags"));
+}
+
+// A file chooser opened while a command waits (as a page's file field
+// opens Qt's own) takes a path typed into its file name with real keys:
+// the list of matching paths that pops up under the field takes the keys
+// too, Return chooses the file, Escape leaves the chooser, and the wait
+// then ends as the command alone ends it.
+void TestBusyRule::aFileChooserDuringAWaitTakesRealInput_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("a real Return") << "Return" << int(QDialog::Accepted);
+    QTest::newRow("a real Escape") << "Escape" << int(QDialog::Rejected);
+}
+
+void TestBusyRule::aFileChooserDuringAWaitTakesRealInput() {
+    QFETCH(QString, key);
+    QFETCH(int, result);
+    if (const QString missing = noRealInput(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(readyToHoldDeleteAllTags());
+    bool waited = false;
+    bool listShown = false;
+    QString typed;
+    bool answered = false;
+    int answer = -1;
+    QStringList chosen;
+    QObject alive;
+    const Outcome outcome = run(
+        "Delete All Tags",
+        [&] {
+            waited = platform::waiting();
+            QFileDialog chooser(w, QStringLiteral("Open"), dir.path());
+            chooser.setOption(QFileDialog::DontUseNativeDialog);
+            chooser.setFileMode(QFileDialog::ExistingFile);
+            QTimer::singleShot(1, &alive, [&] {
+                const auto released = qScopeGuard([&] {
+                    closeModalDialogs();
+                    makingReleased = true;
+                });
+                if (!QTest::qWaitFor([&chooser] { return QApplication::activeWindow() == &chooser; }, 5000))
+                    return;
+                // Typed into "File name:", which has the focus.
+                auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!name || !name->completer() || !xdotool({"type", "--delay", "20", file}))
+                    return;
+                listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
+                (void)QTest::qWaitFor([&] { return name->text() == file; }, 1000);
+                typed = name->text();
+                // The list may take a key for itself (closing), so the key
+                // is pressed again while the chooser still shows.
+                for (int k = 0; k < 3 && chooser.isVisible(); ++k) {
+                    if (!xdotool({"key", key}))
+                        return;
+                    (void)QTest::qWaitFor([&chooser] { return !chooser.isVisible(); }, 1000);
+                }
+                answered = !chooser.isVisible();
+            });
+            answer = chooser.exec();
+            chosen = chooser.selectedFiles();
+        },
+        heldMaking);
+    QVERIFY(waited);
+    QVERIFY(listShown);
+    QVERIFY(answered);
+    QCOMPARE(typed, file);
+    QCOMPARE(answer, result);
+    if (result == QDialog::Accepted)
+        QCOMPARE(chosen, QStringList{file});
+    QCOMPARE(outcome, alone.value("Delete All Tags"));
+    QVERIFY(!platform::waiting());
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 VELORIN_GUI_TEST_MAIN(TestBusyRule)

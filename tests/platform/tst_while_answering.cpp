@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
@@ -85,8 +86,8 @@ private slots:
     void aDialogOpenedMeanwhileTakesInput();
     void aDialogAlreadyShowingTakesNothing_data();
     void aDialogAlreadyShowingTakesNothing();
-    void aPopupOfADialogTakesInput_data();
-    void aPopupOfADialogTakesInput();
+    void aPopupTakesInputWhereItsDialogDoes_data();
+    void aPopupTakesInputWhereItsDialogDoes();
     void aBoundButtonInADialogOpenedMeanwhileRuns();
 };
 
@@ -384,45 +385,122 @@ void TestWhileAnswering::aDialogAlreadyShowingTakesNothing() {
     QCOMPARE(takenPresses, 1);
 }
 
-// The windows a dialog opened meanwhile opens in turn (a list's popup, a
-// menu) are the user's as the dialog is.
-void TestWhileAnswering::aPopupOfADialogTakesInput_data() {
+// The popups a dialog opened meanwhile opens in turn are the user's as the
+// dialog is: its own (a list's, a menu), and one Qt gives no owner (a
+// line edit's completion list, a menu with no parent) that shows while
+// the dialog is the modal window on top. The waiting window's popups stay
+// refused, whenever they show, and so does a popup with no owner shown
+// while no dialog opened meanwhile is on top.
+void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes_data() {
     QTest::addColumn<QString>("popup");
-    QTest::newRow("a list's popup") << "list";
-    QTest::newRow("a menu") << "menu";
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("taken");
+    struct Row {
+        const char* popup;
+        const char* shown;
+        bool taken;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"the dialog's list",            "over a dialog opened meanwhile",      true},
+        {"the dialog's menu",            "over a dialog opened meanwhile",      true},
+        {"the dialog's completion list", "over a dialog opened meanwhile",      true},
+        {"a menu with no owner",         "over a dialog opened meanwhile",      true},
+        {"the waiting window's list",    "over a dialog opened meanwhile",      false},
+        {"a menu with no owner",         "over a dialog shown before the wait", false},
+        {"a menu with no owner",         "during the wait",                     false},
+        {"the waiting window's list",    "before the wait",                     false},
+    };
+    // clang-format on
+    for (const Row& row : rows)
+        QTest::addRow("%s, %s", row.popup, row.shown) << QString(row.popup) << QString(row.shown) << row.taken;
 }
 
-void TestWhileAnswering::aPopupOfADialogTakesInput() {
+void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
     QFETCH(QString, popup);
-    QWidget widget;
-    QString chosen;
+    QFETCH(QString, shown);
+    QFETCH(bool, taken);
+    const QStringList items{QStringLiteral("one"), QStringLiteral("two")};
+    QString chosen;  // by the popup's Down and Return
+    platform::Window window;
+    QComboBox windowList(&window);
+    windowList.addItems(items);
+    connect(&windowList, &QComboBox::textActivated, &window, [&chosen](const QString& text) { chosen = text; });
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    QComboBox dialogList(&dialog);
+    dialogList.addItems(items);
+    connect(&dialogList, &QComboBox::textActivated, &dialog, [&chosen](const QString& text) { chosen = text; });
+    QLineEdit field(&dialog);
+    field.move(0, 40);
+    QCompleter completer(QStringList{QStringLiteral("two"), QStringLiteral("twelve")});
+    field.setCompleter(&completer);
+    connect(&completer, qOverload<const QString&>(&QCompleter::activated), &dialog,
+            [&chosen](const QString& text) { chosen = text; });
+    QMenu dialogMenu(&dialog);
+    QMenu ownerless;
+    for (QMenu* menu : {&dialogMenu, &ownerless})
+        menu->addAction(QStringLiteral("two"), [&chosen] { chosen = QStringLiteral("two"); });
+    const auto open = [&]() -> QWidget* {
+        if (popup == "the dialog's list") {
+            dialogList.showPopup();
+            return dialogList.view();
+        }
+        if (popup == "the dialog's menu") {
+            dialogMenu.popup(dialog.mapToGlobal(QPoint(10, 10)));
+            return &dialogMenu;
+        }
+        if (popup == "the dialog's completion list") {
+            field.setFocus();
+            QTest::keyClicks(&field, QStringLiteral("t"));
+            return completer.popup();
+        }
+        if (popup == "a menu with no owner") {
+            ownerless.popup(window.mapToGlobal(QPoint(10, 10)));
+            return &ownerless;
+        }
+        windowList.showPopup();
+        return windowList.view();
+    };
+    bool pressed = false;
+    const auto choose = [&](QWidget* list) {
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QVERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        pressed = true;
+        // One the keys could not reach is closed by the program.
+        while (QWidget* left = QApplication::activePopupWidget())
+            left->close();
+    };
     QObject alive;
+    QTimer::singleShot(5000, &alive, closeModalDialogs);
+    QWidget* before = nullptr;
+    if (shown == "before the wait") {
+        before = open();
+    } else if (shown == "over a dialog shown before the wait") {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
     QTimer::singleShot(1, &alive, [&] {
-        QDialog dialog;
-        QComboBox list(&dialog);
-        list.addItems({QStringLiteral("one"), QStringLiteral("two")});
-        QMenu menu(&dialog);
-        menu.addAction(QStringLiteral("three"), [&chosen] { chosen = QStringLiteral("three"); });
-        QTimer::singleShot(20, &dialog, [&] {
-            QWidget* shown = nullptr;
-            if (popup == "list") {
-                list.showPopup();
-                shown = list.view();
-            } else {
-                menu.popup(dialog.mapToGlobal(QPoint(10, 10)));
-                shown = &menu;
-            }
-            QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
-            QTest::keyClick(shown, Qt::Key_Down);
-            QTest::keyClick(shown, Qt::Key_Return);
-            if (popup == "list")
-                chosen = list.currentText();
-            dialog.accept();
-        });
-        dialog.exec();
+        if (before) {
+            choose(before);
+        } else if (shown == "over a dialog opened meanwhile") {
+            QTimer::singleShot(20, &dialog, [&] {
+                choose(open());
+                dialog.accept();
+            });
+            dialog.exec();
+        } else {
+            choose(open());
+        }
     });
-    platform::runWhileAnswering(widget, [] { sleepMs(20 * platform::kQuietWaitMs); });
-    QCOMPARE(chosen, popup == "list" ? QStringLiteral("two") : QStringLiteral("three"));
+    platform::runWhileAnswering(window, [] { sleepMs(20 * platform::kQuietWaitMs); });
+    QVERIFY(pressed);
+    QCOMPARE(chosen, taken ? QStringLiteral("two") : QString());
 }
 
 // A bound button runs nothing while a command waits, however it is pressed
