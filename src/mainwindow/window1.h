@@ -246,7 +246,7 @@ private:
     // handed back by the timer, cancelled by closing.
     void startRewrite(QToolButton* pressed, text::DateField field);
     void rewriteFinished(const QString& error);
-    void stopRewrite();
+    void stopRewrite(bool failed = false);
     void cancelRewrite();
 
     std::unique_ptr<platform::Form> m_form;

@@ -49,6 +49,19 @@ constexpr RewriteKind kKinds[] = {
 // No thread could be made for the worker.
 struct NoThread {};
 
+// The count (Module1::kakikae_suu) at the hand-back: the values rewritten,
+// or how the rewrite ended without any.
+constexpr Module1::Integer kStopped = -1;
+constexpr Module1::Integer kFailed = -2;  // its scan failed, or its text could not be shown
+
+QString statusAfter(QLatin1String name, Module1::Integer count) {
+    if (count == kStopped)
+        return QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name);
+    if (count < kStopped)
+        return QStringLiteral("Status : Rewrite %1 Completed (0) err.").arg(name);
+    return QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(count);
+}
+
 const RewriteKind& kindOf(text::DateField field) {
     return field == text::DateField::LastModified ? kKinds[0] : kKinds[1];
 }
@@ -100,14 +113,14 @@ void Window1::startRewrite(QToolButton* pressed, text::DateField field) {
 
 // The worker's end, on the user-interface thread: the timer hands its
 // outcome back. A failed scan says so, then ends as Stop does, the text
-// untouched.
+// untouched, and the hand-back tells a failure.
 void Window1::rewriteFinished(const QString& error) {
     if (!error.isEmpty()) {
         // The count may have started the timer; the box runs the event loop
         // while it is shown, and the hand-back is Stop's.
         Timer1->setMode(0);
         platform::MsgBox(error);
-        stopRewrite();
+        stopRewrite(true);
         return;
     }
     if (const std::optional<std::int64_t> count = m_rewrite->count())
@@ -116,14 +129,17 @@ void Window1::rewriteFinished(const QString& error) {
     Module1::userstop = false;
 }
 
-// Stop's steps: the worker is told to end, its outcome (should one still
-// come, or have come) dropped, and the timer hands the cancellation back.
-void Window1::stopRewrite() {
-    platform::guarded("Err. (w1STOPBTNsuspend).", [this] {
-        Module1::userstop = true;
-        Label2->setText(QStringLiteral("Status : User Cancelling... "));
+// Stop's steps, also the way out of a rewrite that failed, which nobody
+// stopped: the worker is told to end, its outcome (should one still come,
+// or have come) dropped, and the timer hands the end back.
+void Window1::stopRewrite(bool failed) {
+    platform::guarded("Err. (w1STOPBTNsuspend).", [this, failed] {
+        if (!failed) {
+            Module1::userstop = true;
+            Label2->setText(QStringLiteral("Status : User Cancelling... "));
+        }
         m_rewrite->stop();
-        Module1::kakikae_suu = -1;
+        Module1::kakikae_suu = failed ? kFailed : kStopped;
         Timer1->setMode(1);
     });
 }
@@ -166,19 +182,16 @@ void Window1::Timer1_Action(platform::Timer*) {
         Module1::ato_shori(*this);
     });
     const bool started = m_rewrite->started();
-    const bool stopped = m_rewrite->stopped();
-    // The values rewritten, once the text is shown; none where the result
-    // could not be shown, which is said as a scan that failed is.
-    std::optional<std::int64_t> count;
-    platform::guarded("Err. (RewriteTIMER).", [&] {
-        const std::optional<std::int64_t> shown = m_rewrite->showOutcome();
-        if (shown)
+    // The values rewritten, once the text is shown; a rewrite whose text
+    // cannot be shown failed.
+    const bool shown = platform::guarded("Err. (RewriteTIMER).", [this] {
+        if (const std::optional<std::int64_t> count = m_rewrite->showOutcome()) {
             TextArea1->repaint();
-        count = shown.value_or(0);
+            Module1::kakikae_suu = *count;
+        }
     });
-    if (!started)
-        return;
-    const QLatin1String name(kindOf(m_rewrite->field()).name);
-    Label2->setText(stopped || !count ? QStringLiteral("Status : User Cancelled. Rewrite %1 Completed (0)").arg(name)
-                                      : QStringLiteral("Status : Rewrite %1 Completed (%2)").arg(name).arg(*count));
+    if (!shown)
+        Module1::kakikae_suu = kFailed;
+    if (started)
+        Label2->setText(statusAfter(QLatin1String(kindOf(m_rewrite->field()).name), Module1::kakikae_suu));
 }

@@ -232,6 +232,8 @@ void TestFailedCommands::failedCommandLosesNothing() {
         QCOMPARE(Module1::encode_numbr, row);
         QCOMPARE(w->TextField1->text(), QString::number(first.size()));
         QVERIFY(!Module1::rrn);
+        if (command == "rewrite")  // a failure, not the user's cancel
+            QCOMPARE(w->Label2->text(), QString("Status : Rewrite ADD_DATE Completed (0) err."));
         QString step = made >= 2 ? "shown again" : "refused";
         if (shownLength(*w) == 0) {
             // The next key, which is not taken, shows them again, and says so.

@@ -473,8 +473,9 @@ void TestRewriteHandlers::workerFails() {
     MsgBoxCapture capture(300);  // past the timer a count ahead started
 
     button(kind)->click();
-    // The box on the user-interface thread, then Stop's way out.
-    QTRY_COMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite " + kind + " Completed (0)");
+    // The box on the user-interface thread, then Stop's way out, told as a
+    // failure: nobody pressed Stop.
+    QTRY_COMPARE(w->Label2->text(), "Status : Rewrite " + kind + " Completed (0) err.");
     QCOMPARE(capture.texts, QStringList{box});
     QCOMPARE(w->TextArea1->bytes(), text);
     QCOMPARE(windowState(*w), fixture::kEditing);
@@ -553,7 +554,7 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     QCOMPARE(w->TextArea1->bytes(), text);
     QCOMPARE(viewOf(*w->TextArea1).shownText(0, send(viewOf(*w->TextArea1), QsciScintillaBase::SCI_GETLENGTH)),
              QString::fromLatin1(text));
-    QCOMPARE(w->Label2->text(), "Status : User Cancelled. Rewrite ADD_DATE Completed (0)");
+    QCOMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (0) err.");
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!Module1::rrn);
     QVERIFY(!Module1::trdID);

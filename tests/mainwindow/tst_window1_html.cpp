@@ -129,7 +129,7 @@ void TestWindow1Html::openHtmlFile() {
 }
 
 void TestWindow1Html::connect_data() {
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("address");  // "LOCKED": a page behind a login
     QTest::addColumn<bool>("connecting");  // another Connect holds its flag
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("loads");
@@ -138,6 +138,8 @@ void TestWindow1Html::connect_data() {
                           << false;
     QTest::newRow("loads as typed") << "about:blank" << false << "Status : (Connect) Transfer Completed. (about:blank)"
                                     << true;
+    QTest::newRow("server asks for credentials")
+        << "LOCKED" << false << "Status : (Connect) Transfer Completed. (%1)" << true;
 }
 
 void TestWindow1Html::connect() {
@@ -145,6 +147,13 @@ void TestWindow1Html::connect() {
     QFETCH(bool, connecting);
     QFETCH(QString, status);
     QFETCH(bool, loads);
+    if (address == "LOCKED") {
+        address = net.url("/locked.html");
+        status = status.arg(address);
+        net.locked.insert("/locked.html", "<html><head><title>locked</title></head></html>");
+    }
+    net.requests.clear();
+    net.credentials.clear();
     fixture::prepare(w, "text");
     Module1::rrnHTML = connecting;
     w->TextField5->setText(address);
@@ -154,7 +163,15 @@ void TestWindow1Html::connect() {
     QCOMPARE(Module1::rrnHTML, connecting);
     QVERIFY(w->ProgressWheel1->isHidden());
     QVERIFY(w->ProgressBar1->isHidden());
-    QCOMPARE(started.wait(loads ? 10000 : 200), loads);
+    if (!address.startsWith("http:")) {
+        QCOMPARE(started.wait(loads ? 10000 : 200), loads);
+        return;
+    }
+    // No credentials go to a server that asks: the program knows none.
+    QTRY_COMPARE_WITH_TIMEOUT(w->HTMLview->title(), QString("locked"), 10000);
+    QTest::qWait(500);  // time for any request after the first
+    QCOMPARE(net.requests, QStringList{"/locked.html"});
+    QCOMPARE(net.credentials, QList<QByteArray>());
 }
 
 // Back and Forward follow the history once each page is complete, and do

@@ -169,7 +169,7 @@ void TestWindowBRWSRCommands::openFile() {
 }
 
 void TestWindowBRWSRCommands::connect_data() {
-    QTest::addColumn<QString>("address");  // "FILE" for a.html's native path
+    QTest::addColumn<QString>("address");  // "FILE": a.html's native path; "LOCKED": a page behind a login
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<QString>("status");
@@ -193,6 +193,8 @@ void TestWindowBRWSRCommands::connect_data() {
                                            << "wheel+ bar+ bar- wheel-" << false << 0;
     QTest::newRow("typed local path") << "FILE" << 0 << false << done << "---"
                                       << "wheel+ bar+ bar- wheel-" << false << 0;
+    QTest::newRow("server asks for credentials") << "LOCKED" << 0 << false << done << "---"
+                                                 << "wheel+ bar+ bar- wheel-" << false << 0;
     QTest::newRow("while busy, runs and clears") << "about:blank" << 0 << true << done.arg("about:blank") << "---"
                                                  << "wheel+ bar+ bar- wheel-" << false << 0;
 }
@@ -210,7 +212,13 @@ void TestWindowBRWSRCommands::connect() {
     if (address == "FILE") {
         address = QDir::toNativeSeparators(path("a.html"));
         status = status.arg(address);
+    } else if (address == "LOCKED") {
+        address = m_net.url("/locked.html");
+        status = status.arg(address);
+        m_net.locked.insert("/locked.html", "<html><head><title>locked</title></head></html>");
     }
+    m_net.requests.clear();
+    m_net.credentials.clear();
     m_window->TextField1->setText(address);
     m_window->ComboBox1->setCurrentIndex(row);
     m_window->rrnW2 = busy;
@@ -235,6 +243,12 @@ void TestWindowBRWSRCommands::connect() {
     } else if (address == "about:blank") {
         QVERIFY(fixture::loaded(finished));
         QCOMPARE(m_window->HTMLViewer1->url(), QUrl("about:blank"));
+    } else if (address.startsWith("http:")) {
+        // No credentials go to a server that asks: the program knows none.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->HTMLViewer1->title(), QString("locked"), 10000);
+        QTest::qWait(500);  // time for any request after the first
+        QCOMPARE(m_net.requests, QStringList{"/locked.html"});
+        QCOMPARE(m_net.credentials, QList<QByteArray>());
     }
 }
 

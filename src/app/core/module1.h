@@ -55,7 +55,7 @@ inline Integer tochuu = 0;       // 1-based resume position of the hidden find-n
 
 // The date rewrite. The main window owns the worker and keeps its result
 // until the hand-back; these follow what happens.
-inline Integer kakikae_suu = 0;   // values rewritten; -1 after Stop
+inline Integer kakikae_suu = 0;   // values rewritten; -1 after Stop, -2 where the rewrite failed
 inline bool userstop = false;     // Stop was pressed
 inline Thread1* trdID = nullptr;  // the running worker, or none
 

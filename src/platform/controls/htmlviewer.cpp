@@ -1,5 +1,6 @@
 #include "platform/controls/htmlviewer.h"
 
+#include <QAuthenticator>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -56,6 +57,15 @@ public:
         // and style sheets without this; with no scripts running in a local
         // page, nothing there can read another file.
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // The program has no login dialog and knows no credentials, so a
+        // server's or a proxy's request for them is cancelled (a null
+        // authenticator cancels), once, and the page that came with the
+        // request shows. Left alone, the engine answers with an empty name
+        // and password, again and again: enough to lock an account.
+        connect(this, &QWebEnginePage::authenticationRequired, this,
+                [](const QUrl&, QAuthenticator* asked) { *asked = QAuthenticator(); });
+        connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+                [](const QUrl&, QAuthenticator* asked, const QString&) { *asked = QAuthenticator(); });
     }
 
 protected:

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QMimeData>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void pageIsMadeWhenFirstNeeded();
     void onlyFilesLoad_data();
     void onlyFilesLoad();
+    void noCredentialsAreSent_data();
+    void noCredentialsAreSent();
 
 private:
     QString write(const QString& name, QByteArray bytes);
@@ -63,6 +66,10 @@ private:
 void TestHtmlViewer::initTestCase() {
     QVERIFY(m_dir.isValid());
     QVERIFY(m_net.isListening());
+    // Every host but the listener's own goes through the listener as a
+    // proxy (the engine never sends 127.0.0.1 through one); the engine
+    // takes its proxy once, when it starts.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", m_net.tcpPort()));
     m_view = new HtmlViewer;
     m_view->resize(600, 400);
     m_view->show();
@@ -401,6 +408,32 @@ void TestHtmlViewer::onlyFilesLoad() {
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(start));
     // The view still loads what it may.
     QVERIFY(load(write("after.html", "<html><body>after</body></html>")));
+}
+
+void TestHtmlViewer::noCredentialsAreSent_data() {
+    QTest::addColumn<bool>("proxy");  // the listener asks as the proxy of another host
+    QTest::newRow("server") << false;
+    QTest::newRow("proxy") << true;
+}
+
+// The program knows no credentials and has no login dialog: a server or a
+// proxy that asks for them is asked once, with none, and the page it sent
+// with its question shows. (The engine's own answer was an empty name and
+// password, again and again, which can lock an account.)
+void TestHtmlViewer::noCredentialsAreSent() {
+    QFETCH(bool, proxy);
+    const QString address = proxy ? QStringLiteral("http://proxied.invalid/locked.html") : m_net.url("/locked.html");
+    m_net.locked.insert(proxy ? address : "/locked.html", "<html><body>the asker's own page</body></html>");
+    m_net.requests.clear();
+    m_net.credentials.clear();
+    const int windows = QApplication::topLevelWidgets().size();
+
+    load(address);  // the page that asked is no success
+    QTest::qWait(500);  // time for any request after the first
+    QCOMPARE(m_net.requests, QStringList{proxy ? address : "/locked.html"});
+    QCOMPARE(m_net.credentials, QList<QByteArray>());
+    QCOMPARE(evaluate("document.body.textContent").toString(), QString("the asker's own page"));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 
 VELORIN_GUI_TEST_MAIN(TestHtmlViewer)

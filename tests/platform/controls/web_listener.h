@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in for the network on 127.0.0.1: answers HTTP requests from a
-// table of pages, takes WebSocket handshakes, and counts UDP datagrams (what
-// a WebRTC TURN allocation sends). It records every request line, so a test
-// can tell what a page reached.
+// table of pages (also as a proxy, where a test makes it one), takes
+// WebSocket handshakes, and counts UDP datagrams (what a WebRTC TURN
+// allocation sends). It records every request line, so a test can tell what
+// a page reached, and every set of credentials it was sent.
 
 #include <QHash>
 #include <QHostAddress>
@@ -40,6 +41,14 @@ public:
     int datagrams = 0;
     // Pages served by path; other paths get 404.
     QHash<QString, QByteArray> pages;
+    // Pages that ask for credentials (HTTP basic authentication), by path:
+    // each request gets 401 and the page, whatever it carries. A page asked
+    // for through the listener as a proxy ("http://host/path") gets 407, the
+    // proxy asking.
+    QHash<QString, QByteArray> locked;
+    // The Authorization or Proxy-Authorization header of each request that
+    // had one.
+    QList<QByteArray> credentials;
 
 private:
     void serve(QTcpSocket* socket) {
@@ -50,11 +59,23 @@ private:
             if (line.size() < 2)
                 return;
             const QString path = QString::fromLatin1(line.at(1));
-            if (path != QLatin1String("/favicon.ico"))  // asked for by the engine, not by a page
+            if (!path.endsWith(QLatin1String("/favicon.ico")))  // asked for by the engine, not by a page
                 requests << path;
+            for (const QByteArray& field : head.split('\n')) {
+                const QByteArray name = field.left(field.indexOf(':')).toLower();
+                if (name == "authorization" || name == "proxy-authorization")
+                    credentials << field.mid(name.size() + 1).trimmed();
+            }
             const auto page = pages.constFind(path);
-            socket->write(page == pages.cend() ? QByteArray("HTTP/1.0 404 Not Found\r\n\r\n")
-                                               : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + *page);
+            const auto lock = locked.constFind(path);
+            if (lock != locked.cend())
+                socket->write((path.startsWith(QLatin1String("http:"))
+                                   ? QByteArray("HTTP/1.0 407 Proxy Authentication Required\r\nProxy-Authenticate")
+                                   : QByteArray("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate")) +
+                              ": Basic realm=\"x\"\r\nContent-Type: text/html\r\n\r\n" + *lock);
+            else
+                socket->write(page == pages.cend() ? QByteArray("HTTP/1.0 404 Not Found\r\n\r\n")
+                                                   : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + *page);
             socket->disconnectFromHost();
         });
     }
