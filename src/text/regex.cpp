@@ -618,8 +618,12 @@ public:
     // the clock is read between calls, every sixteenth: reading it at every
     // one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
-        if (++m_calls % 16 == 0 && std::chrono::steady_clock::now() > m_deadline.end)
-            throw timedOut();
+        if (++m_calls % 16 == 0) {
+            if (searchPause)
+                searchPause();
+            if (std::chrono::steady_clock::now() > m_deadline.end)
+                throw timedOut();
+        }
         pcre2_set_offset_limit(m_plainContext.get(), last);
         int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
         if (rc == PCRE2_ERROR_MATCHLIMIT) {
@@ -688,7 +692,9 @@ private:
 
 struct Regex::Matches : MatchList {};
 
-Regex::Matches Regex::search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const {
+Regex::Matches Regex::search(const QByteArray& subject) const {
+    // One limit for the whole search, its parts and the steps between them.
+    const std::chrono::milliseconds timeLimit = searchTimeLimit(subject.size());
     const auto end = std::chrono::steady_clock::now() + timeLimit;
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
@@ -871,10 +877,9 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     return std::move(result).take();
 }
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
-                          std::chrono::milliseconds timeLimit) const {
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log) const {
     const RegexReplacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject, timeLimit);
+    const Matches found = search(subject);
     if (found.size() == 0)
         return subject;
     checkInOrder(found);
@@ -898,10 +903,10 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     return std::move(out).take();
 }
 
-void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, const Room& room, const Append& append,
-                    std::chrono::milliseconds timeLimit) const {
+void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, const Room& room,
+                    const Append& append) const {
     const RegexReplacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject, timeLimit);
+    const Matches found = search(subject);
     checkInOrder(found);
     const std::size_t shares = std::max<std::size_t>(1, std::min(found.size(), base::parallelShares()));
     room(shareOffsets(subject, found, replacement, shares).back());
@@ -916,6 +921,10 @@ void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, c
     }
     out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
     out.flush();
+}
+
+std::chrono::milliseconds searchTimeLimit(qint64 bytes) {
+    return kSearchTimeFloor + kSearchTimeAMiB * std::max<qint64>(bytes, 0) / (qint64{1} << 20);
 }
 
 }  // namespace text

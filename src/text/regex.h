@@ -28,8 +28,16 @@ struct RegexOptions {
 // How long one replace may search: PCRE2's match limit bounds the work at
 // one starting place, not a whole Replace All, so a pattern whose matching
 // explodes at every line would otherwise hold the window for minutes. A
-// legitimate Replace All over a 100 MB export takes a small part of this.
-inline constexpr std::chrono::milliseconds kSearchTimeLimit{1500};
+// legitimate search takes longer the larger its text: the limit is a floor
+// and a time for each MiB searched, which a match at every character (the
+// most matches a search finds) takes well under a half of
+// (docs/performance.md).
+inline constexpr std::chrono::milliseconds kSearchTimeFloor{1500};
+inline constexpr std::chrono::milliseconds kSearchTimeAMiB{400};
+
+// The time limit of a search over `bytes` bytes, the whole of one Replace
+// however it is split: kSearchTimeFloor and kSearchTimeAMiB for each MiB.
+std::chrono::milliseconds searchTimeLimit(qint64 bytes);
 
 // A refused pattern, or a match the engine gave up on (a runaway pattern
 // reaching the match or memory limit, or the search time limit).
@@ -52,9 +60,9 @@ public:
     // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
     // or backslash stands for itself. An unmatched subject comes back
     // shared, not copied. With a log, each replacement is logged. Throws
-    // RegexError, also when the search takes longer than timeLimit.
-    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr,
-                       std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
+    // RegexError, also when the search takes longer than its time limit
+    // (searchTimeLimit).
+    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
     // The same, the new text handed on front to back as it is made rather
     // than made whole: `room` is told its size, then `append` takes it in
     // pieces, in order. For a new text that goes where it is kept as it
@@ -62,8 +70,12 @@ public:
     // besides. Throws RegexError before anything is handed on.
     using Room = std::function<void(qint64 size)>;
     using Append = std::function<void(QByteArrayView piece)>;
-    void replace(const QByteArray& subject, QByteArrayView replacement, const Room& room, const Append& append,
-                 std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
+    void replace(const QByteArray& subject, QByteArrayView replacement, const Room& room, const Append& append) const;
+
+    // Tests act out a search that takes long: run on each thread that
+    // searches as it reads the clock between calls of PCRE2.
+    using Pause = void (*)();
+    static inline Pause searchPause = nullptr;
 
 private:
     struct Engine;
@@ -71,7 +83,7 @@ private:
     class Finder;
     // Every match the options ask for, in order; a large text is searched in
     // parts at once. Throws RegexError.
-    Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
+    Matches search(const QByteArray& subject) const;
     static QByteArray replaceInParts(const QByteArray& subject, const Matches& found,
                                      const RegexReplacement& replacement);
     // Where each share of the matches begins in the new text (share k's
