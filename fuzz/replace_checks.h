@@ -24,9 +24,13 @@ inline text::TextResult checkedReplace(const QByteArray& subject, int row, const
     if (text::isUtf8Row(row)) {
         qint64 told = -1;
         QByteArray handedOn;
-        const QString error = Module1::rep_cmd(
-            subject, pattern, replacement, options, [&](qint64 size) { told = size; },
-            [&](QByteArrayView piece) { handedOn.append(piece); });
+        const QString error = Module1::PiecewiseReplace(pattern, replacement, options)
+                                  .handOn(
+                                      subject, [&](qint64 size) { told = size; },
+                                      [&](QByteArrayView piece) {
+                                          handedOn.append(piece);
+                                          return true;
+                                      });
         // The time limit may end one search and not the other.
         if (result && error.isEmpty())
             FUZZ_CHECK(handedOn == *result.bytes && told == handedOn.size());

@@ -787,14 +787,15 @@ PCRE2_SIZE copiedUpTo(const Matches& found, std::size_t shares, std::size_t k) {
 }
 
 // Gathers the pieces of a new text and hands them on a block at a time: a
-// stretch of the subject as large as a block goes on as it is.
+// stretch of the subject as large as a block goes on as it is. Once the
+// taker wants no more, nothing more goes.
 class HandedOn {
 public:
     explicit HandedOn(const Regex::Append& append) : m_append(append) { m_block.reserve(kBlock); }
     void append(QByteArrayView piece) {
         if (piece.size() >= kBlock) {
             flush();
-            m_append(piece);
+            handOn(piece);
             return;
         }
         if (m_block.size() + piece.size() > kBlock)
@@ -804,14 +805,20 @@ public:
     void flush() {
         if (m_block.isEmpty())
             return;
-        m_append(m_block);
+        handOn(m_block);
         m_block.resize(0);  // keeps the room
     }
+    bool stopped() const { return m_stopped; }
 
 private:
+    void handOn(QByteArrayView piece) {
+        if (!m_stopped)
+            m_stopped = !m_append(piece);
+    }
     static constexpr qsizetype kBlock = qsizetype{256} << 10;
     const Regex::Append& m_append;
     QByteArray m_block;
+    bool m_stopped = false;
 };
 
 // A match that \K ends before its start, or before the end of the one
@@ -903,24 +910,36 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     return std::move(out).take();
 }
 
-void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, const Room& room,
-                    const Append& append) const {
+Regex::Found::Found() = default;
+Regex::Found::~Found() = default;
+Regex::Found::Found(Found&&) noexcept = default;
+Regex::Found& Regex::Found::operator=(Found&&) noexcept = default;
+
+Regex::Found Regex::find(const QByteArray& subject) const {
+    Found found;
+    found.m_matches = std::make_unique<Matches>(search(subject));
+    checkInOrder(*found.m_matches);
+    return found;
+}
+
+bool Regex::handOn(const QByteArray& subject, const Found& searched, QByteArrayView replacementText, const Room& room,
+                   const Append& append) const {
     const RegexReplacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject);
-    checkInOrder(found);
+    const Matches& found = *searched.m_matches;
     const std::size_t shares = std::max<std::size_t>(1, std::min(found.size(), base::parallelShares()));
     room(shareOffsets(subject, found, replacement, shares).back());
     // Front to back, on this thread: what takes the pieces keeps them in
     // order.
     HandedOn out(append);
     PCRE2_SIZE copied = 0;
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    for (std::size_t i = 0; i < found.size() && !out.stopped(); ++i) {
         out.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
         replacement.appendTo(out, subject.constData(), found.vector(i), found.counts[i]);
         copied = found.end(i);
     }
     out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
     out.flush();
+    return !out.stopped();
 }
 
 std::chrono::milliseconds searchTimeLimit(qint64 bytes) {

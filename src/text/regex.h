@@ -47,6 +47,8 @@ public:
 };
 
 class Regex {
+    struct Matches;
+
 public:
     // utf8: the subjects are UTF-8 text (invalid bytes are allowed and never
     // match); otherwise every byte is one character. Throws RegexError.
@@ -63,14 +65,30 @@ public:
     // RegexError, also when the search takes longer than its time limit
     // (searchTimeLimit).
     QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
-    // The same, the new text handed on front to back as it is made rather
-    // than made whole: `room` is told its size, then `append` takes it in
-    // pieces, in order. For a new text that goes where it is kept as it
-    // comes (a document being filled), so that it is never held whole
-    // besides. Throws RegexError before anything is handed on.
+    // The same in two steps, for a new text that goes where it is kept as
+    // it comes (a document being filled), so that it is never held whole
+    // besides: find() searches, throwing RegexError, and handOn() hands the
+    // new text on front to back as it is made, as often as asked. `room` is
+    // told its size, then `append` takes it in pieces, in order, and
+    // returns whether it takes more: false hands on nothing more.
+    class Found {
+    public:
+        Found();
+        ~Found();
+        Found(Found&&) noexcept;
+        Found& operator=(Found&&) noexcept;
+
+    private:
+        friend class Regex;
+        std::unique_ptr<Matches> m_matches;
+    };
     using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
-    void replace(const QByteArray& subject, QByteArrayView replacement, const Room& room, const Append& append) const;
+    using Append = std::function<bool(QByteArrayView piece)>;
+    Found find(const QByteArray& subject) const;
+    // True once all of the new text was handed on, false where `append`
+    // asked for no more. `found` is find()'s over the same subject.
+    bool handOn(const QByteArray& subject, const Found& found, QByteArrayView replacement, const Room& room,
+                const Append& append) const;
 
     // Tests act out a search that takes long: run on each thread that
     // searches as it reads the clock between calls of PCRE2.
@@ -79,7 +97,6 @@ public:
 
 private:
     struct Engine;
-    struct Matches;
     class Finder;
     // Every match the options ask for, in order; a large text is searched in
     // parts at once. Throws RegexError.

@@ -28,17 +28,19 @@ struct HandedOn {
 HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& replacement, RegexOptions options) {
     HandedOn out;
     qint64 told = -1;
-    out.error = Module1::rep_cmd(
-        utf8, search, replacement, options,
-        [&](qint64 size) {
-            QCOMPARE(told, -1);
-            told = size;
-            out.text.reserve(size);
-        },
-        [&](QByteArrayView piece) {
-            QVERIFY(told >= 0);
-            out.text.append(piece);
-        });
+    out.error = Module1::PiecewiseReplace(search, replacement, options)
+                    .handOn(
+                        utf8,
+                        [&](qint64 size) {
+                            QCOMPARE(told, -1);
+                            told = size;
+                            out.text.reserve(size);
+                        },
+                        [&](QByteArrayView piece) {
+                            [&] { QVERIFY(told >= 0); }();
+                            out.text.append(piece);
+                            return true;
+                        });
     if (out.error.isEmpty())
         [&] { QCOMPARE(qint64(out.text.size()), told); }();
     return out;
@@ -52,6 +54,7 @@ void slowedOnce() {
     if (pauses++ == 0)
         std::this_thread::sleep_for(kSlowedBy);
 }
+void counted() { ++pauses; }
 
 }  // namespace
 
@@ -67,6 +70,7 @@ private slots:
     void largeReplaceAllStaysWithinTheTimeLimit();
     void searchTimeGrowsWithTheText_data();
     void searchTimeGrowsWithTheText();
+    void handOnStopsWhereAppendTakesNoMore();
     void runawayPatternEndsInAnError_data();
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
@@ -617,6 +621,43 @@ void TestReplace::searchTimeGrowsWithTheText() {
     QCOMPARE(error, QStringLiteral("Err. repcmd (mod1)."));
     QVERIFY2(elapsed >= limit, qPrintable(QStringLiteral("ended after %1 ms of %2").arg(elapsed).arg(limit)));
     QVERIFY2(elapsed < limit + 1000, qPrintable(QStringLiteral("took %1 ms of %2").arg(elapsed).arg(limit)));
+}
+
+// A hand-on whose taker wants no more stops there, and the next hand-on of
+// the same text comes whole from the same search, with none of its own:
+// a text that stops being taken costs one search.
+void TestReplace::handOnStopsWhereAppendTakesNoMore() {
+    const QByteArray text = QByteArray("<DT>caf\xC3\xA9 1234567890\n").repeated(100000);  // 2.4 MiB
+    QByteArray expected = text;
+    expected.replace("1234567890", "0");
+    Module1::PiecewiseReplace replacing("\\d+", "0", {true, false, false});
+    const auto room = [](qint64) {};
+    pauses = 0;
+    Regex::searchPause = counted;
+    const auto unslowed = qScopeGuard([] { Regex::searchPause = nullptr; });
+    int taken = 0;
+    QCOMPARE(replacing.handOn(text, room,
+                              [&](QByteArrayView) {
+                                  ++taken;
+                                  return false;
+                              }),
+             QString());
+    QCOMPARE(taken, 1);
+    QVERIFY(pauses > 0);  // it searched
+    // Each time all of it, the first from the search kept, the next (its
+    // search let go of once handed on whole) from a search of its own.
+    for (const bool searches : {false, true}) {
+        pauses = 0;
+        QByteArray whole;
+        QCOMPARE(replacing.handOn(text, room,
+                                  [&](QByteArrayView piece) {
+                                      whole.append(piece);
+                                      return true;
+                                  }),
+                 QString());
+        QCOMPARE(pauses > 0, searches);
+        QVERIFY(whole == expected);
+    }
 }
 
 void TestReplace::runawayPatternEndsInAnError_data() {
