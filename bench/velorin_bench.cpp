@@ -139,8 +139,8 @@ const std::vector<Operation>& operations() {
                         QStringLiteral(R"re($1="${2}000")re"));
          }},
         // A pattern whose matching explodes at every line, over a text of
-        // the same size made of such lines: Replace ends at its time limit
-        // with the error box, whatever the size.
+        // the same size made of such lines: Replace ends at the time limit
+        // of that size with the error box.
         {"replace-exploding", Input::Hostile,
          [](Case& c) {
              const auto result = Module1::rep_cmd({c.text, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),

@@ -17,14 +17,20 @@ inline text::TextResult checkedReplace(const QByteArray& subject, int row, const
                                        const QString& replacement, text::RegexOptions options) {
     const auto start = std::chrono::steady_clock::now();
     text::TextResult result = Module1::rep_cmd({subject, row}, pattern, replacement, options);
-    FUZZ_CHECK(std::chrono::steady_clock::now() - start < text::kSearchTimeLimit + std::chrono::seconds(2));
+    // The text searched, as UTF-8, holds at most three bytes for each of its own.
+    FUZZ_CHECK(std::chrono::steady_clock::now() - start <
+               text::searchTimeLimit(3 * subject.size()) + std::chrono::seconds(2));
     FUZZ_CHECK(result || result.error == QStringLiteral("Err. repcmd (mod1)."));
     if (text::isUtf8Row(row)) {
         qint64 told = -1;
         QByteArray handedOn;
-        const QString error = Module1::rep_cmd(
-            subject, pattern, replacement, options, [&](qint64 size) { told = size; },
-            [&](QByteArrayView piece) { handedOn.append(piece); });
+        const QString error = Module1::PiecewiseReplace(pattern, replacement, options)
+                                  .handOn(
+                                      subject, [&](qint64 size) { told = size; },
+                                      [&](QByteArrayView piece) {
+                                          handedOn.append(piece);
+                                          return true;
+                                      });
         // The time limit may end one search and not the other.
         if (result && error.isEmpty())
             FUZZ_CHECK(handedOn == *result.bytes && told == handedOn.size());

@@ -144,15 +144,17 @@ public:
     bool appendFile(const QString& path);
     // Replaces the document, under its label, by a new text `make` makes
     // from its bytes, lent to it off the user-interface thread: `make`
-    // tells the new text's size (room), hands it on in pieces in order, and
-    // returns whether it made it. Where the label shows the bytes as they
-    // are (UTF-8), the pieces go into the new document as they come and the
-    // new text is never held whole besides; otherwise, or where it holds a
-    // line too long to show whole (`make` then runs a second time), they
-    // are gathered whole and go in as setBytes() takes bytes. False, with
-    // nothing changed, where `make` fails.
+    // tells the new text's size (room), hands it on in pieces in order
+    // until `append` returns false (it takes no more), and returns whether
+    // it made it. Where the label shows the bytes as they are (UTF-8), the
+    // pieces go into the new document as they come and the new text is
+    // never held whole besides; otherwise, or where it holds a line too
+    // long to show whole (the pieces are taken up to that line, and `make`
+    // then runs a second time), they are gathered whole and go in as
+    // setBytes() takes bytes. False, with nothing changed, where `make`
+    // fails.
     using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
+    using Append = std::function<bool(QByteArrayView piece)>;
     bool replaceInPieces(
         const std::function<bool(const QByteArray& bytes, const Room& room, const Append& append)>& make);
 

@@ -398,7 +398,11 @@ using Fill = std::function<bool(const TextView::Room&, const TextView::Append&)>
 
 // The text `fill` hands on, gathered whole.
 bool readWhole(const Fill& fill, QByteArray& bytes) {
-    return fill([&](qint64 size) { bytes.reserve(size); }, [&](QByteArrayView piece) { bytes.append(piece); });
+    return fill([&](qint64 size) { bytes.reserve(size); },
+                [&](QByteArrayView piece) {
+                    bytes.append(piece);
+                    return true;
+                });
 }
 
 // How the pieces of a text went into where a making puts them.
@@ -408,12 +412,15 @@ enum class AsItCame { Loaded, Failed, LineTooLong };
 // whole, their shown bytes counted in `added`: Loaded; Failed, where `fill`
 // failed; LineTooLong, where a line is too long to show whole (the caller
 // makes the text again, whole, with display breaks). Either of the last two
-// takes back what went in. No room throws std::bad_alloc.
+// takes back what went in. The first piece `into` refuses tells `fill` to
+// hand on no more. No room throws std::bad_alloc.
 AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added) {
     const bool read = fill([&](qint64 size) { into.room(size); },
                            [&](QByteArrayView piece) {
-                               if (into.append(piece))
-                                   added += piece.size();
+                               if (!into.append(piece))
+                                   return false;
+                               added += piece.size();
+                               return true;
                            });
     if (!read) {
         into.takeBack();

@@ -128,13 +128,14 @@ public:
     void appendCharacters(const QString& characters);
     void readAside(const std::function<void(const QByteArray& bytes)>& work);
     // Appends bytes `fill` hands on in pieces, after telling their size
-    // (room); it returns whether it handed on all of them. `fill` runs off
-    // the user-interface thread, and a second time where the text needs
-    // display breaks. A UTF-8 text takes them as they come, so that they are
-    // never held twice; when `fill` fails, nothing is appended and false
-    // comes back.
+    // (room); it returns whether it handed on all of them, or all until
+    // `append` returned false (it takes no more, and may be ignored). `fill`
+    // runs off the user-interface thread, and a second time where the text
+    // needs display breaks. A UTF-8 text takes them as they come, so that
+    // they are never held twice; when `fill` fails, nothing is appended and
+    // false comes back.
     using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
+    using Append = std::function<bool(QByteArrayView piece)>;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
     // TextArea::replaceInPieces(): the new text made from the bytes, lent to
     // `make`, the old text shown until it is in.

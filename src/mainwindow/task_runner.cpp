@@ -56,10 +56,12 @@ bool replaceAll(Window1& w, QString& error) {
     }
     // A UTF-8 text's new text goes into the main text as it is made: the
     // text it replaces stays until it is in, and the new one is never held
-    // whole besides.
+    // whole besides. Where the area asks for it again whole (a line too
+    // long to show whole), it comes from the same search.
+    Module1::PiecewiseReplace replacing(pattern, replacement, options);
     return w.TextArea1->replaceInPieces(
         [&](const QByteArray& text, const editor::TextArea::Room& room, const editor::TextArea::Append& append) {
-            error = Module1::rep_cmd(text, pattern, replacement, options, room, append);
+            error = replacing.handOn(text, room, append);
             return error.isEmpty();
         });
 }

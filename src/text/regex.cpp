@@ -618,8 +618,12 @@ public:
     // the clock is read between calls, every sixteenth: reading it at every
     // one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
-        if (++m_calls % 16 == 0 && std::chrono::steady_clock::now() > m_deadline.end)
-            throw timedOut();
+        if (++m_calls % 16 == 0) {
+            if (searchPause)
+                searchPause();
+            if (std::chrono::steady_clock::now() > m_deadline.end)
+                throw timedOut();
+        }
         pcre2_set_offset_limit(m_plainContext.get(), last);
         int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
         if (rc == PCRE2_ERROR_MATCHLIMIT) {
@@ -688,7 +692,9 @@ private:
 
 struct Regex::Matches : MatchList {};
 
-Regex::Matches Regex::search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const {
+Regex::Matches Regex::search(const QByteArray& subject) const {
+    // One limit for the whole search, its parts and the steps between them.
+    const std::chrono::milliseconds timeLimit = searchTimeLimit(subject.size());
     const auto end = std::chrono::steady_clock::now() + timeLimit;
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
@@ -781,14 +787,15 @@ PCRE2_SIZE copiedUpTo(const Matches& found, std::size_t shares, std::size_t k) {
 }
 
 // Gathers the pieces of a new text and hands them on a block at a time: a
-// stretch of the subject as large as a block goes on as it is.
+// stretch of the subject as large as a block goes on as it is. Once the
+// taker wants no more, nothing more goes.
 class HandedOn {
 public:
     explicit HandedOn(const Regex::Append& append) : m_append(append) { m_block.reserve(kBlock); }
     void append(QByteArrayView piece) {
         if (piece.size() >= kBlock) {
             flush();
-            m_append(piece);
+            handOn(piece);
             return;
         }
         if (m_block.size() + piece.size() > kBlock)
@@ -798,14 +805,20 @@ public:
     void flush() {
         if (m_block.isEmpty())
             return;
-        m_append(m_block);
+        handOn(m_block);
         m_block.resize(0);  // keeps the room
     }
+    bool stopped() const { return m_stopped; }
 
 private:
+    void handOn(QByteArrayView piece) {
+        if (!m_stopped)
+            m_stopped = !m_append(piece);
+    }
     static constexpr qsizetype kBlock = qsizetype{256} << 10;
     const Regex::Append& m_append;
     QByteArray m_block;
+    bool m_stopped = false;
 };
 
 // A match that \K ends before its start, or before the end of the one
@@ -871,10 +884,9 @@ QByteArray Regex::replaceInParts(const QByteArray& subject, const Matches& found
     return std::move(result).take();
 }
 
-QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log,
-                          std::chrono::milliseconds timeLimit) const {
+QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementText, EditLog* log) const {
     const RegexReplacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject, timeLimit);
+    const Matches found = search(subject);
     if (found.size() == 0)
         return subject;
     checkInOrder(found);
@@ -898,24 +910,40 @@ QByteArray Regex::replace(const QByteArray& subject, QByteArrayView replacementT
     return std::move(out).take();
 }
 
-void Regex::replace(const QByteArray& subject, QByteArrayView replacementText, const Room& room, const Append& append,
-                    std::chrono::milliseconds timeLimit) const {
+Regex::Found::Found() = default;
+Regex::Found::~Found() = default;
+Regex::Found::Found(Found&&) noexcept = default;
+Regex::Found& Regex::Found::operator=(Found&&) noexcept = default;
+
+Regex::Found Regex::find(const QByteArray& subject) const {
+    Found found;
+    found.m_matches = std::make_unique<Matches>(search(subject));
+    checkInOrder(*found.m_matches);
+    return found;
+}
+
+bool Regex::handOn(const QByteArray& subject, const Found& searched, QByteArrayView replacementText, const Room& room,
+                   const Append& append) const {
     const RegexReplacement replacement(replacementText, m_utf8);
-    const Matches found = search(subject, timeLimit);
-    checkInOrder(found);
+    const Matches& found = *searched.m_matches;
     const std::size_t shares = std::max<std::size_t>(1, std::min(found.size(), base::parallelShares()));
     room(shareOffsets(subject, found, replacement, shares).back());
     // Front to back, on this thread: what takes the pieces keeps them in
     // order.
     HandedOn out(append);
     PCRE2_SIZE copied = 0;
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    for (std::size_t i = 0; i < found.size() && !out.stopped(); ++i) {
         out.append({subject.constData() + copied, qsizetype(found.start(i) - copied)});
         replacement.appendTo(out, subject.constData(), found.vector(i), found.counts[i]);
         copied = found.end(i);
     }
     out.append({subject.constData() + copied, qsizetype(subject.size()) - qsizetype(copied)});
     out.flush();
+    return !out.stopped();
+}
+
+std::chrono::milliseconds searchTimeLimit(qint64 bytes) {
+    return kSearchTimeFloor + kSearchTimeAMiB * std::max<qint64>(bytes, 0) / (qint64{1} << 20);
 }
 
 }  // namespace text

@@ -28,8 +28,16 @@ struct RegexOptions {
 // How long one replace may search: PCRE2's match limit bounds the work at
 // one starting place, not a whole Replace All, so a pattern whose matching
 // explodes at every line would otherwise hold the window for minutes. A
-// legitimate Replace All over a 100 MB export takes a small part of this.
-inline constexpr std::chrono::milliseconds kSearchTimeLimit{1500};
+// legitimate search takes longer the larger its text: the limit is a floor
+// and a time for each MiB searched, which a match at every character (the
+// most matches a search finds) takes well under a half of
+// (docs/performance.md).
+inline constexpr std::chrono::milliseconds kSearchTimeFloor{1500};
+inline constexpr std::chrono::milliseconds kSearchTimeAMiB{400};
+
+// The time limit of a search over `bytes` bytes, the whole of one Replace
+// however it is split: kSearchTimeFloor and kSearchTimeAMiB for each MiB.
+std::chrono::milliseconds searchTimeLimit(qint64 bytes);
 
 // A refused pattern, or a match the engine gave up on (a runaway pattern
 // reaching the match or memory limit, or the search time limit).
@@ -39,6 +47,8 @@ public:
 };
 
 class Regex {
+    struct Matches;
+
 public:
     // utf8: the subjects are UTF-8 text (invalid bytes are allowed and never
     // match); otherwise every byte is one character. Throws RegexError.
@@ -52,26 +62,45 @@ public:
     // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
     // or backslash stands for itself. An unmatched subject comes back
     // shared, not copied. With a log, each replacement is logged. Throws
-    // RegexError, also when the search takes longer than timeLimit.
-    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr,
-                       std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
-    // The same, the new text handed on front to back as it is made rather
-    // than made whole: `room` is told its size, then `append` takes it in
-    // pieces, in order. For a new text that goes where it is kept as it
-    // comes (a document being filled), so that it is never held whole
-    // besides. Throws RegexError before anything is handed on.
+    // RegexError, also when the search takes longer than its time limit
+    // (searchTimeLimit).
+    QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
+    // The same in two steps, for a new text that goes where it is kept as
+    // it comes (a document being filled), so that it is never held whole
+    // besides: find() searches, throwing RegexError, and handOn() hands the
+    // new text on front to back as it is made, as often as asked. `room` is
+    // told its size, then `append` takes it in pieces, in order, and
+    // returns whether it takes more: false hands on nothing more.
+    class Found {
+    public:
+        Found();
+        ~Found();
+        Found(Found&&) noexcept;
+        Found& operator=(Found&&) noexcept;
+
+    private:
+        friend class Regex;
+        std::unique_ptr<Matches> m_matches;
+    };
     using Room = std::function<void(qint64 size)>;
-    using Append = std::function<void(QByteArrayView piece)>;
-    void replace(const QByteArray& subject, QByteArrayView replacement, const Room& room, const Append& append,
-                 std::chrono::milliseconds timeLimit = kSearchTimeLimit) const;
+    using Append = std::function<bool(QByteArrayView piece)>;
+    Found find(const QByteArray& subject) const;
+    // True once all of the new text was handed on, false where `append`
+    // asked for no more. `found` is find()'s over the same subject.
+    bool handOn(const QByteArray& subject, const Found& found, QByteArrayView replacement, const Room& room,
+                const Append& append) const;
+
+    // Tests act out a search that takes long: run on each thread that
+    // searches as it reads the clock between calls of PCRE2.
+    using Pause = void (*)();
+    static inline Pause searchPause = nullptr;
 
 private:
     struct Engine;
-    struct Matches;
     class Finder;
     // Every match the options ask for, in order; a large text is searched in
     // parts at once. Throws RegexError.
-    Matches search(const QByteArray& subject, std::chrono::milliseconds timeLimit) const;
+    Matches search(const QByteArray& subject) const;
     static QByteArray replaceInParts(const QByteArray& subject, const Matches& found,
                                      const RegexReplacement& replacement);
     // Where each share of the matches begins in the new text (share k's

@@ -3,6 +3,7 @@
 #include "text/character_text.h"
 
 #include <new>
+#include <utility>
 
 text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
                                   const QString& replaceWith, text::RegexOptions options) {
@@ -28,14 +29,20 @@ text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingR
     }
 }
 
-QString Module1::rep_cmd(const QByteArray& utf8, const QString& searchFor, const QString& replaceWith,
-                         text::RegexOptions options, const text::Regex::Room& room, const text::Regex::Append& append) {
+Module1::PiecewiseReplace::PiecewiseReplace(const QString& searchFor, const QString& replaceWith,
+                                            text::RegexOptions options)
+    : m_searchFor(searchFor), m_replacement(replaceWith.toUtf8()), m_options(options) {}
+
+QString Module1::PiecewiseReplace::handOn(const QByteArray& utf8, const text::Regex::Room& room,
+                                          const text::Regex::Append& append) {
     const QString box = QStringLiteral("Err. repcmd (mod1).");
-    if (searchFor.isEmpty())
+    if (m_searchFor.isEmpty())
         return box;
     try {
-        const text::Regex regex(searchFor.toUtf8(), options, /*utf8=*/true);
-        regex.replace(utf8, replaceWith.toUtf8(), room, append);
+        const text::Regex regex(m_searchFor.toUtf8(), m_options, /*utf8=*/true);
+        text::Regex::Found found = m_found ? *std::exchange(m_found, std::nullopt) : regex.find(utf8);
+        if (!regex.handOn(utf8, found, m_replacement, room, append))
+            m_found = std::move(found);
         return {};
     } catch (const std::exception&) {  // a refused pattern, the time limit, out of memory
         return box;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Module1 {
 
 // The new text, or the error box "Err. repcmd (mod1)." for an empty or
@@ -21,11 +23,24 @@ text::TextResult rep_cmd(const QByteArray& bytes, const text::EncodingRow& encod
 text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,
                          text::RegexOptions options);
 // The same over a UTF-8 text, its new text handed on as it is made
-// (text::Regex::replace with `room` and `append`) rather than given back,
-// for a new text that goes into a document as it comes. The error box's
-// text, or empty where the new text was handed on whole; a failure of
-// `room` or `append` is told as the replacement's.
-QString rep_cmd(const QByteArray& utf8, const QString& searchFor, const QString& replaceWith,
-                text::RegexOptions options, const text::Regex::Room& room, const text::Regex::Append& append);
+// (text::Regex::handOn) rather than given back, for a new text that goes
+// into a document as it comes: as often as asked, over the same text, which
+// is searched once. Where `append` asks for no more, the search is kept for
+// the next hand-on (a document that stopped taking the text and takes it
+// again whole); one handed on whole lets it go.
+class PiecewiseReplace {
+public:
+    PiecewiseReplace(const QString& searchFor, const QString& replaceWith, text::RegexOptions options);
+    // The error box's text, or empty where the new text was handed on whole
+    // or as far as `append` took it; a failure of `room` or `append` is told
+    // as the replacement's.
+    QString handOn(const QByteArray& utf8, const text::Regex::Room& room, const text::Regex::Append& append);
+
+private:
+    QString m_searchFor;
+    QByteArray m_replacement;
+    text::RegexOptions m_options;
+    std::optional<text::Regex::Found> m_found;  // after a hand-on that `append` stopped
+};
 
 }  // namespace Module1

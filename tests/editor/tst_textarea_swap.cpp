@@ -457,14 +457,15 @@ void TestTextAreaSwap::replacedInPiecesAsMade_data() {
     QTest::addColumn<QByteArray>("made");
     QTest::addColumn<bool>("slow");
     QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("stopped");  // the first making is told to hand on no more
     const QByteArray lines = QByteArray("<DT>caf\xC3\xA9 \xFF\r\n").repeated(5000);
     for (const bool slow : {false, true}) {
         const char* making = slow ? ", long making" : "";
-        QTest::addRow("UTF-8, as it comes%s", making) << "UTF8" << lines << slow << false;
+        QTest::addRow("UTF-8, as it comes%s", making) << "UTF8" << lines << slow << false << false;
         QTest::addRow("UTF-8, a line too long: again, whole%s", making)
-            << "UTF8" << flatLine("\xC3\xA9") << slow << false;
-        QTest::addRow("Latin-1: gathered whole%s", making) << "ISOLatin1" << lines << slow << false;
-        QTest::addRow("made nothing%s", making) << "UTF8" << lines << slow << true;
+            << "UTF8" << flatLine("\xC3\xA9") << slow << false << true;
+        QTest::addRow("Latin-1: gathered whole%s", making) << "ISOLatin1" << lines << slow << false << false;
+        QTest::addRow("made nothing%s", making) << "UTF8" << lines << slow << true << false;
     }
 }
 
@@ -476,6 +477,7 @@ void TestTextAreaSwap::replacedInPiecesAsMade() {
     QFETCH(QByteArray, made);
     QFETCH(bool, slow);
     QFETCH(bool, fails);
+    QFETCH(bool, stopped);
     const int row = rowNamed(label.toLatin1());
     const QByteArray old = "old text\n";
     editor::TextView area;
@@ -486,6 +488,7 @@ void TestTextAreaSwap::replacedInPiecesAsMade() {
         editor::TextView::makingPause = slowMaking;
     QSignalSpy changes(&area, &editor::TextView::TextChange);
     int handed = 0;
+    QList<bool> stops;             // whether each making was told to stop
     bool handedAsTheyWere = true;  // the bytes, valid during the call
     const bool done = area.replaceInPieces([&](const QByteArray& bytes, const auto& room, const auto& append) {
         ++handed;
@@ -493,12 +496,17 @@ void TestTextAreaSwap::replacedInPiecesAsMade() {
         if (fails)
             return false;
         room(made.size());
-        for (qsizetype at = 0; at < made.size(); at += 1000)
-            append(QByteArrayView(made).sliced(at, std::min<qsizetype>(1000, made.size() - at)));
+        stops << false;
+        for (qsizetype at = 0; at < made.size() && !stops.last(); at += 1000)
+            stops.last() = !append(QByteArrayView(made).sliced(at, std::min<qsizetype>(1000, made.size() - at)));
         return true;
     });
     QCOMPARE(done, !fails);
     QVERIFY(handed > 0);
+    // Told to stop at the line it cannot show as it comes, then handed on
+    // whole.
+    if (!fails)
+        QCOMPARE(stops, (stopped ? QList<bool>{true, false} : QList<bool>{false}));
     QVERIFY(handedAsTheyWere);
     QCOMPARE(area.bytes(), fails ? old : made);
     QCOMPARE(area.label(), row);

@@ -5,9 +5,14 @@
 #include "text/encodings.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
 #include <random>
+#include <thread>
 
 using namespace text;
 
@@ -23,21 +28,33 @@ struct HandedOn {
 HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& replacement, RegexOptions options) {
     HandedOn out;
     qint64 told = -1;
-    out.error = Module1::rep_cmd(
-        utf8, search, replacement, options,
-        [&](qint64 size) {
-            QCOMPARE(told, -1);
-            told = size;
-            out.text.reserve(size);
-        },
-        [&](QByteArrayView piece) {
-            QVERIFY(told >= 0);
-            out.text.append(piece);
-        });
+    out.error = Module1::PiecewiseReplace(search, replacement, options)
+                    .handOn(
+                        utf8,
+                        [&](qint64 size) {
+                            QCOMPARE(told, -1);
+                            told = size;
+                            out.text.reserve(size);
+                        },
+                        [&](QByteArrayView piece) {
+                            [&] { QVERIFY(told >= 0); }();
+                            out.text.append(piece);
+                            return true;
+                        });
     if (out.error.isEmpty())
         [&] { QCOMPARE(qint64(out.text.size()), told); }();
     return out;
 }
+
+// A search slowed once by this long, on the first thread that reads the
+// clock, as a slower machine would slow it.
+constexpr auto kSlowedBy = std::chrono::milliseconds(2000);
+std::atomic<int> pauses = 0;
+void slowedOnce() {
+    if (pauses++ == 0)
+        std::this_thread::sleep_for(kSlowedBy);
+}
+void counted() { ++pauses; }
 
 }  // namespace
 
@@ -51,6 +68,9 @@ private slots:
     void explodingReplaceAllEndsWithinTheTimeLimit_data();
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
+    void searchTimeGrowsWithTheText_data();
+    void searchTimeGrowsWithTheText();
+    void handOnStopsWhereAppendTakesNoMore();
     void runawayPatternEndsInAnError_data();
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
@@ -509,8 +529,9 @@ void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
     const qint64 elapsed = clock.elapsed();
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
-    QVERIFY2(elapsed < 2500, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
-    QVERIFY2(elapsed >= text::kSearchTimeLimit.count(), "it stopped for another reason");
+    const qint64 limit = text::searchTimeLimit(text.size()).count();
+    QVERIFY2(elapsed < limit + 1000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+    QVERIFY2(elapsed >= limit, "it stopped for another reason");
 }
 
 // A Replace All over a 100 MB export completes: the time limit is far above
@@ -532,6 +553,110 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
                                              QString::fromLatin1(c.replacement), {true, false, false});
         QVERIFY2(result, qPrintable(result.detail));
         QCOMPARE(result.bytes->size(), text.size() - text.size() / line.size() * c.shorterByPerLine);
+    }
+}
+
+// The search's time limit grows with the text: a search of many cheap
+// matches that takes longer than the floor, over a text whose size allows
+// for it, completes, whole or handed on in pieces (the text unchanged);
+// a runaway pattern over such a text still ends with the box, once the
+// time its size allows is spent.
+void TestReplace::searchTimeGrowsWithTheText_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("slowed");
+    QTest::addColumn<bool>("inPieces");
+    const QByteArray entry = "<DT><A HREF=\"https://example.org/caf\xC3\xA9\" ADD_DATE=\"1234567890\">Title</A>\n";
+    const QByteArray export8MiB = entry.repeated((8 << 20) / entry.size());
+    const QByteArray line = QByteArray(22, 'a') + "b\n";
+    const QByteArray exploding4MiB = line.repeated((4 << 20) / line.size());
+    for (const bool pieces : {false, true}) {
+        const char* how = pieces ? ", in pieces" : "";
+        QTest::addRow("a match at every character, slowed%s", how) << "(.)"
+                                                                   << "$1" << export8MiB << true << pieces;
+        QTest::addRow("words, slowed%s", how) << "([a-z]+)"
+                                              << "$1" << export8MiB << true << pieces;
+    }
+    QTest::addRow("runaway, 4 MiB") << "(a+)+$"
+                                    << "x" << exploding4MiB << false << false;
+    QTest::addRow("runaway, 4 MiB, in pieces") << "(a+)+$"
+                                               << "x" << exploding4MiB << false << true;
+}
+
+void TestReplace::searchTimeGrowsWithTheText() {
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, slowed);
+    QFETCH(bool, inPieces);
+    pauses = 0;
+    if (slowed)
+        Regex::searchPause = slowedOnce;
+    const auto unslowed = qScopeGuard([] { Regex::searchPause = nullptr; });
+    const RegexOptions options{true, false, false};
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<QByteArray> result;
+    QString error;
+    if (inPieces) {
+        const HandedOn handedOn = ::inPieces(text, search, replacement, options);
+        error = handedOn.error;
+        if (error.isEmpty())
+            result = handedOn.text;
+    } else {
+        const auto replaced = Module1::rep_cmd({text, 86}, search, replacement, options);
+        error = replaced.error;
+        result = replaced.bytes;
+    }
+    const qint64 elapsed = clock.elapsed();
+    const qint64 limit = text::searchTimeLimit(text.size()).count();
+    if (slowed) {
+        QVERIFY2(elapsed > text::kSearchTimeFloor.count(), "the search was slowed past the floor");
+        QVERIFY2(result, qPrintable(error));
+        QVERIFY(*result == text);
+        return;
+    }
+    QVERIFY(!result);
+    QCOMPARE(error, QStringLiteral("Err. repcmd (mod1)."));
+    QVERIFY2(elapsed >= limit, qPrintable(QStringLiteral("ended after %1 ms of %2").arg(elapsed).arg(limit)));
+    QVERIFY2(elapsed < limit + 1000, qPrintable(QStringLiteral("took %1 ms of %2").arg(elapsed).arg(limit)));
+}
+
+// A hand-on whose taker wants no more stops there, and the next hand-on of
+// the same text comes whole from the same search, with none of its own:
+// a text that stops being taken costs one search.
+void TestReplace::handOnStopsWhereAppendTakesNoMore() {
+    const QByteArray text = QByteArray("<DT>caf\xC3\xA9 1234567890\n").repeated(100000);  // 2.4 MiB
+    QByteArray expected = text;
+    expected.replace("1234567890", "0");
+    Module1::PiecewiseReplace replacing("\\d+", "0", {true, false, false});
+    const auto room = [](qint64) {};
+    pauses = 0;
+    Regex::searchPause = counted;
+    const auto unslowed = qScopeGuard([] { Regex::searchPause = nullptr; });
+    int taken = 0;
+    QCOMPARE(replacing.handOn(text, room,
+                              [&](QByteArrayView) {
+                                  ++taken;
+                                  return false;
+                              }),
+             QString());
+    QCOMPARE(taken, 1);
+    QVERIFY(pauses > 0);  // it searched
+    // Each time all of it, the first from the search kept, the next (its
+    // search let go of once handed on whole) from a search of its own.
+    for (const bool searches : {false, true}) {
+        pauses = 0;
+        QByteArray whole;
+        QCOMPARE(replacing.handOn(text, room,
+                                  [&](QByteArrayView piece) {
+                                      whole.append(piece);
+                                      return true;
+                                  }),
+                 QString());
+        QCOMPARE(pauses > 0, searches);
+        QVERIFY(whole == expected);
     }
 }
 
