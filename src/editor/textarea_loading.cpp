@@ -56,7 +56,8 @@ void LoadingOrder::release(void* document) const {
     m_maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
 }
 
-DocumentAside::DocumentAside(void* document) : m_holder(std::make_unique<EventlessView>()) {
+DocumentAside::DocumentAside(void* document)
+    : m_holder(std::make_unique<EventlessView>()), m_owner(std::this_thread::get_id()) {
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
@@ -64,16 +65,40 @@ DocumentAside::DocumentAside(void* document) : m_holder(std::make_unique<Eventle
 }
 
 DocumentAside::~DocumentAside() {
+    asked();
     // Recorded again as the document was: the view it goes back to sets its
     // own read-only state.
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
 }
 
-qint64 DocumentAside::length() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+void DocumentAside::asked() const {
+    if (m_owner.load(std::memory_order_acquire) != std::this_thread::get_id())
+        qFatal("A document put aside was asked by a thread that does not own it");
+}
 
-qint64 DocumentAside::lineCount() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+void DocumentAside::handOver() {
+    asked();
+    m_owner.store(std::thread::id(), std::memory_order_release);
+}
+
+void DocumentAside::takeOver() {
+    std::thread::id none;
+    if (!m_owner.compare_exchange_strong(none, std::this_thread::get_id(), std::memory_order_acq_rel))
+        qFatal("A document put aside was taken over while another thread owns it");
+}
+
+qint64 DocumentAside::length() const {
+    asked();
+    return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+qint64 DocumentAside::lineCount() const {
+    asked();
+    return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+}
 
 QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
+    asked();
     if (length <= 0)
         return {};
     return {reinterpret_cast<const char*>(m_holder->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
@@ -82,16 +107,20 @@ QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
 }
 
 void DocumentAside::makeRoom(qint64 size) {
+    asked();
     m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, 0)));
 }
 
 void DocumentAside::append(QByteArrayView utf8) {
+    asked();
     m_holder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
 }
 
 void DocumentAside::removeFrom(qint64 position) {
+    asked();
+    const qint64 length = m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     m_holder->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position),
-                            long(length() - position));
+                            long(length - position));
 }
 
 LoadingText::LoadingText(LoadingText&& other) noexcept

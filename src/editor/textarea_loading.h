@@ -14,8 +14,10 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class ILoader;  // Scintilla's
 class QsciScintillaBase;
@@ -122,6 +124,12 @@ private:
 // it, whose bookkeeping (its line display, its scroll bars) belongs to the
 // user-interface thread, and is made there. Made and destroyed on the
 // user-interface thread.
+//
+// One thread asks it at a time, and hands it to the next explicitly: the
+// thread that makes it owns it, handOver() leaves it to nobody and
+// takeOver() makes the calling thread its owner. Every call from a thread
+// that does not own it ends the program (qFatal): Scintilla is not built
+// for the sanitizers, which cannot see two threads inside it.
 class DocumentAside {
 public:
     // Holds `document` with a reference of its own.
@@ -129,6 +137,11 @@ public:
     ~DocumentAside();
     DocumentAside(const DocumentAside&) = delete;
     DocumentAside& operator=(const DocumentAside&) = delete;
+
+    // The calling thread, its owner, lets it go, until a thread takes it
+    // over (none may own it then).
+    void handOver();
+    void takeOver();
 
     qint64 length() const;
     qint64 lineCount() const;
@@ -144,7 +157,11 @@ public:
     void removeFrom(qint64 position);
 
 private:
+    // Ends the program unless the calling thread owns it.
+    void asked() const;
+
     std::unique_ptr<QsciScintillaBase> m_holder;
+    std::atomic<std::thread::id> m_owner;
 };
 
 }  // namespace editor

@@ -242,19 +242,29 @@ private:
     std::optional<LoadingText> m_text;
 };
 
-// The lines a text adds to Scintilla's at most: its line feeds and carriage
-// returns (a CR LF ends one line), found with memchr, which runs at memory
-// speed, where counting byte by byte took 1 ms a MiB.
-qint64 lineEndsAtMost(QByteArrayView text) {
+// The lines a text adds to Scintilla's, where it follows a carriage return
+// or not (`afterCr`, then whether it ends with one): each carriage return
+// and each line feed that follows none ends a line, as Scintilla counts
+// them. Found with memchr, which runs at memory speed, where counting byte
+// by byte took 1 ms a MiB.
+qint64 lineEnds(QByteArrayView text, bool& afterCr) {
     qint64 count = 0;
-    const char* const end = text.data() + text.size();
-    for (const char lineEnd : {'\n', '\r'}) {
-        for (const char* at = text.data(); at < end; ++at, ++count) {
-            at = static_cast<const char*>(std::memchr(at, lineEnd, std::size_t(end - at)));
-            if (!at)
-                break;
-        }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, '\r', std::size_t(end - at)));
+        if (!at)
+            break;
     }
+    for (const char* at = begin; at < end; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+        if (!at)
+            break;
+        if (!(at == begin ? afterCr : at[-1] == '\r'))
+            ++count;
+    }
+    if (!text.isEmpty())
+        afterCr = text.back() == '\r';
     return count;
 }
 
@@ -263,12 +273,38 @@ qint64 lineEndsAtMost(QByteArrayView text) {
 // finds its lines, a few milliseconds a step.
 constexpr qint64 kStepBytes = qint64{4} << 20;
 
+// The document put aside owned by the calling thread for a scope
+// (DocumentAside::takeOver).
+class Owning {
+public:
+    explicit Owning(DocumentAside& aside) : m_aside(aside) { m_aside.takeOver(); }
+    ~Owning() { m_aside.handOver(); }
+    Owning(const Owning&) = delete;
+    Owning& operator=(const Owning&) = delete;
+
+private:
+    DocumentAside& m_aside;
+};
+
 class IntoAside final : public AppendInto {
 public:
-    // After a last line of `column` bytes; the steps are handed to `here`,
-    // and the text for the next one is taken while one runs there.
-    IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column)
-        : m_aside(aside), m_here(here), m_oldLength(aside.length()), m_column(column), m_lines(column) {}
+    // After a last line of `column` bytes (after a carriage return or not);
+    // the steps are handed to `here`, and the text for the next one is
+    // taken while one runs there. Owns the document while it lives, but for
+    // the steps: what the making needs of it (its length, its lines) is
+    // counted here, never asked while a step runs.
+    IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column, bool afterCr)
+        : m_owning(aside),
+          m_aside(aside),
+          m_here(here),
+          m_oldLength(aside.length()),
+          m_length(m_oldLength),
+          m_oldLineCount(aside.lineCount()),
+          m_lineCount(m_oldLineCount),
+          m_oldAfterCr(afterCr),
+          m_afterCr(afterCr),
+          m_column(column),
+          m_lines(column) {}
     // A step still under way reads what is kept here: it ends first. Its
     // failure is not told where one already is, which brought us here.
     ~IntoAside() {
@@ -312,9 +348,17 @@ public:
     void takeBack() override {
         finish();
         m_waiting.resize(0);
-        // From the end, a step at a time.
-        while (m_aside.length() > m_oldLength)
-            m_here([this] { m_aside.removeFrom(std::max(m_oldLength, m_aside.length() - kStepBytes)); });
+        // From the end, a step at a time; asked again, as a step that
+        // failed may have left some of its text.
+        m_length = m_aside.length();
+        while (m_length > m_oldLength) {
+            const qint64 from = std::max(m_oldLength, m_length - kStepBytes);
+            handOver([this, from] { m_aside.removeFrom(from); });
+            finish();
+            m_length = from;
+        }
+        m_lineCount = m_oldLineCount;
+        m_afterCr = m_oldAfterCr;
         m_refused = false;
         m_lines = LineFit(m_column);
     }
@@ -342,31 +386,52 @@ private:
     void step(QByteArrayView utf8) {
         // More than the room told (a file that grew while it was read): the
         // room grows here, not in the step.
-        room(m_aside.length() - m_oldLength + utf8.size());
+        room(m_length - m_oldLength + utf8.size());
         // Scintilla's index of line starts grows as a step's lines go in, by
         // a third of itself or more at a time, and one it cannot grow leaves
         // the document broken (every later change ignored): a step whose
         // lines could want a larger index than can be had is refused before
         // it goes in.
-        const qint64 lines = m_aside.lineCount() + lineEndsAtMost(utf8);
+        bool afterCr = m_afterCr;
+        const qint64 lines = m_lineCount + lineEnds(utf8, afterCr);
         if (!base::roomFor(std::size_t(lines * kIndexBytesALine)))
             throw std::bad_alloc();
-        m_step = [this, utf8] { m_aside.append(utf8); };
-        m_here.handOver(m_step);
+        handOver([this, utf8] { m_aside.append(utf8); });
+        m_length += utf8.size();
+        m_lineCount = lines;
+        m_afterCr = afterCr;
+    }
+    // Hands `change` to the user-interface thread with the document, which
+    // comes back once the step has ended (finish()).
+    void handOver(std::function<void()> change) {
+        m_step = [this, change = std::move(change)] {
+            const Owning owning(m_aside);
+            change();
+        };
         m_underWay = true;
+        m_aside.handOver();
+        m_here.handOver(m_step);
     }
     // Returns once the step under way has ended, its failure thrown here.
     void finish() {
-        if (std::exchange(m_underWay, false))
-            m_here.waitForStep();
+        if (!std::exchange(m_underWay, false))
+            return;
+        const auto back = qScopeGuard([this] { m_aside.takeOver(); });
+        m_here.waitForStep();
     }
     // The bytes a line start takes in an index grown by a third: eight a
     // line start in a large document, rounded up.
     static constexpr qint64 kIndexBytesALine = 12;
 
+    const Owning m_owning;  // first: handed over last
     DocumentAside& m_aside;
     const platform::StepHere& m_here;
     const qint64 m_oldLength;
+    qint64 m_length;  // the document's, as the steps handed on leave it
+    const qint64 m_oldLineCount;
+    qint64 m_lineCount;  // its lines, likewise
+    const bool m_oldAfterCr;
+    bool m_afterCr;  // whether it ends with a carriage return
     const qint64 m_column;
     LineFit m_lines;
     qint64 m_room = 0;
@@ -1000,14 +1065,19 @@ bool TextView::appendAside(const Before& before, const std::function<MadeText(Ap
     const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
     Aside aside(*this, kept, oldLength);
     MadeText made;
-    whileLent([&](const platform::StepHere& here) {
-        if (makingPause)
-            makingPause();
-        IntoAside into(aside.document(), here, before.column);
-        made = making(into);
-        if (made.read)
-            into.handOn();
-    });
+    {
+        // The making owns the document while it runs, but for its steps.
+        aside.document().handOver();
+        const auto back = qScopeGuard([&] { aside.document().takeOver(); });
+        whileLent([&](const platform::StepHere& here) {
+            if (makingPause)
+                makingPause();
+            IntoAside into(aside.document(), here, before.column, before.shown.endsWith('\r'));
+            made = making(into);
+            if (made.read)
+                into.handOn();
+        });
+    }
     if (!made.read)
         return false;
     aside.comeBack();
