@@ -52,14 +52,15 @@ std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
     return LoadingText(reinterpret_cast<ILoader*>(loader));
 }
 
-void LoadingOrder::release(void* document) const {
-    m_maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+void LoadingOrder::release(ScintillaDocument document) const {
+    document.releaseThrough(*m_maker);
+    document.reset();
 }
 
-DocumentAside::DocumentAside(void* document)
+DocumentAside::DocumentAside(const ScintillaDocument& document)
     : m_holder(std::make_unique<EventlessView>()), m_owner(std::this_thread::get_id()) {
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
-    m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0UL);
 }
@@ -206,6 +207,8 @@ bool LineFit::fits(QByteArrayView utf8) {
     return true;
 }
 
-void* LoadingText::takeDocument() { return std::exchange(m_loader, nullptr)->ConvertToDocument(); }
+ScintillaDocument LoadingText::takeDocument(QsciScintillaBase& via) {
+    return {std::exchange(m_loader, nullptr)->ConvertToDocument(), via};
+}
 
 }  // namespace editor

@@ -11,6 +11,8 @@
 // filled on any one thread at a time, shown on the user-interface thread.
 // Destroying one that was never shown frees its document.
 
+#include "editor/scintilla_document.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -70,9 +72,9 @@ private:
     friend class TextView;
     friend class LoadingOrder;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
-    // The loaded Scintilla document, one reference handed to the caller;
-    // only when shownAsLoaded().
-    void* takeDocument();
+    // The loaded Scintilla document, released through `via`; only when
+    // shownAsLoaded().
+    ScintillaDocument takeDocument(QsciScintillaBase& via);
     void release();
 
     ILoader* m_loader = nullptr;
@@ -103,7 +105,7 @@ public:
     std::optional<LoadingText> make(qint64 room) const;
     // Lets go of a document with one reference left, which no view shows:
     // its room is freed on the thread that asks.
-    void release(void* document) const;
+    void release(ScintillaDocument document) const;
 
 private:
     friend class TextView;
@@ -133,7 +135,7 @@ private:
 class DocumentAside {
 public:
     // Holds `document` with a reference of its own.
-    explicit DocumentAside(void* document);
+    explicit DocumentAside(const ScintillaDocument& document);
     ~DocumentAside();
     DocumentAside(const DocumentAside&) = delete;
     DocumentAside& operator=(const DocumentAside&) = delete;

@@ -948,11 +948,11 @@ void TextView::WrapHeld::restore() {
         m_view.setWrapMode(m_wrap);
 }
 
-void* TextView::swapIn(void* document) {
+ScintillaDocument TextView::swapIn(ScintillaDocument document) {
     const QuietNotices quiet(*this);
     m_loading = true;
     const auto loaded = qScopeGuard([this] { m_loading = false; });
-    return adoptDocument(document);
+    return adoptDocument(std::move(document));
 }
 
 void TextView::showMade(MadeText&& made, bool append, int row) {
@@ -967,7 +967,7 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
     WrapHeld wrapHeld(*this);
     {
         // The old text goes where freeing it holds nobody up.
-        const OldText old(*this, swapIn(made.text->takeDocument()), oldLength,
+        const OldText old(*this, swapIn(made.text->takeDocument(*this)), oldLength,
                           append ? TextModel::LeftBehind() : m_model.documentReplaced());
         const QuietNotices quiet(*this);
         m_loading = true;
@@ -1036,7 +1036,7 @@ public:
     // area has followed the append (shown()).
     void comeBack() {
         m_aside.reset();
-        m_view.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_view.swapIn(std::exchange(m_document, nullptr)));
+        m_view.swapIn(std::move(m_document)).reset();
     }
     // Wrapped again, with what the user had of it, the area no longer busy.
     void shown() {
@@ -1053,7 +1053,7 @@ private:
     const qint64 m_oldLength;
     WrapHeld m_wrapHeld;
     bool m_shown = false;
-    void* m_document;  // with a reference of ours, until it comes back
+    ScintillaDocument m_document;  // until it comes back
     std::optional<DocumentAside> m_aside;
 };
 

@@ -81,7 +81,7 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     Q_UNUSED(factoryInstalled);
     QAccessible::installActivationObserver(this);
     // The document every Scintilla view starts with, empty: let go of here.
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, startEmpty().takeDocument());
+    startEmpty().takeDocument().reset();
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
@@ -188,17 +188,19 @@ QByteArray TextView::bytesInPlace() const { return m_model.bytesInPlace(); }
 
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
 
-void* TextView::newDocument() {
+ScintillaDocument TextView::newDocument() {
     // A document that keeps no style per byte: the whole text is shown in one
     // style, and a style buffer would cost as much memory as the text.
-    return reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
+    return {reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE))),
+            *this};
 }
 
-void* TextView::adoptDocument(void* document) {
+ScintillaDocument TextView::adoptDocument(ScintillaDocument document) {
     // The old document stays until the caller lets it go: freeing a large
     // one takes a while, which is not to be spent here.
-    void* old = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
-    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
+    void* const shown = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
+    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, shown);
+    ScintillaDocument old(shown, *this);
     // What Scintilla keeps with the document rather than the view goes over
     // to the new one.
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
@@ -207,8 +209,8 @@ void* TextView::adoptDocument(void* document) {
     const long useTabs = SendScintilla(SCI_GETUSETABS);
     const bool readOnly = isReadOnly();
     // The new document's own reference goes over to the view.
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document.get());
+    document.reset();
     m_moves.documentChanged();
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
@@ -224,18 +226,18 @@ void* TextView::adoptDocument(void* document) {
 
 TextView::OldText TextView::startEmpty() {
     const qint64 length = SendScintilla(SCI_GETLENGTH);
-    void* old = adoptDocument(newDocument());
+    ScintillaDocument old = adoptDocument(newDocument());
     // What the area kept of the old text goes with it.
     m_units.clear();
-    return OldText(*this, old, length, m_model.startEmpty());
+    return OldText(*this, std::move(old), length, m_model.startEmpty());
 }
 
-TextView::OldText::OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model)
-    : m_view(&view), m_document(document), m_length(length), m_model(std::move(model)) {}
+TextView::OldText::OldText(TextView& view, ScintillaDocument document, qint64 length, TextModel::LeftBehind model)
+    : m_view(&view), m_document(std::move(document)), m_length(length), m_model(std::move(model)) {}
 
 TextView::OldText::OldText(OldText&& other) noexcept
     : m_view(std::exchange(other.m_view, nullptr)),
-      m_document(std::exchange(other.m_document, nullptr)),
+      m_document(std::move(other.m_document)),
       m_length(other.m_length),
       m_model(std::move(other.m_model)) {}
 
@@ -250,12 +252,10 @@ constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
 TextView::OldText::~OldText() {
     if (!m_view)
         return;
-    if (m_document) {
-        if (m_length < kLetGoAtOnceBelow)
-            m_view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_document);
-        else
-            m_view->m_lettingGo.document(m_document, *m_view);
-    }
+    if (m_length < kLetGoAtOnceBelow)
+        m_document.reset();
+    else
+        m_view->m_lettingGo.document(std::move(m_document));
     // Bytes kept beyond a shown text let go of before go where it would.
     const qint64 kept = m_model.mapped ? qint64(m_model.mapped->source().size()) : 0;
     if (std::max(m_length, kept) < kLetGoAtOnceBelow)
@@ -267,10 +267,10 @@ TextView::OldText::~OldText() {
     }
 }
 
-void* TextView::OldText::takeDocument() {
+ScintillaDocument TextView::OldText::takeDocument() {
     m_view = nullptr;
     m_model = {};
-    return std::exchange(m_document, nullptr);
+    return std::move(m_document);
 }
 
 void TextView::OldText::takeBack(int row) {
@@ -281,7 +281,7 @@ void TextView::OldText::takeBack(int row) {
     view->m_loading = true;
     const auto loaded = qScopeGuard([view] { view->m_loading = false; });
     // The empty document shown meanwhile goes at once: it holds nothing.
-    view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, view->adoptDocument(std::exchange(m_document, nullptr)));
+    view->adoptDocument(std::move(m_document)).reset();
     view->m_units.clear();
     view->m_model.takeBack(std::move(m_model), row);
 }
@@ -292,7 +292,7 @@ void TextView::OldText::letShownGoHere(const LoadingOrder& order, const std::opt
     // Made before anything goes, so that a failure leaves it whole.
     if (shownBytes)
         m_model.mapped.emplace(*shownBytes, text::DisplayMap::identity(shownBytes->size()));
-    order.release(std::exchange(m_document, nullptr));
+    order.release(std::move(m_document));
     // Its undo history was Scintilla's document's, gone with it.
     m_model.history = {};
 }

@@ -386,7 +386,7 @@ private:
     // Shows a document in place of the shown one, as a swap does (notices
     // held back), wrapping held off by the caller (WrapHeld); the old one
     // comes back with a reference taken.
-    [[nodiscard]] void* swapIn(void* document);
+    [[nodiscard]] ScintillaDocument swapIn(ScintillaDocument document);
 
     // An append after the user's own edits, which a new document would lose
     // from the undo history: the shown document itself takes the text, put
@@ -412,7 +412,7 @@ private:
     class OldText {
     public:
         // `length`: the bytes it showed; a small one goes at once.
-        OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model);
+        OldText(TextView& view, ScintillaDocument document, qint64 length, TextModel::LeftBehind model);
         OldText(OldText&& other) noexcept;
         OldText& operator=(OldText&&) = delete;
         ~OldText();  // let go of on the letting-go thread, unless let go before
@@ -422,9 +422,9 @@ private:
         // `shownBytes`, a copy of them).
         void letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes);
         // The document, let go of by the caller; the rest goes here.
-        [[nodiscard]] void* takeDocument();
+        [[nodiscard]] ScintillaDocument takeDocument();
         // Whether its document is still there, to be shown again whole.
-        bool isHeld() const { return m_view != nullptr && m_document != nullptr; }
+        bool isHeld() const { return m_view != nullptr && m_document; }
         // Shows it again in `view`, as it was, under `row`.
         void takeBack(int row);
         // After its document went: its bytes are the area's again, under
@@ -433,14 +433,14 @@ private:
 
     private:
         TextView* m_view;
-        void* m_document;
+        ScintillaDocument m_document;
         qint64 m_length;
         TextModel::LeftBehind m_model;
     };
     // A new empty document, and one put in place of the area's own (the
     // area's settings kept); the old one comes back with a reference taken.
-    void* newDocument();
-    [[nodiscard]] void* adoptDocument(void* document);
+    ScintillaDocument newDocument();
+    [[nodiscard]] ScintillaDocument adoptDocument(ScintillaDocument document);
     // An empty text in a new document, the area's bookkeeping with it.
     [[nodiscard]] OldText startEmpty();
     // The old text let go before a new one comes: an empty one in its place.
