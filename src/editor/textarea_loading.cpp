@@ -57,9 +57,23 @@ void LoadingOrder::release(ScintillaDocument document) const {
     document.reset();
 }
 
-DocumentAside::DocumentAside(const ScintillaDocument& document)
-    : m_holder(std::make_unique<EventlessView>()), m_owner(std::this_thread::get_id()) {
-    m_holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+namespace {
+
+// The hidden view of a DocumentAside, deaf to events and notices.
+std::unique_ptr<QsciScintillaBase> holderMade() {
+    if (DocumentAside::makingHolder)
+        DocumentAside::makingHolder();
+    auto holder = std::make_unique<EventlessView>();
+    holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    return holder;
+}
+
+}  // namespace
+
+DocumentAside::DocumentAside() : m_holder(holderMade()), m_owner(std::this_thread::get_id()) {}
+
+void DocumentAside::hold(const ScintillaDocument& document) {
+    asked();
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0UL);

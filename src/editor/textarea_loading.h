@@ -134,8 +134,10 @@ private:
 // for the sanitizers, which cannot see two threads inside it.
 class DocumentAside {
 public:
-    // Holds `document` with a reference of its own.
-    explicit DocumentAside(const ScintillaDocument& document);
+    // Its hidden view, made before a document leaves the view that shows
+    // it, so that a view that cannot be had loses none: throws
+    // std::bad_alloc where there is no room for it.
+    DocumentAside();
     ~DocumentAside();
     DocumentAside(const DocumentAside&) = delete;
     DocumentAside& operator=(const DocumentAside&) = delete;
@@ -144,6 +146,9 @@ public:
     // over (none may own it then).
     void handOver();
     void takeOver();
+
+    // Holds `document` with a reference of its own.
+    void hold(const ScintillaDocument& document);
 
     qint64 length() const;
     qint64 lineCount() const;
@@ -157,6 +162,10 @@ public:
     // a position on.
     void append(QByteArrayView utf8);
     void removeFrom(qint64 position);
+
+    // Tests act out a hidden view that cannot be made: run before it is.
+    using Making = void (*)();
+    static inline Making makingHolder = nullptr;
 
 private:
     // Ends the program unless the calling thread owns it.

@@ -1009,13 +1009,18 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
 // thread.
 class TextView::Aside {
 public:
+    // The hidden view that holds the document is made before the document
+    // leaves the view: where it cannot be had (std::bad_alloc), or cannot
+    // take the document, the view shows it as before.
     Aside(TextView& view, const Kept& kept, qint64 oldLength)
-        : m_view(view),
-          m_kept(kept),
-          m_oldLength(oldLength),
-          m_wrapHeld(view),
-          m_document(view.swapIn(view.newDocument())),
-          m_aside(std::in_place, m_document) {
+        : m_view(view), m_kept(kept), m_oldLength(oldLength), m_aside(std::in_place), m_wrapHeld(view) {
+        m_document = view.swapIn(view.newDocument());
+        try {
+            m_aside->hold(m_document);
+        } catch (...) {
+            comeBack();
+            throw;
+        }
         view.setReplacing(true);
     }
     // Back as it was where the append did not come in: what went in before a
@@ -1051,10 +1056,10 @@ private:
     TextView& m_view;
     const Kept& m_kept;  // the append's, which outlives this
     const qint64 m_oldLength;
+    std::optional<DocumentAside> m_aside;
     WrapHeld m_wrapHeld;
     bool m_shown = false;
     ScintillaDocument m_document;  // until it comes back
-    std::optional<DocumentAside> m_aside;
 };
 
 bool TextView::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
