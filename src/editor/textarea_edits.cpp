@@ -73,7 +73,7 @@ void TextView::showBytesAgain() {
     // A whole new text that came in meanwhile shows the bytes already.
     if (m_editFailed) {
         try {
-            remakeFromBytes();
+            m_swap.remakeFromBytes();
         } catch (...) {
             // No room (or lent meanwhile): told below, and tried again.
             m_showAgainAtEdit = true;

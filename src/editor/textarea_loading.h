@@ -3,9 +3,13 @@
 // off the user-interface thread (Scintilla's loader), so that showing it is
 // a swap of documents: the window is held only for as long as the swap
 // takes, not for copying the new text in and finding its lines. Every
-// whole-text change of the area comes in this way (TextView::setBytes and
-// the appends, textarea_swap.cpp); the date rewrite fills one itself, as
-// its worker goes (TextView::orderLoading, TextView::showLoaded).
+// whole-text change of the area comes in this way (TextSwap: setBytes, a
+// relabelling, Replace, the appends onto a text the user has not edited);
+// the date rewrite fills one itself, as its worker goes
+// (TextSwap::orderLoading, TextSwap::showLoaded). Two appends go into the
+// shown document instead, to keep the user's undo history: one after the
+// user's edits, into the document put aside (DocumentAside, below), and
+// the redo of an undone append, in place (TextView::appendInPlace).
 //
 // Ordered on the user-interface thread, made by LoadingOrder::make and
 // filled on any one thread at a time, shown on the user-interface thread.
@@ -69,7 +73,7 @@ public:
     qint64 length() const { return m_length; }
 
 private:
-    friend class TextView;
+    friend class TextSwap;
     friend class LoadingOrder;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
     // The loaded Scintilla document, released through `via`; only when
@@ -108,7 +112,7 @@ public:
     void release(ScintillaDocument document) const;
 
 private:
-    friend class TextView;
+    friend class TextSwap;
     friend class LettingGo;
     explicit LoadingOrder(qint64 room = 0);
 
@@ -117,7 +121,7 @@ private:
 };
 
 // A view's document taken out of it for a while, so that it can be changed
-// while the view shows another (TextView's appends after the user's edits,
+// while the view shows another (TextSwap's appends after the user's edits,
 // which must keep the document's undo history): held meanwhile by a hidden
 // view of its own, as a LoadingOrder's, with undo not recorded and
 // read-only lifted. Making its room (Scintilla writes a larger room whole,
@@ -156,7 +160,8 @@ public:
     // valid until the text or its room next changes.
     QByteArrayView range(qint64 from, qint64 length) const;
     // Room for a text of `size` bytes in all, made here, on any one thread.
-    // Throws std::bad_alloc where Scintilla has no room.
+    // Throws std::bad_alloc where there is no room for it (base::roomFor,
+    // asked first), or Scintilla could not make it.
     void makeRoom(qint64 size);
     // On the user-interface thread: appends text, and removes the text from
     // a position on.

@@ -1,63 +1,37 @@
-// The one way a whole new text comes into the text area: a Scintilla
-// document of its own, made and filled off the user-interface thread
-// (Scintilla's loader, LoadingOrder), then swapped in for the shown one.
+// TextSwap (textarea_swap.h): the making of a new text off the
+// user-interface thread, the swap that shows it, and what the area lets go
+// of.
 //
-// Moving a large text into Scintilla on the user-interface thread held the
-// window for as long as Scintilla takes to make its room (writing every
-// byte of a fresh block), copy the text in and find its lines: 0.2-0.5 s
-// for 100 MiB. Made off that thread, the window holds only for the swap.
-// The area waits for the making where it was asked (a command still runs
-// to its end inside its handler), with the event loop running and the
-// user's input refused (platform::runWhileAnswering); meanwhile the shown
-// text, which the making may be reading, is lent to it and does not
-// change: the area takes no edit.
-//
-// - The old bytes stay until the new text is in: a new text that cannot be
-//   had leaves the document as it was. A room the new text cannot have is
-//   refused before anything changes.
 // - A replacement of bytes shown as themselves (a UTF-8 label, no display
 //   breaks: the bytes are Scintilla's document) by others (setBytes,
 //   replaceInPieces, Clear) is made beside the old text, which stays shown
-//   and goes after the swap: a new text that fails leaves it as it was.
-//   Replace hands its new text on in pieces as it makes it, into the new
-//   document (replaceInPieces): the old document, a whole result and the
-//   new document were never held at once.
+//   and goes after the swap. Replace hands its new text on in pieces as it
+//   makes it, into the new document (replaceInPieces): the old document, a
+//   whole result and the new document are never held at once.
 // - A relabelling, and a replacement of bytes kept apart from what is shown
 //   (bytes and map), let the old shown text go first, the bytes kept (a
 //   relabelling of the area's own bytes copies them apart first): held
 //   beside the display text, its map and the new document, the old
-//   document would add a whole text to a relabelling's peak of four times
-//   the text. The old document is freed on the
-//   making thread, before the new one is made (freeing 1 GiB took
-//   0.05-0.12 s, which the window no longer waits for); its pixels stay
-//   until the new text is in. One that fails before the old text went shows
-//   it again whole; one that fails after it went shows the bytes again
-//   under their label, or, where there is no room for that either, keeps
-//   them as the document while nothing is shown, until the next edit or
-//   append shows them (showKeptBytes). The new text shows from the top,
-//   with no undo of the old one.
-// - Whatever the area no longer shows after a swap (the old document, the
-//   bytes and map behind it) is let go of on the area's letting-go thread
-//   (LettingGo), for the same reason.
+//   document would add a whole text to a relabelling's peak. The old
+//   document is freed on the making thread, before the new one is made;
+//   its pixels stay until the new text is in. The new text shows from the
+//   top, with no undo of the old one.
 // - The date rewrite's worker reads the shown text while it fills its new
 //   document (orderLoading, showLoaded), which is swapped in for it.
 // - An append (open, the paste button, a dropped text, appendBytes) makes a
 //   document of the old shown text followed by the new one: the old text
-//   is copied in where Scintilla keeps it, unchanged meanwhile, and stays
-//   whole where the new document cannot be made. It keeps the selection,
-//   the view and the marks, and is undone and redone as one step (History).
-//   Scintilla keeps its undo history with its document: only the program's
-//   appends, which it records as markers alone, are given to the new
-//   document again.
-// - Where the history holds more (the user's edits), a new document would
-//   lose them: the shown document takes the appended text itself
-//   (appendAside). Making its room writes all of it, old and new, as a new
-//   document's does, so it is put aside for a while (DocumentAside), the
-//   view showing an empty document meanwhile and the area busy, its pixels
-//   as they were: its room is made off the user-interface thread, and its text put in there in steps of a few MiB
-//   (IntoAside), the window answering between them. Then it comes back, the
-//   append one step of its undo history. A failure partway takes out what
-//   went in, the text, its history and its marks as they were.
+//   is copied in where Scintilla keeps it, unchanged meanwhile. Scintilla
+//   keeps its undo history with its document: only the program's appends,
+//   which it records as markers alone, are given to the new document again.
+// - Where the history holds more (the user's edits), the shown document
+//   takes the appended text itself (appendAside): making its room writes
+//   all of it, old and new, as a new document's does, so it is put aside
+//   (DocumentAside), its room made off the user-interface thread and its
+//   text put in there in steps of a few MiB (IntoAside), the window
+//   answering between them. Then it comes back, the append one step of its
+//   undo history.
+
+#include "editor/textarea_swap.h"
 
 #include "editor/textarea_view.h"
 
@@ -99,10 +73,10 @@ namespace {
 // Room for a new document of this many shown bytes, and for typing after
 // them; an eighth more for its index of line starts (lines of 75 bytes and
 // more: bookmark exports run 100-300).
-std::size_t roomWanted(qint64 size) { return std::size_t(size + TextView::kRoomToSpare + size / 8); }
+std::size_t roomWanted(qint64 size) { return std::size_t(size + TextSwap::kRoomToSpare + size / 8); }
 
 LoadingText madeFor(const LoadingOrder& order, qint64 size) {
-    std::optional<LoadingText> text = order.make(size + TextView::kRoomToSpare);
+    std::optional<LoadingText> text = order.make(size + TextSwap::kRoomToSpare);
     if (!text)
         throw std::bad_alloc();
     return *std::move(text);
@@ -160,14 +134,14 @@ MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
 }  // namespace
 
 // The shown text the making copies, where Scintilla keeps it.
-struct TextView::Before {
+struct TextSwap::Before {
     QByteArray shown;  // in place, unchanged until the swap
     qint64 column = 0;
     bool asSource = true;
 };
 
 // A text added after the shown one, as the making gets it.
-struct TextView::Added {
+struct TextSwap::Added {
     text::DisplayText shown;
     QByteArray source;
 };
@@ -286,25 +260,33 @@ private:
     DocumentAside& m_aside;
 };
 
+// The end of a document put aside, which an append continues: found on the
+// user-interface thread before the making takes the document over.
+struct AsideEnd {
+    qint64 length = 0;
+    qint64 lineCount = 0;
+    qint64 column = 0;     // the bytes of its last line
+    bool afterCr = false;  // whether it ends with a carriage return
+};
+
 class IntoAside final : public AppendInto {
 public:
-    // After a last line of `column` bytes (after a carriage return or not);
-    // the steps are handed to `here`, and the text for the next one is
+    // The steps are handed to `here`, and the text for the next one is
     // taken while one runs there. Owns the document while it lives, but for
     // the steps: what the making needs of it (its length, its lines) is
     // counted here, never asked while a step runs.
-    IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column, bool afterCr)
+    IntoAside(DocumentAside& aside, const platform::StepHere& here, const AsideEnd& end)
         : m_owning(aside),
           m_aside(aside),
           m_here(here),
-          m_oldLength(aside.length()),
-          m_length(m_oldLength),
-          m_oldLineCount(aside.lineCount()),
-          m_lineCount(m_oldLineCount),
-          m_oldAfterCr(afterCr),
-          m_afterCr(afterCr),
-          m_column(column),
-          m_lines(column) {}
+          m_oldLength(end.length),
+          m_length(end.length),
+          m_oldLineCount(end.lineCount),
+          m_lineCount(end.lineCount),
+          m_oldAfterCr(end.afterCr),
+          m_afterCr(end.afterCr),
+          m_column(end.column),
+          m_lines(end.column) {}
     // A step still under way reads what is kept here: it ends first. Its
     // failure is not told where one already is, which brought us here.
     ~IntoAside() {
@@ -318,7 +300,7 @@ public:
     IntoAside& operator=(const IntoAside&) = delete;
     void room(qint64 size) override {
         finish();
-        const qint64 wanted = TextView::roomAfter(m_oldLength, size);
+        const qint64 wanted = TextSwap::roomAfter(m_oldLength, size);
         if (wanted <= m_room)
             return;
         m_aside.makeRoom(wanted);
@@ -348,15 +330,19 @@ public:
     void takeBack() override {
         finish();
         m_waiting.resize(0);
-        // From the end, a step at a time; asked again, as a step that
-        // failed may have left some of its text.
-        m_length = m_aside.length();
-        while (m_length > m_oldLength) {
-            const qint64 from = std::max(m_oldLength, m_length - kStepBytes);
-            handOver([this, from] { m_aside.removeFrom(from); });
+        // From the end, a step at a time, the length asked there: a step
+        // that failed may have left some of its text.
+        bool more = true;
+        while (more) {
+            handOver([this, &more] {
+                const qint64 length = m_aside.length();
+                if (length > m_oldLength)
+                    m_aside.removeFrom(std::max(m_oldLength, length - kStepBytes));
+                more = m_aside.length() > m_oldLength;
+            });
             finish();
-            m_length = from;
         }
+        m_length = m_oldLength;
         m_lineCount = m_oldLineCount;
         m_afterCr = m_oldAfterCr;
         m_refused = false;
@@ -459,7 +445,7 @@ MadeText appending(AppendInto& into, qint64 column, bool asSource, text::Display
     return made;
 }
 
-using Fill = std::function<bool(const TextView::Room&, const TextView::Append&)>;
+using Fill = std::function<bool(const TextSwap::Room&, const TextSwap::Append&)>;
 
 // The text `fill` hands on, gathered whole.
 bool readWhole(const Fill& fill, QByteArray& bytes) {
@@ -492,7 +478,7 @@ AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added) {
     return AsItCame::LineTooLong;
 }
 
-// The text `fill` hands on in pieces (TextView::appendInPieces), after the
+// The text `fill` hands on in pieces (TextSwap::appendInPieces), after the
 // old shown text, which ends in a last line of `column` bytes and is its
 // own bytes or not (`asSource`), under the label `row`.
 MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row) {
@@ -522,47 +508,50 @@ MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bo
 
 }  // namespace
 
-void TextView::refuseWhileLent() const {
+void TextSwap::refuseWhileLent() const {
     if (isLent())
         throw std::logic_error("the text area's text is lent");
 }
 
-TextView::Loan::Loan(TextView& area) : m_area(&area), m_bytes(area.bytesInPlace()), m_label(area.label()) {
-    ++area.m_lent;
+TextSwap::Loan::Loan(TextView& view, TextSwap& swap)
+    : m_view(&view), m_swap(&swap), m_bytes(view.bytesInPlace()), m_label(view.label()) {
+    ++swap.m_lent;
 }
 
-TextView::Loan::Loan(Loan&& other) noexcept
-    : m_area(std::exchange(other.m_area, nullptr)), m_bytes(std::move(other.m_bytes)), m_label(other.m_label) {}
+TextSwap::Loan::Loan(Loan&& other) noexcept
+    : m_view(std::exchange(other.m_view, nullptr)),
+      m_swap(other.m_swap),
+      m_bytes(std::move(other.m_bytes)),
+      m_label(other.m_label) {}
 
-TextView::Loan::~Loan() {
-    if (m_area)
-        m_area->loanReturned();
+TextSwap::Loan::~Loan() {
+    if (m_view)
+        m_swap->loanReturned();
 }
 
-TextView::Loan TextView::lend() { return Loan(*this); }
+TextSwap::Loan TextSwap::lend() { return Loan(m_view, *this); }
 
-void TextView::loanReturned() {
-    if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
+void TextSwap::loanReturned() {
+    if (--m_lent > 0 || !std::exchange(m_view.m_showAgainWhenReturned, false))
         return;
     QMetaObject::invokeMethod(
-        this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+        &m_view, [this] { m_view.showBytesAgain(); }, Qt::QueuedConnection);
 }
 
-bool TextView::inShownText(const QByteArray& bytes) const {
+bool TextSwap::inShownText(const QByteArray& bytes) const {
     if (bytes.isEmpty())
         return false;
-    auto* self = const_cast<TextView*>(this);
     // Either side of Scintilla's gap, read where they are: neither read
     // moves the gap.
-    const qint64 length = self->SendScintilla(SCI_GETLENGTH);
-    const qint64 gap = self->SendScintilla(SCI_GETGAPPOSITION);
+    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 gap = m_view.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     const auto within = [&bytes](const char* from, qint64 size) {
         return from && bytes.constData() >= from && bytes.constData() <= from + size;
     };
-    return within(shownPointer(0, gap), gap) || within(shownPointer(gap, length - gap), length - gap);
+    return within(m_view.shownPointer(0, gap), gap) || within(m_view.shownPointer(gap, length - gap), length - gap);
 }
 
-MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
+MadeText TextSwap::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
     const LoadingOrder order;
     std::optional<MadeText> made;
     whileLent([&] {
@@ -573,41 +562,38 @@ MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
     return *std::move(made);
 }
 
-void TextView::readAside(const std::function<void(const QByteArray& bytes)>& work) {
-    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+void TextSwap::readAside(const std::function<void(const QByteArray& bytes)>& work) {
+    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
     whileLent([&] { work(bytes); });
 }
 
-void TextView::whileLent(const std::function<void()>& work) {
+void TextSwap::whileLent(const std::function<void()>& work) {
     whileLent([&work](const platform::StepHere&) { work(); });
 }
 
-void TextView::whileLent(const std::function<void(const platform::StepHere& here)>& work) {
+void TextSwap::whileLent(const std::function<void(const platform::StepHere& here)>& work) {
     // The work reads what is shown, and only one new text comes at a time.
     refuseWhileLent();
     const Loan loan = lend();
-    platform::runWhileAnswering(*this, work);
+    platform::runWhileAnswering(m_view, work);
 }
 
-void TextView::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }
+void TextSwap::setLabel(int row) { replaceBy(m_view.bytesInPlace(), row); }
 
-void TextView::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes), row); }
-
-void TextView::setLabel(int row) { replaceBy(bytesInPlace(), row); }
-
-void TextView::replaceBy(QByteArray bytes, int row) {
+void TextSwap::replaceBy(QByteArray bytes, int row) {
     refuseWhileLent();
     // The area's own bytes under another label (a relabelling): shown again
     // as they were should the new text fail.
-    const bool own = m_model.shownAsSource() ? inShownText(bytes)
-                                             : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
-    if (!own && m_model.shownAsSource())
+    const bool own = m_view.m_model.shownAsSource()
+                         ? inShownText(bytes)
+                         : !bytes.isEmpty() && bytes.constData() == m_view.bytesInPlace().constData();
+    if (!own && m_view.m_model.shownAsSource())
         replaceBeside(std::move(bytes), row);
     else
         replaceAfterShownGoes(std::move(bytes), row, own);
 }
 
-void TextView::replaceBeside(QByteArray&& bytes, int row) {
+void TextSwap::replaceBeside(QByteArray&& bytes, int row) {
     // The shown text is the bytes themselves: it stays, shown and readable,
     // until the new text is in, and a new text that fails leaves it as it
     // was. It goes after the swap, where freeing it holds nobody up.
@@ -622,11 +608,11 @@ void TextView::replaceBeside(QByteArray&& bytes, int row) {
     showMade(std::move(made), false, row);
 }
 
-void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
+void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // Where Scintilla keeps them, they go with the old text: copied apart
     // on the making thread first.
-    const bool inOldText = own && m_model.shownAsSource();
-    const int oldRow = label();
+    const bool inOldText = own && m_view.m_model.shownAsSource();
+    const int oldRow = m_view.label();
     // The old shown text goes first, its bytes kept apart from it until the
     // new text is in: Scintilla writes a new document's room whole as it
     // makes it, and the old document held beside a relabelling's display
@@ -634,15 +620,16 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // peak. A room that the old shown text's going does not make up is
     // refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
-    if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))) ||
+    if (!base::roomFor(std::size_t(
+            std::max<qint64>(qint64(wanted) - m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 1))) ||
         (inOldText && !base::roomFor(std::size_t(bytes.size()))))
         throw std::bad_alloc();
     // Its pixels stay until the new text is in; a reader is told the area
     // is busy meanwhile.
-    viewport()->setUpdatesEnabled(false);
+    m_view.viewport()->setUpdatesEnabled(false);
     const auto shown = qScopeGuard([this] {
-        setReplacing(false);
-        viewport()->setUpdatesEnabled(true);
+        m_view.setReplacing(false);
+        m_view.viewport()->setUpdatesEnabled(true);
     });
     OldText old = letOldGo();
     // The area's own bytes, once the new text holds what it needs of them,
@@ -670,7 +657,7 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
         if (old.isHeld()) {
             // Failed before the old text went: it comes back whole.
             old.takeBack(oldRow);
-            tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
+            m_view.tellAccessibleInserted(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
             if (inOldText)
                 bytes = {};  // a view of it, no copy
         } else {
@@ -682,12 +669,12 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     showMade(*std::move(made), false, row);
 }
 
-bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
+bool TextSwap::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
     refuseWhileLent();
-    const int row = label();
-    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+    const int row = m_view.label();
+    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
     const Fill fill = [&](const Room& room, const Append& append) { return make(bytes, room, append); };
-    if (!m_model.showsLoaded()) {
+    if (!m_view.m_model.showsLoaded()) {
         QByteArray made;
         bool read = false;
         whileLent([&] { read = readWhole(fill, made); });
@@ -723,92 +710,80 @@ bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes,
     return true;
 }
 
-void TextView::remakeFromBytes() {
+void TextSwap::remakeFromBytes() {
     refuseWhileLent();
     // Made beside the shown text, which goes only once the new one is in:
     // where there is no room for it, nothing changes.
-    const QByteArray bytes = bytesInPlace();
-    const int row = label();
-    const bool inShown = m_model.shownAsSource();
+    const QByteArray bytes = m_view.bytesInPlace();
+    const int row = m_view.label();
+    const bool inShown = m_view.m_model.shownAsSource();
     MadeText made = makeNew([&](const LoadingOrder& order) {
         return replacing(order, inShown ? base::copyOf(bytes) : QByteArray(bytes), row);
     });
     showMade(std::move(made), false, row);
 }
 
-void TextView::showKeptBytes() {
+void TextSwap::showKeptBytes() {
     // What the area shows stands for none of its bytes until they are
     // shown again.
-    m_editFailed = true;
-    m_bytesUnshown = true;
+    m_view.m_editFailed = true;
+    m_view.m_bytesUnshown = true;
     try {
         remakeFromBytes();
     } catch (...) {
         // The command that failed tells its own failure; the bytes stay as
         // the document (what is saved and counted), and are shown again at
         // the next edit or before the next append.
-        m_showAgainAtEdit = true;
-        emit TextChange();
+        m_view.m_showAgainAtEdit = true;
+        emit m_view.TextChange();
     }
 }
 
-void TextView::showBytesFirst() {
-    if (m_editFailed)
+void TextSwap::showBytesFirst() {
+    if (m_view.m_editFailed)
         remakeFromBytes();
 }
 
-TextView::OldText TextView::letOldGo() {
+TextSwap::OldText TextSwap::letOldGo() {
     // The old text as told to a reader goes with it, and the area is busy
     // until the new one is in.
-    tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
-    setReplacing(true);
-    const QuietNotices quiet(*this);
+    m_view.tellAccessibleRemoving(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    m_view.setReplacing(true);
+    const QuietNotices quiet(m_view);
     return startEmpty();
 }
 
-void TextView::setReplacing(bool replacing) {
-    if (m_replacing == replacing)
-        return;
-    m_replacing = replacing;
-    if (!QAccessible::isActive())
-        return;
-    QAccessible::State busy;
-    busy.busy = true;
-    QAccessibleStateChangeEvent changed(this, busy);
-    QAccessible::updateAccessibility(&changed);
-}
-
-std::optional<LoadingOrder> TextView::orderLoading(qint64 size) const {
-    if (!showsLoaded())
+std::optional<LoadingOrder> TextSwap::orderLoading(qint64 size) const {
+    if (!m_view.showsLoaded())
         return std::nullopt;
     // Room for the text and for typing after it, as every new text has.
     return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
 }
 
-bool TextView::showLoaded(LoadingText&& loaded) {
+bool TextSwap::showLoaded(LoadingText&& loaded) {
     refuseWhileLent();
     LoadingText taken = std::move(loaded);  // its document freed on return unless shown
     if (!taken.shownAsLoaded())
         return false;
     MadeText made;
     made.text = std::move(taken);
-    showMade(std::move(made), false, label());
-    if (!text::isUtf8Row(label()))
-        setLabel(label());  // relabelled meanwhile: shown as the label reads it
+    showMade(std::move(made), false, m_view.label());
+    if (!text::isUtf8Row(m_view.label()))
+        setLabel(m_view.label());  // relabelled meanwhile: shown as the label reads it
     return true;
 }
 
-void TextView::appendBytes(const QByteArray& bytes) {
-    appendAdded([bytes = QByteArray(bytes), row = label()]() mutable {
+void TextSwap::appendBytes(const QByteArray& bytes) {
+    appendAdded([bytes = QByteArray(bytes), row = m_view.label()]() mutable {
         text::DisplayText shown = text::toDisplay(bytes, row);
         return Added{std::move(shown), std::exchange(bytes, {})};
     });
 }
 
-void TextView::appendText(QByteArray utf8) {
+void TextSwap::appendText(QByteArray utf8) {
     appendAdded([this, utf8 = std::move(utf8)]() mutable {
-        const QByteArray shown = m_model.shownForUtf8(std::exchange(utf8, {}));
-        MappedPiece piece = m_model.pieceFor(shown);
+        const QByteArray shown = m_view.m_model.shownForUtf8(std::exchange(utf8, {}));
+        MappedPiece piece = m_view.m_model.pieceFor(shown);
         return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
     });
 }
@@ -849,9 +824,9 @@ constexpr qsizetype kCharactersAPiece = qsizetype{1} << 20;
 
 }  // namespace
 
-void TextView::appendCharacters(const QString& characters) {
+void TextSwap::appendCharacters(const QString& characters) {
     // Other labels write characters through their converter, whole.
-    if (!text::isUtf8Row(label())) {
+    if (!text::isUtf8Row(m_view.label())) {
         appendText(characters.toUtf8());
         return;
     }
@@ -871,7 +846,7 @@ void TextView::appendCharacters(const QString& characters) {
     });
 }
 
-void TextView::appendAdded(const std::function<Added()>& added) {
+void TextSwap::appendAdded(const std::function<Added()>& added) {
     refuseWhileLent();
     showBytesFirst();
     const Before before = beforeAppending();
@@ -879,7 +854,7 @@ void TextView::appendAdded(const std::function<Added()>& added) {
         Added text = added();
         return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source));
     };
-    if (!m_model.onlyAppendsDone()) {
+    if (!m_view.m_model.onlyAppendsDone()) {
         appendAside(before, making);
         return;
     }
@@ -889,24 +864,24 @@ void TextView::appendAdded(const std::function<Added()>& added) {
         made.text = into.take();
         return made;
     });
-    showMade(std::move(made), true, label());
+    showMade(std::move(made), true, m_view.label());
 }
 
-TextView::Before TextView::beforeAppending() {
+TextSwap::Before TextSwap::beforeAppending() {
     // In one piece, so that nothing the area reads meanwhile moves
     // Scintilla's gap under the making.
-    return {shownInPlace(), lastLineLength(), m_model.shownAsSource()};
+    return {m_view.shownInPlace(), m_view.lastLineLength(), m_view.m_model.shownAsSource()};
 }
 
-bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
     showBytesFirst();
     const Before before = beforeAppending();
-    const int row = label();
+    const int row = m_view.label();
     const auto making = [&](AppendInto& into) {
         return appendingInPieces(into, fill, before.column, before.asSource, row);
     };
-    if (!m_model.onlyAppendsDone())
+    if (!m_view.m_model.onlyAppendsDone())
         return appendAside(before, making);
     MadeText made = makeNew([&](const LoadingOrder& order) {
         IntoNewDocument into(order, before.shown);
@@ -917,11 +892,11 @@ bool TextView::appendInPieces(const std::function<bool(const Room&, const Append
     });
     if (!made.read)
         return false;
-    showMade(std::move(made), true, label());
+    showMade(std::move(made), true, m_view.label());
     return true;
 }
 
-struct TextView::Kept {
+struct TextSwap::Kept {
     qint64 anchor = 0;
     qint64 caret = 0;
     long firstLine = 0;
@@ -929,77 +904,82 @@ struct TextView::Kept {
     std::vector<std::pair<qint64, qint64>> marks;
 };
 
-TextView::Kept TextView::keep() {
-    return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS),
-            SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)),
-            SendScintilla(SCI_GETXOFFSET), markedRanges()};
+TextSwap::Kept TextSwap::keep() {
+    return {m_view.SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
+            m_view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+            m_view.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                                 m_view.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)),
+            m_view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), m_view.markedRanges()};
 }
 
-void TextView::putBack(const Kept& kept) {
-    placeSelection(kept.anchor, kept.caret);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));
-    SendScintilla(SCI_SETXOFFSET, kept.xOffset);
+void TextSwap::putBack(const Kept& kept) {
+    m_view.placeSelection(kept.anchor, kept.caret);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                         m_view.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, kept.firstLine));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, kept.xOffset);
 }
 
-TextView::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) { view.setWrapMode(WrapNone); }
+TextSwap::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) {
+    view.setWrapMode(QsciScintilla::WrapNone);
+}
 
-void TextView::WrapHeld::restore() {
+void TextSwap::WrapHeld::restore() {
     if (std::exchange(m_held, false))
         m_view.setWrapMode(m_wrap);
 }
 
-ScintillaDocument TextView::swapIn(ScintillaDocument document) {
-    const QuietNotices quiet(*this);
-    m_loading = true;
-    const auto loaded = qScopeGuard([this] { m_loading = false; });
+ScintillaDocument TextSwap::swapIn(ScintillaDocument document) {
+    const QuietNotices quiet(m_view);
+    m_view.m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
     return adoptDocument(std::move(document));
 }
 
-void TextView::showMade(MadeText&& made, bool append, int row) {
+void TextSwap::showMade(MadeText&& made, bool append, int row) {
     const bool told = QAccessible::isActive();
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 oldLength = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const qint64 from = append ? oldLength : 0;
     Kept kept;
     if (append)
         kept = keep();
     else if (told)
-        tellAccessibleRemoving(0, oldLength);
-    WrapHeld wrapHeld(*this);
+        m_view.tellAccessibleRemoving(0, oldLength);
+    WrapHeld wrapHeld(m_view);
     {
         // The old text goes where freeing it holds nobody up.
-        const OldText old(*this, swapIn(made.text->takeDocument(*this)), oldLength,
-                          append ? TextModel::LeftBehind() : m_model.documentReplaced());
-        const QuietNotices quiet(*this);
-        m_loading = true;
-        const auto loaded = qScopeGuard([this] { m_loading = false; });
+        const OldText old(*this, swapIn(made.text->takeDocument(m_view)), oldLength,
+                          append ? TextModel::LeftBehind() : m_view.m_model.documentReplaced());
+        const QuietNotices quiet(m_view);
+        m_view.m_loading = true;
+        const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed or a failed replacement left.
-            m_editFailed = false;
-            m_showAgainAtEdit = false;
-            m_bytesUnshown = false;
-            m_units.clear();
-            m_model.replaced(std::move(made.mapped), row);
+            m_view.m_editFailed = false;
+            m_view.m_showAgainAtEdit = false;
+            m_view.m_bytesUnshown = false;
+            m_view.m_units.clear();
+            m_view.m_model.replaced(std::move(made.mapped), row);
         } else {
             // The appends before this one are undone and redone by the area
             // itself, from markers: the new document gets them again.
-            for (std::size_t k = 0; k < m_model.appendsDone(); ++k)
-                SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+            for (std::size_t k = 0; k < m_view.m_model.appendsDone(); ++k)
+                m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
             if (made.oldAsBytes)
-                m_model.mapAs(*made.oldAsBytes);
-            m_units.inserting(from, made.added);
-            m_model.appended(from, made.added, std::move(made.piece));
-            SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
-            restoreMarks(kept.marks);
+                m_view.m_model.mapAs(*made.oldAsBytes);
+            m_view.m_units.inserting(from, made.added);
+            m_view.m_model.appended(from, made.added, std::move(made.piece));
+            m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+            m_view.restoreMarks(kept.marks);
         }
     }
     wrapHeld.restore();
-    setReplacing(false);
+    m_view.setReplacing(false);
     if (append)
         putBack(kept);
     if (told)
-        tellAccessibleInserted(from, SendScintilla(SCI_GETLENGTH) - from);
-    emit TextChange();
+        m_view.tellAccessibleInserted(from, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
+    emit m_view.TextChange();
 }
 
 // The shown document put aside for an append, the view showing an empty
@@ -1007,21 +987,21 @@ void TextView::showMade(MadeText&& made, bool append, int row) {
 // is made (a copy of the old text to show would cost as much time and room
 // as the text before the append); made and destroyed on the user-interface
 // thread.
-class TextView::Aside {
+class TextSwap::Aside {
 public:
     // The hidden view that holds the document is made before the document
     // leaves the view: where it cannot be had (std::bad_alloc), or cannot
     // take the document, the view shows it as before.
-    Aside(TextView& view, const Kept& kept, qint64 oldLength)
-        : m_view(view), m_kept(kept), m_oldLength(oldLength), m_aside(std::in_place), m_wrapHeld(view) {
-        m_document = view.swapIn(view.newDocument());
+    Aside(TextSwap& swap, const Kept& kept, qint64 oldLength)
+        : m_swap(swap), m_kept(kept), m_oldLength(oldLength), m_aside(std::in_place), m_wrapHeld(swap.m_view) {
+        m_document = swap.swapIn(swap.newDocument());
         try {
             m_aside->hold(m_document);
         } catch (...) {
             comeBack();
             throw;
         }
-        view.setReplacing(true);
+        swap.m_view.setReplacing(true);
     }
     // Back as it was where the append did not come in: what went in before a
     // failure goes, here, where the append did not take it back itself.
@@ -1041,19 +1021,19 @@ public:
     // area has followed the append (shown()).
     void comeBack() {
         m_aside.reset();
-        m_view.swapIn(std::move(m_document)).reset();
+        m_swap.swapIn(std::move(m_document)).reset();
     }
     // Wrapped again, with what the user had of it, the area no longer busy.
     void shown() {
         if (std::exchange(m_shown, true))
             return;
         m_wrapHeld.restore();
-        m_view.putBack(m_kept);
-        m_view.setReplacing(false);
+        m_swap.putBack(m_kept);
+        m_swap.m_view.setReplacing(false);
     }
 
 private:
-    TextView& m_view;
+    TextSwap& m_swap;
     const Kept& m_kept;  // the append's, which outlives this
     const qint64 m_oldLength;
     std::optional<DocumentAside> m_aside;
@@ -1062,13 +1042,14 @@ private:
     ScintillaDocument m_document;  // until it comes back
 };
 
-bool TextView::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
+bool TextSwap::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
     const qint64 oldLength = before.shown.size();
     const Kept kept = keep();
     // The pixels stay until the append is in, as a replacement's do.
-    viewport()->setUpdatesEnabled(false);
-    const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
+    m_view.viewport()->setUpdatesEnabled(false);
+    const auto shown = qScopeGuard([this] { m_view.viewport()->setUpdatesEnabled(true); });
     Aside aside(*this, kept, oldLength);
+    const AsideEnd end{oldLength, aside.document().lineCount(), before.column, before.shown.endsWith('\r')};
     MadeText made;
     {
         // The making owns the document while it runs, but for its steps.
@@ -1077,7 +1058,7 @@ bool TextView::appendAside(const Before& before, const std::function<MadeText(Ap
         whileLent([&](const platform::StepHere& here) {
             if (makingPause)
                 makingPause();
-            IntoAside into(aside.document(), here, before.column, before.shown.endsWith('\r'));
+            IntoAside into(aside.document(), here, end);
             made = making(into);
             if (made.read)
                 into.handOn();
@@ -1089,16 +1070,156 @@ bool TextView::appendAside(const Before& before, const std::function<MadeText(Ap
     // One step of Scintilla's undo history, apart from the user's typing
     // before and after it: a marker, without a copy of the text, which the
     // area undoes and redoes from the model's History.
-    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+    m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
     if (made.oldAsBytes)
-        m_model.mapAs(*made.oldAsBytes);
+        m_view.m_model.mapAs(*made.oldAsBytes);
     // Scintilla told nothing of this change: the reader's units follow here.
-    m_units.inserting(oldLength, made.added);
-    m_model.appended(oldLength, made.added, std::move(made.piece));
+    m_view.m_units.inserting(oldLength, made.added);
+    m_view.m_model.appended(oldLength, made.added, std::move(made.piece));
     aside.shown();
-    tellAccessibleInserted(oldLength, made.added);
-    emit TextChange();
+    m_view.tellAccessibleInserted(oldLength, made.added);
+    emit m_view.TextChange();
     return true;
+}
+
+ScintillaDocument TextSwap::newDocument() {
+    // A document that keeps no style per byte: the whole text is shown in one
+    // style, and a style buffer would cost as much memory as the text.
+    return {reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                                                         long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))),
+            m_view};
+}
+
+ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
+    // The old document stays until the caller lets it go: freeing a large
+    // one takes a while, which is not to be spent here.
+    void* const shown = reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
+    m_view.SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, shown);
+    ScintillaDocument old(shown, m_view);
+    // What Scintilla keeps with the document rather than the view goes over
+    // to the new one.
+    const long eolMode = m_view.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    const long tabWidth = m_view.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
+    const long indent = m_view.SendScintilla(QsciScintillaBase::SCI_GETINDENT);
+    const long useTabs = m_view.SendScintilla(QsciScintillaBase::SCI_GETUSETABS);
+    const bool readOnly = m_view.isReadOnly();
+    // The new document's own reference goes over to the view.
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
+    document.reset();
+    m_view.m_moves.documentChanged();
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETINDENT, static_cast<unsigned long>(indent));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    // Shown from its start, as a text set whole is.
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    return old;
+}
+
+TextSwap::OldText TextSwap::startEmpty() {
+    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    ScintillaDocument old = adoptDocument(newDocument());
+    // What the area kept of the old text goes with it.
+    m_view.m_units.clear();
+    return OldText(*this, std::move(old), length, m_view.m_model.startEmpty());
+}
+
+TextSwap::OldText::OldText(TextSwap& swap, ScintillaDocument document, qint64 length, TextModel::LeftBehind model)
+    : m_swap(&swap), m_document(std::move(document)), m_length(length), m_model(std::move(model)) {}
+
+TextSwap::OldText::OldText(OldText&& other) noexcept
+    : m_swap(std::exchange(other.m_swap, nullptr)),
+      m_document(std::move(other.m_document)),
+      m_length(other.m_length),
+      m_model(std::move(other.m_model)) {}
+
+namespace {
+
+// A text this small is freed at once, where it is let go of: handing it on
+// would cost more than freeing it.
+constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
+
+}  // namespace
+
+TextSwap::OldText::~OldText() {
+    if (!m_swap)
+        return;
+    if (m_length < kLetGoAtOnceBelow)
+        m_document.reset();
+    else
+        m_swap->m_lettingGo.document(std::move(m_document));
+    // Bytes kept beyond a shown text let go of before go where it would.
+    const qint64 kept = m_model.mapped ? qint64(m_model.mapped->source().size()) : 0;
+    if (std::max(m_length, kept) < kLetGoAtOnceBelow)
+        return;
+    try {
+        m_swap->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});
+    } catch (const std::bad_alloc&) {
+        // No room to hand it on: it goes here, with this.
+    }
+}
+
+ScintillaDocument TextSwap::OldText::takeDocument() {
+    m_swap = nullptr;
+    m_model = {};
+    return std::move(m_document);
+}
+
+void TextSwap::OldText::takeBack(int row) {
+    if (!isHeld())
+        return;
+    TextSwap& swap = *std::exchange(m_swap, nullptr);
+    TextView& view = swap.m_view;
+    const QuietNotices quiet(view);
+    view.m_loading = true;
+    const auto loaded = qScopeGuard([&view] { view.m_loading = false; });
+    // The empty document shown meanwhile goes at once: it holds nothing.
+    swap.adoptDocument(std::move(m_document)).reset();
+    view.m_units.clear();
+    view.m_model.takeBack(std::move(m_model), row);
+}
+
+void TextSwap::OldText::letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes) {
+    if (!isHeld())
+        return;
+    // Made before anything goes, so that a failure leaves it whole.
+    if (shownBytes)
+        m_model.mapped.emplace(*shownBytes, text::DisplayMap::identity(shownBytes->size()));
+    order.release(std::move(m_document));
+    // Its undo history was Scintilla's document's, gone with it.
+    m_model.history = {};
+}
+
+void TextSwap::OldText::bytesBack(int row) {
+    if (!m_swap || m_document)
+        return;
+    std::exchange(m_swap, nullptr)->m_view.m_model.takeBack(std::move(m_model), row);
+}
+
+void TextSwap::startShowing() { startEmpty().takeDocument().reset(); }
+
+qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {
+    // The room for the text that comes is made once, with room to spare:
+    // whenever an insertion or reading the text in place
+    // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
+    // Scintilla moves the whole text into a larger block first: 0.1 s at
+    // 100 MiB.
+    //
+    // Scintilla counts a larger room, and a larger index of line starts as
+    // the text goes in, as made before it takes their blocks, so that a
+    // block it cannot have leaves the document broken (the next read of
+    // the text fails, or every later change is ignored). A room that cannot
+    // be had now, with an eighth more for the line index (lines of 75 bytes
+    // and more: bookmark exports run 100-300), is refused before Scintilla
+    // is asked: the text as it was. The room grows by moving the text into
+    // a new block before the old one goes.
+    const qint64 wanted = oldLength + size + kRoomToSpare;
+    if (!base::roomFor(std::size_t(wanted + size / 8)))
+        throw std::bad_alloc();
+    return wanted;
 }
 
 }  // namespace editor
