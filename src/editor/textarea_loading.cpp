@@ -1,5 +1,6 @@
 #include "editor/textarea_loading.h"
 
+#include "base/room.h"
 #include "text/display_breaks.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -123,7 +124,17 @@ QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
 
 void DocumentAside::makeRoom(qint64 size) {
     asked();
-    m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, 0)));
+    // Scintilla counts a larger room as made before it takes its block, and
+    // one it cannot have leaves the document broken: refused before it is
+    // asked. Where it failed all the same, it says so in its status.
+    const auto room = std::size_t(std::max<qint64>(size, 0));
+    if (!base::roomFor(room))
+        throw std::bad_alloc();
+    m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(room));
+    if (m_holder->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) == QsciScintillaBase::SC_STATUS_BADALLOC) {
+        m_holder->SendScintilla(QsciScintillaBase::SCI_SETSTATUS, 0UL);
+        throw std::bad_alloc();
+    }
 }
 
 void DocumentAside::append(QByteArrayView utf8) {

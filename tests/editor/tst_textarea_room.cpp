@@ -45,6 +45,7 @@ private slots:
     void failedChangeLosesNothing_data();
     void failedChangeLosesNothing();
     void editNotFollowedIsToldWithoutRoom();
+    void documentAsideRefusesARoomItCannotHave();
     void appendAfterAKeyWithoutRoomToPutTheTextAside_data();
     void appendAfterAKeyWithoutRoomToPutTheTextAside();
 };
@@ -382,6 +383,22 @@ void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
     QCOMPARE(area.shownText(0, 5), QStringLiteral("<DT><"));
     QTest::keyClick(&area, Qt::Key_X);
     QCOMPARE(area.bytes().left(6), QByteArray("x<DT><"));
+}
+
+// A document put aside refuses a room it cannot have, whole, and takes text
+// as before.
+void TestTextAreaRoom::documentAsideRefusesARoomItCannotHave() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    editor::DocumentAside aside;
+    aside.append("<DL>\n");
+    {
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, aside.makeRoom(kOverAThreadHeap.size()));
+    }
+    QCOMPARE(aside.length(), 5);
+    aside.append(kLarge);
+    QCOMPARE(aside.length(), 5 + kLarge.size());
 }
 
 void TestTextAreaRoom::appendAfterAKeyWithoutRoomToPutTheTextAside_data() {
