@@ -1205,8 +1205,7 @@ qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {
     // The room for the text that comes is made once, with room to spare:
     // whenever an insertion or reading the text in place
     // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
-    // Scintilla moves the whole text into a larger block first: 0.1 s at
-    // 100 MiB.
+    // Scintilla moves the whole text into a larger block first.
     //
     // Scintilla counts a larger room, and a larger index of line starts as
     // the text goes in, as made before it takes their blocks, so that a
