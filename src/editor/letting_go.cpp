@@ -1,7 +1,6 @@
 #include "editor/letting_go.h"
 
-#include <Qsci/qsciscintillabase.h>
-
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -15,16 +14,20 @@ LettingGo::~LettingGo() {
     m_thread.join();  // what is queued goes first
 }
 
-void LettingGo::document(void* document, QsciScintillaBase& here) noexcept {
+void LettingGo::document(ScintillaDocument&& document) noexcept {
     if (!document)
         return;
     try {
         if (!m_releaser)
             m_releaser = LoadingOrder(0);
-        hand([releaser = &*m_releaser, document] { releaser->release(document); });
+        // Shared, as a function handed on is copied; where it cannot be
+        // handed on, it is released here as it goes.
+        hand([releaser = &*m_releaser, held = std::make_shared<ScintillaDocument>(std::move(document))] {
+            releaser->release(std::move(*held));
+        });
     } catch (...) {
         // No memory even for that: let go of here.
-        here.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+        document.reset();
     }
 }
 

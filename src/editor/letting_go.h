@@ -17,8 +17,6 @@
 #include <mutex>
 #include <thread>
 
-class QsciScintillaBase;
-
 namespace editor {
 
 class LettingGo {
@@ -30,8 +28,8 @@ public:
 
     // A Scintilla document with one reference left, which nothing shows:
     // released there. Where not even that can be had for want of memory,
-    // `here`, a view of the caller's, releases it at once.
-    void document(void* document, QsciScintillaBase& here) noexcept;
+    // it is released at once, through its own view.
+    void document(ScintillaDocument&& document) noexcept;
     // Anything else: `gone` runs there and destroys what it holds (here,
     // where it cannot be handed on).
     void anything(std::function<void()>&& gone) noexcept;

@@ -73,7 +73,7 @@ void TextView::showBytesAgain() {
     // A whole new text that came in meanwhile shows the bytes already.
     if (m_editFailed) {
         try {
-            remakeFromBytes();
+            m_swap.remakeFromBytes();
         } catch (...) {
             // No room (or lent meanwhile): told below, and tried again.
             m_showAgainAtEdit = true;
@@ -174,7 +174,7 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
 
 void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks) {
     // The text is lent to work that reads it, or a new text is being made
-    // from it: it must not change meanwhile (textarea_swap.cpp).
+    // from it: it must not change meanwhile (TextSwap).
     if (isLent())
         return;
     // An edit made within another one's handling is followed by that one.

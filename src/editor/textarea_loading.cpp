@@ -1,5 +1,6 @@
 #include "editor/textarea_loading.h"
 
+#include "base/room.h"
 #include "text/display_breaks.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -52,28 +53,68 @@ std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
     return LoadingText(reinterpret_cast<ILoader*>(loader));
 }
 
-void LoadingOrder::release(void* document) const {
-    m_maker->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
+void LoadingOrder::release(ScintillaDocument document) const {
+    document.releaseThrough(*m_maker);
+    document.reset();
 }
 
-DocumentAside::DocumentAside(void* document) : m_holder(std::make_unique<EventlessView>()) {
-    m_holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
-    m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
+namespace {
+
+// The hidden view of a DocumentAside, deaf to events and notices.
+std::unique_ptr<QsciScintillaBase> holderMade() {
+    if (DocumentAside::makingHolder)
+        DocumentAside::makingHolder();
+    auto holder = std::make_unique<EventlessView>();
+    holder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    return holder;
+}
+
+}  // namespace
+
+DocumentAside::DocumentAside() : m_holder(holderMade()), m_owner(std::this_thread::get_id()) {}
+
+void DocumentAside::hold(const ScintillaDocument& document) {
+    asked();
+    m_holder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, 0UL);
 }
 
 DocumentAside::~DocumentAside() {
+    asked();
     // Recorded again as the document was: the view it goes back to sets its
     // own read-only state.
     m_holder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
 }
 
-qint64 DocumentAside::length() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH); }
+void DocumentAside::asked() const {
+    if (m_owner.load(std::memory_order_acquire) != std::this_thread::get_id())
+        qFatal("A document put aside was asked by a thread that does not own it");
+}
 
-qint64 DocumentAside::lineCount() const { return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT); }
+void DocumentAside::handOver() {
+    asked();
+    m_owner.store(std::thread::id(), std::memory_order_release);
+}
+
+void DocumentAside::takeOver() {
+    std::thread::id none;
+    if (!m_owner.compare_exchange_strong(none, std::this_thread::get_id(), std::memory_order_acq_rel))
+        qFatal("A document put aside was taken over while another thread owns it");
+}
+
+qint64 DocumentAside::length() const {
+    asked();
+    return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+}
+
+qint64 DocumentAside::lineCount() const {
+    asked();
+    return m_holder->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+}
 
 QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
+    asked();
     if (length <= 0)
         return {};
     return {reinterpret_cast<const char*>(m_holder->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
@@ -82,16 +123,30 @@ QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
 }
 
 void DocumentAside::makeRoom(qint64 size) {
-    m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(std::max<qint64>(size, 0)));
+    asked();
+    // Scintilla counts a larger room as made before it takes its block, and
+    // one it cannot have leaves the document broken: refused before it is
+    // asked. Where it failed all the same, it says so in its status.
+    const auto room = std::size_t(std::max<qint64>(size, 0));
+    if (!base::roomFor(room))
+        throw std::bad_alloc();
+    m_holder->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(room));
+    if (m_holder->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) == QsciScintillaBase::SC_STATUS_BADALLOC) {
+        m_holder->SendScintilla(QsciScintillaBase::SCI_SETSTATUS, 0UL);
+        throw std::bad_alloc();
+    }
 }
 
 void DocumentAside::append(QByteArrayView utf8) {
+    asked();
     m_holder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
 }
 
 void DocumentAside::removeFrom(qint64 position) {
+    asked();
+    const qint64 length = m_holder->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     m_holder->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position),
-                            long(length() - position));
+                            long(length - position));
 }
 
 LoadingText::LoadingText(LoadingText&& other) noexcept
@@ -177,6 +232,8 @@ bool LineFit::fits(QByteArrayView utf8) {
     return true;
 }
 
-void* LoadingText::takeDocument() { return std::exchange(m_loader, nullptr)->ConvertToDocument(); }
+ScintillaDocument LoadingText::takeDocument(QsciScintillaBase& via) {
+    return {std::exchange(m_loader, nullptr)->ConvertToDocument(), via};
+}
 
 }  // namespace editor

@@ -3,19 +3,27 @@
 // off the user-interface thread (Scintilla's loader), so that showing it is
 // a swap of documents: the window is held only for as long as the swap
 // takes, not for copying the new text in and finding its lines. Every
-// whole-text change of the area comes in this way (TextView::setBytes and
-// the appends, textarea_swap.cpp); the date rewrite fills one itself, as
-// its worker goes (TextView::orderLoading, TextView::showLoaded).
+// whole-text change of the area comes in this way (TextSwap: setBytes, a
+// relabelling, Replace, the appends onto a text the user has not edited);
+// the date rewrite fills one itself, as its worker goes
+// (TextSwap::orderLoading, TextSwap::showLoaded). Two appends go into the
+// shown document instead, to keep the user's undo history: one after the
+// user's edits, into the document put aside (DocumentAside, below), and
+// the redo of an undone append, in place (TextView::appendInPlace).
 //
 // Ordered on the user-interface thread, made by LoadingOrder::make and
 // filled on any one thread at a time, shown on the user-interface thread.
 // Destroying one that was never shown frees its document.
 
+#include "editor/scintilla_document.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class ILoader;  // Scintilla's
 class QsciScintillaBase;
@@ -65,12 +73,12 @@ public:
     qint64 length() const { return m_length; }
 
 private:
-    friend class TextView;
+    friend class TextSwap;
     friend class LoadingOrder;
     explicit LoadingText(ILoader* loader) : m_loader(loader) {}
-    // The loaded Scintilla document, one reference handed to the caller;
-    // only when shownAsLoaded().
-    void* takeDocument();
+    // The loaded Scintilla document, released through `via`; only when
+    // shownAsLoaded().
+    ScintillaDocument takeDocument(QsciScintillaBase& via);
     void release();
 
     ILoader* m_loader = nullptr;
@@ -101,10 +109,10 @@ public:
     std::optional<LoadingText> make(qint64 room) const;
     // Lets go of a document with one reference left, which no view shows:
     // its room is freed on the thread that asks.
-    void release(void* document) const;
+    void release(ScintillaDocument document) const;
 
 private:
-    friend class TextView;
+    friend class TextSwap;
     friend class LettingGo;
     explicit LoadingOrder(qint64 room = 0);
 
@@ -113,7 +121,7 @@ private:
 };
 
 // A view's document taken out of it for a while, so that it can be changed
-// while the view shows another (TextView's appends after the user's edits,
+// while the view shows another (TextSwap's appends after the user's edits,
 // which must keep the document's undo history): held meanwhile by a hidden
 // view of its own, as a LoadingOrder's, with undo not recorded and
 // read-only lifted. Making its room (Scintilla writes a larger room whole,
@@ -122,13 +130,29 @@ private:
 // it, whose bookkeeping (its line display, its scroll bars) belongs to the
 // user-interface thread, and is made there. Made and destroyed on the
 // user-interface thread.
+//
+// One thread asks it at a time, and hands it to the next explicitly: the
+// thread that makes it owns it, handOver() leaves it to nobody and
+// takeOver() makes the calling thread its owner. Every call from a thread
+// that does not own it ends the program (qFatal): Scintilla is not built
+// for the sanitizers, which cannot see two threads inside it.
 class DocumentAside {
 public:
-    // Holds `document` with a reference of its own.
-    explicit DocumentAside(void* document);
+    // Its hidden view, made before a document leaves the view that shows
+    // it, so that a view that cannot be had loses none: throws
+    // std::bad_alloc where there is no room for it.
+    DocumentAside();
     ~DocumentAside();
     DocumentAside(const DocumentAside&) = delete;
     DocumentAside& operator=(const DocumentAside&) = delete;
+
+    // The calling thread, its owner, lets it go, until a thread takes it
+    // over (none may own it then).
+    void handOver();
+    void takeOver();
+
+    // Holds `document` with a reference of its own.
+    void hold(const ScintillaDocument& document);
 
     qint64 length() const;
     qint64 lineCount() const;
@@ -136,15 +160,24 @@ public:
     // valid until the text or its room next changes.
     QByteArrayView range(qint64 from, qint64 length) const;
     // Room for a text of `size` bytes in all, made here, on any one thread.
-    // Throws std::bad_alloc where Scintilla has no room.
+    // Throws std::bad_alloc where there is no room for it (base::roomFor,
+    // asked first), or Scintilla could not make it.
     void makeRoom(qint64 size);
     // On the user-interface thread: appends text, and removes the text from
     // a position on.
     void append(QByteArrayView utf8);
     void removeFrom(qint64 position);
 
+    // Tests act out a hidden view that cannot be made: run before it is.
+    using Making = void (*)();
+    static inline Making makingHolder = nullptr;
+
 private:
+    // Ends the program unless the calling thread owns it.
+    void asked() const;
+
     std::unique_ptr<QsciScintillaBase> m_holder;
+    std::atomic<std::thread::id> m_owner;
 };
 
 }  // namespace editor

@@ -1,69 +1,31 @@
-// The one way a whole new text comes into the text area: a Scintilla
-// document of its own, made and filled off the user-interface thread
-// (Scintilla's loader, LoadingOrder), then swapped in for the shown one.
+// TextSwap (textarea_swap.h): the making of a new text off the
+// user-interface thread, the swap that shows it, and what the area lets go
+// of.
 //
-// Moving a large text into Scintilla on the user-interface thread held the
-// window for as long as Scintilla takes to make its room (writing every
-// byte of a fresh block), copy the text in and find its lines: 0.2-0.5 s
-// for 100 MiB. Made off that thread, the window holds only for the swap.
-// The area waits for the making where it was asked (a command still runs
-// to its end inside its handler), with the event loop running and the
-// user's input refused (platform::runWhileAnswering); meanwhile the shown
-// text, which the making may be reading, is lent to it and does not
-// change: the area takes no edit.
-//
-// - The old bytes stay until the new text is in: a new text that cannot be
-//   had leaves the document as it was. A room the new text cannot have is
-//   refused before anything changes.
 // - A replacement of bytes shown as themselves (a UTF-8 label, no display
 //   breaks: the bytes are Scintilla's document) by others (setBytes,
 //   replaceInPieces, Clear) is made beside the old text, which stays shown
-//   and goes after the swap: a new text that fails leaves it as it was.
-//   Replace hands its new text on in pieces as it makes it, into the new
-//   document (replaceInPieces): the old document, a whole result and the
-//   new document were never held at once.
+//   and goes after the swap. Replace hands its new text on in pieces as it
+//   makes it, into the new document (replaceInPieces): the old document, a
+//   whole result and the new document are never held at once.
 // - A relabelling, and a replacement of bytes kept apart from what is shown
 //   (bytes and map), let the old shown text go first, the bytes kept (a
 //   relabelling of the area's own bytes copies them apart first): held
 //   beside the display text, its map and the new document, the old
-//   document would add a whole text to a relabelling's peak of four times
-//   the text. The old document is freed on the
-//   making thread, before the new one is made (freeing 1 GiB took
-//   0.05-0.12 s, which the window no longer waits for); its pixels stay
-//   until the new text is in. One that fails before the old text went shows
-//   it again whole; one that fails after it went shows the bytes again
-//   under their label, or, where there is no room for that either, keeps
-//   them as the document while nothing is shown, until the next edit or
-//   append shows them (showKeptBytes). The new text shows from the top,
-//   with no undo of the old one.
-// - Whatever the area no longer shows after a swap (the old document, the
-//   bytes and map behind it) is let go of on the area's letting-go thread
-//   (LettingGo), for the same reason.
+//   document would add a whole text to a relabelling's peak. The old
+//   document is freed on the making thread, before the new one is made;
+//   its pixels stay until the new text is in. The new text shows from the
+//   top, with no undo of the old one.
 // - The date rewrite's worker reads the shown text while it fills its new
 //   document (orderLoading, showLoaded), which is swapped in for it.
-// - An append (open, the paste button, a dropped text, appendBytes) makes a
-//   document of the old shown text followed by the new one: the old text
-//   is copied in where Scintilla keeps it, unchanged meanwhile, and stays
-//   whole where the new document cannot be made. It keeps the selection,
-//   the view and the marks, and is undone and redone as one step (History).
-//   Scintilla keeps its undo history with its document: only the program's
-//   appends, which it records as markers alone, are given to the new
-//   document again.
-// - Where the history holds more (the user's edits), a new document would
-//   lose them: the shown document takes the appended text itself
-//   (appendAside). Making its room writes all of it, old and new, as a new
-//   document's does, so it is put aside for a while (DocumentAside), the
-//   view showing an empty document meanwhile and the area busy, its pixels
-//   as they were: its room is made off the user-interface thread, and its text put in there in steps of a few MiB
-//   (IntoAside), the window answering between them. Then it comes back, the
-//   append one step of its undo history. A failure partway takes out what
-//   went in, the text, its history and its marks as they were.
 
-#include "editor/textarea_view.h"
+#include "editor/textarea_swap.h"
 
 #include "base/parallel.h"
 #include "base/room.h"
 #include "editor/quiet_notices.h"
+#include "editor/textarea_making.h"
+#include "editor/textarea_view.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
 
@@ -78,433 +40,50 @@
 
 namespace editor {
 
-// What a making gives back: the new document, filled, and what the model
-// takes with it.
-struct MadeText {
-    std::optional<LoadingText> text{};
-    // A replacement: the bytes and map behind it; none where it shows its
-    // own bytes.
-    std::optional<MappedText> mapped{};
-    // An append: the shown bytes added and what they stand for (none where
-    // they are their own bytes), and, where the text is kept as bytes and
-    // map from now on, the old shown text as its own bytes.
-    qint64 added = 0;
-    std::optional<MappedPiece> piece{};
-    std::optional<QByteArray> oldAsBytes{};
-    bool read = true;  // an append in pieces: false where its source failed
-};
-
-namespace {
-
-// Room for a new document of this many shown bytes, and for typing after
-// them; an eighth more for its index of line starts (lines of 75 bytes and
-// more: bookmark exports run 100-300).
-std::size_t roomWanted(qint64 size) { return std::size_t(size + TextView::kRoomToSpare + size / 8); }
-
-LoadingText madeFor(const LoadingOrder& order, qint64 size) {
-    std::optional<LoadingText> text = order.make(size + TextView::kRoomToSpare);
-    if (!text)
-        throw std::bad_alloc();
-    return *std::move(text);
-}
-
-// Shown UTF-8 known to fit (LoadingText::appendFitting), let go of once in.
-void appendHandedOn(LoadingText& text, QByteArray&& utf8) {
-    text.appendFitting(utf8);
-    utf8 = {};
-}
-
-// Bytes under a row, shown in place of the text.
-MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
-    MadeText made;
-    const text::EncodingRow& encoding = text::encodingRow(row);
-    if (text::isUtf8Row(row)) {
-        // The bytes themselves where no line is too long to show whole:
-        // looked for while Scintilla makes the room, which it writes whole.
-        bool fits = false;
-        base::runInParallel(2, [&](std::size_t share) {
-            if (share == 0)
-                fits = LoadingText::fits(bytes);
-            else
-                made.text = madeFor(order, bytes.size());
-        });
-        if (fits) {
-            appendHandedOn(*made.text, std::move(bytes));
-            return made;
-        }
-        made.text.reset();
-    } else if (text::displaysInPieces(encoding)) {
-        // The display text goes in as it is made: the bytes, the whole
-        // display text and the document's copy of it are never held at once.
-        text::DisplayMap map = text::toDisplayInPieces(
-            bytes, encoding, [&](qint64 size) { made.text = madeFor(order, size); },
-            [&](QByteArrayView piece) { made.text->append(piece); });
-        if (made.text && made.text->shownAsLoaded()) {
-            made.mapped.emplace(bytes, std::move(map));
-            return made;
-        }
-        if (made.text && made.text->outOfRoom())
-            throw std::bad_alloc();
-        made.text.reset();
-    }
-    // A line too long to show whole, or a row read whole first: shown with
-    // display breaks where they are needed.
-    TextModel::Showing showing = TextModel::showingFor(bytes, row);
-    bytes = {};
-    made.text = madeFor(order, showing.utf8.size());
-    appendHandedOn(*made.text, std::move(showing.utf8));
-    made.mapped = std::move(showing.mapped);
-    return made;
-}
-
-}  // namespace
-
-// The shown text the making copies, where Scintilla keeps it.
-struct TextView::Before {
-    QByteArray shown;  // in place, unchanged until the swap
-    qint64 column = 0;
-    bool asSource = true;
-};
-
-// A text added after the shown one, as the making gets it.
-struct TextView::Added {
-    text::DisplayText shown;
-    QByteArray source;
-};
-
-// Where an append's making puts the shown text it adds, on the making
-// thread: a new document that continues the old text, which is swapped in
-// (IntoNewDocument), or the shown document itself, put aside (IntoAside).
-class AppendInto {
-public:
-    // Room for `size` shown bytes after the old text, told before they come;
-    // throws std::bad_alloc where there is none.
-    virtual void room(qint64 size) = 0;
-    // Shown UTF-8 as LoadingText::append takes it (its lines looked at):
-    // false, from then on, once a part was refused.
-    virtual bool append(QByteArrayView utf8) = 0;
-    // Shown UTF-8 known to fit (LoadingText::appendFitting).
-    virtual void appendFitting(QByteArrayView utf8) = 0;
-    // Whether a part was refused, and whether that was for want of memory
-    // (else for a line too long to show whole).
-    virtual bool refused() const = 0;
-    virtual bool outOfRoom() const = 0;
-    // What was appended goes: the text is to come again.
-    virtual void takeBack() = 0;
-    // The old shown text where it is, valid until the next call.
-    virtual QByteArrayView oldText() const = 0;
-
-protected:
-    ~AppendInto() = default;
-};
-
-namespace {
-
-// A new document holding the old shown text, with room for `added` shown
-// bytes after it (on the making thread).
-LoadingText continuing(const LoadingOrder& order, const QByteArray& before, qint64 added) {
-    const qint64 size = before.size() + added;
-    if (!base::roomFor(roomWanted(size)))
-        throw std::bad_alloc();
-    LoadingText text = madeFor(order, size);
-    text.appendFitting(before);
-    return text;
-}
-
-class IntoNewDocument final : public AppendInto {
-public:
-    IntoNewDocument(const LoadingOrder& order, const QByteArray& before) : m_order(order), m_before(before) {}
-    void room(qint64 size) override {
-        if (!m_text)
-            m_text = continuing(m_order, m_before, size);
-    }
-    bool append(QByteArrayView utf8) override {
-        room(utf8.size());
-        return m_text->append(utf8);
-    }
-    void appendFitting(QByteArrayView utf8) override {
-        room(utf8.size());
-        m_text->appendFitting(utf8);
-    }
-    bool refused() const override { return m_text && !m_text->shownAsLoaded(); }
-    bool outOfRoom() const override { return m_text && m_text->outOfRoom(); }
-    void takeBack() override { m_text.reset(); }
-    QByteArrayView oldText() const override { return m_before; }
-    // The new document, the old text alone where nothing came.
-    LoadingText take() {
-        room(0);
-        return *std::exchange(m_text, std::nullopt);
-    }
-
-private:
-    const LoadingOrder& m_order;
-    const QByteArray& m_before;
-    std::optional<LoadingText> m_text;
-};
-
-// The lines a text adds to Scintilla's at most: its line feeds and carriage
-// returns (a CR LF ends one line), found with memchr, which runs at memory
-// speed, where counting byte by byte took 1 ms a MiB.
-qint64 lineEndsAtMost(QByteArrayView text) {
-    qint64 count = 0;
-    const char* const end = text.data() + text.size();
-    for (const char lineEnd : {'\n', '\r'}) {
-        for (const char* at = text.data(); at < end; ++at, ++count) {
-            at = static_cast<const char*>(std::memchr(at, lineEnd, std::size_t(end - at)));
-            if (!at)
-                break;
-        }
-    }
-    return count;
-}
-
-// Shown text goes into a document put aside this much at a time, a step on
-// the user-interface thread: Scintilla copies it into room made before and
-// finds its lines, a few milliseconds a step.
-constexpr qint64 kStepBytes = qint64{4} << 20;
-
-class IntoAside final : public AppendInto {
-public:
-    // After a last line of `column` bytes; the steps are handed to `here`,
-    // and the text for the next one is taken while one runs there.
-    IntoAside(DocumentAside& aside, const platform::StepHere& here, qint64 column)
-        : m_aside(aside), m_here(here), m_oldLength(aside.length()), m_column(column), m_lines(column) {}
-    // A step still under way reads what is kept here: it ends first. Its
-    // failure is not told where one already is, which brought us here.
-    ~IntoAside() {
-        try {
-            finish();
-        } catch (...) {
-            // The failure that ended the append is the one told.
-        }
-    }
-    IntoAside(const IntoAside&) = delete;
-    IntoAside& operator=(const IntoAside&) = delete;
-    void room(qint64 size) override {
-        finish();
-        const qint64 wanted = TextView::roomAfter(m_oldLength, size);
-        if (wanted <= m_room)
-            return;
-        m_aside.makeRoom(wanted);
-        m_room = wanted;
-    }
-    bool append(QByteArrayView utf8) override {
-        if (m_refused || !m_lines.fits(utf8)) {
-            m_refused = true;
-            return false;
-        }
-        m_waiting.append(utf8);
-        if (m_waiting.size() >= kStepBytes)
-            stepWaiting();
-        return true;
-    }
-    void appendFitting(QByteArrayView utf8) override {
-        room(utf8.size());
-        handOn();
-        for (qsizetype at = 0; at < utf8.size(); at += kStepBytes)
-            step(utf8.sliced(at, std::min<qsizetype>(kStepBytes, utf8.size() - at)));
-        finish();  // the steps read `utf8`
-        m_lines.goOn(utf8);
-    }
-    bool refused() const override { return m_refused; }
-    // A step without room throws.
-    bool outOfRoom() const override { return false; }
-    void takeBack() override {
-        finish();
-        m_waiting.resize(0);
-        // From the end, a step at a time.
-        while (m_aside.length() > m_oldLength)
-            m_here([this] { m_aside.removeFrom(std::max(m_oldLength, m_aside.length() - kStepBytes)); });
-        m_refused = false;
-        m_lines = LineFit(m_column);
-    }
-    // Once the steps are done (appendFitting() returned, or after handOn()).
-    QByteArrayView oldText() const override { return m_aside.range(0, m_oldLength); }
-    // What waits to go in goes, and is in on return.
-    void handOn() {
-        stepWaiting();
-        finish();
-    }
-
-private:
-    // What waits goes in with a step of its own, while the text for the
-    // next one is taken.
-    void stepWaiting() {
-        if (m_waiting.isEmpty())
-            return;
-        step(m_waiting);
-        // Its room serves the text for the next step.
-        std::swap(m_waiting, m_handedOn);
-        m_waiting.resize(0);
-    }
-    // Hands `utf8` to a step of its own, once the one before has ended; it
-    // is to live until the next step, or finish().
-    void step(QByteArrayView utf8) {
-        // More than the room told (a file that grew while it was read): the
-        // room grows here, not in the step.
-        room(m_aside.length() - m_oldLength + utf8.size());
-        // Scintilla's index of line starts grows as a step's lines go in, by
-        // a third of itself or more at a time, and one it cannot grow leaves
-        // the document broken (every later change ignored): a step whose
-        // lines could want a larger index than can be had is refused before
-        // it goes in.
-        const qint64 lines = m_aside.lineCount() + lineEndsAtMost(utf8);
-        if (!base::roomFor(std::size_t(lines * kIndexBytesALine)))
-            throw std::bad_alloc();
-        m_step = [this, utf8] { m_aside.append(utf8); };
-        m_here.handOver(m_step);
-        m_underWay = true;
-    }
-    // Returns once the step under way has ended, its failure thrown here.
-    void finish() {
-        if (std::exchange(m_underWay, false))
-            m_here.waitForStep();
-    }
-    // The bytes a line start takes in an index grown by a third: eight a
-    // line start in a large document, rounded up.
-    static constexpr qint64 kIndexBytesALine = 12;
-
-    DocumentAside& m_aside;
-    const platform::StepHere& m_here;
-    const qint64 m_oldLength;
-    const qint64 m_column;
-    LineFit m_lines;
-    qint64 m_room = 0;
-    bool m_refused = false;
-    QByteArray m_waiting;   // taken, to go in with the next step
-    QByteArray m_handedOn;  // going in with the step under way
-    std::function<void()> m_step;
-    bool m_underWay = false;  // a step was handed over and has not ended yet
-};
-
-// The appended text, given whole, after the old shown text (on the making
-// thread).
-MadeText appending(AppendInto& into, qint64 column, bool asSource, text::DisplayText&& added, QByteArray&& source) {
-    TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column);
-    added = {};
-    source = {};
-    MadeText made;
-    into.room(appending.utf8.size());
-    made.added = appending.utf8.size();
-    made.piece = std::move(appending.piece);
-    into.appendFitting(appending.utf8);
-    appending.utf8 = {};  // let go of once in
-    if (asSource && made.piece)
-        made.oldAsBytes = base::copyOf(into.oldText());
-    return made;
-}
-
-using Fill = std::function<bool(const TextView::Room&, const TextView::Append&)>;
-
-// The text `fill` hands on, gathered whole.
-bool readWhole(const Fill& fill, QByteArray& bytes) {
-    return fill([&](qint64 size) { bytes.reserve(size); },
-                [&](QByteArrayView piece) {
-                    bytes.append(piece);
-                    return true;
-                });
-}
-
-// How the pieces of a text went into where a making puts them.
-enum class AsItCame { Loaded, Failed, LineTooLong };
-
-// Puts the pieces `fill` hands on into `into` as they come, never held
-// whole, their shown bytes counted in `added`: Loaded; Failed, where `fill`
-// failed; LineTooLong, where a line is too long to show whole (the caller
-// makes the text again, whole, with display breaks). Either of the last two
-// takes back what went in. The first piece `into` refuses tells `fill` to
-// hand on no more. No room throws std::bad_alloc.
-AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added) {
-    const bool read = fill([&](qint64 size) { into.room(size); },
-                           [&](QByteArrayView piece) {
-                               if (!into.append(piece))
-                                   return false;
-                               added += piece.size();
-                               return true;
-                           });
-    if (!read) {
-        into.takeBack();
-        return AsItCame::Failed;
-    }
-    if (into.outOfRoom())
-        throw std::bad_alloc();
-    if (!into.refused())
-        return AsItCame::Loaded;
-    into.takeBack();
-    return AsItCame::LineTooLong;
-}
-
-// The text `fill` hands on in pieces (TextView::appendInPieces), after the
-// old shown text, which ends in a last line of `column` bytes and is its
-// own bytes or not (`asSource`), under the label `row`.
-MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row) {
-    if (asSource && text::isUtf8Row(row)) {
-        // UTF-8 shown as it is: the pieces go in as they come.
-        MadeText made;
-        switch (putAsItComes(into, fill, made.added)) {
-        case AsItCame::Loaded:
-            return made;
-        case AsItCame::Failed:
-            return MadeText{.read = false};
-        case AsItCame::LineTooLong:
-            break;
-        }
-        QByteArray bytes;
-        if (!readWhole(fill, bytes))
-            return MadeText{.read = false};
-        text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
-        return appending(into, column, true, std::move(shown), std::move(bytes));
-    }
-    QByteArray bytes;
-    if (!readWhole(fill, bytes))
-        return MadeText{.read = false};
-    text::DisplayText shown = text::toDisplay(bytes, row);
-    return appending(into, column, asSource, std::move(shown), std::move(bytes));
-}
-
-}  // namespace
-
-void TextView::refuseWhileLent() const {
+void TextSwap::refuseWhileLent() const {
     if (isLent())
         throw std::logic_error("the text area's text is lent");
 }
 
-TextView::Loan::Loan(TextView& area) : m_area(&area), m_bytes(area.bytesInPlace()), m_label(area.label()) {
-    ++area.m_lent;
+TextSwap::Loan::Loan(TextView& view, TextSwap& swap)
+    : m_view(&view), m_swap(&swap), m_bytes(view.bytesInPlace()), m_label(view.label()) {
+    ++swap.m_lent;
 }
 
-TextView::Loan::Loan(Loan&& other) noexcept
-    : m_area(std::exchange(other.m_area, nullptr)), m_bytes(std::move(other.m_bytes)), m_label(other.m_label) {}
+TextSwap::Loan::Loan(Loan&& other) noexcept
+    : m_view(std::exchange(other.m_view, nullptr)),
+      m_swap(other.m_swap),
+      m_bytes(std::move(other.m_bytes)),
+      m_label(other.m_label) {}
 
-TextView::Loan::~Loan() {
-    if (m_area)
-        m_area->loanReturned();
+TextSwap::Loan::~Loan() {
+    if (m_view)
+        m_swap->loanReturned();
 }
 
-TextView::Loan TextView::lend() { return Loan(*this); }
+TextSwap::Loan TextSwap::lend() { return Loan(m_view, *this); }
 
-void TextView::loanReturned() {
-    if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
+void TextSwap::loanReturned() {
+    if (--m_lent > 0 || !std::exchange(m_view.m_showAgainWhenReturned, false))
         return;
     QMetaObject::invokeMethod(
-        this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+        &m_view, [this] { m_view.showBytesAgain(); }, Qt::QueuedConnection);
 }
 
-bool TextView::inShownText(const QByteArray& bytes) const {
+bool TextSwap::inShownText(const QByteArray& bytes) const {
     if (bytes.isEmpty())
         return false;
-    auto* self = const_cast<TextView*>(this);
     // Either side of Scintilla's gap, read where they are: neither read
     // moves the gap.
-    const qint64 length = self->SendScintilla(SCI_GETLENGTH);
-    const qint64 gap = self->SendScintilla(SCI_GETGAPPOSITION);
+    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 gap = m_view.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     const auto within = [&bytes](const char* from, qint64 size) {
         return from && bytes.constData() >= from && bytes.constData() <= from + size;
     };
-    return within(shownPointer(0, gap), gap) || within(shownPointer(gap, length - gap), length - gap);
+    return within(m_view.shownPointer(0, gap), gap) || within(m_view.shownPointer(gap, length - gap), length - gap);
 }
 
-MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
+MadeText TextSwap::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
     const LoadingOrder order;
     std::optional<MadeText> made;
     whileLent([&] {
@@ -515,41 +94,38 @@ MadeText TextView::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
     return *std::move(made);
 }
 
-void TextView::readAside(const std::function<void(const QByteArray& bytes)>& work) {
-    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+void TextSwap::readAside(const std::function<void(const QByteArray& bytes)>& work) {
+    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
     whileLent([&] { work(bytes); });
 }
 
-void TextView::whileLent(const std::function<void()>& work) {
+void TextSwap::whileLent(const std::function<void()>& work) {
     whileLent([&work](const platform::StepHere&) { work(); });
 }
 
-void TextView::whileLent(const std::function<void(const platform::StepHere& here)>& work) {
+void TextSwap::whileLent(const std::function<void(const platform::StepHere& here)>& work) {
     // The work reads what is shown, and only one new text comes at a time.
     refuseWhileLent();
     const Loan loan = lend();
-    platform::runWhileAnswering(*this, work);
+    platform::runWhileAnswering(m_view, work);
 }
 
-void TextView::setBytes(const QByteArray& bytes, int row) { replaceBy(QByteArray(bytes), row); }
+void TextSwap::setLabel(int row) { replaceBy(m_view.bytesInPlace(), row); }
 
-void TextView::setBytes(QByteArray&& bytes, int row) { replaceBy(std::move(bytes), row); }
-
-void TextView::setLabel(int row) { replaceBy(bytesInPlace(), row); }
-
-void TextView::replaceBy(QByteArray bytes, int row) {
+void TextSwap::replaceBy(QByteArray bytes, int row) {
     refuseWhileLent();
     // The area's own bytes under another label (a relabelling): shown again
     // as they were should the new text fail.
-    const bool own = m_model.shownAsSource() ? inShownText(bytes)
-                                             : !bytes.isEmpty() && bytes.constData() == bytesInPlace().constData();
-    if (!own && m_model.shownAsSource())
+    const bool own = m_view.m_model.shownAsSource()
+                         ? inShownText(bytes)
+                         : !bytes.isEmpty() && bytes.constData() == m_view.bytesInPlace().constData();
+    if (!own && m_view.m_model.shownAsSource())
         replaceBeside(std::move(bytes), row);
     else
         replaceAfterShownGoes(std::move(bytes), row, own);
 }
 
-void TextView::replaceBeside(QByteArray&& bytes, int row) {
+void TextSwap::replaceBeside(QByteArray&& bytes, int row) {
     // The shown text is the bytes themselves: it stays, shown and readable,
     // until the new text is in, and a new text that fails leaves it as it
     // was. It goes after the swap, where freeing it holds nobody up.
@@ -564,11 +140,11 @@ void TextView::replaceBeside(QByteArray&& bytes, int row) {
     showMade(std::move(made), false, row);
 }
 
-void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
+void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // Where Scintilla keeps them, they go with the old text: copied apart
     // on the making thread first.
-    const bool inOldText = own && m_model.shownAsSource();
-    const int oldRow = label();
+    const bool inOldText = own && m_view.m_model.shownAsSource();
+    const int oldRow = m_view.label();
     // The old shown text goes first, its bytes kept apart from it until the
     // new text is in: Scintilla writes a new document's room whole as it
     // makes it, and the old document held beside a relabelling's display
@@ -576,15 +152,16 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // peak. A room that the old shown text's going does not make up is
     // refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
-    if (!base::roomFor(std::size_t(std::max<qint64>(qint64(wanted) - SendScintilla(SCI_GETLENGTH), 1))) ||
+    if (!base::roomFor(std::size_t(
+            std::max<qint64>(qint64(wanted) - m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 1))) ||
         (inOldText && !base::roomFor(std::size_t(bytes.size()))))
         throw std::bad_alloc();
     // Its pixels stay until the new text is in; a reader is told the area
     // is busy meanwhile.
-    viewport()->setUpdatesEnabled(false);
+    m_view.viewport()->setUpdatesEnabled(false);
     const auto shown = qScopeGuard([this] {
-        setReplacing(false);
-        viewport()->setUpdatesEnabled(true);
+        m_view.setReplacing(false);
+        m_view.viewport()->setUpdatesEnabled(true);
     });
     OldText old = letOldGo();
     // The area's own bytes, once the new text holds what it needs of them,
@@ -612,7 +189,7 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
         if (old.isHeld()) {
             // Failed before the old text went: it comes back whole.
             old.takeBack(oldRow);
-            tellAccessibleInserted(0, SendScintilla(SCI_GETLENGTH));
+            m_view.tellAccessibleInserted(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
             if (inOldText)
                 bytes = {};  // a view of it, no copy
         } else {
@@ -624,12 +201,12 @@ void TextView::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     showMade(*std::move(made), false, row);
 }
 
-bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
+bool TextSwap::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
     refuseWhileLent();
-    const int row = label();
-    const QByteArray bytes = bytesInPlace();  // unchanged while lent
+    const int row = m_view.label();
+    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
     const Fill fill = [&](const Room& room, const Append& append) { return make(bytes, room, append); };
-    if (!m_model.showsLoaded()) {
+    if (!m_view.m_model.showsLoaded()) {
         QByteArray made;
         bool read = false;
         whileLent([&] { read = readWhole(fill, made); });
@@ -665,372 +242,150 @@ bool TextView::replaceInPieces(const std::function<bool(const QByteArray& bytes,
     return true;
 }
 
-void TextView::remakeFromBytes() {
+void TextSwap::remakeFromBytes() {
     refuseWhileLent();
     // Made beside the shown text, which goes only once the new one is in:
     // where there is no room for it, nothing changes.
-    const QByteArray bytes = bytesInPlace();
-    const int row = label();
-    const bool inShown = m_model.shownAsSource();
+    const QByteArray bytes = m_view.bytesInPlace();
+    const int row = m_view.label();
+    const bool inShown = m_view.m_model.shownAsSource();
     MadeText made = makeNew([&](const LoadingOrder& order) {
         return replacing(order, inShown ? base::copyOf(bytes) : QByteArray(bytes), row);
     });
     showMade(std::move(made), false, row);
 }
 
-void TextView::showKeptBytes() {
+void TextSwap::showKeptBytes() {
     // What the area shows stands for none of its bytes until they are
     // shown again.
-    m_editFailed = true;
-    m_bytesUnshown = true;
+    m_view.m_editFailed = true;
+    m_view.m_bytesUnshown = true;
     try {
         remakeFromBytes();
     } catch (...) {
         // The command that failed tells its own failure; the bytes stay as
         // the document (what is saved and counted), and are shown again at
         // the next edit or before the next append.
-        m_showAgainAtEdit = true;
-        emit TextChange();
+        m_view.m_showAgainAtEdit = true;
+        emit m_view.TextChange();
     }
 }
 
-void TextView::showBytesFirst() {
-    if (m_editFailed)
+void TextSwap::showBytesFirst() {
+    if (m_view.m_editFailed)
         remakeFromBytes();
 }
 
-TextView::OldText TextView::letOldGo() {
+TextSwap::OldText TextSwap::letOldGo() {
     // The old text as told to a reader goes with it, and the area is busy
     // until the new one is in.
-    tellAccessibleRemoving(0, SendScintilla(SCI_GETLENGTH));
-    setReplacing(true);
-    const QuietNotices quiet(*this);
+    m_view.tellAccessibleRemoving(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    m_view.setReplacing(true);
+    const QuietNotices quiet(m_view);
     return startEmpty();
 }
 
-void TextView::setReplacing(bool replacing) {
-    if (m_replacing == replacing)
-        return;
-    m_replacing = replacing;
-    if (!QAccessible::isActive())
-        return;
-    QAccessible::State busy;
-    busy.busy = true;
-    QAccessibleStateChangeEvent changed(this, busy);
-    QAccessible::updateAccessibility(&changed);
-}
-
-std::optional<LoadingOrder> TextView::orderLoading(qint64 size) const {
-    if (!showsLoaded())
+std::optional<LoadingOrder> TextSwap::orderLoading(qint64 size) const {
+    if (!m_view.showsLoaded())
         return std::nullopt;
     // Room for the text and for typing after it, as every new text has.
     return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
 }
 
-bool TextView::showLoaded(LoadingText&& loaded) {
+bool TextSwap::showLoaded(LoadingText&& loaded) {
     refuseWhileLent();
     LoadingText taken = std::move(loaded);  // its document freed on return unless shown
     if (!taken.shownAsLoaded())
         return false;
     MadeText made;
     made.text = std::move(taken);
-    showMade(std::move(made), false, label());
-    if (!text::isUtf8Row(label()))
-        setLabel(label());  // relabelled meanwhile: shown as the label reads it
+    showMade(std::move(made), false, m_view.label());
+    if (!text::isUtf8Row(m_view.label()))
+        setLabel(m_view.label());  // relabelled meanwhile: shown as the label reads it
     return true;
 }
 
-void TextView::appendBytes(const QByteArray& bytes) {
-    appendAdded([bytes = QByteArray(bytes), row = label()]() mutable {
-        text::DisplayText shown = text::toDisplay(bytes, row);
-        return Added{std::move(shown), std::exchange(bytes, {})};
-    });
+TextSwap::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) {
+    view.setWrapMode(QsciScintilla::WrapNone);
 }
 
-void TextView::appendText(QByteArray utf8) {
-    appendAdded([this, utf8 = std::move(utf8)]() mutable {
-        const QByteArray shown = m_model.shownForUtf8(std::exchange(utf8, {}));
-        MappedPiece piece = m_model.pieceFor(shown);
-        return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
-    });
-}
-
-namespace {
-
-// The bytes of characters as UTF-8, counted in shares at once: a pair of
-// surrogates is four, a lone one three (U+FFFD). Room is made with this.
-qint64 utf8Size(QStringView characters) {
-    const std::size_t shares = characters.size() >= base::kPageSharesFrom ? base::parallelShares() : 1;
-    std::vector<qint64> counts(shares);
-    base::runInParallel(shares, [&](std::size_t share) {
-        const qsizetype from = characters.size() * qsizetype(share) / qsizetype(shares);
-        const qsizetype to = characters.size() * qsizetype(share + 1) / qsizetype(shares);
-        qint64 count = 0;
-        for (qsizetype at = from; at < to; ++at) {
-            const char16_t unit = characters[at].unicode();
-            if (unit < 0x80)
-                count += 1;
-            else if (unit < 0x800)
-                count += 2;
-            else if (QChar::isHighSurrogate(unit) && at + 1 < characters.size() &&
-                     QChar::isLowSurrogate(characters[at + 1].unicode()))
-                count += 4;
-            else if (!(QChar::isLowSurrogate(unit) && at > 0 && QChar::isHighSurrogate(characters[at - 1].unicode())))
-                count += 3;
-        }
-        counts[share] = count;
-    });
-    qint64 size = 0;
-    for (const qint64 count : counts)
-        size += count;
-    return size;
-}
-
-// Characters converted to UTF-8 this many at a time.
-constexpr qsizetype kCharactersAPiece = qsizetype{1} << 20;
-
-}  // namespace
-
-void TextView::appendCharacters(const QString& characters) {
-    // Other labels write characters through their converter, whole.
-    if (!text::isUtf8Row(label())) {
-        appendText(characters.toUtf8());
-        return;
-    }
-    // UTF-8 writes every character as its UTF-8, made in pieces as they go
-    // in: the characters, their whole UTF-8 and the new document are never
-    // held at once.
-    appendInPieces([characters](const Room& room, const Append& append) {
-        room(utf8Size(characters));
-        for (qsizetype at = 0; at < characters.size();) {
-            qsizetype length = std::min(kCharactersAPiece, characters.size() - at);
-            if (at + length < characters.size() && characters.at(at + length - 1).isHighSurrogate())
-                --length;  // a pair kept whole
-            append(QStringView(characters).sliced(at, length).toUtf8());
-            at += length;
-        }
-        return true;
-    });
-}
-
-void TextView::appendAdded(const std::function<Added()>& added) {
-    refuseWhileLent();
-    showBytesFirst();
-    const Before before = beforeAppending();
-    const auto making = [&](AppendInto& into) {
-        Added text = added();
-        return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source));
-    };
-    if (!m_model.onlyAppendsDone()) {
-        appendAside(before, making);
-        return;
-    }
-    MadeText made = makeNew([&](const LoadingOrder& order) {
-        IntoNewDocument into(order, before.shown);
-        MadeText made = making(into);
-        made.text = into.take();
-        return made;
-    });
-    showMade(std::move(made), true, label());
-}
-
-TextView::Before TextView::beforeAppending() {
-    // In one piece, so that nothing the area reads meanwhile moves
-    // Scintilla's gap under the making.
-    return {shownInPlace(), lastLineLength(), m_model.shownAsSource()};
-}
-
-bool TextView::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
-    refuseWhileLent();
-    showBytesFirst();
-    const Before before = beforeAppending();
-    const int row = label();
-    const auto making = [&](AppendInto& into) {
-        return appendingInPieces(into, fill, before.column, before.asSource, row);
-    };
-    if (!m_model.onlyAppendsDone())
-        return appendAside(before, making);
-    MadeText made = makeNew([&](const LoadingOrder& order) {
-        IntoNewDocument into(order, before.shown);
-        MadeText made = making(into);
-        if (made.read)
-            made.text = into.take();
-        return made;
-    });
-    if (!made.read)
-        return false;
-    showMade(std::move(made), true, label());
-    return true;
-}
-
-struct TextView::Kept {
-    qint64 anchor = 0;
-    qint64 caret = 0;
-    long firstLine = 0;
-    long xOffset = 0;
-    std::vector<std::pair<qint64, qint64>> marks;
-};
-
-TextView::Kept TextView::keep() {
-    return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS),
-            SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE)),
-            SendScintilla(SCI_GETXOFFSET), markedRanges()};
-}
-
-void TextView::putBack(const Kept& kept) {
-    placeSelection(kept.anchor, kept.caret);
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, kept.firstLine));
-    SendScintilla(SCI_SETXOFFSET, kept.xOffset);
-}
-
-TextView::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) { view.setWrapMode(WrapNone); }
-
-void TextView::WrapHeld::restore() {
+void TextSwap::WrapHeld::restore() {
     if (std::exchange(m_held, false))
         m_view.setWrapMode(m_wrap);
 }
 
-void* TextView::swapIn(void* document) {
-    const QuietNotices quiet(*this);
-    m_loading = true;
-    const auto loaded = qScopeGuard([this] { m_loading = false; });
-    return adoptDocument(document);
+ScintillaDocument TextSwap::swapIn(ScintillaDocument document) {
+    const QuietNotices quiet(m_view);
+    m_view.m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
+    return adoptDocument(std::move(document));
 }
 
-void TextView::showMade(MadeText&& made, bool append, int row) {
+void TextSwap::showMade(MadeText&& made, bool append, int row) {
     const bool told = QAccessible::isActive();
-    const qint64 oldLength = SendScintilla(SCI_GETLENGTH);
+    const qint64 oldLength = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const qint64 from = append ? oldLength : 0;
     Kept kept;
     if (append)
         kept = keep();
     else if (told)
-        tellAccessibleRemoving(0, oldLength);
-    WrapHeld wrapHeld(*this);
+        m_view.tellAccessibleRemoving(0, oldLength);
+    WrapHeld wrapHeld(m_view);
     {
         // The old text goes where freeing it holds nobody up.
-        const OldText old(*this, swapIn(made.text->takeDocument()), oldLength,
-                          append ? TextModel::LeftBehind() : m_model.documentReplaced());
-        const QuietNotices quiet(*this);
-        m_loading = true;
-        const auto loaded = qScopeGuard([this] { m_loading = false; });
+        const OldText old(*this, swapIn(made.text->takeDocument(m_view)), oldLength,
+                          append ? TextModel::LeftBehind() : m_view.m_model.documentReplaced());
+        const QuietNotices quiet(m_view);
+        m_view.m_loading = true;
+        const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed or a failed replacement left.
-            m_editFailed = false;
-            m_showAgainAtEdit = false;
-            m_bytesUnshown = false;
-            m_units.clear();
-            m_model.replaced(std::move(made.mapped), row);
+            m_view.m_editFailed = false;
+            m_view.m_showAgainAtEdit = false;
+            m_view.m_bytesUnshown = false;
+            m_view.m_units.clear();
+            m_view.m_model.replaced(std::move(made.mapped), row);
         } else {
             // The appends before this one are undone and redone by the area
             // itself, from markers: the new document gets them again.
-            for (std::size_t k = 0; k < m_model.appendsDone(); ++k)
-                SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
+            for (std::size_t k = 0; k < m_view.m_model.appendsDone(); ++k)
+                m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
             if (made.oldAsBytes)
-                m_model.mapAs(*made.oldAsBytes);
-            m_units.inserting(from, made.added);
-            m_model.appended(from, made.added, std::move(made.piece));
-            SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
-            restoreMarks(kept.marks);
+                m_view.m_model.mapAs(*made.oldAsBytes);
+            m_view.m_units.inserting(from, made.added);
+            m_view.m_model.appended(from, made.added, std::move(made.piece));
+            m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+            m_view.restoreMarks(kept.marks);
         }
     }
     wrapHeld.restore();
-    setReplacing(false);
+    m_view.setReplacing(false);
     if (append)
         putBack(kept);
     if (told)
-        tellAccessibleInserted(from, SendScintilla(SCI_GETLENGTH) - from);
-    emit TextChange();
+        m_view.tellAccessibleInserted(from, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
+    emit m_view.TextChange();
 }
 
-// The shown document put aside for an append, the view showing an empty
-// document in its place meanwhile and the area busy, as while a replacement
-// is made (a copy of the old text to show would cost as much time and room
-// as the text before the append); made and destroyed on the user-interface
-// thread.
-class TextView::Aside {
-public:
-    Aside(TextView& view, const Kept& kept, qint64 oldLength)
-        : m_view(view),
-          m_kept(kept),
-          m_oldLength(oldLength),
-          m_wrapHeld(view),
-          m_document(view.swapIn(view.newDocument())),
-          m_aside(std::in_place, m_document) {
-        view.setReplacing(true);
-    }
-    // Back as it was where the append did not come in: what went in before a
-    // failure goes, here, where the append did not take it back itself.
-    ~Aside() {
-        if (m_document) {
-            if (m_aside->length() > m_oldLength)
-                m_aside->removeFrom(m_oldLength);
-            comeBack();
-        }
-        shown();
-    }
-    Aside(const Aside&) = delete;
-    Aside& operator=(const Aside&) = delete;
-
-    DocumentAside& document() { return *m_aside; }
-    // Shown again, with what was appended, its lines not wrapped until the
-    // area has followed the append (shown()).
-    void comeBack() {
-        m_aside.reset();
-        m_view.SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_view.swapIn(std::exchange(m_document, nullptr)));
-    }
-    // Wrapped again, with what the user had of it, the area no longer busy.
-    void shown() {
-        if (std::exchange(m_shown, true))
-            return;
-        m_wrapHeld.restore();
-        m_view.putBack(m_kept);
-        m_view.setReplacing(false);
-    }
-
-private:
-    TextView& m_view;
-    const Kept& m_kept;  // the append's, which outlives this
-    const qint64 m_oldLength;
-    WrapHeld m_wrapHeld;
-    bool m_shown = false;
-    void* m_document;  // with a reference of ours, until it comes back
-    std::optional<DocumentAside> m_aside;
-};
-
-bool TextView::appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making) {
-    const qint64 oldLength = before.shown.size();
-    const Kept kept = keep();
-    // The pixels stay until the append is in, as a replacement's do.
-    viewport()->setUpdatesEnabled(false);
-    const auto shown = qScopeGuard([this] { viewport()->setUpdatesEnabled(true); });
-    Aside aside(*this, kept, oldLength);
-    MadeText made;
-    whileLent([&](const platform::StepHere& here) {
-        if (makingPause)
-            makingPause();
-        IntoAside into(aside.document(), here, before.column);
-        made = making(into);
-        if (made.read)
-            into.handOn();
-    });
-    if (!made.read)
-        return false;
-    aside.comeBack();
-    // One step of Scintilla's undo history, apart from the user's typing
-    // before and after it: a marker, without a copy of the text, which the
-    // area undoes and redoes from the model's History.
-    SendScintilla(SCI_ADDUNDOACTION, 0UL, 0L);
-    if (made.oldAsBytes)
-        m_model.mapAs(*made.oldAsBytes);
-    // Scintilla told nothing of this change: the reader's units follow here.
-    m_units.inserting(oldLength, made.added);
-    m_model.appended(oldLength, made.added, std::move(made.piece));
-    aside.shown();
-    tellAccessibleInserted(oldLength, made.added);
-    emit TextChange();
-    return true;
+qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {
+    // The room for the text that comes is made once, with room to spare:
+    // whenever an insertion or reading the text in place
+    // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
+    // Scintilla moves the whole text into a larger block first.
+    //
+    // Scintilla counts a larger room, and a larger index of line starts as
+    // the text goes in, as made before it takes their blocks, so that a
+    // block it cannot have leaves the document broken (the next read of
+    // the text fails, or every later change is ignored). A room that cannot
+    // be had now, with an eighth more for the line index (lines of 75 bytes
+    // and more: bookmark exports run 100-300), is refused before Scintilla
+    // is asked: the text as it was. The room grows by moving the text into
+    // a new block before the old one goes.
+    const qint64 wanted = oldLength + size + kRoomToSpare;
+    if (!base::roomFor(std::size_t(wanted + size / 8)))
+        throw std::bad_alloc();
+    return wanted;
 }
 
 }  // namespace editor

@@ -81,7 +81,7 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     Q_UNUSED(factoryInstalled);
     QAccessible::installActivationObserver(this);
     // The document every Scintilla view starts with, empty: let go of here.
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, startEmpty().takeDocument());
+    m_swap.startShowing();
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
@@ -188,119 +188,16 @@ QByteArray TextView::bytesInPlace() const { return m_model.bytesInPlace(); }
 
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
 
-void* TextView::newDocument() {
-    // A document that keeps no style per byte: the whole text is shown in one
-    // style, and a style buffer would cost as much memory as the text.
-    return reinterpret_cast<void*>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE)));
-}
-
-void* TextView::adoptDocument(void* document) {
-    // The old document stays until the caller lets it go: freeing a large
-    // one takes a while, which is not to be spent here.
-    void* old = reinterpret_cast<void*>(SendScintilla(SCI_GETDOCPOINTER));
-    SendScintilla(SCI_ADDREFDOCUMENT, 0UL, old);
-    // What Scintilla keeps with the document rather than the view goes over
-    // to the new one.
-    const long eolMode = SendScintilla(SCI_GETEOLMODE);
-    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
-    const long indent = SendScintilla(SCI_GETINDENT);
-    const long useTabs = SendScintilla(SCI_GETUSETABS);
-    const bool readOnly = isReadOnly();
-    // The new document's own reference goes over to the view.
-    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
-    m_moves.documentChanged();
-    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
-    SendScintilla(SCI_SETINDENT, static_cast<unsigned long>(indent));
-    SendScintilla(SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
-    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-    // Shown from its start, as a text set whole is.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
-    return old;
-}
-
-TextView::OldText TextView::startEmpty() {
-    const qint64 length = SendScintilla(SCI_GETLENGTH);
-    void* old = adoptDocument(newDocument());
-    // What the area kept of the old text goes with it.
-    m_units.clear();
-    return OldText(*this, old, length, m_model.startEmpty());
-}
-
-TextView::OldText::OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model)
-    : m_view(&view), m_document(document), m_length(length), m_model(std::move(model)) {}
-
-TextView::OldText::OldText(OldText&& other) noexcept
-    : m_view(std::exchange(other.m_view, nullptr)),
-      m_document(std::exchange(other.m_document, nullptr)),
-      m_length(other.m_length),
-      m_model(std::move(other.m_model)) {}
-
-namespace {
-
-// A text this small is freed at once, where it is let go of: handing it on
-// would cost more than freeing it.
-constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
-
-}  // namespace
-
-TextView::OldText::~OldText() {
-    if (!m_view)
+void TextView::setReplacing(bool replacing) {
+    if (m_replacing == replacing)
         return;
-    if (m_document) {
-        if (m_length < kLetGoAtOnceBelow)
-            m_view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, m_document);
-        else
-            m_view->m_lettingGo.document(m_document, *m_view);
-    }
-    // Bytes kept beyond a shown text let go of before go where it would.
-    const qint64 kept = m_model.mapped ? qint64(m_model.mapped->source().size()) : 0;
-    if (std::max(m_length, kept) < kLetGoAtOnceBelow)
+    m_replacing = replacing;
+    if (!QAccessible::isActive())
         return;
-    try {
-        m_view->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});
-    } catch (const std::bad_alloc&) {
-        // No room to hand it on: it goes here, with this.
-    }
-}
-
-void* TextView::OldText::takeDocument() {
-    m_view = nullptr;
-    m_model = {};
-    return std::exchange(m_document, nullptr);
-}
-
-void TextView::OldText::takeBack(int row) {
-    if (!isHeld())
-        return;
-    TextView* view = std::exchange(m_view, nullptr);
-    const QuietNotices quiet(*view);
-    view->m_loading = true;
-    const auto loaded = qScopeGuard([view] { view->m_loading = false; });
-    // The empty document shown meanwhile goes at once: it holds nothing.
-    view->SendScintilla(SCI_RELEASEDOCUMENT, 0UL, view->adoptDocument(std::exchange(m_document, nullptr)));
-    view->m_units.clear();
-    view->m_model.takeBack(std::move(m_model), row);
-}
-
-void TextView::OldText::letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes) {
-    if (!isHeld())
-        return;
-    // Made before anything goes, so that a failure leaves it whole.
-    if (shownBytes)
-        m_model.mapped.emplace(*shownBytes, text::DisplayMap::identity(shownBytes->size()));
-    order.release(std::exchange(m_document, nullptr));
-    // Its undo history was Scintilla's document's, gone with it.
-    m_model.history = {};
-}
-
-void TextView::OldText::bytesBack(int row) {
-    if (!m_view || m_document)
-        return;
-    std::exchange(m_view, nullptr)->m_model.takeBack(std::move(m_model), row);
+    QAccessible::State busy;
+    busy.busy = true;
+    QAccessibleStateChangeEvent changed(this, busy);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TextView::removeEnd(qint64 position) {
@@ -368,27 +265,6 @@ qint64 TextView::shownPosition(qint64 byteOffset) const { return m_model.shownPo
 
 qint64 TextView::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
 
-qint64 TextView::roomAfter(qint64 oldLength, qint64 size) {
-    // The room for the text that comes is made once, with room to spare:
-    // whenever an insertion or reading the text in place
-    // (SCI_GETCHARACTERPOINTER adds a terminator) finds no room left,
-    // Scintilla moves the whole text into a larger block first: 0.1 s at
-    // 100 MiB.
-    //
-    // Scintilla counts a larger room, and a larger index of line starts as
-    // the text goes in, as made before it takes their blocks, so that a
-    // block it cannot have leaves the document broken (the next read of
-    // the text fails, or every later change is ignored). A room that cannot
-    // be had now, with an eighth more for the line index (lines of 75 bytes
-    // and more: bookmark exports run 100-300), is refused before Scintilla
-    // is asked: the text as it was. The room grows by moving the text into
-    // a new block before the old one goes.
-    const qint64 wanted = oldLength + size + kRoomToSpare;
-    if (!base::roomFor(std::size_t(wanted + size / 8)))
-        throw std::bad_alloc();
-    return wanted;
-}
-
 void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
     const bool told = QAccessible::isActive();
     const qint64 from = SendScintilla(SCI_GETLENGTH);
@@ -408,7 +284,7 @@ void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>
             m_loading = true;
             const auto loaded = qScopeGuard([this] { m_loading = false; });
             const QuietNotices quiet(*this);
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(roomAfter(from, utf8.size())));
+            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(TextSwap::roomAfter(from, utf8.size())));
             SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
         }
         // Scintilla told nothing of this change: the reader's units follow here.

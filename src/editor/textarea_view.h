@@ -27,11 +27,12 @@
 //
 // A whole-text change comes in as a Scintilla document of its own, made
 // and filled off the user-interface thread while the window answers, then
-// swapped in for the shown one (textarea_swap.cpp), with one exception: an
+// swapped in for the shown one by the view's swap (TextSwap,
+// textarea_swap.h, which states its contract), with one exception: an
 // append after the user's own edits goes into the shown document itself,
 // since a new document would lose Scintilla's undo history of those edits;
-// the document is put aside for it while the view shows an empty one
-// (appendAside). Either way Scintilla's modification notices are held
+// the document is put aside for it while the view shows an empty one.
+// Either way Scintilla's modification notices are held
 // back: QScintilla would otherwise copy the text and convert it to UTF-16
 // for its accessibility notices on every change, whether anyone listens or
 // not. A user's edits (keys, input methods, the Edit commands, drops) are
@@ -46,12 +47,12 @@
 
 #include "editor/core/history.h"
 #include "editor/core/text_model.h"
-#include "editor/letting_go.h"
 #include "editor/scintilla_buffer.h"
 #include "editor/textarea.h"
 #include "editor/textarea_loading.h"
 #include "editor/textarea_mouse.h"
 #include "editor/textarea_moves.h"
+#include "editor/textarea_swap.h"
 #include "editor/textarea_units.h"
 #include "editor/textarea_wrapping.h"
 #include "platform/while_answering.h"
@@ -73,9 +74,7 @@
 
 namespace editor {
 
-struct MadeText;
 struct RewriteLoading;
-class AppendInto;
 
 // While a user's edit is handled: whether it changed the text, its
 // insertion not yet followed, and what it did. Declared outside the class,
@@ -115,80 +114,40 @@ public:
     void configure(bool readOnly, bool hideSelection);
 
     // TextArea's operations, as its header describes them; the whole-text
-    // changes are made in textarea_swap.cpp.
+    // changes are the swap's (TextSwap).
     QByteArray bytes() const;
     qint64 byteLength() const;
     int label() const { return m_model.label(); }
     QMimeData* copyOfAll() const;
-    void setBytes(const QByteArray& bytes, int row);
-    void setBytes(QByteArray&& bytes, int row);
-    void setLabel(int row);
-    void appendBytes(const QByteArray& bytes);
-    void appendText(QByteArray utf8);
-    void appendCharacters(const QString& characters);
-    void readAside(const std::function<void(const QByteArray& bytes)>& work);
-    // Appends bytes `fill` hands on in pieces, after telling their size
-    // (room); it returns whether it handed on all of them, or all until
-    // `append` returned false (it takes no more, and may be ignored). `fill`
-    // runs off the user-interface thread, and a second time where the text
-    // needs display breaks. A UTF-8 text takes them as they come, so that
-    // they are never held twice; when `fill` fails, nothing is appended and
-    // false comes back.
-    using Room = std::function<void(qint64 size)>;
-    using Append = std::function<bool(QByteArrayView piece)>;
-    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill);
-    // TextArea::replaceInPieces(): the new text made from the bytes, lent to
-    // `make`, the old text shown until it is in.
-    bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make);
+    void setBytes(const QByteArray& bytes, int row) { m_swap.setBytes(bytes, row); }
+    void setBytes(QByteArray&& bytes, int row) { m_swap.setBytes(std::move(bytes), row); }
+    void setLabel(int row) { m_swap.setLabel(row); }
+    void appendBytes(const QByteArray& bytes) { m_swap.appendBytes(bytes); }
+    void appendText(QByteArray utf8) { m_swap.appendText(std::move(utf8)); }
+    void appendCharacters(const QString& characters) { m_swap.appendCharacters(characters); }
+    void readAside(const std::function<void(const QByteArray& bytes)>& work) { m_swap.readAside(work); }
+    using Room = TextSwap::Room;
+    using Append = TextSwap::Append;
+    bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
+        return m_swap.appendInPieces(fill);
+    }
+    bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
+        return m_swap.replaceInPieces(make);
+    }
 
     // Whether a new text could be shown as loaded: the label shows its
     // bytes as they are (UTF-8), and the text has no line too long to show
     // whole (a new one would most likely have it too).
     bool showsLoaded() const { return m_model.showsLoaded(); }
-    // A whole new text of about `size` bytes to be made and filled off this
-    // thread (LoadingOrder::make); nullopt unless showsLoaded().
-    std::optional<LoadingOrder> orderLoading(qint64 size) const;
-    // Replaces the document by the loaded text, as setBytes would under the
-    // area's label; false, with nothing changed, when it cannot be shown as
-    // loaded (LoadingText::append refused a part).
-    bool showLoaded(LoadingText&& loaded);
+    // TextSwap::orderLoading() and TextSwap::showLoaded().
+    std::optional<LoadingOrder> orderLoading(qint64 size) const { return m_swap.orderLoading(size); }
+    bool showLoaded(LoadingText&& loaded) { return m_swap.showLoaded(std::move(loaded)); }
 
-    // The text lent to work that reads it off the user-interface thread.
-    // While a loan is out the area takes no change: a user's edit is
-    // refused, and a whole-text change throws std::logic_error, so the
-    // bytes a loan gives stay as they are until the last loan is returned,
-    // which it is as it is destroyed, on the user-interface thread. A swap
-    // never frees them under the work that reads them.
-    class Loan {
-    public:
-        Loan(Loan&& other) noexcept;
-        Loan& operator=(Loan&& other) = delete;
-        ~Loan();
-        // The document's bytes, read where the area keeps them.
-        const QByteArray& bytes() const { return m_bytes; }
-        int label() const { return m_label; }
-
-    private:
-        friend class TextView;
-        explicit Loan(TextView& area);
-        QPointer<TextView> m_area;
-        QByteArray m_bytes;
-        int m_label = 0;
-    };
-    Loan lend();
-    // Whether a loan is out.
-    bool isLent() const { return m_lent > 0; }
-
-    // Room made beyond a whole new text: typing, and small pastes, after it.
-    static constexpr qint64 kRoomToSpare = qint64{64} << 10;
-    // The room Scintilla is to make for `size` shown bytes appended after
-    // `oldLength`, found before it is asked; throws std::bad_alloc where
-    // there is none.
-    static qint64 roomAfter(qint64 oldLength, qint64 size);
-    // Tests act out a new text whose making takes long: run on the making
-    // thread before it begins.
-    using Pause = void (*)();
-    static inline Pause makingPause = nullptr;
+    // The text lent to work that reads it off the user-interface thread
+    // (TextSwap::Loan), and whether a loan is out.
+    using Loan = TextSwap::Loan;
+    Loan lend() { return m_swap.lend(); }
+    bool isLent() const { return m_swap.isLent(); }
 
     // The selection, the caret and marks, in bytes of the document
     // (textarea_bytes.cpp). Selects `length` bytes from `offset`, the caret
@@ -269,6 +228,7 @@ protected:
 private:
     friend class TextAreaAccessible;
     friend class TextRewrite;
+    friend class TextSwap;
 
     // Scintilla's messages, and QScintilla's own ways of changing the text
     // or the document, would go past what the area keeps beside Scintilla
@@ -309,143 +269,18 @@ private:
     // The bytes where the area keeps them, valid until the document next
     // changes.
     QByteArray bytesInPlace() const;
-    // textarea_swap.cpp: the one way a whole new text comes in.
-    // A whole-text change asked for while the text is lent.
-    void refuseWhileLent() const;
-    // Runs `work`, which reads the shown text or the bytes, off this thread,
-    // the text lent to it (readAside()); it may hand steps back to this
-    // thread (platform::StepHere).
-    void whileLent(const std::function<void()>& work);
-    void whileLent(const std::function<void(const platform::StepHere& here)>& work);
-    // A loan returned; the last one lets a postponed showBytesAgain() run.
-    void loanReturned();
     // Marks the area busy for assistive technology while its text is
     // replaced (or not), and tells a listening reader.
     void setReplacing(bool replacing);
-    // Whether the bytes lie in the shown text where Scintilla keeps it.
-    bool inShownText(const QByteArray& bytes) const;
-    // Runs `making` off this thread, the window answering meanwhile, and
-    // gives back what it made; the area takes no edit and no drop until then.
-    MadeText makeNew(const std::function<MadeText(const LoadingOrder&)>& making);
-    // Swaps a made text in: in place of the shown text (under the label
-    // `row`) or after it.
-    void showMade(MadeText&& made, bool append, int row);
-    // Replaces the document by bytes; the area's own bytes under another
-    // label are a relabelling. The old bytes stay until the new text is in:
-    // with the old text shown (bytes shown as themselves, replaced by others:
-    // replaceBeside), or apart from it, its shown text let go first for room
-    // (a relabelling, and bytes kept apart from what is shown:
-    // replaceAfterShownGoes).
-    void replaceBy(QByteArray bytes, int row);
-    void replaceBeside(QByteArray&& bytes, int row);
-    void replaceAfterShownGoes(QByteArray bytes, int row, bool own);
-    // The bytes, kept after a new text failed with the shown text gone,
-    // shown again under their label; where there is no room for that, kept
-    // all the same with nothing shown, and shown again at the next edit or
-    // before the next append (m_showAgainAtEdit).
-    void showKeptBytes();
-    // The area's own bytes shown anew under their label, made while the
-    // shown text stays: nothing changes where the new text cannot be made
-    // (std::bad_alloc).
-    void remakeFromBytes();
-    // Before an append: bytes an edit not followed, or a failed
-    // replacement, left unshown are shown again first (std::bad_alloc,
-    // nothing changed, where they cannot be).
-    void showBytesFirst();
-    // The shown text an append's making copies, and what it continues.
-    struct Before;
-    Before beforeAppending();
-    // A text appended: `added` gives it, on the making thread.
-    struct Added;
-    void appendAdded(const std::function<Added()>& added);
     // The marks (colourBytes) as shown ranges, and laid again.
     std::vector<std::pair<qint64, qint64>> markedRanges();
     void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks);
-    // What the user had of the shown text, which an append keeps: the
-    // selection, the view and the marks; and the selection and view put
-    // back (the marks are laid again where a new document comes).
-    struct Kept;
-    Kept keep();
-    void putBack(const Kept& kept);
-    // Wrapping off while a document is swapped in and the area follows it
-    // (its model, a reader's units, the marks): turned on again before them,
-    // it made an open of 100 MiB with a reader listening 0.15-0.2 s longer.
-    // On again once restored, or at the end of the scope.
-    class WrapHeld {
-    public:
-        explicit WrapHeld(TextView& view);
-        ~WrapHeld() { restore(); }
-        WrapHeld(const WrapHeld&) = delete;
-        WrapHeld& operator=(const WrapHeld&) = delete;
-        void restore();
-
-    private:
-        TextView& m_view;
-        const WrapMode m_wrap;
-        bool m_held = true;
-    };
-    // Shows a document in place of the shown one, as a swap does (notices
-    // held back), wrapping held off by the caller (WrapHeld); the old one
-    // comes back with a reference taken.
-    [[nodiscard]] void* swapIn(void* document);
-
-    // An append after the user's own edits, which a new document would lose
-    // from the undo history: the shown document itself takes the text, put
-    // aside for it (Aside) while the view shows an empty one, the area busy
-    // as while a replacement is made. `making` runs off this thread and puts the appended
-    // text into the document (AppendInto): its room is made there, its text
-    // goes in in steps on this thread, the window answering between them.
-    // False, with nothing appended, where `making` could not read its text.
-    class Aside;
-    bool appendAside(const Before& before, const std::function<MadeText(AppendInto& into)>& making);
-
     // Appending in place, into the shown document, on this thread: to redo
     // an undone append, which Scintilla asks for in the middle of its redo.
     // Shows UTF-8 after the shown text; `follow` makes the area's bytes
     // follow, before a reader is told. A room that cannot be had now is
     // refused (std::bad_alloc) before anything changes.
     void appendInPlace(const QByteArray& utf8, const std::function<void()>& follow);
-    // A text the area no longer shows: its Scintilla document, with the one
-    // reference the area took for it, and what the model kept of it. Let
-    // go of where freeing it holds nobody up: on the thread that makes the
-    // text replacing it (before it makes it, so that the two are never held
-    // at once), or, where nothing is made, on the area's letting-go thread.
-    class OldText {
-    public:
-        // `length`: the bytes it showed; a small one goes at once.
-        OldText(TextView& view, void* document, qint64 length, TextModel::LeftBehind model);
-        OldText(OldText&& other) noexcept;
-        OldText& operator=(OldText&&) = delete;
-        ~OldText();  // let go of on the letting-go thread, unless let go before
-        // On the calling thread, with `order`'s hidden view: its document
-        // and history go, its bytes stay until the new text is in (kept as
-        // bytes and map, or, where they were the shown text itself, as
-        // `shownBytes`, a copy of them).
-        void letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes);
-        // The document, let go of by the caller; the rest goes here.
-        [[nodiscard]] void* takeDocument();
-        // Whether its document is still there, to be shown again whole.
-        bool isHeld() const { return m_view != nullptr && m_document != nullptr; }
-        // Shows it again in `view`, as it was, under `row`.
-        void takeBack(int row);
-        // After its document went: its bytes are the area's again, under
-        // `row`, while the area shows none of them.
-        void bytesBack(int row);
-
-    private:
-        TextView* m_view;
-        void* m_document;
-        qint64 m_length;
-        TextModel::LeftBehind m_model;
-    };
-    // A new empty document, and one put in place of the area's own (the
-    // area's settings kept); the old one comes back with a reference taken.
-    void* newDocument();
-    [[nodiscard]] void* adoptDocument(void* document);
-    // An empty text in a new document, the area's bookkeeping with it.
-    [[nodiscard]] OldText startEmpty();
-    // The old text let go before a new one comes: an empty one in its place.
-    [[nodiscard]] OldText letOldGo();
 
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
@@ -525,7 +360,6 @@ private:
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
     bool m_loading = false;                // the program itself is replacing the shown text
-    int m_lent = 0;                        // loans out: the text is read off the user-interface thread
     bool m_replacing = false;              // the old text has gone, the new one is being made
     bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
     bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
@@ -548,7 +382,7 @@ private:
     // view, its making waited for.
     std::vector<std::unique_ptr<RewriteLoading>> m_loadings;
     void reapLoadings();
-    LettingGo m_lettingGo;  // last: what it is given goes before the view
+    TextSwap m_swap{*this};  // last: what it lets go of goes before the view
 };
 
 }  // namespace editor

@@ -18,16 +18,16 @@
 #include <new>
 #include <optional>
 
-// The makings of new texts (TextView::makingPause) counted while it lives;
+// The makings of new texts (TextSwap::makingPause) counted while it lives;
 // from the `failFrom`th on, each fails for want of memory before it begins.
 class FailingMakings {
 public:
     explicit FailingMakings(int failFrom) {
         s_made = 0;
         s_failFrom = failFrom;
-        editor::TextView::makingPause = count;
+        editor::TextSwap::makingPause = count;
     }
-    ~FailingMakings() { editor::TextView::makingPause = nullptr; }
+    ~FailingMakings() { editor::TextSwap::makingPause = nullptr; }
     FailingMakings(const FailingMakings&) = delete;
     FailingMakings& operator=(const FailingMakings&) = delete;
 

@@ -189,10 +189,6 @@ void TestQScintillaContract::loaderDeclaredByHand() {
     QCOMPARE(area.bytes(), text);
 }
 
-// QScintilla's setWrapMode sets Scintilla's layout cache to keep a layout
-// for every line (six times the text in memory, and a re-wrap of thousands
-// of lines after an edit); the area sets it back to the page in view after
-// every setWrapMode, and nothing else sets it meanwhile.
 // An append after the user's edits has the room of the shown document made
 // off the user-interface thread while a hidden view holds it
 // (DocumentAside): Scintilla makes it in the document alone, telling the
@@ -229,6 +225,10 @@ void TestQScintillaContract::roomMadeInTheDocumentAlone() {
     QVERIFY(QByteArray(reinterpret_cast<const char*>(view.SendScintilla(Sci::SCI_GETCHARACTERPOINTER))) == lines);
 }
 
+// QScintilla's setWrapMode sets Scintilla's layout cache to keep a layout
+// for every line (six times the text in memory, and a re-wrap of thousands
+// of lines after an edit); the area sets it back to the page in view after
+// every setWrapMode, and nothing else sets it meanwhile.
 void TestQScintillaContract::layoutCacheSetByWrapping() {
     const char* restsOnIt = "TextArea::setWrapMode's page cache may be set too early, or for nothing";
     const char* measureAgain =

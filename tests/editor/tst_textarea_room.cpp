@@ -11,8 +11,10 @@
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -43,6 +45,9 @@ private slots:
     void failedChangeLosesNothing_data();
     void failedChangeLosesNothing();
     void editNotFollowedIsToldWithoutRoom();
+    void documentAsideRefusesARoomItCannotHave();
+    void appendAfterAKeyWithoutRoomToPutTheTextAside_data();
+    void appendAfterAKeyWithoutRoomToPutTheTextAside();
 };
 
 void TestTextAreaRoom::goesInWhole_data() {
@@ -378,6 +383,60 @@ void TestTextAreaRoom::editNotFollowedIsToldWithoutRoom() {
     QCOMPARE(area.shownText(0, 5), QStringLiteral("<DT><"));
     QTest::keyClick(&area, Qt::Key_X);
     QCOMPARE(area.bytes().left(6), QByteArray("x<DT><"));
+}
+
+// A document put aside refuses a room it cannot have, whole, and takes text
+// as before.
+void TestTextAreaRoom::documentAsideRefusesARoomItCannotHave() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    editor::DocumentAside aside;
+    aside.append("<DL>\n");
+    {
+        const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, aside.makeRoom(kOverAThreadHeap.size()));
+    }
+    QCOMPARE(aside.length(), 5);
+    aside.append(kLarge);
+    QCOMPARE(aside.length(), 5 + kLarge.size());
+}
+
+void TestTextAreaRoom::appendAfterAKeyWithoutRoomToPutTheTextAside_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("bytes (the paste button)") << "bytes";
+    QTest::newRow("pieces (open)") << "pieces";
+}
+
+// An append after a key puts the shown document aside in a hidden view of
+// its own: where that view cannot be made, the text stays in the area, with
+// its history, what is saved and its byte count as they were.
+void TestTextAreaRoom::appendAfterAKeyWithoutRoomToPutTheTextAside() {
+    QFETCH(QString, how);
+    editor::TextView area;
+    area.setBytes("<DL>\n", kUtf8);
+    area.insertText(0, u"x");
+    const QByteArray typed = area.bytes();
+    editor::DocumentAside::makingHolder = [] { throw std::bad_alloc(); };
+    const auto noLonger = qScopeGuard([] { editor::DocumentAside::makingHolder = nullptr; });
+    if (how == "bytes") {
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kLarge));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendInPieces([](const auto& room, const auto& append) {
+            room(kLarge.size());
+            append(kLarge);
+            return true;
+        }));
+    }
+    editor::DocumentAside::makingHolder = nullptr;
+    QCOMPARE(area.bytes(), typed);
+    QCOMPARE(area.byteLength(), typed.size());
+    QCOMPARE(send(area, QsciScintillaBase::SCI_GETLENGTH), typed.size());
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("<DL>\n"));
+    area.redo();
+    QCOMPARE(area.bytes(), typed);
+    area.appendBytes(kLarge);
+    QCOMPARE(area.bytes(), typed + kLarge);
 }
 
 QTEST_MAIN(TestTextAreaRoom)

@@ -56,7 +56,7 @@ QByteArray flatLine(const QByteArray& accented) {
 class TestTextAreaSwap : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { editor::TextView::makingPause = nullptr; }
+    void cleanup() { editor::TextSwap::makingPause = nullptr; }
     void appendsKeepTheOldBytesAndUndoWhole_data();
     void appendsKeepTheOldBytesAndUndoWhole();
     void charactersGoInAsTheirText_data();
@@ -130,7 +130,7 @@ void TestTextAreaSwap::appendsKeepTheOldBytesAndUndoWhole() {
         first.prepend('x');
     }
     if (slow)
-        editor::TextView::makingPause = slowMaking;
+        editor::TextSwap::makingPause = slowMaking;
     const auto append = [&](const QByteArray& bytes) {
         if (how == "bytes") {
             area.appendBytes(bytes);
@@ -198,7 +198,7 @@ void TestTextAreaSwap::charactersGoInAsTheirText() {
     editor::TextView area;
     area.setBytes("first\n", row);
     if (slow)
-        editor::TextView::makingPause = slowMaking;
+        editor::TextSwap::makingPause = slowMaking;
     area.appendCharacters(characters);
     // As the characters' UTF-8 goes in (appendText), a paste did before.
     QVERIFY(area.bytes() == "first\n" + text::encode(text::fromUtf8(characters.toUtf8()), row));
@@ -221,7 +221,7 @@ void TestTextAreaSwap::appendKeepsWhatTheUserHad() {
     area.colourBytes({100, 4}, Qt::red);
     area.selectBytes({20, 7});
     send(area, QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 40);
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
     area.appendBytes(lines);
     QCOMPARE(area.bytes(), lines + lines);
     QCOMPARE(area.selectedBytes().offset, 20);
@@ -240,7 +240,7 @@ void TestTextAreaSwap::appendAfterTheUsersEditsKeepsThem() {
     editor::TextView area;
     area.setBytes("one\n", rowNamed("UTF8"));
     area.insertText(0, u"x");
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
     area.appendBytes("two\n");
     area.insertText(shownLength(area), u"y");
     const QList<QByteArray> states{"one\n", "xone\n", "xone\ntwo\n", "xone\ntwo\ny"};
@@ -307,7 +307,7 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     QVERIFY(file.open());
     file.write(appended);
     file.close();
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
 
     bool appending = true;
     int ticks = 0;
@@ -384,7 +384,7 @@ void TestTextAreaSwap::appendAfterTypingThatFailsChangesNothing() {
     area.insertText(0, u"x");
     area.selectBytes({1, 3});
     const QByteArray typed = area.bytes();
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
     QSignalSpy changes(&area, &editor::TextView::TextChange);
     const auto failing = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
         room(appended.size());
@@ -440,7 +440,7 @@ void TestTextAreaSwap::relabellingKeepsTheBytes() {
     area.show();
     area.setBytes(bytes, rowNamed(labels.first().toLatin1()));
     if (slow)
-        editor::TextView::makingPause = slowMaking;
+        editor::TextSwap::makingPause = slowMaking;
     for (const QString& label : labels.mid(1)) {
         QSignalSpy changes(&area, &editor::TextView::TextChange);
         area.setLabel(rowNamed(label.toLatin1()));
@@ -485,7 +485,7 @@ void TestTextAreaSwap::replacedInPiecesAsMade() {
     area.show();
     area.setBytes(old, row);
     if (slow)
-        editor::TextView::makingPause = slowMaking;
+        editor::TextSwap::makingPause = slowMaking;
     QSignalSpy changes(&area, &editor::TextView::TextChange);
     int handed = 0;
     QList<bool> stops;             // whether each making was told to stop
@@ -524,7 +524,7 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
     area.setAcceptDrops(true);
     area.setBytes("one\n", rowNamed("UTF8"));
     area.setFocus();
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
     bool tried = false;
     QByteArray meanwhile;
     bool refused = false;
@@ -619,7 +619,7 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     });
     editor::TextAreaAccessible reader(&area);
     QVERIFY(!reader.state().busy);
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
     bool busyMeanwhile = false;
     QString textMeanwhile;
     QObject alive;

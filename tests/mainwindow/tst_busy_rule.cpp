@@ -154,7 +154,7 @@ private:
     // Runs a first command on kText; `meanwhile` runs once while it waits,
     // `making` on the making thread of the command's new text.
     Outcome run(const QString& command, const std::function<void()>& meanwhile = {},
-                editor::TextView::Pause making = slowMaking);
+                editor::TextSwap::Pause making = slowMaking);
     // Delete All Tags's outcome alone known, its making to be held until
     // the test lets it end (heldMaking), the main window active: whether
     // the window became active.
@@ -176,13 +176,13 @@ void TestBusyRule::initTestCase() {
     w = fixture::openMainWindow();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    editor::TextView::makingPause = slowMaking;
+    editor::TextSwap::makingPause = slowMaking;
 }
 
 void TestBusyRule::cleanup() { fixture::resetTaskState(); }
 
 Outcome TestBusyRule::run(const QString& command, const std::function<void()>& meanwhile,
-                          editor::TextView::Pause making) {
+                          editor::TextSwap::Pause making) {
     Module1::encode_numbr = 78;
     w->selectEncodingRow(78);
     fixture::prepare(w, kText);
@@ -191,8 +191,8 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
     w->TextField3->setText("ONE");
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
-    editor::TextView::makingPause = making;
-    const auto normal = qScopeGuard([] { editor::TextView::makingPause = slowMaking; });
+    editor::TextSwap::makingPause = making;
+    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = slowMaking; });
     QObject alive;
     if (meanwhile)
         QTimer::singleShot(1, &alive, meanwhile);
@@ -289,8 +289,8 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
 void TestBusyRule::realInputDuringAWait() {
     if (const QString missing = noRealInput(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    editor::TextView::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
-    const auto normal = qScopeGuard([] { editor::TextView::makingPause = slowMaking; });
+    editor::TextSwap::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = slowMaking; });
     if (!alone.contains("Delete All Tags"))
         alone.insert("Delete All Tags", run("Delete All Tags"));
     fixture::prepare(w, kText);

@@ -252,13 +252,13 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     made = 0;
     const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
     w->TextArea1->setBytes(text, 78);
-    editor::TextView::makingPause = [] {
+    editor::TextSwap::makingPause = [] {
         for (int i = 0; i < 500 && !release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ++made;
     };
     const auto restore = qScopeGuard([] {
-        editor::TextView::makingPause = nullptr;
+        editor::TextSwap::makingPause = nullptr;
         release = true;
     });
     w->PushButton4->click();

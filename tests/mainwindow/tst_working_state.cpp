@@ -370,8 +370,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
     Module1::encode_numbr = 78;
-    editor::TextView::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextView::makingPause = nullptr; });
+    editor::TextSwap::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
 
     const Meanwhile seen = catchMeanwhile(*w, [&] {
         if (command == "ComboBox2") {
@@ -407,8 +407,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
 // before the window goes.
 void TestWorkingState::closedWhileANewTextIsMade() {
     fixture::prepare(w, "<b>one</b>");
-    editor::TextView::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextView::makingPause = nullptr; });
+    editor::TextSwap::makingPause = slowMaking;
+    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
     QPointer<Window1> window = w;
     bool closedMeanwhile = false;
     bool asked = false;

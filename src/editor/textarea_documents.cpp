@@ -1,0 +1,136 @@
+// TextSwap's documents (textarea_swap.h): each view's document made,
+// shown and let go of, and the text the area no longer shows (OldText).
+
+#include "editor/quiet_notices.h"
+#include "editor/textarea_swap.h"
+#include "editor/textarea_view.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace editor {
+
+ScintillaDocument TextSwap::newDocument() {
+    // A document that keeps no style per byte: the whole text is shown in one
+    // style, and a style buffer would cost as much memory as the text.
+    return {reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                                                         long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))),
+            m_view};
+}
+
+ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
+    // The old document stays until the caller lets it go: freeing a large
+    // one takes a while, which is not to be spent here.
+    void* const shown = reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
+    m_view.SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, shown);
+    ScintillaDocument old(shown, m_view);
+    // What Scintilla keeps with the document rather than the view goes over
+    // to the new one.
+    const long eolMode = m_view.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    const long tabWidth = m_view.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
+    const long indent = m_view.SendScintilla(QsciScintillaBase::SCI_GETINDENT);
+    const long useTabs = m_view.SendScintilla(QsciScintillaBase::SCI_GETUSETABS);
+    const bool readOnly = m_view.isReadOnly();
+    // The new document's own reference goes over to the view.
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
+    document.reset();
+    m_view.m_moves.documentChanged();
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETINDENT, static_cast<unsigned long>(indent));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    // Shown from its start, as a text set whole is.
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    return old;
+}
+
+TextSwap::OldText TextSwap::startEmpty() {
+    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    ScintillaDocument old = adoptDocument(newDocument());
+    // What the area kept of the old text goes with it.
+    m_view.m_units.clear();
+    return OldText(*this, std::move(old), length, m_view.m_model.startEmpty());
+}
+
+TextSwap::OldText::OldText(TextSwap& swap, ScintillaDocument document, qint64 length, TextModel::LeftBehind model)
+    : m_swap(&swap), m_document(std::move(document)), m_length(length), m_model(std::move(model)) {}
+
+TextSwap::OldText::OldText(OldText&& other) noexcept
+    : m_swap(std::exchange(other.m_swap, nullptr)),
+      m_document(std::move(other.m_document)),
+      m_length(other.m_length),
+      m_model(std::move(other.m_model)) {}
+
+namespace {
+
+// A text this small is freed at once, where it is let go of: handing it on
+// would cost more than freeing it.
+constexpr qint64 kLetGoAtOnceBelow = qint64{1} << 20;
+
+}  // namespace
+
+TextSwap::OldText::~OldText() {
+    if (!m_swap)
+        return;
+    if (m_length < kLetGoAtOnceBelow)
+        m_document.reset();
+    else
+        m_swap->m_lettingGo.document(std::move(m_document));
+    // Bytes kept beyond a shown text let go of before go where it would.
+    const qint64 kept = m_model.mapped ? qint64(m_model.mapped->source().size()) : 0;
+    if (std::max(m_length, kept) < kLetGoAtOnceBelow)
+        return;
+    try {
+        m_swap->m_lettingGo.anything([model = std::make_shared<TextModel::LeftBehind>(std::move(m_model))] {});
+    } catch (const std::bad_alloc&) {
+        // No room to hand it on: it goes here, with this.
+    }
+}
+
+ScintillaDocument TextSwap::OldText::takeDocument() {
+    m_swap = nullptr;
+    m_model = {};
+    return std::move(m_document);
+}
+
+void TextSwap::OldText::takeBack(int row) {
+    if (!isHeld())
+        return;
+    TextSwap& swap = *std::exchange(m_swap, nullptr);
+    TextView& view = swap.m_view;
+    const QuietNotices quiet(view);
+    view.m_loading = true;
+    const auto loaded = qScopeGuard([&view] { view.m_loading = false; });
+    // The empty document shown meanwhile goes at once: it holds nothing.
+    swap.adoptDocument(std::move(m_document)).reset();
+    view.m_units.clear();
+    view.m_model.takeBack(std::move(m_model), row);
+}
+
+void TextSwap::OldText::letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes) {
+    if (!isHeld())
+        return;
+    // Made before anything goes, so that a failure leaves it whole.
+    if (shownBytes)
+        m_model.mapped.emplace(*shownBytes, text::DisplayMap::identity(shownBytes->size()));
+    order.release(std::move(m_document));
+    // Its undo history was Scintilla's document's, gone with it.
+    m_model.history = {};
+}
+
+void TextSwap::OldText::bytesBack(int row) {
+    if (!m_swap || m_document)
+        return;
+    std::exchange(m_swap, nullptr)->m_view.m_model.takeBack(std::move(m_model), row);
+}
+
+void TextSwap::startShowing() { startEmpty().takeDocument().reset(); }
+
+}  // namespace editor
