@@ -3,9 +3,10 @@
 #   sends Scintilla's messages or names SendScintilla: the text area's
 #   bytes, map, breaks and history follow every change only while every
 #   change goes through the area;
-# - the windows come in by one door: outside src/editor/ only
-#   editor/textarea.h and editor/text_rewrite.h are included, and those two
-#   include no other header of the editor's and nothing of QScintilla;
+# - the windows come in by two doors: outside src/editor/ only
+#   editor/textarea.h (the area) and editor/text_rewrite.h (a rewrite's new
+#   text) are included, and those two include no other header of the
+#   editor's and nothing of QScintilla;
 # - includes point down: the platform layer, the text core and the shell
 #   never include the editor, and the editor includes no shell or window;
 # - src/editor/core/ needs no window: it includes core folders, text/ and
@@ -26,11 +27,11 @@ foreach(file IN LISTS sources)
       string(APPEND failures "${file}: Scintilla reached past the text area: ${hit}\n")
     endforeach()
   endif()
-  set(door "^editor/(textarea|text_rewrite)\\.h$")
-  if(file MATCHES "${door}")
+  set(doors "^editor/(textarea|text_rewrite)\\.h$")
+  if(file MATCHES "${doors}")
     file(STRINGS "${path}" hits REGEX "^#include [\"<](editor/|Qsci)")
     foreach(hit IN LISTS hits)
-      string(APPEND failures "${file}: the editor's door opens onto its inside: ${hit}\n")
+      string(APPEND failures "${file}: a door of the editor opens onto its inside: ${hit}\n")
     endforeach()
   endif()
   file(STRINGS "${path}" includes REGEX "^#include \"")
@@ -38,8 +39,8 @@ foreach(file IN LISTS sources)
     string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
     if(file MATCHES "^(platform|text|base|app)/" AND included MATCHES "^editor/")
       string(APPEND failures "${file}: includes the editor from below it: ${line}\n")
-    elseif(NOT file MATCHES "^editor/" AND included MATCHES "^editor/" AND NOT included MATCHES "${door}")
-      string(APPEND failures "${file}: reaches inside the editor past its door: ${line}\n")
+    elseif(NOT file MATCHES "^editor/" AND included MATCHES "^editor/" AND NOT included MATCHES "${doors}")
+      string(APPEND failures "${file}: reaches inside the editor past its doors: ${line}\n")
     elseif(file MATCHES "^editor/" AND included MATCHES "^(app|mainwindow|viewer|log|prefs|about)/|^register_windows\\.h$")
       string(APPEND failures "${file}: the editor includes a layer above it: ${line}\n")
     endif()

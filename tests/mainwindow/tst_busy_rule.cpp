@@ -4,6 +4,7 @@
 // it), or a drop, runs nothing, shows no box and leaves the text exactly as
 // the first command alone makes it.
 
+#include "app/accessible_press.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "platform/drop_events.h"
@@ -17,8 +18,6 @@
 #include "platform/while_answering.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +29,6 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -102,29 +100,6 @@ bool answerWithRealInput(QMessageBox& box, const QString& answer) {
     if (box.isVisible())
         box.close();
     return answered;
-}
-
-// Presses a control, or a menu item, as assistive technology does.
-void pressAccessibly(QObject* object) {
-    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(object);
-    QVERIFY(control && control->actionInterface());
-    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-}
-
-void pressMenuItem(const QString& name) {
-    QAction* action = MainMenuBar::instance()->item(name);
-    QVERIFY(action);
-    for (QObject* holder : action->associatedObjects()) {
-        auto* menu = qobject_cast<QMenu*>(holder);
-        QAccessibleInterface* list = menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
-        for (int i = 0; list && i < list->childCount(); ++i) {
-            if (list->child(i)->object() == action) {
-                list->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                return;
-            }
-        }
-    }
-    QFAIL("the item is in no menu");
 }
 
 // What the main text and the window show once a command is done.

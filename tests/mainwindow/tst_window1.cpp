@@ -1,20 +1,25 @@
 // The main window's 57 controls as the design gives them, at the design
-// size, the smallest size and 100 pixels wider and taller; the byte count.
+// size, the smallest size and 100 pixels wider and taller; the byte count
+// and the header bar's words around it.
 
 #include "app/core/module1.h"
 #include "editor/textarea.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "mainwindow/window1.h"
+#include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/timer.h"
 #include "platform/window_checks.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -124,6 +129,46 @@ std::pair<QWidget*, int> containerOf(QWidget* w, QWidget* content) {
     return {container, 0};
 }
 
+// The header bar's two words as the user must see them: bold 11-pixel
+// "Helvetica" in RGB 30, 30, 30 on the bar's grey, on the baseline 14 pixels
+// down, "Size" after nine blanks from x 5 and "Bytes" at x 166. Drawn
+// apart, with the bar's size, and where each word's ink lies.
+struct HeaderWords {
+    QImage image;
+    QRect size, bytes;
+};
+
+HeaderWords headerWords(QSize bar) {
+    const QFont font = platform::runtimeFont(QStringLiteral("Helvetica"), 11, true);
+    const QFontMetrics metrics(font);
+    const QString blanks(9, QLatin1Char(' '));
+    HeaderWords words{
+        QImage(bar, QImage::Format_RGB32),
+        metrics.boundingRect(QStringLiteral("Size")).translated(5 + metrics.horizontalAdvance(blanks), 14),
+        metrics.boundingRect(QStringLiteral("Bytes")).translated(166, 14)};
+    words.image.fill(QColor(217, 217, 217));
+    QPainter g(&words.image);
+    g.setFont(font);
+    g.setPen(QColor(30, 30, 30));
+    g.drawText(5, 14, blanks + QStringLiteral("Size"));
+    g.drawText(166, 14, QStringLiteral("Bytes"));
+    return words;
+}
+
+// The pixels of a rectangle that differ between two pictures by more than
+// rounding.
+int differingPixels(const QImage& a, const QImage& b, QRect where) {
+    int count = 0;
+    for (int y = where.top(); y <= where.bottom(); ++y) {
+        for (int x = where.left(); x <= where.right(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            count += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                               std::abs(p.blue() - q.blue())}) > 2;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 class TestWindow1 : public QObject {
@@ -141,6 +186,8 @@ private slots:
     void startValues();
     void byteCount_data();
     void byteCount();
+    void headerBar_data();
+    void headerBar();
     void textAreaKeepsBytes();
     void selectionShowsOnlyWithFocus_data();
     void selectionShowsOnlyWithFocus();
@@ -330,6 +377,50 @@ void TestWindow1::byteCount() {
     // Typing counts too.
     scintillaOf(*m_window->TextArea1).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "\xE2\x82\xAC");
     QCOMPARE(m_window->TextField1->text(), QString::number(bytes.size() + 3));
+}
+
+void TestWindow1::headerBar_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("empty") << qint64(0);
+    QTest::newRow("a few bytes") << qint64(5);
+    QTest::newRow("1 KiB less a byte") << qint64(1023);
+    QTest::newRow("1 KiB") << qint64(1024);
+    QTest::newRow("1 MiB") << (qint64(1) << 20);
+    QTest::newRow("1 GiB") << (qint64(1) << 30);
+    QTest::newRow("2 GiB and 1 KiB") << (qint64(1) << 31) + 1024;
+}
+
+// The bar reads "Size", the count, "Bytes": both words painted where they
+// belong and not covered, the count between them whole, as a plain
+// decimal number, for the smallest texts and for the longest counts.
+void TestWindow1::headerBar() {
+    QFETCH(qint64, bytes);
+    QVERIFY(setContentSize(m_window, kDesign));
+    // A text of a GiB is not made here: the field is given the count such a
+    // text shows.
+    constexpr qint64 kMade = qint64(1) << 20;
+    m_window->TextArea1->setBytes(QByteArray(std::min(bytes, kMade), 'a'), 78);
+    if (bytes > kMade)
+        m_window->TextField1->setText(QString::number(bytes));
+    const QString count = QString::number(bytes);
+    QCOMPARE(m_window->TextField1->text(), count);
+
+    QWidget* content = m_window->centralWidget();
+    const QWidget* bar = m_window->Canvas1;
+    const QImage shown = content->grab(QRect(bar->mapTo(content, QPoint()), bar->size())).toImage();
+    const HeaderWords words = headerWords(bar->size());
+    QVERIFY(QRect(QPoint(), bar->size()).contains(words.size | words.bytes));
+    QCOMPARE(differingPixels(shown, words.image, words.size), 0);
+    QCOMPARE(differingPixels(shown, words.image, words.bytes), 0);
+
+    // The first digit and the last show inside the field: the count is whole.
+    QLineEdit* field = m_window->TextField1;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible && accessible->textInterface());
+    const QRect fieldOnScreen(field->mapToGlobal(QPoint()), field->size());
+    for (int i : {0, int(count.size()) - 1})
+        QVERIFY2(fieldOnScreen.contains(accessible->textInterface()->characterRect(i)),
+                 qPrintable(QStringLiteral("character %1 of %2").arg(i).arg(count)));
 }
 
 void TestWindow1::textAreaKeepsBytes() {

@@ -1,8 +1,9 @@
 // The HTML viewer window as designed: its 15 controls at the design size,
 // the smallest size and a larger one; colours, start values and tab order;
 // one window at most, reopened in its design state at the stored bounds;
-// the menu states it sets.
+// the main window's button that opens it; the menu states it sets.
 
+#include "app/accessible_press.h"
 #include "gui_test_main.h"
 #include "platform/window_checks.h"
 #include "viewer_fixture.h"
@@ -13,10 +14,12 @@
 #include "platform/screen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -63,6 +66,25 @@ QWidget* control(WindowBRWSR* w, const char* name) {
 
 QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
 
+// The main window, opened with the application's start values.
+platform::Window* mainWindow() {
+    Module1::encode_numbr = 78;
+    Module1::fn_defs = "System";
+    Module1::fn_dfsz = 3;
+    Module1::tpw1 = Module1::lfw1 = 100;
+    Module1::wdhw1 = 538;
+    Module1::hgtw1 = 576;
+    return app::instance(app::WindowKind::Main);
+}
+
+// The viewer windows there are, open or closing.
+int viewerCount() {
+    int count = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        count += qobject_cast<const WindowBRWSR*>(w) != nullptr;
+    return count;
+}
+
 }  // namespace
 
 class TestWindowBRWSR : public QObject {
@@ -80,6 +102,7 @@ private slots:
     void returnInTheAddressLoadsNothing();
     void menuStates();
     void oneWindowReopenedInItsDesignState();
+    void mainWindowButton();
     void openingBounds_data();
     void openingBounds();
 
@@ -243,13 +266,7 @@ void TestWindowBRWSR::returnInTheAddressLoadsNothing() {
 // The viewer handles the File commands it has and leaves "Quit" to the
 // application.
 void TestWindowBRWSR::menuStates() {
-    Module1::encode_numbr = 78;
-    Module1::fn_defs = "System";
-    Module1::fn_dfsz = 3;
-    Module1::tpw1 = Module1::lfw1 = 100;
-    Module1::wdhw1 = 538;
-    Module1::hgtw1 = 576;
-    platform::Window* main = app::instance(app::WindowKind::Main);
+    platform::Window* main = mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     for (const char* name : {"FileOpen", "FileClose", "FontMenu"})
         menuItem(name)->setEnabled(!qstrcmp(name, "FontMenu"));
@@ -307,6 +324,57 @@ void TestWindowBRWSR::oneWindowReopenedInItsDesignState() {
     QCOMPARE(m_window->TextField3->text(), QString("0"));
     QCOMPARE(m_window->ComboBox1->currentIndex(), 0);
     QVERIFY(!m_window->BevelButton4->isEnabled());
+}
+
+// The main window's viewer button, pressed as the user presses it, opens
+// the viewer while none is open. While one is, a press does nothing: no
+// second window, and the open one stays open behind the main window. Once
+// the viewer's own File > "Close Window" has closed it, a press opens one
+// again.
+void TestWindowBRWSR::mainWindowButton() {
+    platform::Window* main = mainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto* button = main->findChild<QToolButton*>(QStringLiteral("BevelButton6"));
+    QVERIFY(button);
+    QSignalSpy pressed(button, &QToolButton::clicked);
+    // Pressed in the main window, in front.
+    const auto press = [&] {
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main))
+            return false;
+        const qsizetype before = pressed.size();
+        pressAccessibly(button);
+        return QTest::qWaitFor([&] { return pressed.size() == before + 1; });
+    };
+    // A press that opens the one viewer, in front, and records it open.
+    const auto pressOpens = [&] {
+        if (!press())
+            return false;
+        m_window = WindowBRWSR::existing();
+        return m_window && QTest::qWaitForWindowActive(m_window) && !Module1::brwserOPN && viewerCount() == 1;
+    };
+    m_window->close();
+    QTRY_VERIFY(!m_window);
+    QTRY_COMPARE(viewerCount(), 0);
+
+    QVERIFY(pressOpens());
+
+    QVERIFY(press());
+    QTest::qWait(200);  // what a press would show has had its time
+    QCOMPARE(WindowBRWSR::existing(), m_window.data());
+    QVERIFY(m_window && m_window->isVisible());
+    QCOMPARE(viewerCount(), 1);
+    QCOMPARE(QApplication::activeWindow(), main);
+    QVERIFY(!Module1::brwserOPN);
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    pressMenuItem(QStringLiteral("FileClose"));
+    QTRY_VERIFY(!m_window);
+    QVERIFY(Module1::brwserOPN);
+    QTRY_COMPARE(viewerCount(), 0);
+
+    QVERIFY(pressOpens());
 }
 
 void TestWindowBRWSR::openingBounds_data() {
