@@ -24,15 +24,17 @@ inline text::TextResult checkedReplace(const QByteArray& subject, int row, const
     if (text::isUtf8Row(row)) {
         qint64 told = -1;
         QByteArray handedOn;
-        const QString error = Module1::PiecewiseReplace(pattern, replacement, options)
-                                  .handOn(
-                                      subject, [&](qint64 size) { told = size; },
-                                      [&](QByteArrayView piece) {
-                                          handedOn.append(piece);
-                                          return true;
-                                      });
+        const auto handed = Module1::PiecewiseReplace(pattern, replacement, options)
+                                .handOn(
+                                    subject, [&](qint64 size) { told = size; },
+                                    [&](QByteArrayView piece) {
+                                        handedOn.append(piece);
+                                        return true;
+                                    });
         // The time limit may end one search and not the other.
-        if (result && error.isEmpty())
+        using End = Module1::PiecewiseReplace::HandedOn::End;
+        FUZZ_CHECK(handed.end != End::Stopped);
+        if (result && handed.end == End::Whole)
             FUZZ_CHECK(handedOn == *result.bytes && told == handedOn.size());
     }
     return result;

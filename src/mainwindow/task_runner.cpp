@@ -59,10 +59,14 @@ bool replaceAll(Window1& w, QString& error) {
     // whole besides. Where the area asks for it again whole (a line too
     // long to show whole), it comes from the same search.
     Module1::PiecewiseReplace replacing(pattern, replacement, options);
+    using End = Module1::PiecewiseReplace::HandedOn::End;
     return w.TextArea1->replaceInPieces(
         [&](const QByteArray& text, const editor::TextArea::Room& room, const editor::TextArea::Append& append) {
-            error = replacing.handOn(text, room, append);
-            return error.isEmpty();
+            const Module1::PiecewiseReplace::HandedOn handed = replacing.handOn(text, room, append);
+            error = handed.error;
+            // A stop is the area's own: it took the new text as far as it
+            // could show it and asks for it again whole.
+            return handed.end != End::Failed;
         });
 }
 

@@ -919,11 +919,16 @@ Regex::Found Regex::find(const QByteArray& subject) const {
     Found found;
     found.m_matches = std::make_unique<Matches>(search(subject));
     checkInOrder(*found.m_matches);
+    found.m_subject = subject.constData();
+    found.m_size = subject.size();
     return found;
 }
 
 bool Regex::handOn(const QByteArray& subject, const Found& searched, QByteArrayView replacementText, const Room& room,
                    const Append& append) const {
+    // Matches of another text would copy from places it may not have.
+    if (!searched.m_matches || !searched.isOf(subject))
+        throw std::logic_error("matches handed on over a text they were not found in");
     const RegexReplacement replacement(replacementText, m_utf8);
     const Matches& found = *searched.m_matches;
     const std::size_t shares = std::max<std::size_t>(1, std::min(found.size(), base::parallelShares()));

@@ -77,16 +77,25 @@ public:
         ~Found();
         Found(Found&&) noexcept;
         Found& operator=(Found&&) noexcept;
+        // Whether these are the matches of `subject`: its bytes where they
+        // were searched, as many. Bytes searched are not to change while
+        // their matches are kept (the text area lends its text unchanged).
+        bool isOf(const QByteArray& subject) const {
+            return subject.constData() == m_subject && subject.size() == m_size;
+        }
 
     private:
         friend class Regex;
         std::unique_ptr<Matches> m_matches;
+        const char* m_subject = nullptr;
+        qsizetype m_size = -1;
     };
     using Room = std::function<void(qint64 size)>;
     using Append = std::function<bool(QByteArrayView piece)>;
     Found find(const QByteArray& subject) const;
     // True once all of the new text was handed on, false where `append`
-    // asked for no more. `found` is find()'s over the same subject.
+    // asked for no more. `found` is find()'s over the same subject: matches
+    // of another throw std::logic_error.
     bool handOn(const QByteArray& subject, const Found& found, QByteArrayView replacement, const Room& room,
                 const Append& append) const;
 

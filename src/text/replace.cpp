@@ -33,19 +33,23 @@ Module1::PiecewiseReplace::PiecewiseReplace(const QString& searchFor, const QStr
                                             text::RegexOptions options)
     : m_searchFor(searchFor), m_replacement(replaceWith.toUtf8()), m_options(options) {}
 
-QString Module1::PiecewiseReplace::handOn(const QByteArray& utf8, const text::Regex::Room& room,
-                                          const text::Regex::Append& append) {
-    const QString box = QStringLiteral("Err. repcmd (mod1).");
+Module1::PiecewiseReplace::HandedOn Module1::PiecewiseReplace::handOn(const QByteArray& utf8,
+                                                                      const text::Regex::Room& room,
+                                                                      const text::Regex::Append& append) {
+    const HandedOn failed{HandedOn::End::Failed, QStringLiteral("Err. repcmd (mod1).")};
     if (m_searchFor.isEmpty())
-        return box;
+        return failed;
     try {
         const text::Regex regex(m_searchFor.toUtf8(), m_options, /*utf8=*/true);
+        if (m_found && !m_found->isOf(utf8))
+            m_found.reset();  // found in another text: it is searched anew
         text::Regex::Found found = m_found ? *std::exchange(m_found, std::nullopt) : regex.find(utf8);
-        if (!regex.handOn(utf8, found, m_replacement, room, append))
-            m_found = std::move(found);
-        return {};
+        if (regex.handOn(utf8, found, m_replacement, room, append))
+            return {HandedOn::End::Whole, {}};
+        m_found = std::move(found);
+        return {HandedOn::End::Stopped, {}};
     } catch (const std::exception&) {  // a refused pattern, the time limit, out of memory
-        return box;
+        return failed;
     }
 }
 

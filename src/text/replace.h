@@ -24,17 +24,23 @@ text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFo
                          text::RegexOptions options);
 // The same over a UTF-8 text, its new text handed on as it is made
 // (text::Regex::handOn) rather than given back, for a new text that goes
-// into a document as it comes: as often as asked, over the same text, which
-// is searched once. Where `append` asks for no more, the search is kept for
-// the next hand-on (a document that stopped taking the text and takes it
-// again whole); one handed on whole lets it go.
+// into a document as it comes: as often as asked. Where `append` asks for no
+// more, the search is kept for the next hand-on of the same text (a
+// document that stopped taking the text and takes it again whole); one
+// handed on whole lets it go, and another text is searched anew.
 class PiecewiseReplace {
 public:
     PiecewiseReplace(const QString& searchFor, const QString& replaceWith, text::RegexOptions options);
-    // The error box's text, or empty where the new text was handed on whole
-    // or as far as `append` took it; a failure of `room` or `append` is told
-    // as the replacement's.
-    QString handOn(const QByteArray& utf8, const text::Regex::Room& room, const text::Regex::Append& append);
+    // How a hand-on ended: the new text went whole; it stopped where
+    // `append` asked for no more, what went being its front only; or it
+    // failed, with the error box's text (a failure of `room` or `append` is
+    // told as the replacement's). What a stop means is for whoever asked.
+    struct HandedOn {
+        enum class End { Whole, Stopped, Failed };
+        End end = End::Whole;
+        QString error;  // where it failed
+    };
+    HandedOn handOn(const QByteArray& utf8, const text::Regex::Room& room, const text::Regex::Append& append);
 
 private:
     QString m_searchFor;

@@ -248,6 +248,11 @@ void TestWorkingState::runner_data() {
     QTest::newRow("replace all, group") << Replace << 3 << QByteArray("a1-a2") << "a(\\d)"
                                         << "<$1>" << true << QByteArray("<1>-<2>") << "Status : (Replace All) Completed"
                                         << QStringList();
+    // The new text stops going into the area at a line too long to show
+    // whole, and comes again whole to be shown with display breaks.
+    QTest::newRow("replace all, a line too long made")
+        << Replace << 3 << QByteArray("x\n").repeated(10000) << "\\n"
+        << "" << true << QByteArray(10000, 'x') << "Status : (Replace All) Completed" << QStringList();
     QTest::newRow("refused pattern") << Replace << 3 << QByteArray("a(b") << "("
                                      << "x" << true << QByteArray("a(b") << "" << QStringList{"Err. repcmd (mod1)."};
     QTest::newRow("empty search") << Replace << 3 << QByteArray("abc") << ""

@@ -15,6 +15,7 @@
 #include <thread>
 
 using namespace text;
+using End = Module1::PiecewiseReplace::HandedOn::End;
 
 namespace {
 
@@ -28,19 +29,22 @@ struct HandedOn {
 HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& replacement, RegexOptions options) {
     HandedOn out;
     qint64 told = -1;
-    out.error = Module1::PiecewiseReplace(search, replacement, options)
-                    .handOn(
-                        utf8,
-                        [&](qint64 size) {
-                            QCOMPARE(told, -1);
-                            told = size;
-                            out.text.reserve(size);
-                        },
-                        [&](QByteArrayView piece) {
-                            [&] { QVERIFY(told >= 0); }();
-                            out.text.append(piece);
-                            return true;
-                        });
+    const auto handed = Module1::PiecewiseReplace(search, replacement, options)
+                            .handOn(
+                                utf8,
+                                [&](qint64 size) {
+                                    QCOMPARE(told, -1);
+                                    told = size;
+                                    out.text.reserve(size);
+                                },
+                                [&](QByteArrayView piece) {
+                                    [&] { QVERIFY(told >= 0); }();
+                                    out.text.append(piece);
+                                    return true;
+                                });
+    out.error = handed.error;
+    // Taken whole, or failed with the box.
+    [&] { QCOMPARE(handed.end, out.error.isEmpty() ? End::Whole : End::Failed); }();
     if (out.error.isEmpty())
         [&] { QCOMPARE(qint64(out.text.size()), told); }();
     return out;
@@ -71,6 +75,10 @@ private slots:
     void searchTimeGrowsWithTheText_data();
     void searchTimeGrowsWithTheText();
     void handOnStopsWhereAppendTakesNoMore();
+    void handOnTellsHowItEnded_data();
+    void handOnTellsHowItEnded();
+    void matchesKeptServeOnlyTheirText_data();
+    void matchesKeptServeOnlyTheirText();
     void runawayPatternEndsInAnError_data();
     void runawayPatternEndsInAnError();
     void largeTextMatchesAsOneSearch_data();
@@ -636,12 +644,14 @@ void TestReplace::handOnStopsWhereAppendTakesNoMore() {
     Regex::searchPause = counted;
     const auto unslowed = qScopeGuard([] { Regex::searchPause = nullptr; });
     int taken = 0;
-    QCOMPARE(replacing.handOn(text, room,
-                              [&](QByteArrayView) {
-                                  ++taken;
-                                  return false;
-                              }),
-             QString());
+    QCOMPARE(replacing
+                 .handOn(text, room,
+                         [&](QByteArrayView) {
+                             ++taken;
+                             return false;
+                         })
+                 .end,
+             End::Stopped);
     QCOMPARE(taken, 1);
     QVERIFY(pauses > 0);  // it searched
     // Each time all of it, the first from the search kept, the next (its
@@ -649,15 +659,109 @@ void TestReplace::handOnStopsWhereAppendTakesNoMore() {
     for (const bool searches : {false, true}) {
         pauses = 0;
         QByteArray whole;
-        QCOMPARE(replacing.handOn(text, room,
-                                  [&](QByteArrayView piece) {
-                                      whole.append(piece);
-                                      return true;
-                                  }),
-                 QString());
+        QCOMPARE(replacing
+                     .handOn(text, room,
+                             [&](QByteArrayView piece) {
+                                 whole.append(piece);
+                                 return true;
+                             })
+                     .end,
+                 End::Whole);
         QCOMPARE(pauses > 0, searches);
         QVERIFY(whole == expected);
     }
+}
+
+void TestReplace::handOnTellsHowItEnded_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("takes");    // pieces `append` takes before it asks for no more; -1: all
+    QTest::addColumn<bool>("throws");  // `append` fails at the first piece it does not take, `room` where it takes none
+    QTest::addColumn<End>("end");
+    // clang-format off
+    QTest::newRow("taken whole")             << "\\d+" << -1 << false << End::Whole;
+    QTest::newRow("no more from the first")  << "\\d+" << 0  << false << End::Stopped;
+    QTest::newRow("no more after two")       << "\\d+" << 2  << false << End::Stopped;
+    QTest::newRow("append fails")            << "\\d+" << 1  << true  << End::Failed;
+    QTest::newRow("room fails")              << "\\d+" << 0  << true  << End::Failed;
+    QTest::newRow("refused pattern")         << "(\\d+" << -1 << false << End::Failed;
+    // clang-format on
+}
+
+// A hand-on says whether its taker got the whole new text, asked for no
+// more (a stop, which is no failure and no completion), or it failed; only
+// a failure gives the box.
+void TestReplace::handOnTellsHowItEnded() {
+    QFETCH(QString, search);
+    QFETCH(int, takes);
+    QFETCH(bool, throws);
+    QFETCH(End, end);
+    const QByteArray text = QByteArray("<DT>caf\xC3\xA9 1234567890\n").repeated(100000);  // its new text five pieces
+    QByteArray expected = text;
+    expected.replace("1234567890", "0");
+    int taken = 0;
+    QByteArray handedOn;
+    const auto handed = Module1::PiecewiseReplace(search, "0", {true, false, false})
+                            .handOn(
+                                text,
+                                [&](qint64) {
+                                    if (throws && takes == 0)
+                                        throw std::bad_alloc();
+                                },
+                                [&](QByteArrayView piece) {
+                                    if (taken == takes) {
+                                        if (throws)
+                                            throw std::bad_alloc();
+                                        return false;
+                                    }
+                                    ++taken;
+                                    handedOn.append(piece);
+                                    return true;
+                                });
+    QCOMPARE(handed.end, end);
+    QCOMPARE(handed.error, end == End::Failed ? QStringLiteral("Err. repcmd (mod1).") : QString());
+    if (end == End::Whole) {
+        QVERIFY(taken > 2);
+        QVERIFY(handedOn == expected);
+    } else if (takes >= 0) {
+        QCOMPARE(taken, takes);
+        QVERIFY(expected.startsWith(handedOn));
+    }
+}
+
+void TestReplace::matchesKeptServeOnlyTheirText_data() {
+    QTest::addColumn<QByteArray>("next");
+    // Its numbers where the first text's lines have words.
+    const QByteArray line = "caf\xC3\xA9 title 1234567890\n";
+    QTest::newRow("another text as long") << line.repeated(20000);
+    QTest::newRow("a longer text") << line.repeated(30000);
+}
+
+// Matches kept after a stop serve the next hand-on of their own text only:
+// handed another text, a hand-on searches it and hands on its new text, not
+// the first text's matches applied to it; Regex itself refuses matches of
+// another text.
+void TestReplace::matchesKeptServeOnlyTheirText() {
+    QFETCH(QByteArray, next);
+    const QByteArray first = QByteArray("1234567890 caf\xC3\xA9 title\n").repeated(20000);
+    QVERIFY(first.constData() != next.constData());
+    QByteArray expected = next;
+    expected.replace("1234567890", "0");
+    const auto room = [](qint64) {};
+    Module1::PiecewiseReplace replacing("\\d+", "0", {true, false, false});
+    QCOMPARE(replacing.handOn(first, room, [](QByteArrayView) { return false; }).end, End::Stopped);
+    QByteArray whole;
+    const auto taking = [&](QByteArrayView piece) {
+        whole.append(piece);
+        return true;
+    };
+    QCOMPARE(replacing.handOn(next, room, taking).end, End::Whole);
+    QVERIFY(whole == expected);
+
+    const Regex regex("\\d+", {true, false, false}, /*utf8=*/true);
+    const Regex::Found found = regex.find(first);
+    QVERIFY(found.isOf(first));
+    QVERIFY(!found.isOf(next));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, regex.handOn(next, found, "0", room, taking));
 }
 
 void TestReplace::runawayPatternEndsInAnError_data() {
