@@ -24,6 +24,7 @@
 #include "base/parallel.h"
 #include "base/room.h"
 #include "editor/quiet_notices.h"
+#include "editor/rewrite_loading.h"
 #include "editor/textarea_making.h"
 #include "editor/textarea_view.h"
 #include "platform/while_answering.h"
@@ -33,12 +34,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace editor {
+
+TextSwap::TextSwap(TextView& view) : m_view(view) {}
+
+TextSwap::~TextSwap() = default;
 
 void TextSwap::refuseWhileLent() const {
     if (isLent())
@@ -64,10 +70,43 @@ TextSwap::Loan::~Loan() {
 TextSwap::Loan TextSwap::lend() { return Loan(m_view, *this); }
 
 void TextSwap::loanReturned() {
-    if (--m_lent > 0 || !std::exchange(m_view.m_showAgainWhenReturned, false))
+    if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
         return;
     QMetaObject::invokeMethod(
-        &m_view, [this] { m_view.showBytesAgain(); }, Qt::QueuedConnection);
+        &m_view, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::editNotFollowed() {
+    m_editFailed = true;
+    QMetaObject::invokeMethod(
+        &m_view, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::editedUnfollowed() {
+    if (std::exchange(m_showAgainAtEdit, false))
+        QMetaObject::invokeMethod(
+            &m_view, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::showBytesAgain() {
+    if (isLent()) {
+        // The work that reads the text, or makes a new one from it, goes
+        // on undisturbed: the bytes are shown again once it is done.
+        m_showAgainWhenReturned = true;
+        return;
+    }
+    // A whole new text that came in meanwhile shows the bytes already.
+    if (m_editFailed) {
+        try {
+            remakeFromBytes();
+        } catch (...) {
+            // No room (or lent meanwhile): told below, and tried again.
+            m_showAgainAtEdit = true;
+            if (m_bytesUnshown)
+                m_view.showNothing();
+        }
+    }
+    m_view.tellEditNotFollowed();
 }
 
 bool TextSwap::inShownText(const QByteArray& bytes) const {
@@ -258,21 +297,21 @@ void TextSwap::remakeFromBytes() {
 void TextSwap::showKeptBytes() {
     // What the area shows stands for none of its bytes until they are
     // shown again.
-    m_view.m_editFailed = true;
-    m_view.m_bytesUnshown = true;
+    m_editFailed = true;
+    m_bytesUnshown = true;
     try {
         remakeFromBytes();
     } catch (...) {
         // The command that failed tells its own failure; the bytes stay as
         // the document (what is saved and counted), and are shown again at
         // the next edit or before the next append.
-        m_view.m_showAgainAtEdit = true;
+        m_showAgainAtEdit = true;
         emit m_view.TextChange();
     }
 }
 
 void TextSwap::showBytesFirst() {
-    if (m_view.m_editFailed)
+    if (m_editFailed)
         remakeFromBytes();
 }
 
@@ -290,6 +329,19 @@ std::optional<LoadingOrder> TextSwap::orderLoading(qint64 size) const {
         return std::nullopt;
     // Room for the text and for typing after it, as every new text has.
     return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
+}
+
+RewriteLoading* TextSwap::orderRewrite(qint64 size) {
+    std::optional<LoadingOrder> order = orderLoading(size);
+    if (!order)
+        return nullptr;
+    return m_loadings.emplace_back(std::make_unique<RewriteLoading>(std::move(*order))).get();
+}
+
+void TextSwap::reapLoadings() {
+    std::erase_if(m_loadings, [](const std::unique_ptr<RewriteLoading>& loading) {
+        return loading->released && loading->done.load();
+    });
 }
 
 bool TextSwap::showLoaded(LoadingText&& loaded) {
@@ -341,9 +393,9 @@ void TextSwap::showMade(MadeText&& made, bool append, int row) {
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed or a failed replacement left.
-            m_view.m_editFailed = false;
-            m_view.m_showAgainAtEdit = false;
-            m_view.m_bytesUnshown = false;
+            m_editFailed = false;
+            m_showAgainAtEdit = false;
+            m_bytesUnshown = false;
             m_view.m_units.clear();
             m_view.m_model.replaced(std::move(made.mapped), row);
         } else {

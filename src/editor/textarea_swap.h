@@ -47,6 +47,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -55,11 +56,13 @@ namespace editor {
 
 class TextView;
 struct MadeText;
+struct RewriteLoading;
 class AppendInto;
 
 class TextSwap {
 public:
-    explicit TextSwap(TextView& view) : m_view(view) {}
+    explicit TextSwap(TextView& view);
+    ~TextSwap();
     TextSwap(const TextSwap&) = delete;
     TextSwap& operator=(const TextSwap&) = delete;
 
@@ -87,6 +90,13 @@ public:
     // thread (LoadingOrder::make); nullopt unless the view shows its text as
     // loaded (TextView::showsLoaded()).
     std::optional<LoadingOrder> orderLoading(qint64 size) const;
+    // The document a rewrite's parts go into (TextRewrite), ordered as
+    // orderLoading() orders one, and kept here until its rewrite has let go
+    // of it and its making is done (reapLoadings()), or until the swap
+    // goes, its making waited for; none unless the view shows its text as
+    // loaded.
+    RewriteLoading* orderRewrite(qint64 size);
+    void reapLoadings();
     // Replaces the document by the loaded text, as setBytes would under the
     // area's label; false, with nothing changed, when it cannot be shown as
     // loaded (LoadingText::append refused a part).
@@ -98,6 +108,19 @@ public:
     // The document every Scintilla view starts with goes: the view shows a
     // new one, as every text it shows after.
     void startShowing();
+
+    // An edit of the shown text the area could not follow (out of memory, a
+    // converter failure), told while Scintilla is in the middle of it:
+    // nothing may go on into Scintilla then. Once it is done, the bytes are
+    // shown again, so that what is shown is what would be saved, and the
+    // failure is told in the area's box. Until then no edit is followed.
+    void editNotFollowed();
+    // Whether the area follows edits of the shown text: it stands for the
+    // bytes.
+    bool followsEdits() const { return !m_editFailed; }
+    // An edit of the shown text while the area follows none: where there
+    // was no room to show the bytes again, they are tried again now.
+    void editedUnfollowed();
 
     // The text lent to work that reads it off the user-interface thread.
     // While a loan is out the area takes no change: a user's edit is
@@ -147,6 +170,12 @@ private:
     void whileLent(const std::function<void(const platform::StepHere& here)>& work);
     // A loan returned; the last one lets a postponed showBytesAgain() run.
     void loanReturned();
+    // Shows the bytes again after an edit that was not followed, then tells
+    // the failure in the box of the area's TextChange. Waits while the text
+    // is lent: run once the last loan is returned. Where there is no room to
+    // show them, the bytes stay as they are and edits are not followed
+    // until they are shown: tried again, and told again, at the next edit.
+    void showBytesAgain();
     // Whether the bytes lie in the shown text where Scintilla keeps it.
     bool inShownText(const QByteArray& bytes) const;
     // Runs `making` off this thread, the window answering meanwhile, and
@@ -167,7 +196,7 @@ private:
     // The bytes, kept after a new text failed with the shown text gone,
     // shown again under their label; where there is no room for that, kept
     // all the same with nothing shown, and shown again at the next edit or
-    // before the next append (TextView's m_showAgainAtEdit).
+    // before the next append (m_showAgainAtEdit).
     void showKeptBytes();
     // Before an append: bytes an edit not followed, or a failed
     // replacement, left unshown are shown again first (std::bad_alloc,
@@ -260,8 +289,13 @@ private:
     [[nodiscard]] OldText letOldGo();
 
     TextView& m_view;
-    int m_lent = 0;         // loans out: the text is read off the user-interface thread
-    LettingGo m_lettingGo;  // last: what it is given goes before the swap
+    int m_lent = 0;                        // loans out: the text is read off the user-interface thread
+    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
+    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
+    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
+    bool m_bytesUnshown = false;           // the bytes are kept while the area shows none of them
+    std::vector<std::unique_ptr<RewriteLoading>> m_loadings;  // orderRewrite()'s
+    LettingGo m_lettingGo;                                    // last: what it is given goes before the swap
 };
 
 }  // namespace editor

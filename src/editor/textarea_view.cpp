@@ -3,7 +3,6 @@
 #include "base/parallel.h"
 #include "base/room.h"
 #include "editor/quiet_notices.h"
-#include "editor/rewrite_loading.h"
 #include "editor/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
@@ -110,12 +109,6 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
 }
 
 TextView::~TextView() { QAccessible::removeActivationObserver(this); }
-
-void TextView::reapLoadings() {
-    std::erase_if(m_loadings, [](const std::unique_ptr<RewriteLoading>& loading) {
-        return loading->released && loading->done.load();
-    });
-}
 
 void TextView::configure(bool readOnly, bool hideSelection) {
     setReadOnly(readOnly);

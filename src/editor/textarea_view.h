@@ -67,7 +67,6 @@
 #include <QStringView>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -320,18 +319,11 @@ private:
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
     void followModification(int position, int type, const char* text, int length);
-    // An edit the source bytes could not follow (out of memory, a converter
-    // failure): the area goes back to showing its bytes, once Scintilla is
-    // done with the edit (showBytesAgain()), and the failure is told.
-    void editNotFollowed();
-    // Shows the bytes again after an edit that was not followed, then tells
-    // the failure in the box of the area's TextChange. Waits while the text
-    // is lent: run once the last loan is returned. Where there is no room to
-    // show them, the bytes stay as they are and edits are not followed
-    // until they are shown: tried again, and told again, at the next edit.
-    void showBytesAgain();
     // While the bytes are kept unshown: the area shows nothing again.
     void showNothing();
+    // Tells an edit that was not followed in the box of the area's
+    // TextChange.
+    void tellEditNotFollowed();
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
@@ -359,13 +351,9 @@ private:
     ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
-    bool m_loading = false;                // the program itself is replacing the shown text
-    bool m_replacing = false;              // the old text has gone, the new one is being made
-    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
-    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
-    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
-    bool m_bytesUnshown = false;           // the bytes are kept while the area shows none of them
-    bool m_placingBreaks = false;          // the area inserts or removes display breaks
+    bool m_loading = false;        // the program itself is replacing the shown text
+    bool m_replacing = false;      // the old text has gone, the new one is being made
+    bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
@@ -377,11 +365,9 @@ private:
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
     bool m_hideSelection = false;  // the selection shows only while the area has the focus
-    // The documents made for this view's rewrites (TextRewrite): each goes
-    // once its rewrite has let go of it and its making is done, or with the
-    // view, its making waited for.
-    std::vector<std::unique_ptr<RewriteLoading>> m_loadings;
-    void reapLoadings();
+    // The documents of this view's rewrites (TextRewrite), the swap's.
+    RewriteLoading* orderRewrite(qint64 size) { return m_swap.orderRewrite(size); }
+    void reapLoadings() { m_swap.reapLoadings(); }
     TextSwap m_swap{*this};  // last: what it lets go of goes before the view
 };
 
