@@ -37,6 +37,7 @@
 #include "editor/letting_go.h"
 #include "editor/scintilla_document.h"
 #include "editor/textarea_loading.h"
+#include "editor/textarea_swap_view.h"
 #include "platform/while_answering.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -54,14 +55,13 @@
 
 namespace editor {
 
-class TextView;
 struct MadeText;
 struct RewriteLoading;
 class AppendInto;
 
 class TextSwap {
 public:
-    explicit TextSwap(TextView& view);
+    explicit TextSwap(SwapView& view);
     ~TextSwap();
     TextSwap(const TextSwap&) = delete;
     TextSwap& operator=(const TextSwap&) = delete;
@@ -88,7 +88,7 @@ public:
     bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make);
     // A whole new text of about `size` bytes to be made and filled off this
     // thread (LoadingOrder::make); nullopt unless the view shows its text as
-    // loaded (TextView::showsLoaded()).
+    // loaded (TextModel::showsLoaded()).
     std::optional<LoadingOrder> orderLoading(qint64 size) const;
     // The document a rewrite's parts go into (TextRewrite), ordered as
     // orderLoading() orders one, and kept here until its rewrite has let go
@@ -139,8 +139,8 @@ public:
 
     private:
         friend class TextSwap;
-        Loan(TextView& view, TextSwap& swap);
-        QPointer<TextView> m_view;
+        explicit Loan(TextSwap& swap);
+        QPointer<QsciScintillaBase> m_view;
         TextSwap* m_swap;
         QByteArray m_bytes;
         int m_label = 0;
@@ -219,14 +219,14 @@ private:
     // at the end of the scope.
     class WrapHeld {
     public:
-        explicit WrapHeld(TextView& view);
+        explicit WrapHeld(SwapView& view);
         ~WrapHeld() { restore(); }
         WrapHeld(const WrapHeld&) = delete;
         WrapHeld& operator=(const WrapHeld&) = delete;
         void restore();
 
     private:
-        TextView& m_view;
+        SwapView& m_view;
         const QsciScintilla::WrapMode m_wrap;
         bool m_held = true;
     };
@@ -288,7 +288,11 @@ private:
     // The old text let go before a new one comes: an empty one in its place.
     [[nodiscard]] OldText letOldGo();
 
-    TextView& m_view;
+    // The view's Scintilla and the area's model (SwapView).
+    QsciScintillaBase& scintilla() const { return m_view.scintilla(); }
+    TextModel& model() const { return m_view.model(); }
+
+    SwapView& m_view;
     int m_lent = 0;                        // loans out: the text is read off the user-interface thread
     bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
     bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back

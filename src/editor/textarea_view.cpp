@@ -177,8 +177,6 @@ void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
 
 QByteArray TextView::bytes() const { return m_model.bytes(); }
 
-QByteArray TextView::bytesInPlace() const { return m_model.bytesInPlace(); }
-
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
 
 void TextView::setReplacing(bool replacing) {
@@ -207,12 +205,6 @@ void TextView::removeEnd(qint64 position) {
     });
     m_units.removing(position, length);
     SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
-}
-
-qint64 TextView::lastLineLength() {
-    const qint64 length = SendScintilla(SCI_GETLENGTH);
-    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(length));
-    return length - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
 }
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
