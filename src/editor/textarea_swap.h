@@ -6,6 +6,11 @@
 // (setBytes, the appends, replaceInPieces, a relabelling) come here through
 // the view. Made, used and destroyed on the user-interface thread.
 //
+// It holds what only it changes (the loans of the text, the recovery from
+// an edit the area could not follow, the documents of the view's rewrites)
+// and reaches the view through what the view offers it alone (SwapView,
+// textarea_swap_view.h).
+//
 // The contract:
 // - The area waits for the making where it was asked, with the event loop
 //   running and the user's input refused (platform::runWhileAnswering);
@@ -25,9 +30,12 @@
 //   hidden view is made before the document leaves the view, and a failure
 //   partway takes out what went in.
 // - No document is lost between views: each is held by a ScintillaDocument.
-//   Whatever the area no longer shows goes where freeing it holds nobody up:
+//   A text the area no longer shows goes where freeing it holds nobody up:
 //   on the making thread before the new text is made, or on the area's
-//   letting-go thread (LettingGo).
+//   letting-go thread (LettingGo). One under 1 MiB, and the empty document
+//   the view shows while a new text is made, is freed at once on the
+//   user-interface thread, where handing it on would cost more than
+//   freeing it; so is what cannot be handed on (no memory, no thread).
 //
 // What each of these costs, and why it is made this way, is in
 // docs/performance.md ("One way for a new text", "Appends after the user's
@@ -250,7 +258,7 @@ private:
     // model kept of it. Let go of where freeing it holds nobody up: on the
     // thread that makes the text replacing it (before it makes it, so that
     // the two are never held at once), or, where nothing is made, on the
-    // area's letting-go thread.
+    // area's letting-go thread; one under 1 MiB at once, where it goes.
     class OldText {
     public:
         // `length`: the bytes it showed; a small one goes at once.

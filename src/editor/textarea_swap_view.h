@@ -5,19 +5,21 @@
 // records the swap has follow a new text, through a call of its own. None
 // of these calls comes back into the swap.
 //
-// The swap keeps its steps in the order on which no text is lost, and these
-// calls are made in it:
+// The swap keeps its steps in the order on which no text is lost, and
+// makes these calls within it:
 // - A document put aside for an append (DocumentAside) has its hidden view
-//   made before the document leaves this one, which then shows an empty
-//   document: where that view cannot be had, the document stays shown.
-// - The old text stays until the new one is in: shown, beside the new
-//   document being made, or, where it goes first for room, as its bytes in
-//   the model (TextModel::LeftBehind), shown again where the new text fails.
-// - A document goes in or out of the view with Scintilla's notices held back
-//   (QuietNotices) and the view following none of them (setSwapping()); the
-//   model and a reader's units follow it (unitsReplaced(), unitsInserted())
-//   before the text is told changed (tellTextChange(),
-//   tellAccessibleInserted()).
+//   made before the document leaves the view, which then shows an empty
+//   document: where that hidden view cannot be had, the document stays
+//   shown.
+// - The old text stays until the new one is in: shown beside the new
+//   document being made, or, where its shown document goes first for room,
+//   as its bytes, kept with what the model left of it
+//   (TextModel::LeftBehind), and the area's again where the new text fails.
+// - A document goes in or out of the view with Scintilla's notices held
+//   back (QuietNotices) and, where the swap has the area follow it itself,
+//   the view following none of them (setSwapping()); the model and a
+//   reader's units follow it (unitsReplaced(), unitsInserted()) before the
+//   text is told changed (tellAccessibleInserted(), tellTextChange()).
 
 #include "editor/core/text_model.h"
 
@@ -43,8 +45,8 @@ public:
     // Whether the swap itself changes the shown text: the view follows
     // none of Scintilla's notices meanwhile.
     virtual void setSwapping(bool swapping) = 0;
-    // A new document is shown: what the view kept of the old one's layout
-    // goes.
+    // Another document is shown: what the view keeps beside it (the caret
+    // moves' second view) takes it too.
     virtual void documentShown() = 0;
     // A reader's units (TextView's ShownUnits) of a shown text that is all
     // new, or of shown text Scintilla told nothing of, inserted at a
@@ -71,10 +73,10 @@ public:
     virtual void tellAccessibleInserted(qint64 position, qint64 length) = 0;
     virtual void tellTextChange() = 0;
 
-    // An edit the area could not follow, whose bytes could not be shown
-    // again: what was typed meanwhile, which stands for none of them, goes
-    // with its undo while they are kept unshown; and the failure, told in
-    // the box of the area's TextChange.
+    // After an edit the area could not follow: while the bytes are kept
+    // with nothing shown (there was no room to show them again), what was
+    // typed since, which stands for none of them, goes with its undo; and
+    // the failure, told in the box of the area's TextChange.
     virtual void showNothing() = 0;
     virtual void tellEditNotFollowed() = 0;
 

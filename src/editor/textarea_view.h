@@ -1,9 +1,11 @@
 #pragma once
 // The text area's view: the QScintilla widget inside an editor::TextArea
 // that shows its document and takes the user's edits, and everything the
-// area keeps beside Scintilla. Only the editor (and the tests, through
-// TextAreaTesting) include this header; the windows reach the text through
-// TextArea alone, whose header says what is guaranteed.
+// area keeps beside Scintilla, but for what its swap (TextSwap) keeps: the
+// swap reaches the view only through what the view offers it (SwapView).
+// Only the editor (and the tests, through TextAreaTesting) include this
+// header; the windows reach the text through TextArea alone, whose header
+// says what is guaranteed.
 //
 // How it keeps what TextArea guarantees: what needs no window (the bytes, their label, the map
 // and display breaks, the history) is the area's model, TextModel
