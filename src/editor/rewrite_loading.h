@@ -1,8 +1,9 @@
 #pragma once
 // The document a TextRewrite's parts go into (text_rewrite.h): made on a
-// thread of its own, then the work's alone until it ends. The view that
-// shows the rewrite keeps it until its rewrite has let go of it and its
-// making is done, so that nobody waits for the making.
+// thread of its own, then the work's alone until it ends. The swap of the
+// view that shows the rewrite (TextSwap::orderRewrite) keeps it until its
+// rewrite has let go of it and its making is done, so that nobody waits for
+// the making.
 
 #include "editor/textarea_loading.h"
 

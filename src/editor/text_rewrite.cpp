@@ -34,10 +34,9 @@ TextRewrite::TextRewrite(TextArea& area) : m_view(area.m_view) {
     m_lent = std::make_unique<Lent>(view);
     m_text = m_lent->loan.bytes();
     m_label = m_lent->loan.label();
-    std::optional<LoadingOrder> order = view.orderLoading(view.byteLength());
-    if (!order)
+    m_loading = view.orderRewrite(view.byteLength());
+    if (!m_loading)
         return;
-    m_loading = view.m_loadings.emplace_back(std::make_unique<RewriteLoading>(std::move(*order))).get();
     // Settled whatever happens: the work waits for it.
     try {
         m_loading->maker = std::jthread([loading = m_loading, shown = m_view] {

@@ -18,7 +18,6 @@
 #include "base/room.h"
 #include "editor/textarea_making.h"
 #include "editor/textarea_swap.h"
-#include "editor/textarea_view.h"
 #include "platform/while_answering.h"
 
 #include <QScopeGuard>
@@ -306,7 +305,7 @@ MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bo
 }  // namespace
 
 void TextSwap::appendBytes(const QByteArray& bytes) {
-    appendAdded([bytes = QByteArray(bytes), row = m_view.label()]() mutable {
+    appendAdded([bytes = QByteArray(bytes), row = model().label()]() mutable {
         text::DisplayText shown = text::toDisplay(bytes, row);
         return Added{std::move(shown), std::exchange(bytes, {})};
     });
@@ -314,8 +313,8 @@ void TextSwap::appendBytes(const QByteArray& bytes) {
 
 void TextSwap::appendText(QByteArray utf8) {
     appendAdded([this, utf8 = std::move(utf8)]() mutable {
-        const QByteArray shown = m_view.m_model.shownForUtf8(std::exchange(utf8, {}));
-        MappedPiece piece = m_view.m_model.pieceFor(shown);
+        const QByteArray shown = model().shownForUtf8(std::exchange(utf8, {}));
+        MappedPiece piece = model().pieceFor(shown);
         return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
     });
 }
@@ -358,7 +357,7 @@ constexpr qsizetype kCharactersAPiece = qsizetype{1} << 20;
 
 void TextSwap::appendCharacters(const QString& characters) {
     // Other labels write characters through their converter, whole.
-    if (!text::isUtf8Row(m_view.label())) {
+    if (!text::isUtf8Row(model().label())) {
         appendText(characters.toUtf8());
         return;
     }
@@ -386,7 +385,7 @@ void TextSwap::appendAdded(const std::function<Added()>& added) {
         Added text = added();
         return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source));
     };
-    if (!m_view.m_model.onlyAppendsDone()) {
+    if (!model().onlyAppendsDone()) {
         appendAside(before, making);
         return;
     }
@@ -396,24 +395,36 @@ void TextSwap::appendAdded(const std::function<Added()>& added) {
         made.text = into.take();
         return made;
     });
-    showMade(std::move(made), true, m_view.label());
+    showMade(std::move(made), true, model().label());
 }
+
+namespace {
+
+// The bytes of the shown text's last line, which an append continues.
+qint64 lastLineLength(QsciScintillaBase& view) {
+    const qint64 length = view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 lastLine =
+        view.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(length));
+    return length - view.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
+}
+
+}  // namespace
 
 TextSwap::Before TextSwap::beforeAppending() {
     // In one piece, so that nothing the area reads meanwhile moves
     // Scintilla's gap under the making.
-    return {m_view.shownInPlace(), m_view.lastLineLength(), m_view.m_model.shownAsSource()};
+    return {m_view.shown().whole(), lastLineLength(scintilla()), model().shownAsSource()};
 }
 
 bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
     refuseWhileLent();
     showBytesFirst();
     const Before before = beforeAppending();
-    const int row = m_view.label();
+    const int row = model().label();
     const auto making = [&](AppendInto& into) {
         return appendingInPieces(into, fill, before.column, before.asSource, row);
     };
-    if (!m_view.m_model.onlyAppendsDone())
+    if (!model().onlyAppendsDone())
         return appendAside(before, making);
     MadeText made = makeNew([&](const LoadingOrder& order) {
         IntoNewDocument into(order, before.shown);
@@ -424,23 +435,25 @@ bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append
     });
     if (!made.read)
         return false;
-    showMade(std::move(made), true, m_view.label());
+    showMade(std::move(made), true, model().label());
     return true;
 }
 
 TextSwap::Kept TextSwap::keep() {
-    return {m_view.SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
-            m_view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
-            m_view.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                 m_view.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)),
-            m_view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), m_view.markedRanges()};
+    QsciScintillaBase& view = scintilla();
+    return {view.SendScintilla(QsciScintillaBase::SCI_GETANCHOR),
+            view.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+            view.SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                               view.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE)),
+            view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), m_view.markedRanges()};
 }
 
 void TextSwap::putBack(const Kept& kept) {
     m_view.placeSelection(kept.anchor, kept.caret);
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
-                         m_view.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, kept.firstLine));
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, kept.xOffset);
+    QsciScintillaBase& view = scintilla();
+    view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                       view.SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, kept.firstLine));
+    view.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, kept.xOffset);
 }
 
 // The shown document put aside for an append, the view showing an empty
@@ -507,8 +520,8 @@ bool TextSwap::appendAside(const Before& before, const std::function<MadeText(Ap
     const qint64 oldLength = before.shown.size();
     const Kept kept = keep();
     // The pixels stay until the append is in, as a replacement's do.
-    m_view.viewport()->setUpdatesEnabled(false);
-    const auto shown = qScopeGuard([this] { m_view.viewport()->setUpdatesEnabled(true); });
+    scintilla().viewport()->setUpdatesEnabled(false);
+    const auto shown = qScopeGuard([this] { scintilla().viewport()->setUpdatesEnabled(true); });
     Aside aside(*this, kept, oldLength);
     const AsideEnd end{oldLength, aside.document().lineCount(), before.column, before.shown.endsWith('\r')};
     MadeText made;
@@ -531,15 +544,15 @@ bool TextSwap::appendAside(const Before& before, const std::function<MadeText(Ap
     // One step of Scintilla's undo history, apart from the user's typing
     // before and after it: a marker, without a copy of the text, which the
     // area undoes and redoes from the model's History.
-    m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+    scintilla().SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
     if (made.oldAsBytes)
-        m_view.m_model.mapAs(*made.oldAsBytes);
+        model().mapAs(*made.oldAsBytes);
     // Scintilla told nothing of this change: the reader's units follow here.
-    m_view.m_units.inserting(oldLength, made.added);
-    m_view.m_model.appended(oldLength, made.added, std::move(made.piece));
+    m_view.unitsInserted(oldLength, made.added);
+    model().appended(oldLength, made.added, std::move(made.piece));
     aside.shown();
     m_view.tellAccessibleInserted(oldLength, made.added);
-    emit m_view.TextChange();
+    m_view.tellTextChange();
     return true;
 }
 

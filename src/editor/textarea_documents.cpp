@@ -3,7 +3,6 @@
 
 #include "editor/quiet_notices.h"
 #include "editor/textarea_swap.h"
-#include "editor/textarea_view.h"
 
 #include <QScopeGuard>
 
@@ -17,46 +16,47 @@ namespace editor {
 ScintillaDocument TextSwap::newDocument() {
     // A document that keeps no style per byte: the whole text is shown in one
     // style, and a style buffer would cost as much memory as the text.
-    return {reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
-                                                         long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))),
-            m_view};
+    return {reinterpret_cast<void*>(scintilla().SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                                                              long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))),
+            scintilla()};
 }
 
 ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
     // The old document stays until the caller lets it go: freeing a large
     // one takes a while, which is not to be spent here.
-    void* const shown = reinterpret_cast<void*>(m_view.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
-    m_view.SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, shown);
-    ScintillaDocument old(shown, m_view);
+    QsciScintillaBase& view = scintilla();
+    void* const shown = reinterpret_cast<void*>(view.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
+    view.SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, shown);
+    ScintillaDocument old(shown, view);
     // What Scintilla keeps with the document rather than the view goes over
     // to the new one.
-    const long eolMode = m_view.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
-    const long tabWidth = m_view.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
-    const long indent = m_view.SendScintilla(QsciScintillaBase::SCI_GETINDENT);
-    const long useTabs = m_view.SendScintilla(QsciScintillaBase::SCI_GETUSETABS);
-    const bool readOnly = m_view.isReadOnly();
+    const long eolMode = view.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    const long tabWidth = view.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH);
+    const long indent = view.SendScintilla(QsciScintillaBase::SCI_GETINDENT);
+    const long useTabs = view.SendScintilla(QsciScintillaBase::SCI_GETUSETABS);
+    const bool readOnly = view.SendScintilla(QsciScintillaBase::SCI_GETREADONLY) != 0;
     // The new document's own reference goes over to the view.
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
+    view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
     document.reset();
-    m_view.m_moves.documentChanged();
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETINDENT, static_cast<unsigned long>(indent));
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    m_view.documentShown();
+    view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
+    view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    view.SendScintilla(QsciScintillaBase::SCI_SETINDENT, static_cast<unsigned long>(indent));
+    view.SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
+    view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    view.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     // Shown from its start, as a text set whole is.
-    m_view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
+    view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
     return old;
 }
 
 TextSwap::OldText TextSwap::startEmpty() {
-    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 length = scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     ScintillaDocument old = adoptDocument(newDocument());
     // What the area kept of the old text goes with it.
-    m_view.m_units.clear();
-    return OldText(*this, std::move(old), length, m_view.m_model.startEmpty());
+    m_view.unitsReplaced();
+    return OldText(*this, std::move(old), length, model().startEmpty());
 }
 
 TextSwap::OldText::OldText(TextSwap& swap, ScintillaDocument document, qint64 length, TextModel::LeftBehind model)
@@ -104,14 +104,14 @@ void TextSwap::OldText::takeBack(int row) {
     if (!isHeld())
         return;
     TextSwap& swap = *std::exchange(m_swap, nullptr);
-    TextView& view = swap.m_view;
-    const QuietNotices quiet(view);
-    view.m_loading = true;
-    const auto loaded = qScopeGuard([&view] { view.m_loading = false; });
+    SwapView& view = swap.m_view;
+    const QuietNotices quiet(swap.scintilla());
+    view.setSwapping(true);
+    const auto loaded = qScopeGuard([&view] { view.setSwapping(false); });
     // The empty document shown meanwhile goes at once: it holds nothing.
     swap.adoptDocument(std::move(m_document)).reset();
-    view.m_units.clear();
-    view.m_model.takeBack(std::move(m_model), row);
+    view.unitsReplaced();
+    swap.model().takeBack(std::move(m_model), row);
 }
 
 void TextSwap::OldText::letShownGoHere(const LoadingOrder& order, const std::optional<QByteArray>& shownBytes) {
@@ -128,7 +128,7 @@ void TextSwap::OldText::letShownGoHere(const LoadingOrder& order, const std::opt
 void TextSwap::OldText::bytesBack(int row) {
     if (!m_swap || m_document)
         return;
-    std::exchange(m_swap, nullptr)->m_view.m_model.takeBack(std::move(m_model), row);
+    std::exchange(m_swap, nullptr)->model().takeBack(std::move(m_model), row);
 }
 
 void TextSwap::startShowing() { startEmpty().takeDocument().reset(); }

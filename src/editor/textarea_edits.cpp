@@ -41,46 +41,18 @@ void KeyEdits::removed(qint64 position, qint64 length) {
 void TextView::onModified(int position, int type, const char* text, int length) {
     if (m_loading)
         return;
-    if (m_editFailed) {
-        if (std::exchange(m_showAgainAtEdit, false))
-            QMetaObject::invokeMethod(
-                this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
+    if (!m_swap.followsEdits()) {
+        m_swap.editedUnfollowed();
         return;
     }
     try {
         followModification(position, type, text, length);
     } catch (...) {
-        editNotFollowed();
+        m_swap.editNotFollowed();
     }
 }
 
-void TextView::editNotFollowed() {
-    // Nothing may go on into Scintilla, which is in the middle of the edit.
-    // Once it is done, the area shows its bytes again, so that what is
-    // shown is what would be saved, and the failure is told.
-    m_editFailed = true;
-    QMetaObject::invokeMethod(
-        this, [this] { showBytesAgain(); }, Qt::QueuedConnection);
-}
-
-void TextView::showBytesAgain() {
-    if (isLent()) {
-        // The work that reads the text, or makes a new one from it, goes
-        // on undisturbed: the bytes are shown again once it is done.
-        m_showAgainWhenReturned = true;
-        return;
-    }
-    // A whole new text that came in meanwhile shows the bytes already.
-    if (m_editFailed) {
-        try {
-            m_swap.remakeFromBytes();
-        } catch (...) {
-            // No room (or lent meanwhile): told below, and tried again.
-            m_showAgainAtEdit = true;
-            if (m_bytesUnshown)
-                showNothing();
-        }
-    }
+void TextView::tellEditNotFollowed() {
     // Told as the window's text area (TextArea1_TextChange), which a view
     // standing alone is told as.
     const QWidget* area = qobject_cast<const TextArea*>(parentWidget()) ? parentWidget() : this;
@@ -191,13 +163,13 @@ void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks) {
         m_key.emplace();
         const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
-                if (!m_editFailed) {
+                if (m_swap.followsEdits()) {
                     followKeyInsert();
                     followAppendUndoOrRedo();
                     afterUserEdit(placeBreaks);
                 }
             } catch (...) {
-                editNotFollowed();
+                m_swap.editNotFollowed();
             }
             changed = m_key->changed;
             m_key.reset();

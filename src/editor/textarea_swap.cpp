@@ -24,15 +24,17 @@
 #include "base/parallel.h"
 #include "base/room.h"
 #include "editor/quiet_notices.h"
+#include "editor/rewrite_loading.h"
 #include "editor/textarea_making.h"
-#include "editor/textarea_view.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
 
+#include <QAccessible>
 #include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -40,13 +42,17 @@
 
 namespace editor {
 
+TextSwap::TextSwap(SwapView& view) : m_view(view) {}
+
+TextSwap::~TextSwap() = default;
+
 void TextSwap::refuseWhileLent() const {
     if (isLent())
         throw std::logic_error("the text area's text is lent");
 }
 
-TextSwap::Loan::Loan(TextView& view, TextSwap& swap)
-    : m_view(&view), m_swap(&swap), m_bytes(view.bytesInPlace()), m_label(view.label()) {
+TextSwap::Loan::Loan(TextSwap& swap)
+    : m_view(&swap.scintilla()), m_swap(&swap), m_bytes(swap.model().bytesInPlace()), m_label(swap.model().label()) {
     ++swap.m_lent;
 }
 
@@ -61,13 +67,46 @@ TextSwap::Loan::~Loan() {
         m_swap->loanReturned();
 }
 
-TextSwap::Loan TextSwap::lend() { return Loan(m_view, *this); }
+TextSwap::Loan TextSwap::lend() { return Loan(*this); }
 
 void TextSwap::loanReturned() {
-    if (--m_lent > 0 || !std::exchange(m_view.m_showAgainWhenReturned, false))
+    if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
         return;
     QMetaObject::invokeMethod(
-        &m_view, [this] { m_view.showBytesAgain(); }, Qt::QueuedConnection);
+        &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::editNotFollowed() {
+    m_editFailed = true;
+    QMetaObject::invokeMethod(
+        &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::editedUnfollowed() {
+    if (std::exchange(m_showAgainAtEdit, false))
+        QMetaObject::invokeMethod(
+            &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+}
+
+void TextSwap::showBytesAgain() {
+    if (isLent()) {
+        // The work that reads the text, or makes a new one from it, goes
+        // on undisturbed: the bytes are shown again once it is done.
+        m_showAgainWhenReturned = true;
+        return;
+    }
+    // A whole new text that came in meanwhile shows the bytes already.
+    if (m_editFailed) {
+        try {
+            remakeFromBytes();
+        } catch (...) {
+            // No room (or lent meanwhile): told below, and tried again.
+            m_showAgainAtEdit = true;
+            if (m_bytesUnshown)
+                m_view.showNothing();
+        }
+    }
+    m_view.tellEditNotFollowed();
 }
 
 bool TextSwap::inShownText(const QByteArray& bytes) const {
@@ -75,12 +114,12 @@ bool TextSwap::inShownText(const QByteArray& bytes) const {
         return false;
     // Either side of Scintilla's gap, read where they are: neither read
     // moves the gap.
-    const qint64 length = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const qint64 gap = m_view.SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
+    const qint64 length = scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 gap = scintilla().SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION);
     const auto within = [&bytes](const char* from, qint64 size) {
         return from && bytes.constData() >= from && bytes.constData() <= from + size;
     };
-    return within(m_view.shownPointer(0, gap), gap) || within(m_view.shownPointer(gap, length - gap), length - gap);
+    return within(m_view.shown().range(0, gap), gap) || within(m_view.shown().range(gap, length - gap), length - gap);
 }
 
 MadeText TextSwap::makeNew(const std::function<MadeText(const LoadingOrder&)>& making) {
@@ -95,7 +134,7 @@ MadeText TextSwap::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
 }
 
 void TextSwap::readAside(const std::function<void(const QByteArray& bytes)>& work) {
-    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
+    const QByteArray bytes = model().bytesInPlace();  // unchanged while lent
     whileLent([&] { work(bytes); });
 }
 
@@ -107,19 +146,19 @@ void TextSwap::whileLent(const std::function<void(const platform::StepHere& here
     // The work reads what is shown, and only one new text comes at a time.
     refuseWhileLent();
     const Loan loan = lend();
-    platform::runWhileAnswering(m_view, work);
+    platform::runWhileAnswering(scintilla(), work);
 }
 
-void TextSwap::setLabel(int row) { replaceBy(m_view.bytesInPlace(), row); }
+void TextSwap::setLabel(int row) { replaceBy(model().bytesInPlace(), row); }
 
 void TextSwap::replaceBy(QByteArray bytes, int row) {
     refuseWhileLent();
     // The area's own bytes under another label (a relabelling): shown again
     // as they were should the new text fail.
-    const bool own = m_view.m_model.shownAsSource()
+    const bool own = model().shownAsSource()
                          ? inShownText(bytes)
-                         : !bytes.isEmpty() && bytes.constData() == m_view.bytesInPlace().constData();
-    if (!own && m_view.m_model.shownAsSource())
+                         : !bytes.isEmpty() && bytes.constData() == model().bytesInPlace().constData();
+    if (!own && model().shownAsSource())
         replaceBeside(std::move(bytes), row);
     else
         replaceAfterShownGoes(std::move(bytes), row, own);
@@ -143,8 +182,8 @@ void TextSwap::replaceBeside(QByteArray&& bytes, int row) {
 void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // Where Scintilla keeps them, they go with the old text: copied apart
     // on the making thread first.
-    const bool inOldText = own && m_view.m_model.shownAsSource();
-    const int oldRow = m_view.label();
+    const bool inOldText = own && model().shownAsSource();
+    const int oldRow = model().label();
     // The old shown text goes first, its bytes kept apart from it until the
     // new text is in: Scintilla writes a new document's room whole as it
     // makes it, and the old document held beside a relabelling's display
@@ -153,15 +192,15 @@ void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
     // refused before it goes.
     const std::size_t wanted = roomWanted(bytes.size());
     if (!base::roomFor(std::size_t(
-            std::max<qint64>(qint64(wanted) - m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 1))) ||
+            std::max<qint64>(qint64(wanted) - scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), 1))) ||
         (inOldText && !base::roomFor(std::size_t(bytes.size()))))
         throw std::bad_alloc();
     // Its pixels stay until the new text is in; a reader is told the area
     // is busy meanwhile.
-    m_view.viewport()->setUpdatesEnabled(false);
+    scintilla().viewport()->setUpdatesEnabled(false);
     const auto shown = qScopeGuard([this] {
         m_view.setReplacing(false);
-        m_view.viewport()->setUpdatesEnabled(true);
+        scintilla().viewport()->setUpdatesEnabled(true);
     });
     OldText old = letOldGo();
     // The area's own bytes, once the new text holds what it needs of them,
@@ -189,7 +228,7 @@ void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
         if (old.isHeld()) {
             // Failed before the old text went: it comes back whole.
             old.takeBack(oldRow);
-            m_view.tellAccessibleInserted(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+            m_view.tellAccessibleInserted(0, scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
             if (inOldText)
                 bytes = {};  // a view of it, no copy
         } else {
@@ -203,10 +242,10 @@ void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
 
 bool TextSwap::replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
     refuseWhileLent();
-    const int row = m_view.label();
-    const QByteArray bytes = m_view.bytesInPlace();  // unchanged while lent
+    const int row = model().label();
+    const QByteArray bytes = model().bytesInPlace();  // unchanged while lent
     const Fill fill = [&](const Room& room, const Append& append) { return make(bytes, room, append); };
-    if (!m_view.m_model.showsLoaded()) {
+    if (!model().showsLoaded()) {
         QByteArray made;
         bool read = false;
         whileLent([&] { read = readWhole(fill, made); });
@@ -246,9 +285,9 @@ void TextSwap::remakeFromBytes() {
     refuseWhileLent();
     // Made beside the shown text, which goes only once the new one is in:
     // where there is no room for it, nothing changes.
-    const QByteArray bytes = m_view.bytesInPlace();
-    const int row = m_view.label();
-    const bool inShown = m_view.m_model.shownAsSource();
+    const QByteArray bytes = model().bytesInPlace();
+    const int row = model().label();
+    const bool inShown = model().shownAsSource();
     MadeText made = makeNew([&](const LoadingOrder& order) {
         return replacing(order, inShown ? base::copyOf(bytes) : QByteArray(bytes), row);
     });
@@ -258,38 +297,51 @@ void TextSwap::remakeFromBytes() {
 void TextSwap::showKeptBytes() {
     // What the area shows stands for none of its bytes until they are
     // shown again.
-    m_view.m_editFailed = true;
-    m_view.m_bytesUnshown = true;
+    m_editFailed = true;
+    m_bytesUnshown = true;
     try {
         remakeFromBytes();
     } catch (...) {
         // The command that failed tells its own failure; the bytes stay as
         // the document (what is saved and counted), and are shown again at
         // the next edit or before the next append.
-        m_view.m_showAgainAtEdit = true;
-        emit m_view.TextChange();
+        m_showAgainAtEdit = true;
+        m_view.tellTextChange();
     }
 }
 
 void TextSwap::showBytesFirst() {
-    if (m_view.m_editFailed)
+    if (m_editFailed)
         remakeFromBytes();
 }
 
 TextSwap::OldText TextSwap::letOldGo() {
     // The old text as told to a reader goes with it, and the area is busy
     // until the new one is in.
-    m_view.tellAccessibleRemoving(0, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    m_view.tellAccessibleRemoving(0, scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     m_view.setReplacing(true);
-    const QuietNotices quiet(m_view);
+    const QuietNotices quiet(scintilla());
     return startEmpty();
 }
 
 std::optional<LoadingOrder> TextSwap::orderLoading(qint64 size) const {
-    if (!m_view.showsLoaded())
+    if (!model().showsLoaded())
         return std::nullopt;
     // Room for the text and for typing after it, as every new text has.
     return LoadingOrder(std::max<qint64>(size, 0) + kRoomToSpare);
+}
+
+RewriteLoading* TextSwap::orderRewrite(qint64 size) {
+    std::optional<LoadingOrder> order = orderLoading(size);
+    if (!order)
+        return nullptr;
+    return m_loadings.emplace_back(std::make_unique<RewriteLoading>(std::move(*order))).get();
+}
+
+void TextSwap::reapLoadings() {
+    std::erase_if(m_loadings, [](const std::unique_ptr<RewriteLoading>& loading) {
+        return loading->released && loading->done.load();
+    });
 }
 
 bool TextSwap::showLoaded(LoadingText&& loaded) {
@@ -299,31 +351,31 @@ bool TextSwap::showLoaded(LoadingText&& loaded) {
         return false;
     MadeText made;
     made.text = std::move(taken);
-    showMade(std::move(made), false, m_view.label());
-    if (!text::isUtf8Row(m_view.label()))
-        setLabel(m_view.label());  // relabelled meanwhile: shown as the label reads it
+    showMade(std::move(made), false, model().label());
+    if (!text::isUtf8Row(model().label()))
+        setLabel(model().label());  // relabelled meanwhile: shown as the label reads it
     return true;
 }
 
-TextSwap::WrapHeld::WrapHeld(TextView& view) : m_view(view), m_wrap(view.wrapMode()) {
-    view.setWrapMode(QsciScintilla::WrapNone);
+TextSwap::WrapHeld::WrapHeld(SwapView& view) : m_view(view), m_wrap(view.wrapping()) {
+    view.setWrapping(QsciScintilla::WrapNone);
 }
 
 void TextSwap::WrapHeld::restore() {
     if (std::exchange(m_held, false))
-        m_view.setWrapMode(m_wrap);
+        m_view.setWrapping(m_wrap);
 }
 
 ScintillaDocument TextSwap::swapIn(ScintillaDocument document) {
-    const QuietNotices quiet(m_view);
-    m_view.m_loading = true;
-    const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
+    const QuietNotices quiet(scintilla());
+    m_view.setSwapping(true);
+    const auto loaded = qScopeGuard([this] { m_view.setSwapping(false); });
     return adoptDocument(std::move(document));
 }
 
 void TextSwap::showMade(MadeText&& made, bool append, int row) {
     const bool told = QAccessible::isActive();
-    const qint64 oldLength = m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const qint64 oldLength = scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const qint64 from = append ? oldLength : 0;
     Kept kept;
     if (append)
@@ -333,29 +385,29 @@ void TextSwap::showMade(MadeText&& made, bool append, int row) {
     WrapHeld wrapHeld(m_view);
     {
         // The old text goes where freeing it holds nobody up.
-        const OldText old(*this, swapIn(made.text->takeDocument(m_view)), oldLength,
-                          append ? TextModel::LeftBehind() : m_view.m_model.documentReplaced());
-        const QuietNotices quiet(m_view);
-        m_view.m_loading = true;
-        const auto loaded = qScopeGuard([this] { m_view.m_loading = false; });
+        const OldText old(*this, swapIn(made.text->takeDocument(scintilla())), oldLength,
+                          append ? TextModel::LeftBehind() : model().documentReplaced());
+        const QuietNotices quiet(scintilla());
+        m_view.setSwapping(true);
+        const auto loaded = qScopeGuard([this] { m_view.setSwapping(false); });
         if (!append) {
             // What is shown is the bytes again, whatever an edit not
             // followed or a failed replacement left.
-            m_view.m_editFailed = false;
-            m_view.m_showAgainAtEdit = false;
-            m_view.m_bytesUnshown = false;
-            m_view.m_units.clear();
-            m_view.m_model.replaced(std::move(made.mapped), row);
+            m_editFailed = false;
+            m_showAgainAtEdit = false;
+            m_bytesUnshown = false;
+            m_view.unitsReplaced();
+            model().replaced(std::move(made.mapped), row);
         } else {
             // The appends before this one are undone and redone by the area
             // itself, from markers: the new document gets them again.
-            for (std::size_t k = 0; k < m_view.m_model.appendsDone(); ++k)
-                m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+            for (std::size_t k = 0; k < model().appendsDone(); ++k)
+                scintilla().SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
             if (made.oldAsBytes)
-                m_view.m_model.mapAs(*made.oldAsBytes);
-            m_view.m_units.inserting(from, made.added);
-            m_view.m_model.appended(from, made.added, std::move(made.piece));
-            m_view.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+                model().mapAs(*made.oldAsBytes);
+            m_view.unitsInserted(from, made.added);
+            model().appended(from, made.added, std::move(made.piece));
+            scintilla().SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
             m_view.restoreMarks(kept.marks);
         }
     }
@@ -364,8 +416,8 @@ void TextSwap::showMade(MadeText&& made, bool append, int row) {
     if (append)
         putBack(kept);
     if (told)
-        m_view.tellAccessibleInserted(from, m_view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
-    emit m_view.TextChange();
+        m_view.tellAccessibleInserted(from, scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
+    m_view.tellTextChange();
 }
 
 qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {

@@ -6,6 +6,11 @@
 // (setBytes, the appends, replaceInPieces, a relabelling) come here through
 // the view. Made, used and destroyed on the user-interface thread.
 //
+// It holds what only it changes (the loans of the text, the recovery from
+// an edit the area could not follow, the documents of the view's rewrites)
+// and reaches the view through what the view offers it alone (SwapView,
+// textarea_swap_view.h).
+//
 // The contract:
 // - The area waits for the making where it was asked, with the event loop
 //   running and the user's input refused (platform::runWhileAnswering);
@@ -25,9 +30,12 @@
 //   hidden view is made before the document leaves the view, and a failure
 //   partway takes out what went in.
 // - No document is lost between views: each is held by a ScintillaDocument.
-//   Whatever the area no longer shows goes where freeing it holds nobody up:
+//   A text the area no longer shows goes where freeing it holds nobody up:
 //   on the making thread before the new text is made, or on the area's
-//   letting-go thread (LettingGo).
+//   letting-go thread (LettingGo). One under 1 MiB, and the empty document
+//   the view shows while a new text is made, is freed at once on the
+//   user-interface thread, where handing it on would cost more than
+//   freeing it; so is what cannot be handed on (no memory, no thread).
 //
 // What each of these costs, and why it is made this way, is in
 // docs/performance.md ("One way for a new text", "Appends after the user's
@@ -37,6 +45,7 @@
 #include "editor/letting_go.h"
 #include "editor/scintilla_document.h"
 #include "editor/textarea_loading.h"
+#include "editor/textarea_swap_view.h"
 #include "platform/while_answering.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -47,19 +56,21 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace editor {
 
-class TextView;
 struct MadeText;
+struct RewriteLoading;
 class AppendInto;
 
 class TextSwap {
 public:
-    explicit TextSwap(TextView& view) : m_view(view) {}
+    explicit TextSwap(SwapView& view);
+    ~TextSwap();
     TextSwap(const TextSwap&) = delete;
     TextSwap& operator=(const TextSwap&) = delete;
 
@@ -85,8 +96,15 @@ public:
     bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make);
     // A whole new text of about `size` bytes to be made and filled off this
     // thread (LoadingOrder::make); nullopt unless the view shows its text as
-    // loaded (TextView::showsLoaded()).
+    // loaded (TextModel::showsLoaded()).
     std::optional<LoadingOrder> orderLoading(qint64 size) const;
+    // The document a rewrite's parts go into (TextRewrite), ordered as
+    // orderLoading() orders one, and kept here until its rewrite has let go
+    // of it and its making is done (reapLoadings()), or until the swap
+    // goes, its making waited for; none unless the view shows its text as
+    // loaded.
+    RewriteLoading* orderRewrite(qint64 size);
+    void reapLoadings();
     // Replaces the document by the loaded text, as setBytes would under the
     // area's label; false, with nothing changed, when it cannot be shown as
     // loaded (LoadingText::append refused a part).
@@ -98,6 +116,19 @@ public:
     // The document every Scintilla view starts with goes: the view shows a
     // new one, as every text it shows after.
     void startShowing();
+
+    // An edit of the shown text the area could not follow (out of memory, a
+    // converter failure), told while Scintilla is in the middle of it:
+    // nothing may go on into Scintilla then. Once it is done, the bytes are
+    // shown again, so that what is shown is what would be saved, and the
+    // failure is told in the area's box. Until then no edit is followed.
+    void editNotFollowed();
+    // Whether the area follows edits of the shown text: it stands for the
+    // bytes.
+    bool followsEdits() const { return !m_editFailed; }
+    // An edit of the shown text while the area follows none: where there
+    // was no room to show the bytes again, they are tried again now.
+    void editedUnfollowed();
 
     // The text lent to work that reads it off the user-interface thread.
     // While a loan is out the area takes no change: a user's edit is
@@ -116,8 +147,8 @@ public:
 
     private:
         friend class TextSwap;
-        Loan(TextView& view, TextSwap& swap);
-        QPointer<TextView> m_view;
+        explicit Loan(TextSwap& swap);
+        QPointer<QsciScintillaBase> m_view;
         TextSwap* m_swap;
         QByteArray m_bytes;
         int m_label = 0;
@@ -147,6 +178,12 @@ private:
     void whileLent(const std::function<void(const platform::StepHere& here)>& work);
     // A loan returned; the last one lets a postponed showBytesAgain() run.
     void loanReturned();
+    // Shows the bytes again after an edit that was not followed, then tells
+    // the failure in the box of the area's TextChange. Waits while the text
+    // is lent: run once the last loan is returned. Where there is no room to
+    // show them, the bytes stay as they are and edits are not followed
+    // until they are shown: tried again, and told again, at the next edit.
+    void showBytesAgain();
     // Whether the bytes lie in the shown text where Scintilla keeps it.
     bool inShownText(const QByteArray& bytes) const;
     // Runs `making` off this thread, the window answering meanwhile, and
@@ -167,7 +204,7 @@ private:
     // The bytes, kept after a new text failed with the shown text gone,
     // shown again under their label; where there is no room for that, kept
     // all the same with nothing shown, and shown again at the next edit or
-    // before the next append (TextView's m_showAgainAtEdit).
+    // before the next append (m_showAgainAtEdit).
     void showKeptBytes();
     // Before an append: bytes an edit not followed, or a failed
     // replacement, left unshown are shown again first (std::bad_alloc,
@@ -190,14 +227,14 @@ private:
     // at the end of the scope.
     class WrapHeld {
     public:
-        explicit WrapHeld(TextView& view);
+        explicit WrapHeld(SwapView& view);
         ~WrapHeld() { restore(); }
         WrapHeld(const WrapHeld&) = delete;
         WrapHeld& operator=(const WrapHeld&) = delete;
         void restore();
 
     private:
-        TextView& m_view;
+        SwapView& m_view;
         const QsciScintilla::WrapMode m_wrap;
         bool m_held = true;
     };
@@ -221,7 +258,7 @@ private:
     // model kept of it. Let go of where freeing it holds nobody up: on the
     // thread that makes the text replacing it (before it makes it, so that
     // the two are never held at once), or, where nothing is made, on the
-    // area's letting-go thread.
+    // area's letting-go thread; one under 1 MiB at once, where it goes.
     class OldText {
     public:
         // `length`: the bytes it showed; a small one goes at once.
@@ -259,9 +296,18 @@ private:
     // The old text let go before a new one comes: an empty one in its place.
     [[nodiscard]] OldText letOldGo();
 
-    TextView& m_view;
-    int m_lent = 0;         // loans out: the text is read off the user-interface thread
-    LettingGo m_lettingGo;  // last: what it is given goes before the swap
+    // The view's Scintilla and the area's model (SwapView).
+    QsciScintillaBase& scintilla() const { return m_view.scintilla(); }
+    TextModel& model() const { return m_view.model(); }
+
+    SwapView& m_view;
+    int m_lent = 0;                        // loans out: the text is read off the user-interface thread
+    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
+    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
+    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
+    bool m_bytesUnshown = false;           // the bytes are kept while the area shows none of them
+    std::vector<std::unique_ptr<RewriteLoading>> m_loadings;  // orderRewrite()'s
+    LettingGo m_lettingGo;                                    // last: what it is given goes before the swap
 };
 
 }  // namespace editor

@@ -3,7 +3,6 @@
 #include "base/parallel.h"
 #include "base/room.h"
 #include "editor/quiet_notices.h"
-#include "editor/rewrite_loading.h"
 #include "editor/textarea_accessible.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
@@ -111,12 +110,6 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
 
 TextView::~TextView() { QAccessible::removeActivationObserver(this); }
 
-void TextView::reapLoadings() {
-    std::erase_if(m_loadings, [](const std::unique_ptr<RewriteLoading>& loading) {
-        return loading->released && loading->done.load();
-    });
-}
-
 void TextView::configure(bool readOnly, bool hideSelection) {
     setReadOnly(readOnly);
     m_hideSelection = hideSelection;
@@ -184,8 +177,6 @@ void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
 
 QByteArray TextView::bytes() const { return m_model.bytes(); }
 
-QByteArray TextView::bytesInPlace() const { return m_model.bytesInPlace(); }
-
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
 
 void TextView::setReplacing(bool replacing) {
@@ -214,12 +205,6 @@ void TextView::removeEnd(qint64 position) {
     });
     m_units.removing(position, length);
     SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
-}
-
-qint64 TextView::lastLineLength() {
-    const qint64 length = SendScintilla(SCI_GETLENGTH);
-    const qint64 lastLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(length));
-    return length - SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lastLine));
 }
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {

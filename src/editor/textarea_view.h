@@ -1,9 +1,11 @@
 #pragma once
 // The text area's view: the QScintilla widget inside an editor::TextArea
 // that shows its document and takes the user's edits, and everything the
-// area keeps beside Scintilla. Only the editor (and the tests, through
-// TextAreaTesting) include this header; the windows reach the text through
-// TextArea alone, whose header says what is guaranteed.
+// area keeps beside Scintilla, but for what its swap (TextSwap) keeps: the
+// swap reaches the view only through what the view offers it (SwapView).
+// Only the editor (and the tests, through TextAreaTesting) include this
+// header; the windows reach the text through TextArea alone, whose header
+// says what is guaranteed.
 //
 // How it keeps what TextArea guarantees: what needs no window (the bytes, their label, the map
 // and display breaks, the history) is the area's model, TextModel
@@ -67,7 +69,6 @@
 #include <QStringView>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,7 +105,7 @@ struct KeyEdits {
     void removed(qint64 position, qint64 length);
 };
 
-class TextView : public QsciScintilla, private QAccessible::ActivationObserver {
+class TextView : public QsciScintilla, private QAccessible::ActivationObserver, private SwapView {
     Q_OBJECT
 public:
     explicit TextView(QWidget* parent = nullptr);
@@ -228,7 +229,6 @@ protected:
 private:
     friend class TextAreaAccessible;
     friend class TextRewrite;
-    friend class TextSwap;
 
     // Scintilla's messages, and QScintilla's own ways of changing the text
     // or the document, would go past what the area keeps beside Scintilla
@@ -263,18 +263,8 @@ private:
     // One selection from anchor to caret in the shown text, as Scintilla's
     // SCI_SETSEL makes it (the caret scrolled into view if asked).
     void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
-    // The shown text where Scintilla keeps it, valid until it next changes.
-    QByteArray shownInPlace() const { return m_buffer.whole(); }
+    // Shown text where Scintilla keeps it, valid until it next changes.
     const char* shownPointer(qint64 from, qint64 length) const { return m_buffer.range(from, length); }
-    // The bytes where the area keeps them, valid until the document next
-    // changes.
-    QByteArray bytesInPlace() const;
-    // Marks the area busy for assistive technology while its text is
-    // replaced (or not), and tells a listening reader.
-    void setReplacing(bool replacing);
-    // The marks (colourBytes) as shown ranges, and laid again.
-    std::vector<std::pair<qint64, qint64>> markedRanges();
-    void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks);
     // Appending in place, into the shown document, on this thread: to redo
     // an undone append, which Scintilla asks for in the middle of its redo.
     // Shows UTF-8 after the shown text; `follow` makes the area's bytes
@@ -284,8 +274,6 @@ private:
 
     // Takes back or puts back an append Scintilla has just undone or redone.
     void followAppendUndoOrRedo();
-    // The bytes of the shown text's last line, which an append continues.
-    qint64 lastLineLength();
     // Removes the end of the shown text from a position on, as the program's
     // own change: the bytes follow only in the reader's units.
     void removeEnd(qint64 position);
@@ -313,25 +301,13 @@ private:
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;
     // and the offer of one selection's text.
-    void placeSelection(qint64 anchor, qint64 caret);
+    void placeSelection(qint64 anchor, qint64 caret) override;
     void claimSelection();
     void offerSelection(qint64 anchor, qint64 caret);
 
     // textarea_edits.cpp: following edits of the shown text.
     void onModified(int position, int type, const char* text, int length);
     void followModification(int position, int type, const char* text, int length);
-    // An edit the source bytes could not follow (out of memory, a converter
-    // failure): the area goes back to showing its bytes, once Scintilla is
-    // done with the edit (showBytesAgain()), and the failure is told.
-    void editNotFollowed();
-    // Shows the bytes again after an edit that was not followed, then tells
-    // the failure in the box of the area's TextChange. Waits while the text
-    // is lent: run once the last loan is returned. Where there is no room to
-    // show them, the bytes stay as they are and edits are not followed
-    // until they are shown: tried again, and told again, at the next edit.
-    void showBytesAgain();
-    // While the bytes are kept unshown: the area shows nothing again.
-    void showNothing();
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
@@ -352,20 +328,38 @@ private:
     // the display breaks in it.
     QByteArray copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const;
 
-    void tellAccessibleInserted(qint64 position, qint64 length);
-    void tellAccessibleRemoving(qint64 position, qint64 length);
     void tellAccessibleCaret();
+
+    // What the view offers its swap, and all the swap reaches of it
+    // (textarea_swap_view.h), placeSelection() above included.
+    QsciScintillaBase& scintilla() override { return *this; }
+    TextModel& model() override { return m_model; }
+    const ShownBuffer& shown() const override { return m_buffer; }
+    void setSwapping(bool swapping) override { m_loading = swapping; }
+    void documentShown() override { m_moves.documentChanged(); }
+    void unitsReplaced() override { m_units.clear(); }
+    void unitsInserted(qint64 position, qint64 length) override { m_units.inserting(position, length); }
+    WrapMode wrapping() const override { return wrapMode(); }
+    void setWrapping(WrapMode mode) override { setWrapMode(mode); }
+    std::vector<std::pair<qint64, qint64>> markedRanges() override;
+    void restoreMarks(const std::vector<std::pair<qint64, qint64>>& marks) override;
+    void setReplacing(bool replacing) override;
+    void tellAccessibleRemoving(qint64 position, qint64 length) override;
+    void tellAccessibleInserted(qint64 position, qint64 length) override;
+    void tellTextChange() override { emit TextChange(); }
+    void showNothing() override;
+    void tellEditNotFollowed() override;
+    // The documents of this view's rewrites (TextRewrite), which its swap
+    // keeps.
+    RewriteLoading* orderRewrite(qint64 size) { return m_swap.orderRewrite(size); }
+    void reapLoadings() { m_swap.reapLoadings(); }
 
     ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
-    bool m_loading = false;                // the program itself is replacing the shown text
-    bool m_replacing = false;              // the old text has gone, the new one is being made
-    bool m_editFailed = false;             // an edit was not followed; the bytes are shown again shortly
-    bool m_showAgainWhenReturned = false;  // showBytesAgain() waits for the loans to come back
-    bool m_showAgainAtEdit = false;        // showBytesAgain() found no room: tried at the next edit
-    bool m_bytesUnshown = false;           // the bytes are kept while the area shows none of them
-    bool m_placingBreaks = false;          // the area inserts or removes display breaks
+    bool m_loading = false;        // the program itself is replacing the shown text
+    bool m_replacing = false;      // the old text has gone, the new one is being made
+    bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
@@ -377,12 +371,7 @@ private:
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
     bool m_hideSelection = false;  // the selection shows only while the area has the focus
-    // The documents made for this view's rewrites (TextRewrite): each goes
-    // once its rewrite has let go of it and its making is done, or with the
-    // view, its making waited for.
-    std::vector<std::unique_ptr<RewriteLoading>> m_loadings;
-    void reapLoadings();
-    TextSwap m_swap{*this};  // last: what it lets go of goes before the view
+    TextSwap m_swap{*this};        // last: what it lets go of goes before the view
 };
 
 }  // namespace editor

@@ -10,7 +10,9 @@
 # - includes point down: the platform layer, the text core and the shell
 #   never include the editor, and the editor includes no shell or window;
 # - src/editor/core/ needs no window: it includes core folders, text/ and
-#   base/ only.
+#   base/ only;
+# - the swap reaches the view only through what the view offers it: the
+#   swap's files never include the view's header.
 # Any breach fails the test, naming the file and the line.
 
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -46,6 +48,9 @@ foreach(file IN LISTS sources)
     endif()
     if(file MATCHES "^editor/core/" AND NOT included MATCHES "^([a-z_]+/)*core/|^text/|^base/")
       string(APPEND failures "${file}: editor/core/ includes what needs a window: ${line}\n")
+    endif()
+    if(file MATCHES "^editor/textarea_(swap|appends|documents|making)[._]" AND included STREQUAL "editor/textarea_view.h")
+      string(APPEND failures "${file}: the swap reaches into the view: ${line}\n")
     endif()
   endforeach()
 endforeach()
