@@ -1,5 +1,6 @@
 #include "platform/controls/htmlviewer.h"
 
+#include <QAction>
 #include <QAuthenticator>
 #include <QDir>
 #include <QEvent>
@@ -66,6 +67,14 @@ public:
                 [](const QUrl&, QAuthenticator* asked) { *asked = QAuthenticator(); });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [](const QUrl&, QAuthenticator* asked, const QString&) { *asked = QAuthenticator(); });
+        // The page's own menu offers no item that would do nothing here:
+        // the program takes no downloads and opens no window or tab of the
+        // page's, so saving the page, a link, a picture or a sound, showing
+        // the page's source and opening a link elsewhere leave it.
+        for (const WebAction nothingHere :
+             {SavePage, DownloadLinkToDisk, DownloadImageToDisk, DownloadMediaToDisk, ViewSource, OpenLinkInNewWindow,
+              OpenLinkInNewTab, OpenLinkInNewBackgroundTab})
+            action(nothingHere)->setVisible(false);
     }
 
 protected:
