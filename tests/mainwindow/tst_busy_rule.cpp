@@ -246,7 +246,7 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
         } else if (other == "drop") {
             QMimeData dropped;
             dropped.setText("dropped");
-            QVERIFY(!sendDrop(viewOf(*w->TextArea1).viewport(), &dropped));
+            QCOMPARE(sendDrop(viewOf(*w->TextArea1).viewport(), &dropped), Qt::IgnoreAction);
         } else {
             auto* button = w->findChild<QAbstractButton*>(other);
             QVERIFY(button);

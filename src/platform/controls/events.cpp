@@ -43,10 +43,14 @@ bool carries(const QMimeData& data, const DropKinds& kinds) {
     });
 }
 
+// A drop is taken as a copy, never as a move: the source keeps what was
+// dragged. A drag whose source does not offer a copy is refused.
+bool offersCopy(const QDropEvent& drop) { return drop.possibleActions().testFlag(Qt::CopyAction); }
+
 class DropWatch : public QObject {
 public:
     DropWatch(QWidget* control, std::function<bool(const QMimeData&)> takes,
-              std::function<void(const QMimeData&)> handler)
+              std::function<bool(const QMimeData&)> handler)
         : QObject(control), m_control(control), m_takes(std::move(takes)), m_handler(std::move(handler)) {
         // A scroll area takes its drops on its viewport.
         QWidget* taker = focusTaker(control);
@@ -67,13 +71,15 @@ protected:
         if (ownDrag(drop))
             return false;
         const QMimeData* data = drop->mimeData();
-        if (!data || !m_takes(*data)) {
+        // Told as refused, the source keeps its data as it is; told as a
+        // copy, it keeps it too. A move (which Qt proposes for a source
+        // that offers one) would have it deleted there.
+        if (data && offersCopy(*drop) && m_takes(*data) && (type != QEvent::Drop || m_handler(*data))) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
             drop->ignore();
-            return true;
         }
-        drop->acceptProposedAction();
-        if (type == QEvent::Drop)
-            m_handler(*data);
         return true;
     }
 
@@ -85,19 +91,19 @@ private:
 
     QWidget* m_control;
     std::function<bool(const QMimeData&)> m_takes;
-    std::function<void(const QMimeData&)> m_handler;
+    std::function<bool(const QMimeData&)> m_handler;
 };
 
 }  // namespace
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { new FocusWatch(control, std::move(handler)); }
 
-void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler) {
+void onDrop(QWidget* control, std::function<bool(const QMimeData&)> handler) {
     new DropWatch(
         control, [](const QMimeData& data) { return data.hasUrls() || data.hasText(); }, std::move(handler));
 }
 
-void onDrop(QWidget* control, DropKinds kinds, std::function<void(const QMimeData&)> handler) {
+void onDrop(QWidget* control, DropKinds kinds, std::function<bool(const QMimeData&)> handler) {
     new DropWatch(
         control, [kinds = std::move(kinds)](const QMimeData& data) { return carries(data, kinds); },
         std::move(handler));

@@ -294,13 +294,16 @@ void TestHtmlViewer::dropsGoToTheHandler() {
     const QString dropped = write("dropped.html", "<html><body>dropped</body></html>");
     QVERIFY(load(shown));
     m_dropped.clear();
-    platform::onDrop(m_view, [this](const QMimeData& data) { m_dropped << data.urls().value(0).toEncoded(); });
+    platform::onDrop(m_view, [this](const QMimeData& data) {
+        m_dropped << data.urls().value(0).toEncoded();
+        return true;
+    });
 
     QWidget* target = m_view->focusProxy();
     QVERIFY(target);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped)});
-    QVERIFY(sendDrop(target, &data));
+    QCOMPARE(sendDrop(target, &data), Qt::CopyAction);
 
     QCOMPARE(m_dropped, QList<QByteArray>{QUrl::fromLocalFile(dropped).toEncoded()});
     QSignalSpy started(m_view, &QWebEngineView::loadStarted);
