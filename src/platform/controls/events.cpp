@@ -47,6 +47,52 @@ bool carries(const QMimeData& data, const DropKinds& kinds) {
 // dragged. A drag whose source does not offer a copy is refused.
 bool offersCopy(const QDropEvent& drop) { return drop.possibleActions().testFlag(Qt::CopyAction); }
 
+bool isDragEvent(QEvent::Type type) {
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
+// Whether the drag started in the control itself.
+bool ownDrag(const QDropEvent& drop, const QWidget& control) {
+    auto* source = qobject_cast<QWidget*>(drop.source());
+    return source && (source == &control || control.isAncestorOf(source));
+}
+
+// Qt lets the receiver of a drag event choose the action it takes, not
+// change what the drag offers; a class of the event's own may, and these are
+// its fields.
+struct DragOffer : QDropEvent {
+    // The drag shown as one that offers a copy only, which is what it
+    // proposes and what a receiver that takes it takes.
+    static void copyOnly(QDropEvent& drag) {
+        drag.*(&DragOffer::m_actions) = Qt::CopyAction;
+        drag.*(&DragOffer::m_defaultAction) = Qt::CopyAction;
+        drag.*(&DragOffer::m_dropAction) = Qt::CopyAction;
+    }
+};
+
+// Shows a control that takes drops by itself a drag from elsewhere as one
+// that offers a copy only, so that the source is told what the control
+// made of it as a copy, or a refusal.
+class CopiesOnly : public QObject {
+public:
+    explicit CopiesOnly(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isDragEvent(event->type()) || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (ownDrag(*drag, *static_cast<QWidget*>(watched)))
+            return false;
+        if (!offersCopy(*drag)) {
+            drag->ignore();
+            return true;
+        }
+        DragOffer::copyOnly(*drag);
+        return false;
+    }
+};
+
 class DropWatch : public QObject {
 public:
     DropWatch(QWidget* control, std::function<bool(const QMimeData&)> takes,
@@ -65,10 +111,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        if (!isDragEvent(type))
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
-        if (ownDrag(drop))
+        if (ownDrag(*drop, *m_control))
             return false;
         const QMimeData* data = drop->mimeData();
         // Told as refused, the source keeps its data as it is; told as a
@@ -84,11 +130,6 @@ protected:
     }
 
 private:
-    bool ownDrag(const QDropEvent* drop) const {
-        auto* source = qobject_cast<QWidget*>(drop->source());
-        return source && (source == m_control || m_control->isAncestorOf(source));
-    }
-
     QWidget* m_control;
     std::function<bool(const QMimeData&)> m_takes;
     std::function<bool(const QMimeData&)> m_handler;
@@ -97,6 +138,8 @@ private:
 }  // namespace
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { new FocusWatch(control, std::move(handler)); }
+
+void takeDropsAsCopies(QWidget* control) { new CopiesOnly(control); }
 
 void onDrop(QWidget* control, std::function<bool(const QMimeData&)> handler) {
     new DropWatch(

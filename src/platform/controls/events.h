@@ -21,6 +21,14 @@ void onFocusIn(QWidget* control, std::function<void()> handler);
 // the control itself (moving its own text) is left to the control.
 void onDrop(QWidget* control, std::function<bool(const QMimeData&)> handler);
 
+// A control that takes drops by itself (a line edit, a page view) takes
+// them as copies: a drag from elsewhere is shown to it as one that offers a
+// copy only, and the drag's source is told a copy where the control took
+// it, and a refusal where it did not, so that it never deletes what was
+// dragged. A drag that starts in the control (moving its own text) is left
+// to it as it is.
+void takeDropsAsCopies(QWidget* control);
+
 // The kinds of drop a control takes: dropped text (a drop's text flavour)
 // where text is true, and the local files whose names file takes (judged
 // by the name alone while the drag moves: nothing is opened for it).

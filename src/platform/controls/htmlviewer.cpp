@@ -1,5 +1,7 @@
 #include "platform/controls/htmlviewer.h"
 
+#include "platform/controls/events.h"
+
 #include <QAction>
 #include <QAuthenticator>
 #include <QDir>
@@ -103,6 +105,7 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    takeDropsAsCopies(this);
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
             emit DocumentComplete(url().toString());
@@ -122,6 +125,12 @@ bool HtmlViewer::event(QEvent* event) {
     // straight to the page.
     if (event->type() == QEvent::Show || event->type() == QEvent::DragEnter)
         page();
+    // The page's drops come to the engine's own widget in the view.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            takeDropsAsCopies(static_cast<QWidget*>(child));
+    }
     return QWebEngineView::event(event);
 }
 

@@ -1,7 +1,8 @@
 // A control that takes drops tells the drag's source what became of its
 // data: a drop taken is a copy, one refused is refused, so that a source
 // offering a move (as Qt's own drags and those of most editors and file
-// managers do) never deletes what was dragged. Offscreen the drag's events
+// managers do) never deletes what was dragged: a control whose handler
+// takes drops, and one that takes them by itself (a line edit). Offscreen the drag's events
 // are sent to the control; on X11 a real drag goes from another widget of
 // this process to the control, the mouse moved by the X server.
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -56,20 +58,29 @@ private slots:
 };
 
 void TestDrops::sourceKeepsItsData_data() {
-    QTest::addColumn<bool>("file");  // the control takes dropped files only, not text
+    QTest::addColumn<QString>("control");  // "handler": a handler's, for text; "field": a line edit's own
+    QTest::addColumn<bool>("file");        // the drag carries a file, not text
     QTest::addColumn<Qt::DropActions>("offered");
     QTest::addColumn<bool>("takes");  // the handler's answer
     QTest::addColumn<int>("handled");
     QTest::addColumn<Qt::DropAction>("told");
     const Qt::DropActions copyOrMove = Qt::CopyAction | Qt::MoveAction;
-    QTest::newRow("taken") << false << copyOrMove << true << 1 << Qt::CopyAction;
-    QTest::newRow("refused by the handler") << false << copyOrMove << false << 1 << Qt::IgnoreAction;
-    QTest::newRow("of no kind the control takes") << true << copyOrMove << true << 0 << Qt::IgnoreAction;
-    QTest::newRow("copy only, taken") << false << Qt::DropActions(Qt::CopyAction) << true << 1 << Qt::CopyAction;
-    QTest::newRow("move only") << false << Qt::DropActions(Qt::MoveAction) << true << 0 << Qt::IgnoreAction;
+    const Qt::DropActions move = Qt::MoveAction;
+    // clang-format off
+    QTest::newRow("taken")                  << "handler" << false << copyOrMove << true  << 1 << Qt::CopyAction;
+    QTest::newRow("refused by the handler") << "handler" << false << copyOrMove << false << 1 << Qt::IgnoreAction;
+    QTest::newRow("of no kind it takes")    << "handler" << true  << copyOrMove << true  << 0 << Qt::IgnoreAction;
+    QTest::newRow("copy only, taken")       << "handler" << false << Qt::DropActions(Qt::CopyAction) << true << 1
+                                            << Qt::CopyAction;
+    QTest::newRow("move only")              << "handler" << false << move       << true  << 0 << Qt::IgnoreAction;
+    QTest::newRow("text on a field")        << "field"   << false << copyOrMove << true  << 0 << Qt::CopyAction;
+    QTest::newRow("a file on a field")      << "field"   << true  << copyOrMove << true  << 0 << Qt::IgnoreAction;
+    QTest::newRow("move only, on a field")  << "field"   << false << move       << true  << 0 << Qt::IgnoreAction;
+    // clang-format on
 }
 
 void TestDrops::sourceKeepsItsData() {
+    QFETCH(QString, control);
     QFETCH(bool, file);
     QFETCH(Qt::DropActions, offered);
     QFETCH(bool, takes);
@@ -79,27 +90,34 @@ void TestDrops::sourceKeepsItsData() {
     window.resize(400, 200);
     QLabel source(QStringLiteral("dragged text"), &window);
     source.setGeometry(10, 10, 150, 100);
-    QLabel target(&window);
+    QLabel label(&window);
+    QLineEdit field(&window);
+    QWidget& target = control == "field" ? static_cast<QWidget&>(field) : label;
     target.setGeometry(200, 10, 150, 100);
     int ran = 0;
-    const auto handler = [&](const QMimeData&) {
-        ++ran;
-        return takes;
-    };
-    if (file)
-        platform::onDrop(&target, platform::DropKinds{.text = false, .file = {}}, handler);
-    else
-        platform::onDrop(&target, handler);
+    if (control == "field") {
+        platform::takeDropsAsCopies(&field);
+    } else {
+        platform::onDrop(&label, platform::DropKinds{.text = true, .file = [](const QString&) { return false; }},
+                         [&](const QMimeData&) {
+                             ++ran;
+                             return takes;
+                         });
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     auto data = std::make_unique<QMimeData>();
-    data->setText(QStringLiteral("dragged text"));
+    if (file)
+        data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dragged.html"))});
+    else
+        data->setText(QStringLiteral("dragged text"));
     if (noRealInput().isEmpty())
         QCOMPARE(dragWithTheMouse(&source, &target, std::move(data), offered), told);
     else
         QCOMPARE(sendDrop(&target, data.get(), target.rect().center(), offered), told);
     QCOMPARE(ran, handled);
+    QCOMPARE(field.text(), QString(control == "field" && told == Qt::CopyAction ? "dragged text" : ""));
 }
 
 QTEST_MAIN(TestDrops)

@@ -46,6 +46,7 @@ private slots:
     void clickedLinksLoad();
     void savedPageShowsItsOwnFiles();
     void dropsGoToTheHandler();
+    void pageTakesDropsAsCopies();
     void pageIsMadeWhenFirstNeeded_data();
     void pageIsMadeWhenFirstNeeded();
     void onlyFilesLoad_data();
@@ -309,6 +310,32 @@ void TestHtmlViewer::dropsGoToTheHandler() {
     QSignalSpy started(m_view, &QWebEngineView::loadStarted);
     QVERIFY(!started.wait(500));
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(shown));
+}
+
+// Text dropped on a page's field goes in, and the drag's source, which
+// offers a move, is told a copy: it keeps its text.
+void TestHtmlViewer::pageTakesDropsAsCopies() {
+    const QString path = write("field.html", "<html><body><textarea id=area></textarea></body></html>");
+    HtmlViewer view;
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.LoadURL(path);
+    QVERIFY(finished.wait(10000));
+    const auto value = [&view] {
+        QVariant result;
+        view.page()->runJavaScript(QStringLiteral("document.getElementById('area').value"),
+                                   QWebEngineScript::ApplicationWorld, [&result](const QVariant& v) { result = v; });
+        if (!QTest::qWaitFor([&result] { return result.isValid(); }, 10000))
+            return QStringLiteral("no answer");
+        return result.toString();
+    };
+    QCOMPARE(value(), QString());
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    QCOMPARE(sendDrop(view.focusProxy(), &data, QPoint(20, 15)), Qt::CopyAction);
+    QTRY_COMPARE(value(), QStringLiteral("dropped"));
 }
 
 void TestHtmlViewer::pageIsMadeWhenFirstNeeded_data() {
