@@ -4,6 +4,7 @@
 #include "base/room.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
+#include "platform/controls/events.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
 #include "platform/while_answering.h"
@@ -83,6 +84,10 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     m_swap.startShowing();
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
+    // A drag from elsewhere that Scintilla takes is taken as a copy, its
+    // source keeping its text; one within the text moves it, as Scintilla
+    // does.
+    platform::takeDropsAsCopies(viewport());
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
     connect(this, &TextView::TextChange, this, [this] { m_wrapping.textChanged(); });
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);

@@ -184,7 +184,8 @@ private:
     void TextArea1_Open(editor::TextArea* area);
     void TextArea1_TextChange(editor::TextArea* area);
     void TextArea1_GotFocus(editor::TextArea* area);
-    void TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj);
+    // Whether the drop was taken: something dropped became the main text.
+    bool TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj);
     void Label1_Open(QLineEdit* field);
     void Label1_GotFocus(QLineEdit* field);
     void HTMLview_Close(platform::HtmlViewer* view);

@@ -44,8 +44,9 @@ void reportBusy(Window1& w, const char* logEntry) {
     log(QString::fromLatin1(logEntry));
 }
 
-// Each file read replaces the main text, so the last one read remains.
-void dropFiles(Window1& w, editor::TextArea* area, const QList<QUrl>& items) {
+// Each file read replaces the main text, so the last one read remains;
+// read is set once one has.
+void dropFiles(Window1& w, editor::TextArea* area, const QList<QUrl>& items, bool& read) {
     platform::ShowProgress progress(w.ProgressBar1);
     for (const QUrl& item : items) {
         const QFileInfo file(QDir::cleanPath(item.toLocalFile()));
@@ -61,6 +62,7 @@ void dropFiles(Window1& w, editor::TextArea* area, const QList<QUrl>& items) {
             throw std::runtime_error(error.toStdString());
         text::LabelledText labelled = Module1::encode_syurui(*bytes);
         area->setBytes(std::move(labelled.bytes), labelled.row);
+        read = true;
         w.Label1->setText(QDir::toNativeSeparators(file.absoluteFilePath()));
         w.Label2->setText(QStringLiteral("Status : (Drop Files) Completed. (%1)").arg(file.fileName()));
     }
@@ -77,8 +79,10 @@ void dropText(Window1& w, editor::TextArea* area, const QByteArray& dropped) {
 // Dropped files are read whole, their bytes as they are, and labelled with
 // the chosen encoding; dropped text likewise. The main text changes only
 // when something was read: a drop of folders or missing files alone leaves
-// the document as it was.
-void Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj) {
+// the document as it was, and is not taken (nor one refused as busy, or
+// one that failed before anything was read).
+bool Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj) {
+    bool taken = false;
     platform::guarded("Err. main window (drop).", [&] {
         platform::ShowWhile wheel(ProgressWheel1);
         const auto busy = Module1::rrn.take();
@@ -91,12 +95,15 @@ void Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj)
         // A web link dragged from a browser carries its address as text.
         const QList<QUrl> items = obj.urls();
         const bool text = obj.hasFormat(QStringLiteral("text/plain"));
-        if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text))
-            dropFiles(*this, area, items);
-        else if (text)
+        if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text)) {
+            dropFiles(*this, area, items, taken);
+        } else if (text) {
             dropText(*this, area, platform::mimeUtf8(obj));
-        else  // neither files nor text: told as the refusal is
+            taken = true;
+        } else {  // neither files nor text: told as the refusal is
             reportBusy(*this, "Err000.  (opendoc/w1text)  Another Task is running now.");
+        }
         area->repaint();
     });
+    return taken;
 }

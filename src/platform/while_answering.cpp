@@ -71,13 +71,22 @@ bool isUserInput(const QObject& receiver, const QEvent& event) {
 }
 
 // The windows shown during each wait under way that may take the user's
-// input, innermost last (on the user-interface thread only): the modal
-// ones, which take it, and the popups with no owner, each taking it where
-// the modal window it showed over does. A window leaves its list once
-// hidden.
+// input, innermost last (on the user-interface thread only), each of one
+// of two kinds:
+// - a dialog: a modal window, which takes the input, and so do the windows
+//   it opens in turn (they have it among their transient parents);
+// - a popup over a dialog: a popup Qt gives no owner (a line edit's
+//   completion list, a menu with no parent), which belongs to the modal
+//   window on top when it shows, whichever window opened it (the waiting
+//   window, that dialog, another one below it): the user could act in
+//   nothing else then. It takes the input where that dialog does, and
+//   nowhere once the dialog is gone.
+// An entry leaves its list once its window is hidden or gone.
 struct Taking {
+    enum class Kind { Dialog, PopupOverDialog };
+    Kind kind = Kind::Dialog;
     QPointer<QWindow> window;
-    QPointer<QWindow> over;  // a popup's; none for a dialog
+    QPointer<QWindow> over;  // a popup's dialog: none once it is gone
 };
 using Dialogs = std::vector<Taking>;
 std::vector<Dialogs> waits;
@@ -89,8 +98,9 @@ bool waitCursorShown = false;
 // opened meanwhile: it is the user's to answer.
 void showWaitCursor() {
     const bool show =
-        !waits.empty() && std::none_of(waits.back().begin(), waits.back().end(),
-                                       [](const Taking& taking) { return taking.window && !taking.over; });
+        !waits.empty() && std::none_of(waits.back().begin(), waits.back().end(), [](const Taking& taking) {
+            return taking.window && taking.kind == Taking::Kind::Dialog;
+        });
     if (show == waitCursorShown || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     waitCursorShown = show;
@@ -103,18 +113,18 @@ void showWaitCursor() {
 // Follows a window shown or hidden during a wait: a modal one shown takes
 // the user's input until it is hidden again, whoever showed it. A popup
 // that Qt gives no owner (a line edit's completion list) is the modal
-// window's on top when it shows, as the user can act in nothing else
-// then: it takes the input where that window does, until it is hidden. A
-// popup with an owner (a combo box's list, a menu) is its owner's.
+// window's on top when it shows: it takes the input where that window
+// does, until it is hidden, and nowhere once that window is gone. A popup
+// with an owner (a combo box's list, a menu) is its owner's.
 void follow(QWindow& window, bool shown) {
     for (Dialogs& dialogs : waits)
         std::erase_if(dialogs, [&window](const Taking& taking) { return !taking.window || taking.window == &window; });
     if (shown && window.isTopLevel()) {
         QWindow* modal = QGuiApplication::modalWindow();
         if (window.modality() != Qt::NonModal)
-            waits.back().push_back({&window, nullptr});
+            waits.back().push_back({Taking::Kind::Dialog, &window, nullptr});
         else if (window.type() == Qt::Popup && !window.transientParent() && modal)
-            waits.back().push_back({&window, modal});
+            waits.back().push_back({Taking::Kind::PopupOverDialog, &window, modal});
     }
     showWaitCursor();
 }
@@ -203,15 +213,15 @@ bool takesUserInput(const QObject& object) {
     if (dialogs.empty())
         return false;
     // A popup, a menu or a dialog opened from a dialog has it among its
-    // transient parents; a popup with no owner is taken as the window it
-    // was opened over.
+    // transient parents; a popup with no owner is taken as the dialog it
+    // showed over, and as nobody's once that is gone.
     QWindow* window = windowOf(object);
     while (window) {
         const auto taking = std::find_if(dialogs.begin(), dialogs.end(),
                                          [window](const Taking& taking) { return taking.window == window; });
         if (taking == dialogs.end())
             window = window->parent(QWindow::IncludeTransients);
-        else if (!taking->over)
+        else if (taking->kind == Taking::Kind::Dialog)
             return true;
         else
             window = taking->over;

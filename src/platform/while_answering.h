@@ -20,7 +20,8 @@
 // prompt, or a library's own: a web page's alert, its questions, a file
 // chooser), with the windows it opens in turn (a list's popup, a menu),
 // and a popup no window owns that shows while it is the modal window on
-// top (a line edit's completion list): the user can act in nothing else.
+// top (a line edit's completion list), as long as that dialog lasts: the
+// user can act in nothing else.
 // Such a dialog runs an event loop of its own inside the wait, which can
 // end only once it is answered; while it shows, the wait cursor gives way
 // to the ordinary one. A modal dialog that was already showing when the
@@ -73,7 +74,8 @@ bool waiting();
 // Whether the user's input reaches `object` (a widget, a window, a menu
 // item) now: always, but while a command waits only inside a modal dialog
 // opened during the innermost wait, or a window that dialog opened, or a
-// popup with no owner shown while that dialog was the modal window on top.
+// popup with no owner shown while that dialog was the modal window on top
+// (not once the dialog is gone).
 bool takesUserInput(const QObject& object);
 
 // How long work is waited for before the event loop runs: about a frame.

@@ -80,8 +80,9 @@ private:
 
     // Files dropped on the window.
     void takeDropsOn(QWidget* target);
-    void Event_DropObject(const QMimeData& obj);
-    void dropItem(const QString& path);
+    // Whether the drop was taken: a dropped file loaded.
+    bool Event_DropObject(const QMimeData& obj);
+    bool dropItem(const QString& path);
     void drop_html(const QString& path);
 
     // Control events, in the order of the controls.

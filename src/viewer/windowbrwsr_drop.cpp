@@ -36,14 +36,16 @@ void WindowBRWSR::takeDropsOn(QWidget* target) {
     const platform::DropKinds kinds{
         .text = true, .file = [](const QString& path) { return FileTypes1::isOfDropTypes(path, kDropFileTypes); }};
     platform::onDrop(target, kinds, platform::whileOpen(this, "Event_DropObject", [this](const QMimeData& obj) {
-                         Event_DropObject(obj);
+                         return Event_DropObject(obj);
                      }));
 }
 
 // The first item decides: one that carries a file or text starts the loop
 // over every item, one with neither (an empty list) loads nothing. Items
-// without a file (dropped text, a web address) are not loadable.
-void WindowBRWSR::Event_DropObject(const QMimeData& obj) {
+// without a file (dropped text, a web address) are not loadable. The drop
+// is taken where a file of it loaded.
+bool WindowBRWSR::Event_DropObject(const QMimeData& obj) {
+    bool taken = false;
     platform::guarded("Err. BRWSR window (html_open).", [&] {
         if (rrnW2) {
             TextField2->setText(QStringLiteral("Status : Err001.  (opendoc/BRWSR)  Another Task is running now."));
@@ -60,34 +62,37 @@ void WindowBRWSR::Event_DropObject(const QMimeData& obj) {
             if (files.isEmpty())
                 files << QString();
             for (const QString& path : std::as_const(files))
-                dropItem(path);
+                taken = dropItem(path) || taken;
         } else {
             TextField2->setText(QStringLiteral("Status : Err000.  (opendoc/BRWSR)  Another Task is running now."));
         }
         repaint();
     });
+    return taken;
 }
 
 // One item of a drop: a file that exists and is no folder loads, unless it
-// cannot be read (a box, byte size 0); anything else is reported by its path.
-void WindowBRWSR::dropItem(const QString& path) {
+// cannot be read (a box, byte size 0); anything else is reported by its
+// path. Whether it loaded.
+bool WindowBRWSR::dropItem(const QString& path) {
     const QFileInfo file(path);
     const QString nativePath = path.isEmpty() ? QString() : QDir::toNativeSeparators(file.absoluteFilePath());
     if (path.isEmpty() || !file.exists() || file.isDir()) {
         TextField2->setText(QStringLiteral("Status : Err.  (opendoc/BRWSR) Unknown file types.") + nativePath);
         TextField3->setText(QStringLiteral("0"));
-        return;
+        return false;
     }
     TextField1->setText(nativePath);
     const std::optional<qint64> size = text::readableFileSize(path);
     if (!size) {
         platform::MsgBox(QStringLiteral("Err. BRWSR window (html_open)."));
         TextField3->setText(QStringLiteral("0"));
-        return;
+        return false;
     }
     drop_html(path);
     TextField3->setText(QString::number(*size));
     TextField2->setText(QStringLiteral("Status : File import completed. ") + file.fileName());
+    return true;
 }
 
 // Loads one dropped file, with the bar and the wheel up around the request;

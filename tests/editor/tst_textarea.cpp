@@ -3,6 +3,7 @@
 
 #include "editor/textarea_accessible.h"
 #include "editor/textarea_view.h"
+#include "platform/drop_events.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
@@ -174,6 +175,8 @@ private slots:
     void loadingOnlyWhereBytesShowAsTheyAre();
     void readOnlyKeepsOnlyTheUserOut_data();
     void readOnlyKeepsOnlyTheUserOut();
+    void aDropFromElsewhereIsACopy_data();
+    void aDropFromElsewhereIsACopy();
     void reportsEveryChange();
     void accessibleTextWhileListenedTo();
     void controlEndGoesToTheEnd_data();
@@ -834,6 +837,32 @@ void TestTextArea::readOnlyKeepsOnlyTheUserOut() {
     area.paste();
     QCOMPARE(area.bytes(), QByteArray("one\rtwo\r"));
     QVERIFY(area.isReadOnly());
+}
+
+void TestTextArea::aDropFromElsewhereIsACopy_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<Qt::DropAction>("told");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("taken") << false << Qt::CopyAction << QByteArray("droppedtext");
+    QTest::newRow("read-only: refused") << true << Qt::IgnoreAction << QByteArray("text");
+}
+
+// Text dragged in from elsewhere, its source offering a move, goes in as a
+// copy: the source is told so, or that it was refused, and keeps its text.
+void TestTextArea::aDropFromElsewhereIsACopy() {
+    QFETCH(bool, readOnly);
+    QFETCH(Qt::DropAction, told);
+    QFETCH(QByteArray, bytes);
+    editor::TextView area;
+    area.setBytes("text", rowNamed("UTF8"));
+    area.setReadOnly(readOnly);
+    area.resize(200, 100);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    QCOMPARE(sendDrop(area.viewport(), &dropped, QPoint(1, 5)), told);
+    QCOMPARE(area.bytes(), bytes);
 }
 
 void TestTextArea::reportsEveryChange() {

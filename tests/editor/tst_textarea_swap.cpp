@@ -537,7 +537,7 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
         area.undo();
         QMimeData dropped;
         dropped.setText(QStringLiteral("dropped"));
-        dropsTaken = sendDrop(area.viewport(), &dropped);
+        dropsTaken = sendDrop(area.viewport(), &dropped) != Qt::IgnoreAction;
         meanwhile = area.bytes();
         try {
             area.setBytes("other\n", rowNamed("UTF8"));

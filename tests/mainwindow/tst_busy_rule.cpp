@@ -10,6 +10,7 @@
 #include "platform/drop_events.h"
 #include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
+#include "platform/real_input.h"
 #include "window1_fixture.h"
 
 #include "app/mainmenubar.h"
@@ -31,10 +32,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -59,21 +58,6 @@ std::atomic<bool> makingReleased = false;
 void heldMaking() {
     for (int ms = 0; !makingReleased && ms < 20000; ms += 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
-// Runs an X tool, as a user's keyboard and mouse: xdotool.
-bool xdotool(const QStringList& arguments) {
-    const QString tool = QStandardPaths::findExecutable("xdotool");
-    return !tool.isEmpty() && QProcess::execute(tool, arguments) == 0;
-}
-
-// Whether real input can be given: X11 with xdotool.
-QString noRealInput() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return "real input is the X server's: run on X11";
-    if (QStandardPaths::findExecutable("xdotool").isEmpty())
-        return "xdotool is not installed (scripts/install-deps.sh installs it)";
-    return {};
 }
 
 // Whatever modal dialogs still show, closed by the program, which no wait
@@ -237,7 +221,7 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
         } else if (other == "drop") {
             QMimeData dropped;
             dropped.setText("dropped");
-            QVERIFY(!sendDrop(viewOf(*w->TextArea1).viewport(), &dropped));
+            QCOMPARE(sendDrop(viewOf(*w->TextArea1).viewport(), &dropped), Qt::IgnoreAction);
         } else {
             auto* button = w->findChild<QAbstractButton*>(other);
             QVERIFY(button);

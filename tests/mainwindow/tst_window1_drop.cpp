@@ -28,9 +28,9 @@ private slots:
     void drops();
 
 private:
-    // Sends the drag's entry and its drop to the text area; true when the
-    // area accepted the drop.
-    bool drop(QMimeData* data);
+    // Sends the drag's entry and its drop to the text area; what the drag's
+    // source is told.
+    Qt::DropAction drop(QMimeData* data);
 
     Window1* w = nullptr;
     QTemporaryDir dir;
@@ -51,7 +51,9 @@ void TestWindow1Drop::initTestCase() {
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
 }
 
-bool TestWindow1Drop::drop(QMimeData* data) { return sendDrop(viewOf(*w->TextArea1).viewport(), data, QPoint(10, 10)); }
+Qt::DropAction TestWindow1Drop::drop(QMimeData* data) {
+    return sendDrop(viewOf(*w->TextArea1).viewport(), data, QPoint(10, 10));
+}
 
 void TestWindow1Drop::drops_data() {
     QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop
@@ -149,7 +151,9 @@ void TestWindow1Drop::drops() {
     } else {
         data->setData("text/uri-list", QByteArray());
     }
-    QVERIFY(drop(data));
+    // The source, offering a move, is told a copy where the drop became the
+    // text, and a refusal where nothing was read: it keeps its data either way.
+    QCOMPARE(drop(data), textAfter == "main text" ? Qt::IgnoreAction : Qt::CopyAction);
     delete data;
 
     QCOMPARE(w->TextArea1->bytes(), textAfter);

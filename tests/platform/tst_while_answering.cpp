@@ -5,6 +5,7 @@
 
 #include "platform/controls/bind.h"
 #include "platform/core/msgbox.h"
+#include "platform/real_input.h"
 #include "platform/while_answering.h"
 #include "platform/window.h"
 
@@ -66,6 +67,18 @@ struct HeldWork {
     void run() {
         for (int ms = 0; !released && ms < 10000; ms += 5)
             sleepMs(5);
+    }
+};
+
+// Counts the keys let go that reach the application's windows, taken or
+// refused: a real key has come once it is counted. Installed on the
+// application during a wait, it sees them before the wait's refusal does.
+struct KeysCome : QObject {
+    int released = 0;
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && receiver->isWindowType())
+            ++released;
+        return false;
     }
 };
 
@@ -390,7 +403,8 @@ void TestWhileAnswering::aDialogAlreadyShowingTakesNothing() {
 // line edit's completion list, a menu with no parent) that shows while
 // the dialog is the modal window on top. The waiting window's popups stay
 // refused, whenever they show, and so does a popup with no owner shown
-// while no dialog opened meanwhile is on top.
+// while no dialog opened meanwhile is on top, or whose dialog is gone.
+// Offscreen the keys are sent to the popup; on X11 they are real keys.
 void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes_data() {
     QTest::addColumn<QString>("popup");
     QTest::addColumn<QString>("shown");
@@ -406,6 +420,7 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes_data() {
         {"the dialog's menu",            "over a dialog opened meanwhile",      true},
         {"the dialog's completion list", "over a dialog opened meanwhile",      true},
         {"a menu with no owner",         "over a dialog opened meanwhile",      true},
+        {"a menu with no owner",         "over a dialog since deleted",         false},
         {"the waiting window's list",    "over a dialog opened meanwhile",      false},
         {"a menu with no owner",         "over a dialog shown before the wait", false},
         {"a menu with no owner",         "during the wait",                     false},
@@ -469,8 +484,15 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
     const auto choose = [&](QWidget* list) {
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
         QVERIFY(list->isVisible());
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
+        if (noRealInput().isEmpty()) {
+            KeysCome come;
+            qApp->installEventFilter(&come);
+            QVERIFY(xdotool({"key", "Down", "Return"}));
+            QTRY_COMPARE(come.released, 2);
+        } else {
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
         pressed = true;
         // One the keys could not reach is closed by the program.
         while (QWidget* left = QApplication::activePopupWidget())
@@ -494,6 +516,17 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
                 dialog.accept();
             });
             dialog.exec();
+        } else if (shown == "over a dialog since deleted") {
+            // Its dialog gone, the popup is nobody's: its entry must not
+            // read as a dialog's.
+            auto* gone = new QDialog(&window);
+            gone->setModal(true);
+            gone->open();
+            QVERIFY(QTest::qWaitForWindowExposed(gone));
+            QWidget* menu = open();
+            gone->done(0);
+            delete gone;
+            choose(menu);
         } else {
             choose(open());
         }

@@ -427,7 +427,7 @@ void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
     } else {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(fifo.path())});
-        QVERIFY(sendDrop(m_window->HTMLViewer1->focusProxy(), &data));
+        QCOMPARE(sendDrop(m_window->HTMLViewer1->focusProxy(), &data), Qt::IgnoreAction);  // nothing loaded
     }
 
     QVERIFY(!fifo.readerCameWithin(1500));

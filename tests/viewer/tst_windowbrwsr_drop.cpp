@@ -1,7 +1,9 @@
 // Files dropped on the HTML viewer, with real drop events: each loadable
 // file loads in turn and the fields describe the last item; what cannot be
-// loaded is reported and the drop goes on; the viewer never stays busy; and
-// a drop of no kind the viewer takes is refused as it enters.
+// loaded is reported and the drop goes on; the viewer never stays busy; a
+// drop of no kind the viewer takes is refused as it enters; and the drag's
+// source, offering a move, is told a copy where a file loaded and a refusal
+// where none did, so that it keeps its data.
 
 #include "gui_test_main.h"
 #include "viewer_fixture.h"
@@ -68,7 +70,7 @@ void TestWindowBRWSRDrop::drops_data() {
     QTest::addColumn<QString>("status");  // FOLDER stands for the folder's native path
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("display");
-    QTest::addColumn<bool>("taken");  // false: refused as the drag enters, nothing changes
+    QTest::addColumn<bool>("taken");  // the source is told a copy; false: told it was refused
 
     const QString done = "Status : File import completed. ";
     const QString unknown = "Status : Err.  (opendoc/BRWSR) Unknown file types.";
@@ -109,7 +111,7 @@ void TestWindowBRWSRDrop::drops_data() {
     QTest::newRow("missing file") << QStringList{"gone.html"} << ""
                                   << "page" << false << ""
                                   << ""
-                                  << "0" << unknown + "GONE" << none << once << true;
+                                  << "0" << unknown + "GONE" << none << once << false;
     QTest::newRow("unreadable file, then a file")
         << QStringList{"fifo", "two.html"} << ""
         << "page" << false << "two.html"
@@ -123,7 +125,7 @@ void TestWindowBRWSRDrop::drops_data() {
     QTest::newRow("text only") << QStringList{} << "dropped text"
                                << "page" << false << ""
                                << ""
-                               << "0" << unknown << none << once << true;
+                               << "0" << unknown << none << once << false;
     QTest::newRow("web address, then a file") << QStringList{"http://example.invalid/", "two.html"} << ""
                                               << "page" << false << "two.html"
                                               << "two.html"
@@ -138,7 +140,7 @@ void TestWindowBRWSRDrop::drops_data() {
                                 << ""
                                 << "before"
                                 << "Status : Err001.  (opendoc/BRWSR)  Another Task is running now." << none << ""
-                                << true;
+                                << false;
 }
 
 void TestWindowBRWSRDrop::drops() {
@@ -172,7 +174,8 @@ void TestWindowBRWSRDrop::drops() {
         data.setData("text/uri-list", QByteArray());
     }
     QWidget* page = m_window->HTMLViewer1->focusProxy() ? m_window->HTMLViewer1->focusProxy() : m_window->HTMLViewer1;
-    QCOMPARE(sendDrop(on == "page" ? page : static_cast<QWidget*>(m_window->Label1), &data), taken);
+    QCOMPARE(sendDrop(on == "page" ? page : static_cast<QWidget*>(m_window->Label1), &data),
+             taken ? Qt::CopyAction : Qt::IgnoreAction);
 
     status.replace("FOLDER", QDir::toNativeSeparators(m_dir.filePath("folder")));
     status.replace("GONE", QDir::toNativeSeparators(m_dir.filePath("gone.html")));
@@ -221,7 +224,8 @@ void TestWindowBRWSRDrop::dropKinds_data() {
 
 // The viewer takes dropped text and files of its drop types (pictures, PDF
 // and text files), told by their names; a drop of nothing else is refused
-// as it enters, on the page and beside it alike, and changes nothing.
+// as it enters, on the page and beside it alike, and changes nothing. (Most
+// of these files do not exist: the drop, let in, then loads nothing.)
 void TestWindowBRWSRDrop::dropKinds() {
     QFETCH(QStringList, files);
     QFETCH(bool, text);
@@ -237,7 +241,8 @@ void TestWindowBRWSRDrop::dropKinds() {
     for (QWidget* on : {page, static_cast<QWidget*>(m_window->Label1)}) {
         fixture::idle(m_window);
         MsgBoxCapture boxes;
-        QCOMPARE(sendDrop(on, &data), taken);
+        QCOMPARE(dragEnters(on, &data), taken);
+        sendDrop(on, &data);
         QCOMPARE(m_window->TextField2->text() != "Status : before", taken);
         QVERIFY(!m_window->rrnW2);
     }

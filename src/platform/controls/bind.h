@@ -27,14 +27,18 @@ namespace platform {
 
 // Runs a bound handler of window unless the window is closing. where names
 // the handler for a failure nothing else caught ("TextArea1_TextChange").
+// What the handler answers (a drop's handler: whether it took the drop) is
+// given back; where it did not run or failed, the answer is empty (false).
 template <class W, class Body>
-void runHandler(W* window, const QString& where, Body&& body) {
+auto runHandler(W* window, const QString& where, Body&& body) -> decltype(body()) {
+    using Answer = decltype(body());
     if (window->isClosing())
-        return;
+        return Answer();
     try {
-        body();
+        return body();
     } catch (...) {
         reportUnexpected(where);
+        return Answer();
     }
 }
 
@@ -43,7 +47,7 @@ void runHandler(W* window, const QString& where, Body&& body) {
 template <class W, class Handler>
 auto whileOpen(W* window, const char* where, Handler handler) {
     return [window, where, handler = std::move(handler)](auto&&... args) {
-        runHandler(window, QLatin1String(where), [&] { handler(std::forward<decltype(args)>(args)...); });
+        return runHandler(window, QLatin1String(where), [&] { return handler(std::forward<decltype(args)>(args)...); });
     };
 }
 
@@ -77,12 +81,13 @@ void onGotFocus(W* window, Control* control, void (W::*handler)(Control*)) {
     });
 }
 
-// DropObject: files or text dropped on the control.
+// DropObject: files or text dropped on the control; the handler says
+// whether it took them. A drop on a closing window takes nothing.
 template <class W, class Control>
-void onDropObject(W* window, Control* control, void (W::*handler)(Control*, const QMimeData&)) {
+void onDropObject(W* window, Control* control, bool (W::*handler)(Control*, const QMimeData&)) {
     onDrop(control, [window, control, handler](const QMimeData& obj) {
-        runHandler(window, control->objectName() + QLatin1String("_DropObject"),
-                   [&] { (window->*handler)(control, obj); });
+        return runHandler(window, control->objectName() + QLatin1String("_DropObject"),
+                          [&] { return (window->*handler)(control, obj); });
     });
 }
 

@@ -43,10 +43,60 @@ bool carries(const QMimeData& data, const DropKinds& kinds) {
     });
 }
 
+// A drop is taken as a copy, never as a move: the source keeps what was
+// dragged. A drag whose source does not offer a copy is refused.
+bool offersCopy(const QDropEvent& drop) { return drop.possibleActions().testFlag(Qt::CopyAction); }
+
+bool isDragEvent(QEvent::Type type) {
+    return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
+// Whether the drag started in the control itself.
+bool ownDrag(const QDropEvent& drop, const QWidget& control) {
+    auto* source = qobject_cast<QWidget*>(drop.source());
+    return source && (source == &control || control.isAncestorOf(source));
+}
+
+// Qt lets the receiver of a drag event choose the action it takes, not
+// change what the drag offers; a class of the event's own may, and these are
+// its fields.
+struct DragOffer : QDropEvent {
+    // The drag shown as one that offers a copy only, which is what it
+    // proposes and what a receiver that takes it takes.
+    static void copyOnly(QDropEvent& drag) {
+        drag.*(&DragOffer::m_actions) = Qt::CopyAction;
+        drag.*(&DragOffer::m_defaultAction) = Qt::CopyAction;
+        drag.*(&DragOffer::m_dropAction) = Qt::CopyAction;
+    }
+};
+
+// Shows a control that takes drops by itself a drag from elsewhere as one
+// that offers a copy only, so that the source is told what the control
+// made of it as a copy, or a refusal.
+class CopiesOnly : public QObject {
+public:
+    explicit CopiesOnly(QWidget* control) : QObject(control) { control->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!isDragEvent(event->type()) || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (ownDrag(*drag, *static_cast<QWidget*>(watched)))
+            return false;
+        if (!offersCopy(*drag)) {
+            drag->ignore();
+            return true;
+        }
+        DragOffer::copyOnly(*drag);
+        return false;
+    }
+};
+
 class DropWatch : public QObject {
 public:
     DropWatch(QWidget* control, std::function<bool(const QMimeData&)> takes,
-              std::function<void(const QMimeData&)> handler)
+              std::function<bool(const QMimeData&)> handler)
         : QObject(control), m_control(control), m_takes(std::move(takes)), m_handler(std::move(handler)) {
         // A scroll area takes its drops on its viewport.
         QWidget* taker = focusTaker(control);
@@ -61,43 +111,42 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        if (!isDragEvent(type))
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
-        if (ownDrag(drop))
+        if (ownDrag(*drop, *m_control))
             return false;
         const QMimeData* data = drop->mimeData();
-        if (!data || !m_takes(*data)) {
+        // Told as refused, the source keeps its data as it is; told as a
+        // copy, it keeps it too. A move (which Qt proposes for a source
+        // that offers one) would have it deleted there.
+        if (data && offersCopy(*drop) && m_takes(*data) && (type != QEvent::Drop || m_handler(*data))) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
             drop->ignore();
-            return true;
         }
-        drop->acceptProposedAction();
-        if (type == QEvent::Drop)
-            m_handler(*data);
         return true;
     }
 
 private:
-    bool ownDrag(const QDropEvent* drop) const {
-        auto* source = qobject_cast<QWidget*>(drop->source());
-        return source && (source == m_control || m_control->isAncestorOf(source));
-    }
-
     QWidget* m_control;
     std::function<bool(const QMimeData&)> m_takes;
-    std::function<void(const QMimeData&)> m_handler;
+    std::function<bool(const QMimeData&)> m_handler;
 };
 
 }  // namespace
 
 void onFocusIn(QWidget* control, std::function<void()> handler) { new FocusWatch(control, std::move(handler)); }
 
-void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler) {
+void takeDropsAsCopies(QWidget* control) { new CopiesOnly(control); }
+
+void onDrop(QWidget* control, std::function<bool(const QMimeData&)> handler) {
     new DropWatch(
         control, [](const QMimeData& data) { return data.hasUrls() || data.hasText(); }, std::move(handler));
 }
 
-void onDrop(QWidget* control, DropKinds kinds, std::function<void(const QMimeData&)> handler) {
+void onDrop(QWidget* control, DropKinds kinds, std::function<bool(const QMimeData&)> handler) {
     new DropWatch(
         control, [kinds = std::move(kinds)](const QMimeData& data) { return carries(data, kinds); },
         std::move(handler));

@@ -14,9 +14,20 @@ namespace platform {
 void onFocusIn(QWidget* control, std::function<void()> handler);
 
 // Lets the control take dropped files and text: handler runs with what was
-// dropped. Other drops are refused, and a drag that starts in the control
-// itself (moving its own text) is left to the control.
-void onDrop(QWidget* control, std::function<void(const QMimeData&)> handler);
+// dropped and says whether it took it. The drag's source is told a drop
+// taken as a copy, and one the handler did not take as refused, so that it
+// never deletes what was dragged; a source that offers no copy is refused
+// as its drag enters. Other drops are refused, and a drag that starts in
+// the control itself (moving its own text) is left to the control.
+void onDrop(QWidget* control, std::function<bool(const QMimeData&)> handler);
+
+// A control that takes drops by itself (a line edit, a page view) takes
+// them as copies: a drag from elsewhere is shown to it as one that offers a
+// copy only, and the drag's source is told a copy where the control took
+// it, and a refusal where it did not, so that it never deletes what was
+// dragged. A drag that starts in the control (moving its own text) is left
+// to it as it is.
+void takeDropsAsCopies(QWidget* control);
 
 // The kinds of drop a control takes: dropped text (a drop's text flavour)
 // where text is true, and the local files whose names file takes (judged
@@ -29,6 +40,6 @@ struct DropKinds {
 // As above for drops of these kinds only: a drop that carries something of
 // them is taken whole (the handler gets all it carries); one that carries
 // nothing of them is refused, and the pointer shows it.
-void onDrop(QWidget* control, DropKinds kinds, std::function<void(const QMimeData&)> handler);
+void onDrop(QWidget* control, DropKinds kinds, std::function<bool(const QMimeData&)> handler);
 
 }  // namespace platform

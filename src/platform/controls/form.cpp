@@ -1,6 +1,7 @@
 #include "platform/controls/form.h"
 
 #include "platform/controls/canvas.h"
+#include "platform/controls/events.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
 #include "platform/controls/listbox.h"
@@ -225,6 +226,7 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::TextField: {
         auto* field = new QLineEdit(QString::fromUtf8(row.caption), parent);
         field->setReadOnly(row.readOnly);
+        takeDropsAsCopies(field);
         return field;
     }
     case Kind::CheckBox:
@@ -234,6 +236,7 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         auto* list = new QComboBox(parent);
         if (row.kind == Kind::ComboBox) {
             list->setEditable(true);
+            takeDropsAsCopies(list->lineEdit());
             list->setCompleter(nullptr);
             list->setInsertPolicy(QComboBox::NoInsert);
         }

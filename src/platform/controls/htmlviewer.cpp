@@ -1,5 +1,8 @@
 #include "platform/controls/htmlviewer.h"
 
+#include "platform/controls/events.h"
+
+#include <QAction>
 #include <QAuthenticator>
 #include <QDir>
 #include <QEvent>
@@ -66,6 +69,14 @@ public:
                 [](const QUrl&, QAuthenticator* asked) { *asked = QAuthenticator(); });
         connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
                 [](const QUrl&, QAuthenticator* asked, const QString&) { *asked = QAuthenticator(); });
+        // The page's own menu offers no item that would do nothing here:
+        // the program takes no downloads and opens no window or tab of the
+        // page's, so saving the page, a link, a picture or a sound, showing
+        // the page's source and opening a link elsewhere leave it.
+        for (const WebAction nothingHere :
+             {SavePage, DownloadLinkToDisk, DownloadImageToDisk, DownloadMediaToDisk, ViewSource, OpenLinkInNewWindow,
+              OpenLinkInNewTab, OpenLinkInNewBackgroundTab})
+            action(nothingHere)->setVisible(false);
     }
 
 protected:
@@ -94,6 +105,7 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    takeDropsAsCopies(this);
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
             emit DocumentComplete(url().toString());
@@ -113,6 +125,12 @@ bool HtmlViewer::event(QEvent* event) {
     // straight to the page.
     if (event->type() == QEvent::Show || event->type() == QEvent::DragEnter)
         page();
+    // The page's drops come to the engine's own widget in the view.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            takeDropsAsCopies(static_cast<QWidget*>(child));
+    }
     return QWebEngineView::event(event);
 }
 

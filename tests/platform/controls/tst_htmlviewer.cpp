@@ -11,12 +11,14 @@
 #include "platform/drop_events.h"
 #include "platform/fifo_probe.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
+#include <QMenu>
 #include <QMimeData>
 #include <QNetworkProxy>
 #include <QRegularExpression>
@@ -44,17 +46,21 @@ private slots:
     void clickedLinksLoad();
     void savedPageShowsItsOwnFiles();
     void dropsGoToTheHandler();
+    void pageTakesDropsAsCopies();
     void pageIsMadeWhenFirstNeeded_data();
     void pageIsMadeWhenFirstNeeded();
     void onlyFilesLoad_data();
     void onlyFilesLoad();
     void noCredentialsAreSent_data();
     void noCredentialsAreSent();
+    void pageMenuOffersWhatWorks_data();
+    void pageMenuOffersWhatWorks();
 
 private:
     QString write(const QString& name, QByteArray bytes);
     bool load(const QString& address);
     QVariant evaluate(const QString& script);
+    QPoint centreOf(const QString& id);
     void clickLink(const QString& id);
 
     HtmlViewer* m_view = nullptr;
@@ -112,8 +118,8 @@ QVariant TestHtmlViewer::evaluate(const QString& script) {
     return result;
 }
 
-// A real mouse click in the middle of the element.
-void TestHtmlViewer::clickLink(const QString& id) {
+// The middle of the element, in the page's own coordinates.
+QPoint TestHtmlViewer::centreOf(const QString& id) {
     const QJsonObject box =
         QJsonDocument::fromJson(evaluate(QStringLiteral("JSON.stringify(document.getElementById('%1')"
                                                         ".getBoundingClientRect())")
@@ -121,8 +127,13 @@ void TestHtmlViewer::clickLink(const QString& id) {
                                     .toString()
                                     .toUtf8())
             .object();
-    const QPoint at(qRound(box["x"].toDouble() + box["width"].toDouble() / 2),
-                    qRound(box["y"].toDouble() + box["height"].toDouble() / 2));
+    return {qRound(box["x"].toDouble() + box["width"].toDouble() / 2),
+            qRound(box["y"].toDouble() + box["height"].toDouble() / 2)};
+}
+
+// A real mouse click in the middle of the element.
+void TestHtmlViewer::clickLink(const QString& id) {
+    const QPoint at = centreOf(id);
     QWidget* page = m_view->focusProxy() ? m_view->focusProxy() : m_view;
     QTest::mouseMove(page, at);
     QTest::mouseClick(page, Qt::LeftButton, {}, at);
@@ -284,18 +295,47 @@ void TestHtmlViewer::dropsGoToTheHandler() {
     const QString dropped = write("dropped.html", "<html><body>dropped</body></html>");
     QVERIFY(load(shown));
     m_dropped.clear();
-    platform::onDrop(m_view, [this](const QMimeData& data) { m_dropped << data.urls().value(0).toEncoded(); });
+    platform::onDrop(m_view, [this](const QMimeData& data) {
+        m_dropped << data.urls().value(0).toEncoded();
+        return true;
+    });
 
     QWidget* target = m_view->focusProxy();
     QVERIFY(target);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped)});
-    QVERIFY(sendDrop(target, &data));
+    QCOMPARE(sendDrop(target, &data), Qt::CopyAction);
 
     QCOMPARE(m_dropped, QList<QByteArray>{QUrl::fromLocalFile(dropped).toEncoded()});
     QSignalSpy started(m_view, &QWebEngineView::loadStarted);
     QVERIFY(!started.wait(500));
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(shown));
+}
+
+// Text dropped on a page's field goes in, and the drag's source, which
+// offers a move, is told a copy: it keeps its text.
+void TestHtmlViewer::pageTakesDropsAsCopies() {
+    const QString path = write("field.html", "<html><body><textarea id=area></textarea></body></html>");
+    HtmlViewer view;
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.LoadURL(path);
+    QVERIFY(finished.wait(10000));
+    const auto value = [&view] {
+        QVariant result;
+        view.page()->runJavaScript(QStringLiteral("document.getElementById('area').value"),
+                                   QWebEngineScript::ApplicationWorld, [&result](const QVariant& v) { result = v; });
+        if (!QTest::qWaitFor([&result] { return result.isValid(); }, 10000))
+            return QStringLiteral("no answer");
+        return result.toString();
+    };
+    QCOMPARE(value(), QString());
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    QCOMPARE(sendDrop(view.focusProxy(), &data, QPoint(20, 15)), Qt::CopyAction);
+    QTRY_COMPARE(value(), QStringLiteral("dropped"));
 }
 
 void TestHtmlViewer::pageIsMadeWhenFirstNeeded_data() {
@@ -428,12 +468,55 @@ void TestHtmlViewer::noCredentialsAreSent() {
     m_net.credentials.clear();
     const int windows = QApplication::topLevelWidgets().size();
 
-    load(address);  // the page that asked is no success
+    load(address);      // the page that asked is no success
     QTest::qWait(500);  // time for any request after the first
     QCOMPARE(m_net.requests, QStringList{proxy ? address : "/locked.html"});
     QCOMPARE(m_net.credentials, QList<QByteArray>());
     QCOMPARE(evaluate("document.body.textContent").toString(), QString("the asker's own page"));
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+}
+
+void TestHtmlViewer::pageMenuOffersWhatWorks_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QStringList>("items");  // as shown, without the separators
+    const QStringList moves{"Back", "Forward", "Reload"};
+    QTest::newRow("the page") << "text" << moves;
+    QTest::newRow("a link") << "link" << moves + QStringList{"Copy link address"};
+    QTest::newRow("a picture") << "picture" << moves + QStringList{"Copy image", "Copy image address"};
+    QTest::newRow("a linked picture") << "linked"
+                                      << moves + QStringList{"Copy link address", "Copy image", "Copy image address"};
+    QTest::newRow("a text field") << "field"
+                                  << QStringList{"Undo",      "Redo", "Cut", "Copy", "Paste", "Paste and match style",
+                                                 "Select all"};
+}
+
+// The page's own menu, opened with the right button, offers only what
+// works here: no "Save page", "Save link" or "Save image" (the program
+// takes no downloads), no "View page source" and no "Open link in new
+// window" or "... tab" (it opens no window of the page's).
+void TestHtmlViewer::pageMenuOffersWhatWorks() {
+    QFETCH(QString, element);
+    QFETCH(QStringList, items);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dir.filePath("menu.png")));
+    const QString path = write("menu.html",
+                               "<html><body><p id=text>some text</p><a id=link href=other.html>a link</a>"
+                               "<p><img id=picture src=menu.png></p><p><input id=field value=field></p>"
+                               "<p><a href=other.html><img id=linked src=menu.png></a></p></body></html>");
+    QVERIFY(load(path));
+    const QPoint at = centreOf(element);
+    QWidget* page = m_view->focusProxy();
+    QTest::mouseMove(page, at);
+    QTest::mouseClick(page, Qt::RightButton, {}, at);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QStringList shown;
+    for (const QAction* item : menu->actions())
+        if (item->isVisible() && !item->isSeparator())
+            shown << item->text();
+    menu->close();
+    QCOMPARE(shown, items);
 }
 
 VELORIN_GUI_TEST_MAIN(TestHtmlViewer)
