@@ -84,7 +84,8 @@ struct KeyEdits {
     struct Insert {
         qint64 position = 0;
         qint64 length = 0;
-        int type = 0;  // Scintilla's modification flags
+        int type = 0;           // Scintilla's modification flags
+        qint64 textBefore = 0;  // the shown text's length before it
     };
     bool changed = false;
     Insert insert;
@@ -318,8 +319,10 @@ private:
     void offerSelection(qint64 anchor, qint64 caret);
 
     // textarea_edits.cpp: following edits of the shown text.
-    void onModified(int position, int type, const char* text, int length);
-    void followModification(int position, int type, const char* text, int length);
+    // Scintilla's notice, its position and length as QScintilla tells them
+    // (int: editor/core/wide_positions.h).
+    void onModified(int toldPosition, int type, const char* text, int toldLength);
+    void followModification(qint64 position, int type, const char* text, qint64 length);
     // An edit the source bytes could not follow (out of memory, a converter
     // failure): the area goes back to showing its bytes, once Scintilla is
     // done with the edit (showBytesAgain()), and the failure is told.
