@@ -6,6 +6,9 @@
 
 namespace editor {
 
+const long ScintillaDocument::kOptions =
+    QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE | QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE;
+
 ScintillaDocument::ScintillaDocument(ScintillaDocument&& other) noexcept
     : m_document(std::exchange(other.m_document, nullptr)), m_via(other.m_via) {}
 

@@ -13,6 +13,14 @@ namespace editor {
 
 class ScintillaDocument {
 public:
+    // What every document the area makes is made with (SCI_CREATEDOCUMENT,
+    // SCI_CREATELOADER): no style kept per byte, as the whole text is shown
+    // in one style and a style buffer would cost as much memory as the text;
+    // and lines indexed by 64-bit positions, so that a text of 2 GiB or more
+    // is shown, moved in and edited as any other (with 32-bit line starts,
+    // Scintilla breaks on a line starting past 2^31).
+    static const long kOptions;
+
     ScintillaDocument() = default;
     // Takes over one reference to `document`, none where it is null.
     ScintillaDocument(void* document, QsciScintillaBase& via) noexcept : m_document(document), m_via(&via) {}

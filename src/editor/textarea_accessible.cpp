@@ -1,5 +1,6 @@
 #include "editor/textarea_accessible.h"
 
+#include "editor/core/wide_positions.h"
 #include "editor/textarea_view.h"
 
 #include <QFontMetrics>
@@ -40,8 +41,8 @@ void TextAreaAccessible::selection(int selectionIndex, int* startOffset, int* en
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)
         return;
-    *startOffset = int(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONSTART)));
-    *endOffset = int(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONEND)));
+    *startOffset = readerOffset(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONSTART)));
+    *endOffset = readerOffset(area()->accessibleOffset(send(area(), Sci::SCI_GETSELECTIONEND)));
 }
 
 int TextAreaAccessible::selectionCount() const {
@@ -63,7 +64,7 @@ void TextAreaAccessible::setSelection(int selectionIndex, int startOffset, int e
 }
 
 int TextAreaAccessible::cursorPosition() const {
-    return int(area()->accessibleOffset(send(area(), Sci::SCI_GETCURRENTPOS)));
+    return readerOffset(area()->accessibleOffset(send(area(), Sci::SCI_GETCURRENTPOS)));
 }
 
 void TextAreaAccessible::setCursorPosition(int position) {
@@ -86,7 +87,7 @@ QString TextAreaAccessible::text(int startOffset, int endOffset) const {
 }
 
 int TextAreaAccessible::characterCount() const {
-    return int(area()->accessibleOffset(send(area(), Sci::SCI_GETLENGTH)));
+    return readerOffset(area()->accessibleOffset(send(area(), Sci::SCI_GETLENGTH)));
 }
 
 QRect TextAreaAccessible::characterRect(int offset) const {
@@ -102,7 +103,7 @@ QRect TextAreaAccessible::characterRect(int offset) const {
 int TextAreaAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = area()->viewport()->mapFromGlobal(point);
     const long position = send(area(), Sci::SCI_POSITIONFROMPOINTCLOSE, local.x(), local.y());
-    return position < 0 ? -1 : int(area()->accessibleOffset(position));
+    return position < 0 ? -1 : readerOffset(area()->accessibleOffset(position));
 }
 
 void TextAreaAccessible::scrollToSubstring(int startIndex, int endIndex) {
@@ -154,8 +155,8 @@ std::pair<qint64, qint64> unitAt(TextView* area, qint64 position, QAccessible::T
 QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const {
     const auto [from, to] = unitAt(area(), area()->shownAtAccessibleOffset(offset), boundaryType);
-    *startOffset = int(area()->accessibleOffset(from));
-    *endOffset = int(area()->accessibleOffset(to));
+    *startOffset = readerOffset(area()->accessibleOffset(from));
+    *endOffset = readerOffset(area()->accessibleOffset(to));
     return area()->shownText(from, to);
 }
 
@@ -167,8 +168,8 @@ QString TextAreaAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
         return QString();
     }
     const auto [from, to] = unitAt(area(), send(area(), Sci::SCI_POSITIONBEFORE, at), boundaryType);
-    *startOffset = int(area()->accessibleOffset(from));
-    *endOffset = int(area()->accessibleOffset(to));
+    *startOffset = readerOffset(area()->accessibleOffset(from));
+    *endOffset = readerOffset(area()->accessibleOffset(to));
     return area()->shownText(from, to);
 }
 
@@ -180,8 +181,8 @@ QString TextAreaAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
         return QString();
     }
     const auto [from, to] = unitAt(area(), at, boundaryType);
-    *startOffset = int(area()->accessibleOffset(from));
-    *endOffset = int(area()->accessibleOffset(to));
+    *startOffset = readerOffset(area()->accessibleOffset(from));
+    *endOffset = readerOffset(area()->accessibleOffset(to));
     return area()->shownText(from, to);
 }
 

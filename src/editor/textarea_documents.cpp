@@ -14,10 +14,8 @@
 namespace editor {
 
 ScintillaDocument TextSwap::newDocument() {
-    // A document that keeps no style per byte: the whole text is shown in one
-    // style, and a style buffer would cost as much memory as the text.
-    return {reinterpret_cast<void*>(scintilla().SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
-                                                              long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE))),
+    return {reinterpret_cast<void*>(
+                scintilla().SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL, ScintillaDocument::kOptions)),
             scintilla()};
 }
 

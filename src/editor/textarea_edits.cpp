@@ -3,6 +3,7 @@
 // and display breaks are placed around a user's edit.
 
 #include "base/parallel.h"
+#include "editor/core/wide_positions.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_view.h"
 #include "platform/guards.h"
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -38,7 +40,32 @@ void KeyEdits::removed(qint64 position, qint64 length) {
     to = to < 0 ? position : std::max(moved(to), position);
 }
 
-void TextView::onModified(int position, int type, const char* text, int length) {
+void TextView::onModified(int toldPosition, int type, const char* text, int toldLength) {
+    qint64 position = 0;
+    qint64 length = 0;
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+        // Both come as int: found whole again within the text. An insertion
+        // told before it is made, and a removal told after, have nothing
+        // here to bound their length: taken as told (a key's insertion is
+        // measured once it is made).
+        const qint64 textLength = SendScintilla(SCI_GETLENGTH);
+        const std::optional<qint64> at = toldWide(toldPosition, textLength);
+        const qint64 lengthLimit = !at                                                ? 0
+                                   : type & (SC_MOD_INSERTTEXT | SC_MOD_BEFOREDELETE) ? textLength - *at
+                                                                                      : qint64(quint32(toldLength));
+        const std::optional<qint64> size = at ? toldWide(toldLength, lengthLimit) : std::nullopt;
+        if (!at || !size) {
+            // More than one place fits, in a text of 4 GiB or more: not
+            // followed as if it were known.
+            m_units.clear();
+            if (!m_loading && m_swap.followsEdits())
+                m_swap.editNotFollowed();
+            return;
+        }
+        position = *at;
+        length = *size;
+        m_units.modifying(type, position, length);
+    }
     if (m_loading)
         return;
     if (!m_swap.followsEdits()) {
@@ -67,7 +94,7 @@ void TextView::showNothing() {
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
-void TextView::followModification(int position, int type, const char* text, int length) {
+void TextView::followModification(qint64 position, int type, const char* text, qint64 length) {
     if (type & SC_MOD_INSERTTEXT) {
         followInsert(position, length, type, text);
         emit TextChange();
@@ -88,7 +115,7 @@ void TextView::followModification(int position, int type, const char* text, int 
         // once it is made, which is by the next notice or the edit's end.
         followKeyInsert();
         if (type & SC_MOD_BEFOREINSERT) {
-            m_key->insert = {position, length, type};
+            m_key->insert = {position, length, type, SendScintilla(SCI_GETLENGTH)};
         } else {
             tellAccessibleRemoving(position, length);
             followRemove(position, length, type);
@@ -98,9 +125,15 @@ void TextView::followModification(int position, int type, const char* text, int 
 }
 
 void TextView::followKeyInsert() {
-    const auto [position, length, type] = std::exchange(m_key->insert, {});
+    auto [position, length, type, textBefore] = std::exchange(m_key->insert, {});
     if (length == 0)
         return;
+    // Told as its low 32 bits: an insertion of 4 GiB or more is as long as
+    // the text grew.
+    if (const qint64 grown = SendScintilla(SCI_GETLENGTH) - textBefore; grown > length && quint32(grown) == length) {
+        length = grown;
+        m_units.clear();
+    }
     followInsert(position, length, type, shownPointer(position, length));
     tellAccessibleInserted(position, length);
 }

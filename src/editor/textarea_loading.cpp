@@ -45,9 +45,9 @@ LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
 LoadingOrder::~LoadingOrder() = default;
 
 std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
-    const long loader = m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                                               static_cast<unsigned long>(std::max<qint64>(room, 0)),
-                                               long(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+    const long loader =
+        m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
+                               static_cast<unsigned long>(std::max<qint64>(room, 0)), ScintillaDocument::kOptions);
     if (!loader)
         return std::nullopt;
     return LoadingText(reinterpret_cast<ILoader*>(loader));

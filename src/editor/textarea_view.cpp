@@ -2,6 +2,7 @@
 
 #include "base/parallel.h"
 #include "base/room.h"
+#include "editor/core/wide_positions.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
 #include "platform/controls/events.h"
@@ -98,7 +99,6 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     setAnnotationDisplay(AnnotationHidden);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
-                m_units.modifying(type, position, length);
                 onModified(position, type, text, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -291,7 +291,7 @@ void TextView::tellAccessibleRemoving(qint64 position, qint64 length) {
     const QString text = shownText(position, position + std::min(length, kToldTextBytes));
     if (text.isEmpty())
         return;  // display breaks only
-    QAccessibleTextRemoveEvent removed(this, int(accessibleOffset(position)), text);
+    QAccessibleTextRemoveEvent removed(this, readerOffset(accessibleOffset(position)), text);
     QAccessible::updateAccessibility(&removed);
 }
 
@@ -301,7 +301,7 @@ void TextView::tellAccessibleInserted(qint64 position, qint64 length) {
     const QString text = shownText(position, position + std::min(length, kToldTextBytes));
     if (text.isEmpty())
         return;  // display breaks only
-    QAccessibleTextInsertEvent inserted(this, int(accessibleOffset(position)), text);
+    QAccessibleTextInsertEvent inserted(this, readerOffset(accessibleOffset(position)), text);
     QAccessible::updateAccessibility(&inserted);
     m_caretOffsetTold = -1;
     tellAccessibleCaret();
@@ -314,7 +314,7 @@ void TextView::tellAccessibleCaret() {
     if (caret == m_caretOffsetTold)
         return;
     m_caretOffsetTold = caret;
-    QAccessibleTextCursorEvent moved(this, int(caret));
+    QAccessibleTextCursorEvent moved(this, readerOffset(caret));
     QAccessible::updateAccessibility(&moved);
 }
 

@@ -85,7 +85,8 @@ struct KeyEdits {
     struct Insert {
         qint64 position = 0;
         qint64 length = 0;
-        int type = 0;  // Scintilla's modification flags
+        int type = 0;           // Scintilla's modification flags
+        qint64 textBefore = 0;  // the shown text's length before it
     };
     bool changed = false;
     Insert insert;
@@ -306,8 +307,10 @@ private:
     void offerSelection(qint64 anchor, qint64 caret);
 
     // textarea_edits.cpp: following edits of the shown text.
-    void onModified(int position, int type, const char* text, int length);
-    void followModification(int position, int type, const char* text, int length);
+    // Scintilla's notice, its position and length as QScintilla tells them
+    // (int: editor/core/wide_positions.h).
+    void onModified(int toldPosition, int type, const char* text, int toldLength);
+    void followModification(qint64 position, int type, const char* text, qint64 length);
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
