@@ -58,8 +58,11 @@ bool ownDrag(const QDropEvent& drop, const QWidget& control) {
 }
 
 // Qt lets the receiver of a drag event choose the action it takes, not
-// change what the drag offers; a class of the event's own may, and these are
-// its fields.
+// narrow what the drag offers, and a copy of the event cannot stand in for
+// it (QApplication sends a drag's moves and drop to the target it keeps, and
+// forgets it at the drop). Only a class of the event's own may write its
+// protected fields: these. The drop tests (tst_drops, the page's and the text
+// view's) fail loudly should a Qt release stop honouring them.
 struct DragOffer : QDropEvent {
     // The drag shown as one that offers a copy only, which is what it
     // proposes and what a receiver that takes it takes.
