@@ -72,20 +72,22 @@ TextSwap::Loan TextSwap::lend() { return Loan(*this); }
 void TextSwap::loanReturned() {
     if (--m_lent > 0 || !std::exchange(m_showAgainWhenReturned, false))
         return;
-    QMetaObject::invokeMethod(
-        &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+    showBytesAgainLater();
 }
 
 void TextSwap::editNotFollowed() {
     m_editFailed = true;
-    QMetaObject::invokeMethod(
-        &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+    showBytesAgainLater();
 }
 
 void TextSwap::editedUnfollowed() {
     if (std::exchange(m_showAgainAtEdit, false))
-        QMetaObject::invokeMethod(
-            &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
+        showBytesAgainLater();
+}
+
+void TextSwap::showBytesAgainLater() {
+    QMetaObject::invokeMethod(
+        &scintilla(), [this] { showBytesAgain(); }, Qt::QueuedConnection);
 }
 
 void TextSwap::showBytesAgain() {

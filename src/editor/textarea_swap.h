@@ -184,6 +184,9 @@ private:
     // show them, the bytes stay as they are and edits are not followed
     // until they are shown: tried again, and told again, at the next edit.
     void showBytesAgain();
+    // showBytesAgain() once the event loop comes back: never from within a
+    // notice or an edit Scintilla is in the middle of.
+    void showBytesAgainLater();
     // Whether the bytes lie in the shown text where Scintilla keeps it.
     bool inShownText(const QByteArray& bytes) const;
     // Runs `making` off this thread, the window answering meanwhile, and
