@@ -17,6 +17,35 @@ long send(Sci* area, unsigned int message, qint64 w = 0, qint64 l = 0) {
     return area->SendScintilla(message, static_cast<unsigned long>(w), static_cast<long>(l));
 }
 
+// The shown range of the text unit around a position, or an empty range
+// where there is none.
+std::pair<qint64, qint64> unitAt(TextView* area, qint64 position, QAccessible::TextBoundaryType type) {
+    const qint64 length = send(area, Sci::SCI_GETLENGTH);
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return {position, position < length ? send(area, Sci::SCI_POSITIONAFTER, position) : position};
+    case QAccessible::WordBoundary: {
+        qint64 start = send(area, Sci::SCI_WORDSTARTPOSITION, position, 1);
+        qint64 end = send(area, Sci::SCI_WORDENDPOSITION, position, 1);
+        if (start == end) {  // between words: the one before
+            end = send(area, Sci::SCI_WORDSTARTPOSITION, position, 0);
+            start = end > 0 ? send(area, Sci::SCI_WORDSTARTPOSITION, end - 1, 1) : 0;
+        }
+        return {start, end};
+    }
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary: {
+        const qint64 line = send(area, Sci::SCI_LINEFROMPOSITION, position);
+        return {send(area, Sci::SCI_POSITIONFROMLINE, line), send(area, Sci::SCI_POSITIONFROMLINE, line + 1)};
+    }
+    case QAccessible::NoBoundary:
+        return {0, length};
+    case QAccessible::SentenceBoundary:
+        break;
+    }
+    return {position, position};
+}
+
 }  // namespace
 
 TextAreaAccessible::TextAreaAccessible(TextView* area) : QAccessibleWidget(area, QAccessible::EditableText) {}
@@ -94,8 +123,12 @@ QRect TextAreaAccessible::characterRect(int offset) const {
     const qint64 position = area()->shownAtAccessibleOffset(offset);
     const QPoint at(int(send(area(), Sci::SCI_POINTXFROMPOSITION, 0, position)),
                     int(send(area(), Sci::SCI_POINTYFROMPOSITION, 0, position)));
+    // The character is measured by its shown positions: the offset after it
+    // may be past what an int holds (a reader's offsets end at INT_MAX), and
+    // one code unit is half a character beyond the BMP.
+    const auto [from, to] = unitAt(area(), position, QAccessible::CharBoundary);
     const QFontMetrics metrics(area()->font());
-    QRect rect(at, QSize(metrics.horizontalAdvance(text(offset, offset + 1)), metrics.height()));
+    QRect rect(at, QSize(metrics.horizontalAdvance(area()->shownText(from, to)), metrics.height()));
     rect.moveTo(area()->viewport()->mapToGlobal(rect.topLeft()));
     return rect;
 }
@@ -118,39 +151,6 @@ QString TextAreaAccessible::attributes(int offset, int* startOffset, int* endOff
     *endOffset = characterCount();
     return QString();
 }
-
-namespace {
-
-// The shown range of the text unit around a position, or an empty range
-// where there is none.
-std::pair<qint64, qint64> unitAt(TextView* area, qint64 position, QAccessible::TextBoundaryType type) {
-    const qint64 length = send(area, Sci::SCI_GETLENGTH);
-    switch (type) {
-    case QAccessible::CharBoundary:
-        return {position, position < length ? send(area, Sci::SCI_POSITIONAFTER, position) : position};
-    case QAccessible::WordBoundary: {
-        qint64 start = send(area, Sci::SCI_WORDSTARTPOSITION, position, 1);
-        qint64 end = send(area, Sci::SCI_WORDENDPOSITION, position, 1);
-        if (start == end) {  // between words: the one before
-            end = send(area, Sci::SCI_WORDSTARTPOSITION, position, 0);
-            start = end > 0 ? send(area, Sci::SCI_WORDSTARTPOSITION, end - 1, 1) : 0;
-        }
-        return {start, end};
-    }
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary: {
-        const qint64 line = send(area, Sci::SCI_LINEFROMPOSITION, position);
-        return {send(area, Sci::SCI_POSITIONFROMLINE, line), send(area, Sci::SCI_POSITIONFROMLINE, line + 1)};
-    }
-    case QAccessible::NoBoundary:
-        return {0, length};
-    case QAccessible::SentenceBoundary:
-        break;
-    }
-    return {position, position};
-}
-
-}  // namespace
 
 QString TextAreaAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                          int* endOffset) const {

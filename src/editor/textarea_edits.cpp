@@ -43,40 +43,75 @@ void KeyEdits::removed(qint64 position, qint64 length) {
 void TextView::onModified(int toldPosition, int type, const char* text, int toldLength) {
     qint64 position = 0;
     qint64 length = 0;
+    bool placed = true;
     if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
-        // Both come as int: found whole again within the text. An insertion
-        // told before it is made, and a removal told after, have nothing
-        // here to bound their length: taken as told (a key's insertion is
-        // measured once it is made).
-        const qint64 textLength = SendScintilla(SCI_GETLENGTH);
-        const std::optional<qint64> at = toldWide(toldPosition, textLength);
-        const qint64 lengthLimit = !at                                                ? 0
-                                   : type & (SC_MOD_INSERTTEXT | SC_MOD_BEFOREDELETE) ? textLength - *at
-                                                                                      : qint64(quint32(toldLength));
-        const std::optional<qint64> size = at ? toldWide(toldLength, lengthLimit) : std::nullopt;
-        if (!at || !size) {
-            // More than one place fits, in a text of 4 GiB or more: not
-            // followed as if it were known.
+        // Both come as int: found whole again within the text, from where
+        // the edit can be where more than one place fits. An insertion told
+        // before it is made, and a removal told after, have nothing here to
+        // bound their length: taken as told (a key's insertion is measured
+        // once it is made).
+        const ToldEdit told{toldPosition, toldLength, SendScintilla(SCI_GETLENGTH),
+                            bool(type & (SC_MOD_INSERTTEXT | SC_MOD_BEFOREDELETE))};
+        if (const std::optional<WideEdit> edit = wideEdit(told, [this] { return editPlaces(); })) {
+            position = edit->position;
+            length = edit->length;
+            m_units.modifying(type, position, length);
+        } else {
+            placed = false;
             m_units.clear();
-            if (!m_loading && m_swap.followsEdits())
-                m_swap.editNotFollowed();
-            return;
         }
-        position = *at;
-        length = *size;
-        m_units.modifying(type, position, length);
     }
-    if (m_loading)
+    switch (editFollowing(placed, m_loading, m_swap.followsEdits())) {
+    case EditFollowing::Ignored:
         return;
-    if (!m_swap.followsEdits()) {
+    case EditFollowing::Unfollowed:
         m_swap.editedUnfollowed();
         return;
+    case EditFollowing::NotFollowed:
+        m_swap.editNotFollowed();
+        return;
+    case EditFollowing::Follow:
+        break;
     }
     try {
         followModification(position, type, text, length);
     } catch (...) {
         m_swap.editNotFollowed();
     }
+}
+
+std::vector<qint64> TextView::editPlaces() {
+    const auto send = [this](unsigned int message, qint64 w = 0) {
+        return qint64(SendScintilla(message, static_cast<unsigned long>(w)));
+    };
+    std::vector<qint64> places;
+    const auto add = [&places](qint64 place) {
+        if (place >= 0)
+            places.push_back(place);
+    };
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
+        const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
+        add(caret);
+        add(send(SCI_GETSELECTIONNANCHOR, i));
+        // A line's own commands (delete, duplicate, transpose) change it
+        // and its neighbours, wherever the caret is in it.
+        const qint64 line = send(SCI_LINEFROMPOSITION, caret);
+        for (qint64 near = std::max<qint64>(line - 1, 0); near <= line + 2; ++near)
+            add(send(SCI_POSITIONFROMLINE, near));
+    }
+    if (m_key) {
+        add(m_key->from);
+        add(m_key->to);
+        if (m_key->insert.type != 0) {
+            add(m_key->insert.position);
+            add(m_key->insert.position + m_key->insert.length);
+        }
+        for (const qint64 place : m_key->places)
+            add(place);
+    }
+    for (const qint64 place : m_model.placesInTurn())
+        add(place);
+    return places;
 }
 
 void TextView::tellEditNotFollowed() {
@@ -126,14 +161,16 @@ void TextView::followModification(qint64 position, int type, const char* text, q
 
 void TextView::followKeyInsert() {
     auto [position, length, type, textBefore] = std::exchange(m_key->insert, {});
-    if (length == 0)
+    // None in turn: told by its type, as an insertion of a multiple of
+    // 4 GiB is told as 0 bytes.
+    if (type == 0)
         return;
-    // Told as its low 32 bits: an insertion of 4 GiB or more is as long as
-    // the text grew.
-    if (const qint64 grown = SendScintilla(SCI_GETLENGTH) - textBefore; grown > length && quint32(grown) == length) {
-        length = grown;
+    if (const qint64 whole = insertedLength(length, SendScintilla(SCI_GETLENGTH) - textBefore); whole != length) {
+        length = whole;
         m_units.clear();
     }
+    if (length == 0)
+        return;
     followInsert(position, length, type, shownPointer(position, length));
     tellAccessibleInserted(position, length);
 }
@@ -177,13 +214,14 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
-void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks) {
+void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks, std::vector<qint64> places) {
     // The text is lent to work that reads it, or a new text is being made
     // from it: it must not change meanwhile (TextSwap).
     if (isLent())
         return;
     // An edit made within another one's handling is followed by that one.
     if (m_key) {
+        m_key->places.insert(m_key->places.end(), places.begin(), places.end());
         edit();
         return;
     }
@@ -194,6 +232,7 @@ void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks) {
     {
         const QuietNotices quiet(*this, ~afterChange);
         m_key.emplace();
+        m_key->places = std::move(places);
         const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
                 if (m_swap.followsEdits()) {

@@ -174,10 +174,12 @@ QString TextView::shownText(qint64 from, qint64 to) const {
 }
 
 void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
-    userEdit([&] {
-        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-    });
+    userEdit(
+        [&] {
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+        },
+        true, {from, to});
 }
 
 QByteArray TextView::bytes() const { return m_model.bytes(); }
@@ -214,7 +216,8 @@ void TextView::removeEnd(qint64 position) {
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = m_model.shownFor(characters);
-    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); });
+    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); }, true,
+             {shownPosition});
 }
 
 QByteArray TextView::lineEnd() const {
@@ -342,7 +345,8 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const auto remove = [this](qint64 from, qint64 to) {
-        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); });
+        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); }, true,
+                 {from, to});
     };
     if (m_moves.keyPressed(*event, command, remove)) {
         keepCaretInView();
@@ -419,7 +423,16 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    userEdit([&] { QsciScintilla::dropEvent(event); });
+    // A selection moved to after itself goes in where the drop lands less
+    // its own length.
+    const qint64 at = positionAtPoint(event->position());
+    const qint64 moved = SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
+    userEdit([&] { QsciScintilla::dropEvent(event); }, true, {at, at - moved});
+}
+
+qint64 TextView::positionAtPoint(const QPointF& point) {
+    return SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0.0, point.x())),
+                         long(std::max(0.0, point.y())));
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
@@ -429,7 +442,7 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
     if (!extends) {
-        userEdit([&] { QsciScintilla::mousePressEvent(event); });
+        userEdit([&] { QsciScintilla::mousePressEvent(event); }, true, {positionAtPoint(event->position())});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);

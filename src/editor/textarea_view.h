@@ -101,6 +101,9 @@ struct KeyEdits {
     // takes back or puts back itself once Scintilla is done: SC_PERFORMED_UNDO
     // or SC_PERFORMED_REDO, else 0.
     int append = 0;
+    // Where the edit changes the text besides the caret and the selections:
+    // the place the program names, where a drop or a click lands.
+    std::vector<qint64> places;
 
     void inserted(qint64 position, qint64 length);
     void removed(qint64 position, qint64 length);
@@ -320,7 +323,13 @@ private:
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
     // redo take an edit and the breaks placed after it together.
-    void userEdit(const std::function<void()>& edit, bool placeBreaks = true);
+    void userEdit(const std::function<void()>& edit, bool placeBreaks = true, std::vector<qint64> places = {});
+    // Where the edit Scintilla tells now can be (WideEdit): the caret and
+    // anchor of each selection and the lines around each caret, as they are
+    // before the change, and what the edit and the history name.
+    std::vector<qint64> editPlaces();
+    // The shown position at a point of the view.
+    qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);

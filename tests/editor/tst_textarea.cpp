@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QByteArrayList>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -196,6 +198,8 @@ private slots:
     void copiesLeaveDisplayBreaksOut_data();
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
+    void readerMeasuresACharacter_data();
+    void readerMeasuresACharacter();
     void readingInPlaceMovesNothing();
     void typingAfterAWholeTextMovesNothing();
     void rectanglesPasteAsRectangles();
@@ -1374,6 +1378,38 @@ void TestTextArea::readerGetsNoDisplayBreaks() {
         int start = -1, end = -1;
         QCOMPARE(reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).contains('\n'), false);
     }
+}
+
+void TestTextArea::readerMeasuresACharacter_data() {
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("character");  // what the rectangle is as wide as
+    // "a" then an emoji (two code units) then "b".
+    QTest::newRow("first") << 0 << QStringLiteral("a");
+    QTest::newRow("beyond the BMP") << 1 << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("after it") << 3 << QStringLiteral("b");
+    QTest::newRow("the end") << 4 << QString();
+    // The last offset a reader can name, where the reader's offsets of a
+    // text past 2^31 code units end.
+    QTest::newRow("INT_MAX") << INT_MAX << QString();
+}
+
+// A reader is given the rectangle of the whole character at an offset, and
+// nothing beyond the end, whatever offset it names.
+void TestTextArea::readerMeasuresACharacter() {
+    QFETCH(int, offset);
+    QFETCH(QString, character);
+    editor::TextView area;
+    area.resize(320, 160);
+    area.setBytes(
+        "a\xF0\x9F\x98\x80"
+        "b",
+        rowNamed("UTF8"));
+    editor::TextAreaAccessible interface(&area);
+    QAccessibleTextInterface* reader = interface.textInterface();
+    QVERIFY(reader);
+    const QRect rect = reader->characterRect(offset);
+    QCOMPARE(rect.width(), QFontMetrics(area.font()).horizontalAdvance(character));
+    QCOMPARE(rect.height(), QFontMetrics(area.font()).height());
 }
 
 // Reading a whole text in place, as Replace, save and the rewrite do, hands

@@ -50,6 +50,10 @@ public:
     const Step* redo(bool inserting, qint64 position, qint64 length);
     // The step a redo does next, if any.
     const Step* next() const;
+    // Where the steps an undo or a redo may take next start and end: two
+    // on either side of those done, as an insertion is followed only once
+    // the next notice comes.
+    std::vector<qint64> placesInTurn() const;
     // The append an undo or a redo takes now, or nullptr where that is not
     // the step in turn.
     Step* undoAppend();
