@@ -7,19 +7,44 @@
 // with it, which must outlive it and belongs to the thread that lets it go
 // (releaseThrough() names another).
 
+#include <QtGlobal>
+
+#include <climits>
+
 class QsciScintillaBase;
 
 namespace editor {
 
 class ScintillaDocument {
 public:
-    // What every document the area makes is made with (SCI_CREATEDOCUMENT,
-    // SCI_CREATELOADER): no style kept per byte, as the whole text is shown
-    // in one style and a style buffer would cost as much memory as the text;
-    // and lines indexed by 64-bit positions, so that a text of 2 GiB or more
-    // is shown, moved in and edited as any other (with 32-bit line starts,
-    // Scintilla breaks on a line starting past 2^31).
-    static const long kOptions;
+    // What a document the area makes is made with (SCI_CREATEDOCUMENT,
+    // SCI_CREATELOADER), by the bytes it is made for: no style kept per
+    // byte, as the whole text is shown in one style and a style buffer would
+    // cost as much memory as the text; and, where the text can reach 2 GiB,
+    // lines indexed by 64-bit positions, so that a text of 2 GiB or more is
+    // shown, moved in and edited as any other (with 32-bit line starts,
+    // Scintilla breaks on a line starting past 2^31). The 64-bit index is
+    // paid for whenever a large text goes in (a 1 GiB export opened with it
+    // held the window half as long again), so a document made for a known
+    // text under `largeFrom` bytes goes without: it holds `smallHolds` bytes
+    // at most, and whatever would take it past them is refused, the text as
+    // it was (LoadingText, DocumentAside, TextSwap's check of each
+    // insertion), or the text made again for its size. A document whose
+    // text is not known (an empty one) is made for large texts: it costs
+    // nothing until a text goes in, which may be of any size.
+    static long optionsFor(qint64 bytes);
+    static constexpr qint64 kUnknown = -1;
+    // The bytes a document made with `options` holds.
+    static qint64 holds(long options);
+    struct Bounds {
+        qint64 largeFrom;
+        qint64 smallHolds;
+    };
+    // 1.5 GiB, so that the user's own edits have half a GiB before a
+    // document made without the option refuses them; and what int counts.
+    static constexpr Bounds kBounds = {qint64{3} << 29, INT_MAX};
+    // Tests act out texts near the bounds with smaller ones.
+    static inline Bounds bounds = kBounds;
 
     ScintillaDocument() = default;
     // Takes over one reference to `document`, none where it is null.

@@ -14,9 +14,11 @@
 namespace editor {
 
 ScintillaDocument TextSwap::newDocument() {
-    return {reinterpret_cast<void*>(
-                scintilla().SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL, ScintillaDocument::kOptions)),
-            scintilla()};
+    // Empty, and filled by whatever comes: made for large texts.
+    return {
+        reinterpret_cast<void*>(scintilla().SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                                                          ScintillaDocument::optionsFor(ScintillaDocument::kUnknown))),
+        scintilla()};
 }
 
 ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
@@ -129,6 +131,27 @@ void TextSwap::OldText::bytesBack(int row) {
     std::exchange(m_swap, nullptr)->model().takeBack(std::move(m_model), row);
 }
 
-void TextSwap::startShowing() { startEmpty().takeDocument().reset(); }
+void TextSwap::startShowing() {
+    startEmpty().takeDocument().reset();
+    QObject::connect(&scintilla(), &QsciScintillaBase::SCN_MODIFIED, &scintilla(),
+                     [this](int, int type, const char*, int length) { checkInsertion(type, length); });
+}
+
+bool TextSwap::holds(qint64 removed, qint64 inserted) {
+    QsciScintillaBase& view = scintilla();
+    const qint64 holds = ScintillaDocument::holds(view.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
+    if (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed + inserted <= holds)
+        return true;
+    // The area says the edit was not taken once Scintilla is done.
+    QMetaObject::invokeMethod(
+        &view, [this] { m_view.tellEditNotFollowed(); }, Qt::QueuedConnection);
+    return false;
+}
+
+void TextSwap::checkInsertion(int type, int toldLength) {
+    // Told as int: an insertion of 2 GiB or more reads negative.
+    if ((type & QsciScintillaBase::SC_MOD_INSERTCHECK) && (toldLength < 0 || !holds(0, toldLength)))
+        scintilla().SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, 0UL, "");
+}
 
 }  // namespace editor

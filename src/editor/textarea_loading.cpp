@@ -45,12 +45,13 @@ LoadingOrder& LoadingOrder::operator=(LoadingOrder&& other) noexcept = default;
 LoadingOrder::~LoadingOrder() = default;
 
 std::optional<LoadingText> LoadingOrder::make(qint64 room) const {
+    room = std::max<qint64>(room, 0);
+    const long options = ScintillaDocument::optionsFor(room);
     const long loader =
-        m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER,
-                               static_cast<unsigned long>(std::max<qint64>(room, 0)), ScintillaDocument::kOptions);
+        m_maker->SendScintilla(QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(room), options);
     if (!loader)
         return std::nullopt;
-    return LoadingText(reinterpret_cast<ILoader*>(loader));
+    return LoadingText(reinterpret_cast<ILoader*>(loader), ScintillaDocument::holds(options));
 }
 
 void LoadingOrder::release(ScintillaDocument document) const {
@@ -124,6 +125,9 @@ QByteArrayView DocumentAside::range(qint64 from, qint64 length) const {
 
 void DocumentAside::makeRoom(qint64 size) {
     asked();
+    // A document made for a smaller text takes no more than it holds.
+    if (size > ScintillaDocument::holds(m_holder->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS)))
+        throw std::bad_alloc();
     // Scintilla counts a larger room as made before it takes its block, and
     // one it cannot have leaves the document broken: refused before it is
     // asked. Where it failed all the same, it says so in its status.
@@ -151,6 +155,7 @@ void DocumentAside::removeFrom(qint64 position) {
 
 LoadingText::LoadingText(LoadingText&& other) noexcept
     : m_loader(std::exchange(other.m_loader, nullptr)),
+      m_holds(other.m_holds),
       m_lines(other.m_lines),
       m_length(other.m_length),
       m_refused(other.m_refused),
@@ -160,6 +165,7 @@ LoadingText& LoadingText::operator=(LoadingText&& other) noexcept {
     if (this != &other) {
         release();
         m_loader = std::exchange(other.m_loader, nullptr);
+        m_holds = other.m_holds;
         m_lines = other.m_lines;
         m_length = other.m_length;
         m_refused = other.m_refused;
@@ -178,7 +184,9 @@ void LoadingText::release() {
 bool LoadingText::append(QByteArrayView utf8) {
     if (m_refused || !m_loader)
         return false;
-    if (!m_lines.fits(utf8)) {
+    // Past what its document holds, as a long line, the text comes again
+    // whole, its size known.
+    if (m_length + utf8.size() > m_holds || !m_lines.fits(utf8)) {
         m_refused = true;
         return false;
     }
@@ -192,7 +200,8 @@ bool LoadingText::append(QByteArrayView utf8) {
 }
 
 void LoadingText::appendFitting(QByteArrayView utf8) {
-    if (m_refused || !m_loader || m_loader->AddData(utf8.data(), utf8.size()) != 0) {
+    if (m_refused || !m_loader || m_length + utf8.size() > m_holds ||
+        m_loader->AddData(utf8.data(), utf8.size()) != 0) {
         m_refused = true;
         m_outOfRoom = true;
         throw std::bad_alloc();

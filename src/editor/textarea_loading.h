@@ -55,13 +55,16 @@ public:
     ~LoadingText();
 
     // Appends shown UTF-8. False, and from then on for every part, once the
-    // text can no longer be shown as loaded: no memory was left, or it holds
-    // a line longer than a text is shown without display breaks at
-    // (text::BreakRule's limit).
+    // text can no longer be shown as loaded: no memory was left, it holds a
+    // line longer than a text is shown without display breaks at
+    // (text::BreakRule's limit), or it grew past what a document made for a
+    // smaller text holds (ScintillaDocument::optionsFor); the last two come
+    // again whole.
     bool append(QByteArrayView utf8);
     // Appends shown UTF-8 known to hold no line too long to show whole (its
     // display breaks placed, or the whole text checked before): its lines
-    // are not looked at. Throws std::bad_alloc where Scintilla has no room.
+    // are not looked at. Throws std::bad_alloc where Scintilla has no room,
+    // or its document does not hold it.
     void appendFitting(QByteArrayView utf8);
     // Whether it can still be shown as loaded: no part was refused.
     bool shownAsLoaded() const { return m_loader && !m_refused; }
@@ -75,13 +78,14 @@ public:
 private:
     friend class TextSwap;
     friend class LoadingOrder;
-    explicit LoadingText(ILoader* loader) : m_loader(loader) {}
+    LoadingText(ILoader* loader, qint64 holds) : m_loader(loader), m_holds(holds) {}
     // The loaded Scintilla document, released through `via`; only when
     // shownAsLoaded().
     ScintillaDocument takeDocument(QsciScintillaBase& via);
     void release();
 
     ILoader* m_loader = nullptr;
+    qint64 m_holds = 0;  // the bytes its document holds
     LineFit m_lines;
     qint64 m_length = 0;
     bool m_refused = false;
@@ -161,7 +165,8 @@ public:
     QByteArrayView range(qint64 from, qint64 length) const;
     // Room for a text of `size` bytes in all, made here, on any one thread.
     // Throws std::bad_alloc where there is no room for it (base::roomFor,
-    // asked first), or Scintilla could not make it.
+    // asked first), Scintilla could not make it, or the document, made for
+    // a smaller text, does not hold it (ScintillaDocument::optionsFor).
     void makeRoom(qint64 size);
     // On the user-interface thread: appends text, and removes the text from
     // a position on.

@@ -114,8 +114,17 @@ public:
     // (std::bad_alloc).
     void remakeFromBytes();
     // The document every Scintilla view starts with goes: the view shows a
-    // new one, as every text it shows after.
+    // new one, as every text it shows after. From then on, an insertion
+    // (typed, pasted, dropped) that would take a document made for a smaller
+    // text past what it holds is refused (ScintillaDocument::optionsFor):
+    // nothing goes in, and the area's box says so.
     void startShowing();
+    // Whether the shown document holds its text with `removed` bytes taken
+    // out and `inserted` put in; where it does not, the edit is refused as
+    // an insertion past it is. For an edit that removes before it inserts
+    // (a paste over a selection), asked first, so that a refusal keeps the
+    // text as it was.
+    bool holds(qint64 removed, qint64 inserted);
 
     // An edit of the shown text the area could not follow (out of memory, a
     // converter failure), told while Scintilla is in the middle of it:
@@ -187,6 +196,8 @@ private:
     // showBytesAgain() once the event loop comes back: never from within a
     // notice or an edit Scintilla is in the middle of.
     void showBytesAgainLater();
+    // An insertion's check (SC_MOD_INSERTCHECK), as startShowing() says.
+    void checkInsertion(int type, int toldLength);
     // Whether the bytes lie in the shown text where Scintilla keeps it.
     bool inShownText(const QByteArray& bytes) const;
     // Runs `making` off this thread, the window answering meanwhile, and

@@ -613,6 +613,8 @@ void TextView::paste() {
     const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
     const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
     const qint64 after = byteLength() - byteOffset(to);
+    if (!m_swap.holds(to - from, text.size()))
+        return;
     userEdit([&] {
         SendScintilla(SCI_BEGINUNDOACTION);
         SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));

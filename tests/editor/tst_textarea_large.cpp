@@ -1,41 +1,69 @@
 // Texts of 2 GiB and more: Scintilla indexes a document's lines by 32-bit
 // positions unless it is made for large texts, and breaks on a line that
 // starts past 2^31 (moving to the end of such a text ended the program).
-// Every document the area shows is made for them, whichever way its text
-// came in.
+// The 64-bit index costs time whenever a large text goes in, so a document
+// is made for large texts only where its text can reach 2 GiB: where the
+// size it is made for passes a bound, or is not known. A document made for
+// a smaller text takes no text past what it holds, whichever way it comes:
+// the text comes again in a document made for its size, or the growth is
+// refused with the text as it was. The bounds are made small here, so that
+// texts either side of them are quick to make.
 
+#include "editor/scintilla_document.h"
 #include "editor/textarea_view.h"
+#include "platform/msgbox_capture.h"
 #include "textarea_testing.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
-#include <algorithm>
+#include <new>
 #include <optional>
 #include <thread>
 
 namespace {
 
-// A line of bookmarks without line ends, long enough for display breaks.
-QByteArray flatLine() {
+using editor::ScintillaDocument;
+
+constexpr qint64 kLargeFrom = qint64{256} << 10;
+constexpr qint64 kSmallHolds = qint64{1} << 20;
+// The text a new text's document is made for beyond the text itself.
+constexpr qint64 kSpare = editor::TextSwap::kRoomToSpare;
+
+// Lines of bookmarks, `size` bytes.
+QByteArray lines(qint64 size) {
+    const QByteArray line = "<DT><A HREF=\"https://example.org/\">one</A>\n";
+    QByteArray text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    text.truncate(size);
+    return text;
+}
+
+// A line without line ends, long enough for display breaks.
+QByteArray flatLine(qint64 size) {
     QByteArray line;
-    while (line.size() < 20000)
+    while (line.size() < size)
         line += "<DT><A HREF=\"https://example.org/\">caf\xC3\xA9</A> ";
     return line;
 }
 
-// The rewrite's way: a document ordered here, made and filled on another
-// thread, then shown.
-void showLoaded(editor::TextView& area, const QByteArray& text) {
-    std::optional<editor::LoadingOrder> order = area.orderLoading(text.size());
-    QVERIFY(order);
+// The rewrite's way: a document ordered here for `ordered` bytes, made and
+// filled on another thread, then shown.
+enum class Loaded { Shown, Refused, OutOfRoom };
+Loaded showLoaded(editor::TextView& area, qint64 ordered, const QByteArray& text) {
+    std::optional<editor::LoadingOrder> order = area.orderLoading(ordered);
     std::optional<editor::LoadingText> loading;
     std::thread([&] {
-        loading = order->make();
+        loading = order ? order->make() : std::nullopt;
         if (loading)
             loading->append(text);
     }).join();
-    QVERIFY(loading);
-    QVERIFY(area.showLoaded(std::move(*loading)));
+    if (!loading || loading->outOfRoom())
+        return Loaded::OutOfRoom;  // the rewrite would not make it again whole
+    return area.showLoaded(std::move(*loading)) ? Loaded::Shown : Loaded::Refused;
 }
 
 }  // namespace
@@ -43,46 +71,97 @@ void showLoaded(editor::TextView& area, const QByteArray& text) {
 class TestTextAreaLarge : public QObject {
     Q_OBJECT
 private slots:
-    void everyDocumentShownIsMadeForLargeTexts_data();
-    void everyDocumentShownIsMadeForLargeTexts();
+    void init() { ScintillaDocument::bounds = {kLargeFrom, kSmallHolds}; }
+    void cleanup() { ScintillaDocument::bounds = ScintillaDocument::kBounds; }
+    void madeForLargeTextsWhereTheTextCanReachThem_data();
+    void madeForLargeTextsWhereTheTextCanReachThem();
 };
 
-void TestTextAreaLarge::everyDocumentShownIsMadeForLargeTexts_data() {
+void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem_data() {
     QTest::addColumn<QString>("how");
-    for (const char* how :
-         {"a new area", "set", "set with display breaks", "set under a converting label", "relabelled", "appended",
-          "appended after a key", "appended in pieces", "replaced in pieces", "loaded"})
-        QTest::newRow(how) << QString::fromLatin1(how);
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("refused");
+    const qint64 under = 100 << 10;
+    const qint64 over = 300 << 10;
+    const qint64 past = kSmallHolds + 1;
+    // clang-format off
+    const struct { const char* name; const char* how; qint64 size; bool large; bool refused; } rows[] = {
+        {"a new area",                                "new",         0,                        true,  false},
+        {"set, just under the bound",                 "set",         kLargeFrom - kSpare - 1,  false, false},
+        {"set, at the bound",                         "set",         kLargeFrom - kSpare,      true,  false},
+        {"set with display breaks, under",            "breaks",      under,                    false, false},
+        {"set with display breaks, over",             "breaks",      over,                     true,  false},
+        {"set under a converting label, under",       "converting",  under,                    false, false},
+        {"set under a converting label, over",        "converting",  over,                     true,  false},
+        {"relabelled, under",                         "relabel",     under,                    false, false},
+        {"relabelled, over",                          "relabel",     over,                     true,  false},
+        {"appended, under",                           "append",      50 << 10,                 false, false},
+        {"appended past the bound",                   "append",      150 << 10,                true,  false},
+        {"appended in pieces, under",                 "pieces",      50 << 10,                 false, false},
+        {"appended in pieces past the bound",         "pieces",      150 << 10,                true,  false},
+        {"replaced in pieces, under",                 "replace",     60 << 10,                 false, false},
+        {"replaced in pieces, over",                  "replace",     under,                    true,  false},
+        {"loaded, under",                             "load",        under,                    false, false},
+        {"loaded, over",                              "load",        over,                     true,  false},
+        {"loaded past what its order holds",          "load-past",   past,                     false, true},
+        {"appended after a key, under",               "key-append",  50 << 10,                 false, false},
+        {"appended after a key past what it holds",   "key-append",  past,                     false, true},
+        {"appended after a key into a new area",      "new-key-append", past + over,           true,  false},
+        {"pasted by key, under",                      "paste",       50 << 10,                 false, false},
+        {"pasted by key past what it holds",          "paste",       past,                     false, true},
+        {"pasted over a selection past what it holds","paste-over",  past - under + 65,        false, true},
+        {"inserted past what it holds",               "insert",      past,                     false, true},
+        {"pasted by key into a new area",             "new-paste",   past + over,              true,  false},
+    };
+    // clang-format on
+    for (const auto& row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.how) << row.size << row.large << row.refused;
 }
 
-void TestTextAreaLarge::everyDocumentShownIsMadeForLargeTexts() {
+void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem() {
     QFETCH(QString, how);
+    QFETCH(qint64, size);
+    QFETCH(bool, large);
+    QFETCH(bool, refused);
+    MsgBoxCapture boxes;
     editor::TextView area;
     area.resize(320, 160);
     area.show();
     const int utf8 = rowNamed("UTF8");
-    const QByteArray text = "<DT><A HREF=\"https://example.org/\">one</A>\n";
-    if (how != "a new area")
-        area.setBytes(text, utf8);
-    if (how == "set with display breaks") {
-        area.setBytes(flatLine(), utf8);
-    } else if (how == "set under a converting label") {
-        area.setBytes(text, rowNamed("ISOLatin1"));
-    } else if (how == "relabelled") {
+    const qint64 under = 100 << 10;
+    if (!how.startsWith("new") && how != "set" && how != "breaks" && how != "converting")
+        area.setBytes(lines(how == "replace" ? size : under), utf8);
+    QByteArray expected;
+    const auto keep = [&] { expected = area.bytes(); };
+    if (how == "set") {
+        area.setBytes(lines(size), utf8);
+        expected = lines(size);
+    } else if (how == "breaks") {
+        area.setBytes(flatLine(size), utf8);
+        expected = flatLine(size);
+    } else if (how == "converting") {
+        area.setBytes(lines(size), rowNamed("ISOLatin1"));
+        expected = lines(size);
+    } else if (how == "relabel") {
+        area.setBytes(lines(size), utf8);
         area.setLabel(rowNamed("ISOLatin1"));
-    } else if (how == "appended") {
-        area.appendBytes(text);
-    } else if (how == "appended after a key") {
-        area.setFocus();
-        QTest::keyClicks(&area, "z");
-        area.appendBytes(text);
-    } else if (how == "appended in pieces") {
+        expected = lines(size);
+    } else if (how == "append") {
+        keep();
+        area.appendBytes(lines(size));
+        expected += lines(size);
+    } else if (how == "pieces") {
+        keep();
+        const QByteArray text = lines(size);
         QVERIFY(area.appendInPieces([&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
             room(text.size());
-            append(text);
+            append(text.first(text.size() / 2));
+            append(text.sliced(text.size() / 2));
             return true;
         }));
-    } else if (how == "replaced in pieces") {
+        expected += text;
+    } else if (how == "replace") {
         QVERIFY(area.replaceInPieces(
             [](const QByteArray& bytes, const editor::TextView::Room& room, const editor::TextView::Append& append) {
                 room(bytes.size() * 2);
@@ -90,13 +169,45 @@ void TestTextAreaLarge::everyDocumentShownIsMadeForLargeTexts() {
                 append(bytes);
                 return true;
             }));
-        QCOMPARE(area.bytes(), text + text);
-    } else if (how == "loaded") {
-        showLoaded(area, text + text);
-        QCOMPARE(area.bytes(), text + text);
+        expected = lines(size) + lines(size);
+    } else if (how == "load") {
+        QCOMPARE(showLoaded(area, size, lines(size)), Loaded::Shown);
+        expected = lines(size);
+    } else if (how == "load-past") {
+        keep();
+        QCOMPARE(showLoaded(area, under, lines(size)), Loaded::Refused);
+    } else if (how == "key-append" || how == "new-key-append") {
+        area.setFocus();
+        QTest::keyClicks(&area, "z");
+        keep();
+        if (refused) {
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(lines(size)));
+        } else {
+            area.appendBytes(lines(size));
+            expected += lines(size);
+        }
+    } else if (how == "paste" || how == "paste-over" || how == "new-paste") {
+        keep();
+        QApplication::clipboard()->setText(QString::fromLatin1(lines(size)));
+        area.setFocus();
+        if (how == "paste-over") {
+            send(area, QsciScintillaBase::SCI_SETSEL, 0, 64);
+        } else {
+            press(area, "Ctrl+End");
+        }
+        press(area, "Ctrl+V");
+        if (!refused)
+            expected = how == "paste-over" ? lines(size) + expected.sliced(64) : expected + lines(size);
+    } else if (how == "insert") {
+        keep();
+        area.insertText(0, QString::fromLatin1(lines(size)));
     }
+    QCOMPARE(area.bytes().size(), expected.size());
+    QVERIFY(area.bytes() == expected);
+    if (refused && (how == "paste" || how == "paste-over" || how == "insert"))
+        QTRY_COMPARE(boxes.texts.size(), 1);
     const long options = send(area, QsciScintillaBase::SCI_GETDOCUMENTOPTIONS);
-    QVERIFY2(options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE, qPrintable(QString::number(options)));
+    QCOMPARE(bool(options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE), large);
     // Still one style for the whole text, and no style buffer as large as it.
     QVERIFY(options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
 }
