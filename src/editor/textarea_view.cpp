@@ -86,8 +86,9 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
     // A drag from elsewhere that Scintilla takes is taken as a copy, its
-    // source keeping its text; one within the text moves it, as Scintilla
-    // does.
+    // source keeping its text. Scintilla's own drag, which it makes as the
+    // view while the viewport takes the drops, is left to it: one within the
+    // text moves it.
     platform::takeDropsAsCopies(viewport());
     m_wrapping.catchTimer([this] { setWrapMode(WrapWord); });
     connect(this, &TextView::TextChange, this, [this] { m_wrapping.textChanged(); });

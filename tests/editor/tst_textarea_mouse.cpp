@@ -1,10 +1,14 @@
 // Selections made with the mouse: a drag, or a click with Shift, ends
 // where Scintilla's own end, scrolls the view while the pointer is beyond
 // it, holds the mouse until it ends, and offers its selection to X11's
-// primary selection once, at its end, rather than at every step.
+// primary selection once, at its end, rather than at every step. A
+// selection dragged within the text moves there.
 
+#include "editor/textarea.h"
 #include "editor/textarea_view.h"
+#include "platform/controls/events.h"
 #include "platform/core/mime_text.h"
+#include "platform/real_input.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
@@ -158,6 +162,8 @@ private slots:
     void holdsTheMouseAsScintillaDoes();
     void endsWhereItsReleaseWentElsewhere();
     void offeredOnceAtItsEnd();
+    void aWordDraggedWithinMoves_data();
+    void aWordDraggedWithinMoves();
 };
 
 void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
@@ -620,6 +626,41 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
         QVERIFY2(held() && held()->utf8(), drag.how);
         QCOMPARE(clipboard->text(QClipboard::Selection), area.selectedText());
     }
+}
+
+void TestTextAreaMouse::aWordDraggedWithinMoves_data() {
+    QTest::addColumn<bool>("takesDrops");  // a handler takes drops from elsewhere, as the main window's does
+    QTest::newRow("an area") << false;
+    QTest::newRow("an area taking drops") << true;
+}
+
+// Only with real input (X11): a drag runs a loop of its own with the X
+// server. A word selected with a double click and dragged to the end of
+// its line moves there, as in Scintilla: the drag is the view's own and
+// left to it, whereas one from elsewhere is taken as a copy.
+void TestTextAreaMouse::aWordDraggedWithinMoves() {
+    if (const QString why = noRealInput(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(bool, takesDrops);
+    editor::TextArea area;
+    area.resize(320, 160);
+    const QByteArray text("hello world");
+    area.setBytes(text, rowNamed("UTF8"));
+    int handled = 0;
+    if (takesDrops) {
+        platform::onDrop(&area, [&](const QMimeData&) {
+            ++handled;
+            return true;
+        });
+    }
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    editor::TextView& view = viewOf(area);
+    QVERIFY(dragWordWithTheMouse(view.viewport(), pointAt(view, text, "hello"), pointAt(view, text, "hello", 3),
+                                 pointAt(view, text, "hello world", 11),
+                                 [&] { return view.selectedText() == "hello"; }));
+    QTRY_COMPARE(area.bytes(), QByteArray(" worldhello"));
+    QCOMPARE(handled, 0);
 }
 
 QTEST_MAIN(TestTextAreaMouse)

@@ -51,10 +51,19 @@ bool isDragEvent(QEvent::Type type) {
     return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
 }
 
-// Whether the drag started in the control itself.
+// Whether the drag started in the control itself: its source the control,
+// a widget inside it, or, for a scroll area's viewport, the scroll area,
+// which makes its drags as itself (QScintilla's text view does) while its
+// viewport takes the drops.
 bool ownDrag(const QDropEvent& drop, const QWidget& control) {
     auto* source = qobject_cast<QWidget*>(drop.source());
-    return source && (source == &control || control.isAncestorOf(source));
+    if (!source)
+        return false;
+    const QWidget* owner = &control;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(control.parentWidget());
+        area && area->viewport() == &control)
+        owner = area;
+    return source == owner || owner->isAncestorOf(source);
 }
 
 // Qt lets the receiver of a drag event choose the action it takes, not

@@ -125,7 +125,11 @@ bool HtmlViewer::event(QEvent* event) {
     // straight to the page.
     if (event->type() == QEvent::Show || event->type() == QEvent::DragEnter)
         page();
-    // The page's drops come to the engine's own widget in the view.
+    // The page's drops come to the engine's own widget in the view. A drag
+    // from elsewhere is told the engine's answer as a copy: a copy wherever
+    // the engine takes the drop, whether or not a field of the page used it,
+    // else a refusal. The page's own drags are the engine's: a text dragged
+    // within a field moves.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType())

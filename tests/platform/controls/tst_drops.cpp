@@ -2,9 +2,10 @@
 // data: a drop taken is a copy, one refused is refused, so that a source
 // offering a move (as Qt's own drags and those of most editors and file
 // managers do) never deletes what was dragged: a control whose handler
-// takes drops, and one that takes them by itself (a line edit). Offscreen the drag's events
-// are sent to the control; on X11 a real drag goes from another widget of
-// this process to the control, the mouse moved by the X server.
+// takes drops, and one that takes them by itself (a line edit). Offscreen
+// the drag's events are sent to the control; on X11 a real drag goes from
+// another widget of this process to the control, the mouse moved by the X
+// server.
 
 #include "platform/controls/events.h"
 #include "platform/drop_events.h"
@@ -15,36 +16,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 // A drag from `from` to the middle of `to`, with the left button held by the
-// X server, as a user drags; what the source is told.
-Qt::DropAction dragWithTheMouse(QWidget* from, QWidget* to, std::unique_ptr<QMimeData> data, Qt::DropActions offered) {
-    const QPoint start = from->mapToGlobal(from->rect().center());
-    const QPoint end = to->mapToGlobal(to->rect().center());
-    const auto at = [](const QPoint& point) {
-        return QStringList{QString::number(point.x()), QString::number(point.y())};
-    };
-    if (!xdotool(QStringList{"mousemove", "--sync"} + at(start) + QStringList{"mousedown", "1"}) ||
+// X server, as a user drags; what the source is told, none where the
+// pointer did not get there.
+std::optional<Qt::DropAction> dragWithTheMouse(QWidget* from, QWidget* to, std::unique_ptr<QMimeData> data,
+                                               Qt::DropActions offered) {
+    if (!xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(from->mapToGlobal(from->rect().center())) +
+                 QStringList{"mousedown", "1"}) ||
         !QTest::qWaitFor([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }, 5000))
-        return Qt::IgnoreAction;
-    // The pointer moves on, and the button is let go, while the drag runs.
-    QProcess mouse;
-    mouse.start(QStandardPaths::findExecutable("xdotool"),
-                QStringList{"sleep", "0.2", "mousemove", "--sync"} + at((start + end) / 2) +
-                    QStringList{"sleep", "0.2", "mousemove", "--sync"} + at(end) +
-                    QStringList{"sleep", "0.2", "mousemove", "--sync"} + at(end + QPoint(2, 2)) +
-                    QStringList{"sleep", "0.2", "mouseup", "1"});
+        return std::nullopt;
     QDrag drag(from);
     drag.setMimeData(data.release());
+    // The first timer to run inside the drag's loop: the drag is under way,
+    // the pointer its own, and the pointer moves on to the target and drops.
+    bool came = false;
+    QTimer::singleShot(0, &drag, [&] { came = dropWithTheMouse(to, to->rect().center()); });
     const Qt::DropAction told = drag.exec(offered);  // proposes a move where offered
-    mouse.waitForFinished();
+    if (!came)
+        return std::nullopt;
     return told;
 }
 
@@ -112,10 +110,13 @@ void TestDrops::sourceKeepsItsData() {
         data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/dragged.html"))});
     else
         data->setText(QStringLiteral("dragged text"));
-    if (noRealInput().isEmpty())
-        QCOMPARE(dragWithTheMouse(&source, &target, std::move(data), offered), told);
-    else
+    if (noRealInput().isEmpty()) {
+        const std::optional<Qt::DropAction> dragged = dragWithTheMouse(&source, &target, std::move(data), offered);
+        QVERIFY2(dragged, "the drag never came to the control");
+        QCOMPARE(*dragged, told);
+    } else {
         QCOMPARE(sendDrop(&target, data.get(), target.rect().center(), offered), told);
+    }
     QCOMPARE(ran, handled);
     QCOMPARE(field.text(), QString(control == "field" && told == Qt::CopyAction ? "dragged text" : ""));
 }
