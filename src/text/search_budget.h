@@ -1,0 +1,66 @@
+#pragma once
+// What a search may spend before it gives up, counted in the processor time
+// of each thread that searches rather than on the clock: on a machine whose
+// cores other programs hold, a search's threads wait their turn, and that
+// wait is none of the search's doing. Each thread is held to the whole
+// limit: added up over the threads, a search that is mostly memory traffic
+// (a match at every character) took 0.7-0.8 s a MiB over eight threads of
+// a busy machine, twice the limit's 0.4 s, where the clock had let it
+// complete.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace text {
+
+class SearchBudget {
+public:
+    using Reading = std::chrono::nanoseconds (*)();
+    // The clocks an account reads: the wall clock, cheap to read, paces the
+    // readings of the calling thread's processor time, which costs a system
+    // call. A thread spends no more of the processor than passes on the
+    // wall clock, so between two readings of it the time not yet charged is
+    // at most kReadEvery.
+    struct Clocks {
+        Reading wall;
+        Reading threadTime;
+    };
+    static Clocks machineClocks();
+    static constexpr std::chrono::nanoseconds kReadEvery = std::chrono::milliseconds(5);
+
+    explicit SearchBudget(std::chrono::nanoseconds limit, Clocks clocks = machineClocks());
+    SearchBudget(const SearchBudget&) = delete;
+    SearchBudget& operator=(const SearchBudget&) = delete;
+
+    std::chrono::nanoseconds limit() const { return m_limit; }
+    // One thread's part of the work, made and read on that thread only. It
+    // charges the thread's processor time from its making on (a kept thread
+    // comes to a search with time of its own behind it), and what is left
+    // when it ends; the accounts one thread makes in turn for the same
+    // search (its share, then the joining of the shares) add up.
+    class Account {
+    public:
+        explicit Account(SearchBudget& budget);
+        ~Account();
+        Account(const Account&) = delete;
+        Account& operator=(const Account&) = delete;
+        // Whether this thread has spent the limit, or another thread of the
+        // same search has.
+        bool spent();
+
+    private:
+        void charge(std::chrono::nanoseconds threadTime);
+        SearchBudget& m_budget;
+        std::chrono::nanoseconds m_wallRead;
+        std::chrono::nanoseconds m_threadTimeRead;
+    };
+
+private:
+    const std::chrono::nanoseconds m_limit;
+    const Clocks m_clocks;
+    const std::uint64_t m_search;  // tells this search's charges on a thread from an earlier one's
+    std::atomic<bool> m_spent = false;
+};
+
+}  // namespace text
