@@ -696,7 +696,7 @@ struct Regex::Matches : MatchList {};
 
 Regex::Matches Regex::search(const QByteArray& subject) const {
     // One limit for the whole search, its parts and the steps between them,
-    // counted in the processor time each thread spends on it
+    // counted in the processor time its threads spend on it, added up
     // (text/search_budget.h): other programs on the machine do not count.
     SearchBudget budget(searchTimeLimit(subject.size()));
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());

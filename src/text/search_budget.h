@@ -1,12 +1,10 @@
 #pragma once
 // What a search may spend before it gives up, counted in the processor time
-// of each thread that searches rather than on the clock: on a machine whose
-// cores other programs hold, a search's threads wait their turn, and that
-// wait is none of the search's doing. Each thread is held to the whole
-// limit: added up over the threads, a search that is mostly memory traffic
-// (a match at every character) took 0.7-0.8 s a MiB over eight threads of
-// a busy machine, twice the limit's 0.4 s, where the clock had let it
-// complete.
+// of the threads that search, added up, rather than on the clock: on a
+// machine whose cores other programs hold, a search's threads wait their
+// turn, and that wait is none of the search's doing. Added up, so that the
+// number of cores does not change which search completes: a limit for each
+// thread would let eight cores finish what two refuse.
 
 #include <atomic>
 #include <chrono>
@@ -36,17 +34,15 @@ public:
     std::chrono::nanoseconds limit() const { return m_limit; }
     // One thread's part of the work, made and read on that thread only. It
     // charges the thread's processor time from its making on (a kept thread
-    // comes to a search with time of its own behind it), and what is left
-    // when it ends; the accounts one thread makes in turn for the same
-    // search (its share, then the joining of the shares) add up.
+    // comes to a search with time of its own behind it) to the search's
+    // total, and what is left when it ends.
     class Account {
     public:
         explicit Account(SearchBudget& budget);
         ~Account();
         Account(const Account&) = delete;
         Account& operator=(const Account&) = delete;
-        // Whether this thread has spent the limit, or another thread of the
-        // same search has.
+        // Whether the search's threads together have spent the limit.
         bool spent();
 
     private:
@@ -59,8 +55,7 @@ public:
 private:
     const std::chrono::nanoseconds m_limit;
     const Clocks m_clocks;
-    const std::uint64_t m_search;  // tells this search's charges on a thread from an earlier one's
-    std::atomic<bool> m_spent = false;
+    std::atomic<std::int64_t> m_used{0};  // nanoseconds, every thread's charges
 };
 
 }  // namespace text

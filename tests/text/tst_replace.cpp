@@ -56,6 +56,7 @@ HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& 
 // the processor until the wall clock is past the search's limit, as a
 // machine whose cores other programs hold would.
 constexpr auto kSlowedBy = std::chrono::milliseconds(2000);
+static_assert(kSlowedBy > kSearchTimeFloor, "a search held busy spends more than the floor alone");
 std::atomic<int> pauses = 0;
 std::chrono::steady_clock::time_point pastTheLimit;
 void busyOnce() {

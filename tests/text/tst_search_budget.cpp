@@ -1,6 +1,6 @@
-// A search's time limit, counted in the processor time of each thread that
-// searches: clocks made up by the test, so that each row says what the wall
-// clock and each thread's processor time did.
+// A search's time limit, counted in the processor time of the threads that
+// search, added up: clocks made up by the test, so that each row says what
+// the wall clock and each thread's processor time did.
 
 #include "text/search_budget.h"
 
@@ -57,9 +57,18 @@ void TestSearchBudget::spent_data() {
         << 1500 << 0 << std::vector<Steps>{{{2000, 100}, {8000, 200}}} << false;
     QTest::newRow("a kept thread's time before the search")
         << 1500 << 60000 << std::vector<Steps>{{{1000, 1000}}} << false;
-    // Eight threads, each within the limit, more than it added up.
-    QTest::newRow("threads within the limit each")
-        << 1500 << 0 << std::vector<Steps>(8, Steps{{1000, 1000}, {400, 400}}) << false;
+    // Added up: the same work refused or let through on any number of
+    // threads, each within the limit alone.
+    QTest::newRow("two threads within the limit each, past it together")
+        << 1500 << 0 << std::vector<Steps>(2, Steps{{1000, 1000}}) << true;
+    QTest::newRow("work within the limit, on one thread")
+        << 1500 << 0 << std::vector<Steps>{{{1400, 1400}}} << false;
+    QTest::newRow("the same within it, on eight threads")
+        << 1500 << 0 << std::vector<Steps>(8, Steps{{175, 175}}) << false;
+    QTest::newRow("work past the limit, on one thread")
+        << 1500 << 0 << std::vector<Steps>{{{1600, 1600}}} << true;
+    QTest::newRow("the same past it, on eight threads")
+        << 1500 << 0 << std::vector<Steps>(8, Steps{{200, 200}}) << true;
     QTest::newRow("one thread of several past it")
         << 1500 << 0 << std::vector<Steps>{{{1000, 1000}}, {{1000, 1000}, {1000, 1000}}} << true;
     // One thread's share, then its joining of the shares: one search.
