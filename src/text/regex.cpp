@@ -6,6 +6,7 @@
 #include "text/pattern_ways.h"
 #include "text/regex_replacement.h"
 #include "text/result_buffer.h"
+#include "text/search_budget.h"
 #include "text/start_filter.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -147,9 +148,10 @@ bool startsAtNoLineEnd(const pcre2_code* code) {
 // every item too: PCRE2's automatic callouts, which bear the same number.
 constexpr uint32_t kDeadlineCallout = 255;
 
-// The clock is read at every 64th callout: the work between costs far less.
+// The time spent is asked at every 64th callout: the work between costs far
+// less.
 struct Deadline {
-    std::chrono::steady_clock::time_point end;
+    SearchBudget::Account account;
     unsigned callouts = 0;
 };
 
@@ -157,7 +159,7 @@ int checkDeadline(pcre2_callout_block* block, void* data) {
     if (block->callout_number != kDeadlineCallout)
         return 0;
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->callouts % 64 == 0 && std::chrono::steady_clock::now() > deadline->end)
+    if (++deadline->callouts % 64 == 0 && deadline->account.spent())
         return PCRE2_ERROR_CALLOUT;
     return 0;
 }
@@ -541,14 +543,13 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 // bytewise twin) first, the pattern behind the callout where that needs more.
 class Regex::Finder {
 public:
-    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject,
-           std::chrono::steady_clock::time_point end, std::chrono::milliseconds timeLimit)
+    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject, SearchBudget& budget)
         : m_regex(regex),
           m_plain(plain),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
-          m_deadline{end},
-          m_timeLimit(timeLimit),
+          m_deadline{SearchBudget::Account(budget)},
+          m_timeLimit(std::chrono::duration_cast<std::chrono::milliseconds>(budget.limit())),
           m_plainContext(copied(regex.m_engine->context)),
           m_guardedContext(copied(regex.m_engine->context)),
           m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
@@ -621,7 +622,7 @@ public:
         if (++m_calls % 16 == 0) {
             if (searchPause)
                 searchPause();
-            if (std::chrono::steady_clock::now() > m_deadline.end)
+            if (m_deadline.account.spent())
                 throw timedOut();
         }
         pcre2_set_offset_limit(m_plainContext.get(), last);
@@ -675,7 +676,8 @@ public:
 
 private:
     RegexError timedOut() const {
-        return RegexError("search stopped: it took longer than " + std::to_string(m_timeLimit.count()) + " ms");
+        return RegexError("search stopped: it took more than " + std::to_string(m_timeLimit.count()) +
+                          " ms of the processor");
     }
 
     const Regex& m_regex;
@@ -693,9 +695,10 @@ private:
 struct Regex::Matches : MatchList {};
 
 Regex::Matches Regex::search(const QByteArray& subject) const {
-    // One limit for the whole search, its parts and the steps between them.
-    const std::chrono::milliseconds timeLimit = searchTimeLimit(subject.size());
-    const auto end = std::chrono::steady_clock::now() + timeLimit;
+    // One limit for the whole search, its parts and the steps between them,
+    // counted in the processor time its threads spend on it, added up
+    // (text/search_budget.h): other programs on the machine do not count.
+    SearchBudget budget(searchTimeLimit(subject.size()));
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
     uint32_t captures = 0;
@@ -714,7 +717,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     if (starts.size() < 2) {
         if (lookForPartners && holdsCaselessAsciiPartner(subject))
             code = plain;
-        Finder(*this, code, subject, end, timeLimit).run(found, m_options.replaceAllMatches, length + 1);
+        Finder(*this, code, subject, budget).run(found, m_options.replaceAllMatches, length + 1);
         return found;
     }
     // Each part is searched on a thread of its own for the matches that
@@ -734,7 +737,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
                 partnerSeen = true;
                 return;
             }
-            Finder(*this, code, subject, end, timeLimit).run(parts[k], true, partEnd(k));
+            Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
         });
         again = partnerSeen;
         if (again) {
@@ -751,7 +754,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     for (const MatchList& part : parts)
         total += part.size();
     found.reserve(total);
-    Finder finder(*this, code, subject, end, timeLimit);
+    Finder finder(*this, code, subject, budget);
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const MatchList& part = parts[k];
         std::size_t from = 0;

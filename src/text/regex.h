@@ -25,15 +25,16 @@ struct RegexOptions {
     bool dotMatchAll = false;  // "." also matches CR and LF
 };
 
-// How long one replace may search: PCRE2's match limit bounds the work at
-// one starting place, not a whole Replace All, so a pattern whose matching
-// explodes at every line would otherwise hold the window for minutes. A
-// legitimate search takes longer the larger its text: the limit is a floor
-// and a time for each MiB searched, which a match at every character (the
-// most matches a search finds) takes well under a half of
-// (docs/performance.md).
+// How long one replace may search, in the processor time of the threads
+// that search, added up (text/search_budget.h): PCRE2's match limit bounds
+// the work at one starting place, not a whole Replace All, so a pattern
+// whose matching explodes at every line would otherwise hold the window
+// for minutes. A legitimate search takes longer the larger its text: the
+// limit is a floor and a time for each MiB searched, which a match at
+// every character (the most matches a search finds) takes well under a
+// half of on any number of cores (docs/performance.md).
 inline constexpr std::chrono::milliseconds kSearchTimeFloor{1500};
-inline constexpr std::chrono::milliseconds kSearchTimeAMiB{400};
+inline constexpr std::chrono::milliseconds kSearchTimeAMiB{3000};
 
 // The time limit of a search over `bytes` bytes, the whole of one Replace
 // however it is split: kSearchTimeFloor and kSearchTimeAMiB for each MiB.
@@ -62,8 +63,8 @@ public:
     // gives nothing), \xHH, \x{H...}, \t, \n, \r, \\ and \$; any other "$"
     // or backslash stands for itself. An unmatched subject comes back
     // shared, not copied. With a log, each replacement is logged. Throws
-    // RegexError, also when the search takes longer than its time limit
-    // (searchTimeLimit).
+    // RegexError, also when the threads of the search together spend more
+    // than its time limit (searchTimeLimit).
     QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
     // The same in two steps, for a new text that goes where it is kept as
     // it comes (a document being filled), so that it is never held whole
@@ -100,7 +101,7 @@ public:
                 const Append& append) const;
 
     // Tests act out a search that takes long: run on each thread that
-    // searches as it reads the clock between calls of PCRE2.
+    // searches as it asks the time spent between calls of PCRE2.
     using Pause = void (*)();
     static inline Pause searchPause = nullptr;
 

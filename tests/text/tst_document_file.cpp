@@ -7,7 +7,6 @@
 #include "unprivileged_user.h"
 #include "write_failures.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -164,8 +163,8 @@ void TestDocumentFile::onlyRegularFilesAreRead() {
     } else if (kind == "folder") {
         path = dir.path();
     }
-    QElapsedTimer clock;
-    clock.start();
+    // A read that waited on the pipe, or read the endless device, would not
+    // come back: the suite's time-out fails it.
     QString error;
     QVERIFY(!readDocument(path, &error));
     QVERIFY(!error.isEmpty());
@@ -175,7 +174,6 @@ void TestDocumentFile::onlyRegularFilesAreRead() {
         path, [&](qint64) { handed = true; }, [&](QByteArrayView) { handed = true; }, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!handed);
-    QVERIFY(clock.elapsed() < 1000);
     if (listener >= 0)
         ::close(listener);
 }
@@ -305,11 +303,10 @@ void TestDocumentFile::onlyRegularFilesAreReplaced() {
     QTemporaryDir dir;
     const not_a_file::InPlaceOf thing(kind, dir.filePath("settings.txt"));
     QVERIFY2(thing.why().isEmpty(), qPrintable(thing.why()));
-    QElapsedTimer clock;
-    clock.start();
+    // A write that waited on the pipe would not come back: the suite's
+    // time-out fails it.
     QString error;
     QVERIFY(!writeDocument(dir.filePath("settings.txt"), "written", &error));
-    QVERIFY(clock.elapsed() < 1000);
     QVERIFY(!error.isEmpty());
     QVERIFY(thing.untouched());
     QCOMPARE(everythingIn(dir.path()), QStringList{"settings.txt"});

@@ -3,8 +3,8 @@
 #include "text/replace.h"
 
 #include "text/encodings.h"
+#include "text/search_budget.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -16,6 +16,7 @@
 
 using namespace text;
 using End = Module1::PiecewiseReplace::HandedOn::End;
+Q_DECLARE_METATYPE(text::Regex::Pause)
 
 namespace {
 
@@ -50,15 +51,32 @@ HandedOn inPieces(const QByteArray& utf8, const QString& search, const QString& 
     return out;
 }
 
-// A search slowed once by this long, on the first thread that reads the
-// clock, as a slower machine would slow it.
+// The first thread that asks the time spent, held once: busy for this much
+// more of the processor, as a slower machine would make it; or taken off
+// the processor until the wall clock is past the search's limit, as a
+// machine whose cores other programs hold would.
 constexpr auto kSlowedBy = std::chrono::milliseconds(2000);
+static_assert(kSlowedBy > kSearchTimeFloor, "a search held busy spends more than the floor alone");
 std::atomic<int> pauses = 0;
-void slowedOnce() {
+std::chrono::steady_clock::time_point pastTheLimit;
+void busyOnce() {
+    if (pauses++ != 0)
+        return;
+    const auto threadTime = SearchBudget::machineClocks().threadTime;
+    const auto until = threadTime() + kSlowedBy;
+    while (threadTime() < until) {
+    }
+}
+void asleepOnce() {
     if (pauses++ == 0)
-        std::this_thread::sleep_for(kSlowedBy);
+        std::this_thread::sleep_until(pastTheLimit);
 }
 void counted() { ++pauses; }
+
+// What a search that its time limit stopped says.
+QString timeLimitStopped(const QByteArray& text) {
+    return QStringLiteral("it took more than %1 ms").arg(text::searchTimeLimit(text.size()).count());
+}
 
 }  // namespace
 
@@ -531,15 +549,10 @@ void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit_data() {
 void TestReplace::explodingReplaceAllEndsWithinTheTimeLimit() {
     QFETCH(QString, search);
     QFETCH(QByteArray, text);
-    QElapsedTimer clock;
-    clock.start();
     const auto result = Module1::rep_cmd({text, 86}, search, "x", {true, false, false});
-    const qint64 elapsed = clock.elapsed();
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
-    const qint64 limit = text::searchTimeLimit(text.size()).count();
-    QVERIFY2(elapsed < limit + 1000, qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
-    QVERIFY2(elapsed >= limit, "it stopped for another reason");
+    QVERIFY2(result.detail.contains(timeLimitStopped(text)), qPrintable(result.detail));
 }
 
 // A Replace All over a 100 MB export completes: the time limit is far above
@@ -564,47 +577,52 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
     }
 }
 
-// The search's time limit grows with the text: a search of many cheap
-// matches that takes longer than the floor, over a text whose size allows
-// for it, completes, whole or handed on in pieces (the text unchanged);
-// a runaway pattern over such a text still ends with the box, once the
-// time its size allows is spent.
+// The search's time limit grows with the text, and counts the processor
+// time the search spends: a search of many cheap matches that spends more
+// than the floor, over a text whose size allows for it, completes, whole or
+// handed on in pieces (the text unchanged); so does one that waited for the
+// processor while the wall clock ran past its limit; a runaway pattern over
+// a large text still ends with the box, once the time its size allows is
+// spent.
 void TestReplace::searchTimeGrowsWithTheText_data() {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("slowed");
+    QTest::addColumn<Regex::Pause>("pause");
     QTest::addColumn<bool>("inPieces");
+    QTest::addColumn<bool>("completes");
     const QByteArray entry = "<DT><A HREF=\"https://example.org/caf\xC3\xA9\" ADD_DATE=\"1234567890\">Title</A>\n";
     const QByteArray export8MiB = entry.repeated((8 << 20) / entry.size());
     const QByteArray line = QByteArray(22, 'a') + "b\n";
     const QByteArray exploding4MiB = line.repeated((4 << 20) / line.size());
     for (const bool pieces : {false, true}) {
         const char* how = pieces ? ", in pieces" : "";
-        QTest::addRow("a match at every character, slowed%s", how) << "(.)"
-                                                                   << "$1" << export8MiB << true << pieces;
+        QTest::addRow("a match at every character, slowed%s", how)
+            << "(.)"
+            << "$1" << export8MiB << Regex::Pause(busyOnce) << pieces << true;
         QTest::addRow("words, slowed%s", how) << "([a-z]+)"
-                                              << "$1" << export8MiB << true << pieces;
+                                              << "$1" << export8MiB << Regex::Pause(busyOnce) << pieces << true;
+        QTest::addRow("off the processor past the limit%s", how)
+            << "([a-z]+)"
+            << "$1" << entry.repeated(100) << Regex::Pause(asleepOnce) << pieces << true;
+        QTest::addRow("runaway, 4 MiB%s", how) << "(a+)+$"
+                                               << "x" << exploding4MiB << Regex::Pause(nullptr) << pieces << false;
     }
-    QTest::addRow("runaway, 4 MiB") << "(a+)+$"
-                                    << "x" << exploding4MiB << false << false;
-    QTest::addRow("runaway, 4 MiB, in pieces") << "(a+)+$"
-                                               << "x" << exploding4MiB << false << true;
 }
 
 void TestReplace::searchTimeGrowsWithTheText() {
     QFETCH(QString, search);
     QFETCH(QString, replacement);
     QFETCH(QByteArray, text);
-    QFETCH(bool, slowed);
+    QFETCH(Regex::Pause, pause);
     QFETCH(bool, inPieces);
+    QFETCH(bool, completes);
     pauses = 0;
-    if (slowed)
-        Regex::searchPause = slowedOnce;
+    pastTheLimit =
+        std::chrono::steady_clock::now() + text::searchTimeLimit(text.size()) + std::chrono::milliseconds(100);
+    Regex::searchPause = pause;
     const auto unslowed = qScopeGuard([] { Regex::searchPause = nullptr; });
     const RegexOptions options{true, false, false};
-    QElapsedTimer clock;
-    clock.start();
     std::optional<QByteArray> result;
     QString error;
     if (inPieces) {
@@ -616,19 +634,18 @@ void TestReplace::searchTimeGrowsWithTheText() {
         const auto replaced = Module1::rep_cmd({text, 86}, search, replacement, options);
         error = replaced.error;
         result = replaced.bytes;
+        if (!completes)
+            QVERIFY2(replaced.detail.contains(timeLimitStopped(text)), qPrintable(replaced.detail));
     }
-    const qint64 elapsed = clock.elapsed();
-    const qint64 limit = text::searchTimeLimit(text.size()).count();
-    if (slowed) {
-        QVERIFY2(elapsed > text::kSearchTimeFloor.count(), "the search was slowed past the floor");
+    if (pause)
+        QVERIFY2(pauses > 0, "the search was held");
+    if (completes) {
         QVERIFY2(result, qPrintable(error));
         QVERIFY(*result == text);
         return;
     }
     QVERIFY(!result);
     QCOMPARE(error, QStringLiteral("Err. repcmd (mod1)."));
-    QVERIFY2(elapsed >= limit, qPrintable(QStringLiteral("ended after %1 ms of %2").arg(elapsed).arg(limit)));
-    QVERIFY2(elapsed < limit + 1000, qPrintable(QStringLiteral("took %1 ms of %2").arg(elapsed).arg(limit)));
 }
 
 // A hand-on whose taker wants no more stops there, and the next hand-on of
@@ -764,29 +781,32 @@ void TestReplace::matchesKeptServeOnlyTheirText() {
     QVERIFY_THROWS_EXCEPTION(std::logic_error, regex.handOn(next, found, "0", room, taking));
 }
 
+// A pattern that explodes at one place ends at PCRE2's match limit at
+// once; one whose ways the JIT would try uncounted, at the time limit.
 void TestReplace::runawayPatternEndsInAnError_data() {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("nested repeats") << "(a+)+$" << QByteArray(40, 'a') + "!";
+    QTest::addColumn<bool>("matchLimit");  // stopped by it, else by the time limit
+    QTest::newRow("nested repeats") << "(a+)+$" << QByteArray(40, 'a') + "!" << true;
     // PCRE2's JIT would try the 15^8 ways of each place uncounted, for
     // minutes; the last has empty alternatives, tried at the text's end
     // after an empty match.
     QTest::newRow("alternatives in nested fixed repeats")
-        << "(?:(?:(?:_|_|_|_|_|_|_|_|_|_|_|_|_|_|_){2}){2}){2}(?!)" << QByteArray(60, '_');
+        << "(?:(?:(?:_|_|_|_|_|_|_|_|_|_|_|_|_|_|_){2}){2}){2}(?!)" << QByteArray(60, '_') << false;
     QTest::newRow("empty alternatives in nested fixed repeats")
         << R"re(((_+_{2}|||(?:_{2}_{2}_{2}||||||||||||||||_{2}|[_\-.]lx_{2}||||||||||||\.{2}_{2}){2}){2}){2})re"
-        << QByteArray(60, '_');
+        << QByteArray(60, '_') << false;
 }
 
 void TestReplace::runawayPatternEndsInAnError() {
     QFETCH(QString, search);
     QFETCH(QByteArray, text);
-    QElapsedTimer clock;
-    clock.start();
+    QFETCH(bool, matchLimit);
     const auto result = Module1::rep_cmd({text, 86}, search, "x", {true, false, false});
     QVERIFY(!result);
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
-    QVERIFY2(clock.elapsed() < 10000, "the match limit stops a catastrophic pattern");
+    QVERIFY2(result.detail.contains(matchLimit ? QStringLiteral("match limit") : timeLimitStopped(text)),
+             qPrintable(result.detail));
 }
 
 QTEST_GUILESS_MAIN(TestReplace)
