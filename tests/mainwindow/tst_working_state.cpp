@@ -4,6 +4,7 @@
 
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "held_waits.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
@@ -42,7 +44,8 @@ private slots:
     void runner();
     void stateHoldsWhileTheNewTextIsMade_data();
     void stateHoldsWhileTheNewTextIsMade();
-    void closedWhileANewTextIsMade();
+    void closedWhileATextCommandWaits_data();
+    void closedWhileATextCommandWaits();
     void windowAnswersWhileAReplaceRunsAway();
 
 private:
@@ -405,34 +408,74 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->selectEncodingRow(78);
 }
 
-// Closed by the program while a new text is being made, the main window
-// asks first, as it does whenever a task runs on the main text, and the
-// prompt takes the user's answer though the command still waits; "Quit"
-// closes it, the command ends on it, and the making's thread is joined
-// before the window goes.
-void TestWorkingState::closedWhileANewTextIsMade() {
+// Closed by the program while Delete All Tags waits, in any of its waits
+// (the backup's copy for the clipboard, the tags' deletion, the new text's
+// making), the main window asks first, as it does whenever a task runs on
+// the main text, and the prompt takes the user's answer though the command
+// still waits; "Quit" closes it, and the command runs on to its end on the
+// window, through the waits after that one: the window is deleted only once
+// the handler is done with it. The handler runs as the test's click runs it
+// (outside any event loop), or from the event loop, as the user's click
+// does.
+void TestWorkingState::closedWhileATextCommandWaits_data() {
+    QTest::addColumn<int>("closedIn");   // the wait, counted from 1
+    QTest::addColumn<bool>("fromLoop");  // the click comes from an event loop
+    const char* const waits[] = {"the copy for the clipboard", "the tags' deletion", "the new text's making"};
+    for (int n = 1; n <= 3; ++n) {
+        QTest::addRow("%s", waits[n - 1]) << n << false;
+        QTest::addRow("%s, clicked from the event loop", waits[n - 1]) << n << true;
+    }
+}
+
+void TestWorkingState::closedWhileATextCommandWaits() {
+    QFETCH(int, closedIn);
+    QFETCH(bool, fromLoop);
     fixture::prepare(w, "<b>one</b>");
-    editor::TextSwap::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
+    w->CheckBox4->setChecked(true);  // the backup: a wait of its own, the first
     QPointer<Window1> window = w;
     bool closedMeanwhile = false;
     bool asked = false;
+    QList<int> goneIn;  // the waits that found the window deleted
     QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
-        QTimer::singleShot(50, &alive, [&] {
+    const held::WaitsHeld waits([&](int n) {
+        if (!window) {
+            goneIn << n;
+            return;
+        }
+        if (n != closedIn)
+            return;
+        // The close asks, in a loop of its own: answered "Quit" once it shows.
+        auto* answer = new QTimer(&alive);
+        connect(answer, &QTimer::timeout, answer, [&asked, answer] {
             auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
-            QVERIFY(prompt);
+            if (!prompt)
+                return;
+            answer->stop();
             asked = true;
             QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
         });
+        answer->start(0);
         closedMeanwhile = window->close();
+        answer->stop();
     });
-    w->BevelButton4->click();
+    if (fromLoop) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &alive, [&] {
+            w->BevelButton4->click();
+            loop.quit();
+        });
+        loop.exec();
+    } else {
+        w->BevelButton4->click();
+    }
+    QCOMPARE(waits.waits(), 3);
     QVERIFY(asked);
     QVERIFY(closedMeanwhile);
+    QCOMPARE(goneIn, QList<int>());
     QVERIFY(window);
     QCOMPARE(window->Label2->text(), QString("Status : (Delete All Tags) Completed"));
     QCOMPARE(window->TextArea1->bytes(), QByteArray("one"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("<b>one</b>"));
     QTRY_VERIFY(!window);
     QVERIFY(Module1::neww);
     w = fixture::openMainWindow();  // for what comes after
