@@ -20,12 +20,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 using fixture::windowState;
 
@@ -302,13 +297,10 @@ void TestWorkingState::runner() {
 
 namespace {
 
-// A new text whose making is long enough for the window to answer meanwhile.
-void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
-
-// What the window shows and holds, and what the main text is, while a new
-// text is being made: caught by a timer, which runs only while the window
-// answers.
+// What the window shows and holds, and what the main text is, while a
+// command waits.
 struct Meanwhile {
+    bool seen = false;
     bool making = false;  // the main text is lent: it is read, or a new text is made from it
     QString state;
     QString status;
@@ -317,20 +309,14 @@ struct Meanwhile {
     QString clipboard;
 };
 
-Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
-    Meanwhile seen;
-    // Gone with this function, and the timer with it where it has not run.
-    QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
-        seen = {viewOf(*w.TextArea1).isLent(),
-                windowState(w),
-                w.Label2->text(),
-                bool(Module1::rrn),
-                int(Module1::rewritemode),
-                QGuiApplication::clipboard()->text()};
-    });
-    command();
-    return seen;
+Meanwhile seeMeanwhile(Window1& w) {
+    return {true,
+            viewOf(*w.TextArea1).isLent(),
+            windowState(w),
+            w.Label2->text(),
+            bool(Module1::rrn),
+            int(Module1::rewritemode),
+            QGuiApplication::clipboard()->text()};
 }
 
 }  // namespace
@@ -378,10 +364,11 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
     Module1::encode_numbr = 78;
-    editor::TextSwap::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
-
-    const Meanwhile seen = catchMeanwhile(*w, [&] {
+    Meanwhile seen;
+    {
+        // Seen while the new text's making waits, whatever the command
+        // waited for before it (the backup's copy for the clipboard).
+        const held::MakingHeld making([&] { seen = seeMeanwhile(*w); });
         if (command == "ComboBox2") {
             w->ComboBox2->setCurrentIndex(94);
         } else {
@@ -389,8 +376,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
             QVERIFY(button);
             button->click();
         }
-    });
-    QVERIFY(!seen.state.isEmpty());  // caught before the command's end
+    }
+    QVERIFY(seen.seen);
     QVERIFY(seen.making);
     QCOMPARE(seen.state.section(" | bar", 0, 0), during.section(" | bar", 0, 0));
     QCOMPARE(seen.status, statusDuring);
@@ -482,8 +469,9 @@ void TestWorkingState::closedWhileATextCommandWaits() {
 }
 
 // A Replace whose pattern runs away ends at its time limit with its box and
-// the text as it was; the window answers all the while (a timer runs), the
-// handler still running to its end and the text unchanged meanwhile.
+// the text as it was; its search waits with the window answering (a call
+// of the test runs there), the handler still running to its end and the
+// text unchanged meanwhile.
 void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
     const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(300);
     fixture::prepare(w, text);
@@ -491,7 +479,17 @@ void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
     w->TextField3->setText("x");
     w->CheckBox1->setChecked(true);
     MsgBoxCapture capture;
-    const Meanwhile seen = catchMeanwhile(*w, [&] { w->BevelButton2->click(); });
+    Meanwhile seen;
+    {
+        // Seen in the search's wait, the only one (no backup).
+        const held::WaitsHeld waits([&](int n) {
+            if (n == 1)
+                seen = seeMeanwhile(*w);
+        });
+        w->BevelButton2->click();
+        QCOMPARE(waits.waits(), 1);
+    }
+    QVERIFY(seen.seen);
     QCOMPARE(seen.state.section(" | bar", 0, 0), fixture::kWorking.section(" | bar", 0, 0));
     QVERIFY(seen.making);  // the text is being read: it is lent
     QCOMPARE(seen.status, QString());
