@@ -189,10 +189,13 @@ bool MainMenuBar::dispatch(const QString& itemName) {
         return false;
     const int index = action->data().toInt();
     // A window on its way out handles nothing: the command goes on to the
-    // application.
-    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow());
-        front && !front->isClosing() && front->handleMenu(itemName, index))
-        return true;
+    // application. One closed while its command runs is deleted once the
+    // command is done with it, as for a bound handler.
+    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()); front && !front->isClosing()) {
+        const platform::Window::DeletionHeld held(*front);
+        if (front->handleMenu(itemName, index))
+            return true;
+    }
     if (m_application && m_application->handleMenu(itemName, index))
         return true;
     if (action->menuRole() == QAction::QuitRole) {

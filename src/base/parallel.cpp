@@ -2,6 +2,10 @@
 
 #include "base/huge_pages.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -157,9 +161,24 @@ SharePool& pool() {
     return threads;
 }
 
+// The CPUs this thread may run on, as its affinity says (a process's
+// threads inherit it: taskset, a container's CPU set, a job runner's),
+// rather than every core of the machine, of which the threads would
+// otherwise take turns on the few they are given. Where the kernel cannot
+// tell (a machine of more CPUs than the set holds), every core.
+std::size_t usableCpus() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::size_t(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 }  // namespace
 
-std::size_t parallelShares() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8); }
+std::size_t parallelShares() { return std::clamp<std::size_t>(usableCpus(), 1, 8); }
 
 void runInParallel(std::size_t shares, const std::function<void(std::size_t)>& work) {
     if (shares == 0)

@@ -9,7 +9,8 @@
 
 namespace base {
 
-// How many shares a large text is split into: one a core, at most eight.
+// How many shares a large text is split into: one for each CPU the calling
+// thread may run on (its affinity), at most eight.
 std::size_t parallelShares();
 
 // Runs work(k) for every k in [0, shares) at once, share 0 on the calling

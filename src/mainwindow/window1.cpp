@@ -2,6 +2,7 @@
 
 #include "app/mainmenubar.h"
 #include "mainwindow/date_rewrite_task.h"
+#include "platform/controls/bind.h"
 #include "platform/controls/form.h"
 
 namespace {
@@ -13,8 +14,10 @@ constexpr QSize kMaximumSize(32000, 32000);
 
 }  // namespace
 
+// The rewrite's hand-back is a queued call, run as a bound handler is.
 Window1::Window1()
-    : m_rewrite(std::make_unique<window1::DateRewriteTask>([this](const QString& error) { rewriteFinished(error); })) {
+    : m_rewrite(std::make_unique<window1::DateRewriteTask>(
+          platform::whileOpen(this, "Thread1_HandBack", [this](const QString& error) { rewriteFinished(error); }))) {
     Layout();
     CreateControls();
     OpenControls();

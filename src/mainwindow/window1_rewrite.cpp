@@ -17,6 +17,7 @@
 #include "editor/textarea.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "mainwindow/working_state.h"
+#include "platform/controls/bind.h"
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
 #include "platform/guards.h"
@@ -168,7 +169,7 @@ void Window1::Timer1_Action(platform::Timer*) {
     // The count came ahead of the text, which is still being loaded: the
     // hand-back waits for it, the window answering meanwhile.
     if (!m_rewrite->stopped() && m_rewrite->waitingForText()) {
-        m_rewrite->whenComplete([this] { Timer1_Action(Timer1); });
+        m_rewrite->whenComplete(platform::whileOpen(this, "Timer1_Action", [this] { Timer1_Action(Timer1); }));
         return;
     }
     // Whatever happens here, the window goes back to editing and the main

@@ -12,8 +12,9 @@
 // to act once the work is done; the controls' bound handlers and the menu
 // commands run nothing, however they are reached (an accessibility action
 // included); and the wait cursor shows. A window closed meanwhile by the
-// program itself closes, but is deleted only once the work is done: the
-// caller still acts on it (Window::DeletionHeld).
+// program itself closes, but is deleted only once the work is done, and
+// once the bound handler or menu command that waits is done, whatever it
+// waits for after: the caller still acts on it (Window::DeletionHeld).
 //
 // One kind of window is the user's all the same: a modal dialog opened
 // during the wait, whoever opens it (a box of the program's, the close
@@ -80,5 +81,10 @@ bool takesUserInput(const QObject& object);
 
 // How long work is waited for before the event loop runs: about a frame.
 inline constexpr int kQuietWaitMs = 15;
+
+// Tests hold a wait where they choose, whichever way it would have gone:
+// run on the work's thread before the work begins.
+using WorkPause = void (*)();
+inline WorkPause workPause = nullptr;
 
 }  // namespace platform

@@ -59,7 +59,9 @@ public:
     // While one lives, closing the window goes on as always (Event_Close,
     // closed(), the window hidden), but the window is deleted only once the
     // last one has gone: a command that waits for work with the event loop
-    // running (runWhileAnswering) still acts on the window afterwards.
+    // running (runWhileAnswering) still acts on the window afterwards. Each
+    // wait holds one, and so does each bound handler (controls/bind.h) and
+    // menu command for its whole run, through all of its waits.
     class DeletionHeld {
     public:
         explicit DeletionHeld(Window& window);

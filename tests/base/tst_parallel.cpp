@@ -1,12 +1,17 @@
 // Shares done at once on kept threads: each share runs once, whatever the
 // number of shares against the number of threads, from one caller or
 // several at a time, and a share's failure reaches the caller once all
-// are done.
+// are done; a large text is split into one share for each CPU the thread
+// may run on, however many the machine has.
 
 #include "base/parallel.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -24,6 +29,8 @@ private slots:
     void callsFromWithinSharesFinish();
     void copyIsTheBytes_data();
     void copyIsTheBytes();
+    void sharesFollowTheCpusGiven_data();
+    void sharesFollowTheCpusGiven();
 };
 
 void TestParallel::eachShareRunsOnce_data() {
@@ -115,6 +122,45 @@ void TestParallel::copyIsTheBytes() {
     QCOMPARE(copy.size(), size);
     QVERIFY(copy.constData() != bytes.data() || size == 0);
     QVERIFY(QByteArrayView(copy) == bytes);
+}
+
+void TestParallel::sharesFollowTheCpusGiven_data() {
+    QTest::addColumn<int>("cpus");  // given of those the thread may use; 0: all of them
+    QTest::addColumn<int>("shares");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("two") << 2 << 2;
+    QTest::newRow("all, at most eight") << 0 << 0;
+}
+
+void TestParallel::sharesFollowTheCpusGiven() {
+    QFETCH(int, cpus);
+    QFETCH(int, shares);
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    const int usable = CPU_COUNT(&before);
+    if (cpus == 0) {
+        cpus = usable;
+        shares = std::min(usable, 8);
+    }
+    if (cpus > usable)
+        QSKIP("the test may not use that many CPUs here");
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    for (int cpu = 0, taken = 0; taken < cpus; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &given);
+            ++taken;
+        }
+    }
+    QCOMPARE(sched_setaffinity(0, sizeof given, &given), 0);
+    const auto restored = qScopeGuard([&before] { sched_setaffinity(0, sizeof before, &before); });
+
+    QCOMPARE(int(base::parallelShares()), shares);
+    // A large copy's pages are handed out in that many shares.
+    std::atomic<int> handedOut = 0;
+    base::runInPageShares(base::kPageSharesFrom * 4, [&](qsizetype, qsizetype) { ++handedOut; });
+    QCOMPARE(handedOut.load(), shares);
 }
 
 QTEST_GUILESS_MAIN(TestParallel)

@@ -7,6 +7,7 @@
 #include "app/accessible_press.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "held_waits.h"
 #include "platform/drop_events.h"
 #include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
@@ -40,25 +41,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <functional>
 
 namespace {
 
 const QByteArray kText = "<DT><A HREF=\"https://example.org/\" ADD_DATE=\"1000000000\">one</A>\n";
 const QByteArray kFileText = "<DT><A ADD_DATE=\"2000000000\">file</A>\n";
-
-// A new text whose making is long enough for the window to answer meanwhile.
-void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(4 * platform::kQuietWaitMs)); }
-
-// A making that lasts until the test lets it end, or 20 s have gone: a
-// wait that hangs then fails the test instead of blocking it.
-std::atomic<bool> makingReleased = false;
-void heldMaking() {
-    for (int ms = 0; !makingReleased && ms < 20000; ms += 5)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
 
 // Whatever modal dialogs still show, closed by the program, which no wait
 // refuses: one the user's input could not reach would hold the test.
@@ -86,6 +74,28 @@ bool answerWithRealInput(QMessageBox& box, const QString& answer) {
     return answered;
 }
 
+// The user's key presses and mouse clicks as they reach the windows, seen
+// before any filter installed earlier (a wait's refusal) takes them.
+class InputSeen final : public QObject {
+public:
+    InputSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputSeen(const InputSeen&) = delete;
+    InputSeen& operator=(const InputSeen&) = delete;
+    int keys = 0;
+    int clicks = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        // The window system's input comes to a window first.
+        if (receiver->isWindowType()) {
+            keys += event->type() == QEvent::KeyPress;
+            clicks += event->type() == QEvent::MouseButtonRelease;
+        }
+        return false;
+    }
+};
+
 // What the main text and the window show once a command is done.
 struct Outcome {
     QByteArray text;
@@ -110,14 +120,14 @@ private slots:
     void aFileChooserDuringAWaitTakesRealInput();
 
 private:
-    // Runs a first command on kText; `meanwhile` runs once while it waits,
-    // `making` on the making thread of the command's new text.
-    Outcome run(const QString& command, const std::function<void()>& meanwhile = {},
-                editor::TextSwap::Pause making = slowMaking);
-    // Delete All Tags's outcome alone known, its making to be held until
-    // the test lets it end (heldMaking), the main window active: whether
-    // the window became active.
-    bool readyToHoldDeleteAllTags();
+    // Runs a first command on kText; `meanwhile` runs once while it waits
+    // for its new text's making, which holds until `meanwhile` returns
+    // (held::MakingHeld): whether it ran there.
+    bool run(const QString& command, Outcome& outcome, const std::function<void()>& meanwhile);
+    Outcome run(const QString& command);
+    // Delete All Tags's outcome alone known, the main window active:
+    // whether the window became active.
+    bool readyForDeleteAllTags();
 
     Window1* w = nullptr;
     QTemporaryDir dir;
@@ -135,13 +145,11 @@ void TestBusyRule::initTestCase() {
     w = fixture::openMainWindow();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    editor::TextSwap::makingPause = slowMaking;
 }
 
 void TestBusyRule::cleanup() { fixture::resetTaskState(); }
 
-Outcome TestBusyRule::run(const QString& command, const std::function<void()>& meanwhile,
-                          editor::TextSwap::Pause making) {
+bool TestBusyRule::run(const QString& command, Outcome& outcome, const std::function<void()>& meanwhile) {
     Module1::encode_numbr = 78;
     w->selectEncodingRow(78);
     fixture::prepare(w, kText);
@@ -150,11 +158,7 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
     w->TextField3->setText("ONE");
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
-    editor::TextSwap::makingPause = making;
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = slowMaking; });
-    QObject alive;
-    if (meanwhile)
-        QTimer::singleShot(1, &alive, meanwhile);
+    const held::MakingHeld making(meanwhile ? meanwhile : [] {});
     if (command == "paste") {
         w->BevelButton1->click();
     } else if (command == "Replace") {
@@ -170,13 +174,19 @@ Outcome TestBusyRule::run(const QString& command, const std::function<void()>& m
         dropped.setUrls({QUrl::fromLocalFile(file)});
         sendDrop(viewOf(*w->TextArea1).viewport(), &dropped);
     }
-    return {w->TextArea1->bytes(), w->Label2->text()};
+    outcome = {w->TextArea1->bytes(), w->Label2->text()};
+    return making.ran();
 }
 
-bool TestBusyRule::readyToHoldDeleteAllTags() {
+Outcome TestBusyRule::run(const QString& command) {
+    Outcome outcome;
+    run(command, outcome, {});
+    return outcome;
+}
+
+bool TestBusyRule::readyForDeleteAllTags() {
     if (!alone.contains("Delete All Tags"))
         alone.insert("Delete All Tags", run("Delete All Tags"));
-    makingReleased = false;
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
 }
@@ -207,10 +217,12 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
     bool pressedWhileWaiting = false;
     bool prompted = false;
     QObject alive;
-    const Outcome outcome = run(command, [&] {
+    Outcome outcome;
+    const bool ran = run(command, outcome, [&] {
         pressedWhileWaiting = platform::waiting();
-        // A close that got through would ask, and wait for an answer.
-        QTimer::singleShot(500, &alive, [&] {
+        // A close that got through would ask, in a loop of its own, before
+        // the press returns: answered "Cancel" there.
+        QTimer::singleShot(0, &alive, [&] {
             if (auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget())) {
                 prompted = true;
                 prompt->PushButton2->click();  // "Cancel"
@@ -228,6 +240,7 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
             pressAccessibly(button);
         }
     });
+    QVERIFY(ran);
     QVERIFY(pressedWhileWaiting);
     QVERIFY(!prompted);
     QCOMPARE(outcome, alone.value(command));
@@ -244,33 +257,31 @@ void TestBusyRule::nothingRunsBesideAWaitingCommand() {
 // Real input, as the X server hands it over from a keyboard and a mouse
 // (XTest), while Delete All Tags waits: the wait cursor shows, and keys
 // typed and a click on the greyed-out "Clear" change nothing, then or once
-// the command is done.
+// the command is done. The command waits until the input has come.
 void TestBusyRule::realInputDuringAWait() {
     if (const QString missing = noRealInput(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    editor::TextSwap::makingPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = slowMaking; });
-    if (!alone.contains("Delete All Tags"))
-        alone.insert("Delete All Tags", run("Delete All Tags"));
-    fixture::prepare(w, kText);
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(readyForDeleteAllTags());
     w->TextArea1->setFocus();
     const QPoint clear = w->BevelButton9->mapToGlobal(w->BevelButton9->rect().center());
     bool sent = false;
+    bool arrived = false;
     bool waitCursor = false;
-    QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
+    Outcome outcome;
+    const bool ran = run("Delete All Tags", outcome, [&] {
         QVERIFY(platform::waiting());
         QVERIFY(!w->BevelButton9->isEnabled());
         waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        const InputSeen seen;
         sent = xdotool({"type", "--delay", "1", "xyz"}) &&
                xdotool({"mousemove", "--sync", QString::number(clear.x()), QString::number(clear.y()), "click", "1"});
+        // The X server hands the input over in the order it was given.
+        arrived = sent && QTest::qWaitFor([&seen] { return seen.keys >= 3 && seen.clicks >= 1; }, 5000);
     });
-    w->BevelButton4->click();
+    QVERIFY(ran);
     QVERIFY(sent);
-    QTest::qWait(300);  // anything the X server still held for the window has come
-    QCOMPARE((Outcome{w->TextArea1->bytes(), w->Label2->text()}), alone.value("Delete All Tags"));
+    QVERIFY(arrived);
+    QCOMPARE(outcome, alone.value("Delete All Tags"));
     QVERIFY(w->BevelButton9->isEnabled());
     QVERIFY(waitCursor);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -289,23 +300,19 @@ void TestBusyRule::aBoxDuringAWaitTakesRealInput() {
     QFETCH(QString, answer);
     if (const QString missing = noRealInput(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    QVERIFY(readyToHoldDeleteAllTags());
+    QVERIFY(readyForDeleteAllTags());
     bool waited = false;
     bool answered = false;
     QObject alive;
-    const Outcome outcome = run(
-        "Delete All Tags",
-        [&] {
-            waited = platform::waiting();
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"), QStringLiteral("A box meanwhile."),
-                            QMessageBox::Ok, w);
-            QTimer::singleShot(1, &alive, [&] {
-                answered = answerWithRealInput(box, answer);
-                makingReleased = true;
-            });
-            box.exec();
-        },
-        heldMaking);
+    Outcome outcome;
+    const bool ran = run("Delete All Tags", outcome, [&] {
+        waited = platform::waiting();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Velorin"), QStringLiteral("A box meanwhile."),
+                        QMessageBox::Ok, w);
+        QTimer::singleShot(0, &alive, [&] { answered = answerWithRealInput(box, answer); });
+        box.exec();
+    });
+    QVERIFY(ran);
     QVERIFY(waited);
     QVERIFY(answered);
     QCOMPARE(outcome, alone.value("Delete All Tags"));
@@ -354,19 +361,14 @@ void TestBusyRule::aPageAlertDuringAWaitTakesRealInput() {
     QVERIFY(loaded.wait(30000));
     QVERIFY(loaded.first().first().toBool());
 
-    makingReleased = false;
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QString title;
     bool waited = false;
     bool answered = false;
+    bool done = false;
     QObject alive;
     QTimer watch;
-    QTimer::singleShot(30000, &alive, [&] {
-        watch.stop();
-        closeModalDialogs();
-        makingReleased = true;
-    });
     connect(&watch, &QTimer::timeout, &alive, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -375,15 +377,20 @@ void TestBusyRule::aPageAlertDuringAWaitTakesRealInput() {
         title = box->windowTitle();
         waited = platform::waiting();
         answered = answerWithRealInput(*box, "Return");
-        makingReleased = true;
+        done = true;
     });
-    const Outcome outcome = run(
-        "Delete All Tags",
-        [&] {
-            w->HTMLview->page()->runJavaScript(QStringLiteral("postMessage('Velorin', '*')"));
-            watch.start(20);
-        },
-        heldMaking);
+    Outcome outcome;
+    const bool ran = run("Delete All Tags", outcome, [&] {
+        w->HTMLview->page()->runJavaScript(QStringLiteral("postMessage('Velorin', '*')"));
+        watch.start(20);
+        // The alert comes from the page's own process: the command waits
+        // until it was answered, or given up.
+        if (!QTest::qWaitFor([&done] { return done; }, 30000)) {
+            watch.stop();
+            closeModalDialogs();
+        }
+    });
+    QVERIFY(ran);
     QVERIFY2(title.startsWith("Javascript Alert"), qPrintable(title));
     QVERIFY(waited);
     QVERIFY(answered);
@@ -407,7 +414,7 @@ void TestBusyRule::aFileChooserDuringAWaitTakesRealInput() {
     QFETCH(int, result);
     if (const QString missing = noRealInput(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    QVERIFY(readyToHoldDeleteAllTags());
+    QVERIFY(readyForDeleteAllTags());
     bool waited = false;
     bool listShown = false;
     QString typed;
@@ -415,40 +422,36 @@ void TestBusyRule::aFileChooserDuringAWaitTakesRealInput() {
     int answer = -1;
     QStringList chosen;
     QObject alive;
-    const Outcome outcome = run(
-        "Delete All Tags",
-        [&] {
-            waited = platform::waiting();
-            QFileDialog chooser(w, QStringLiteral("Open"), dir.path());
-            chooser.setOption(QFileDialog::DontUseNativeDialog);
-            chooser.setFileMode(QFileDialog::ExistingFile);
-            QTimer::singleShot(1, &alive, [&] {
-                const auto released = qScopeGuard([&] {
-                    closeModalDialogs();
-                    makingReleased = true;
-                });
-                if (!QTest::qWaitFor([&chooser] { return QApplication::activeWindow() == &chooser; }, 5000))
+    Outcome outcome;
+    const bool ran = run("Delete All Tags", outcome, [&] {
+        waited = platform::waiting();
+        QFileDialog chooser(w, QStringLiteral("Open"), dir.path());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        QTimer::singleShot(0, &alive, [&] {
+            const auto closed = qScopeGuard([] { closeModalDialogs(); });
+            if (!QTest::qWaitFor([&chooser] { return QApplication::activeWindow() == &chooser; }, 5000))
+                return;
+            // Typed into "File name:", which has the focus.
+            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (!name || !name->completer() || !xdotool({"type", "--delay", "20", file}))
+                return;
+            listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
+            (void)QTest::qWaitFor([&] { return name->text() == file; }, 5000);
+            typed = name->text();
+            // The list may take a key for itself (closing), so the key
+            // is pressed again while the chooser still shows.
+            for (int k = 0; k < 3 && chooser.isVisible(); ++k) {
+                if (!xdotool({"key", key}))
                     return;
-                // Typed into "File name:", which has the focus.
-                auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                if (!name || !name->completer() || !xdotool({"type", "--delay", "20", file}))
-                    return;
-                listShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); }, 5000);
-                (void)QTest::qWaitFor([&] { return name->text() == file; }, 1000);
-                typed = name->text();
-                // The list may take a key for itself (closing), so the key
-                // is pressed again while the chooser still shows.
-                for (int k = 0; k < 3 && chooser.isVisible(); ++k) {
-                    if (!xdotool({"key", key}))
-                        return;
-                    (void)QTest::qWaitFor([&chooser] { return !chooser.isVisible(); }, 1000);
-                }
-                answered = !chooser.isVisible();
-            });
-            answer = chooser.exec();
-            chosen = chooser.selectedFiles();
-        },
-        heldMaking);
+                (void)QTest::qWaitFor([&chooser] { return !chooser.isVisible(); }, 1000);
+            }
+            answered = !chooser.isVisible();
+        });
+        answer = chooser.exec();
+        chosen = chooser.selectedFiles();
+    });
+    QVERIFY(ran);
     QVERIFY(waited);
     QVERIFY(listShown);
     QVERIFY(answered);

@@ -4,6 +4,7 @@
 
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "held_waits.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
@@ -15,15 +16,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 using fixture::windowState;
 
@@ -42,7 +39,8 @@ private slots:
     void runner();
     void stateHoldsWhileTheNewTextIsMade_data();
     void stateHoldsWhileTheNewTextIsMade();
-    void closedWhileANewTextIsMade();
+    void closedWhileATextCommandWaits_data();
+    void closedWhileATextCommandWaits();
     void windowAnswersWhileAReplaceRunsAway();
 
 private:
@@ -299,13 +297,10 @@ void TestWorkingState::runner() {
 
 namespace {
 
-// A new text whose making is long enough for the window to answer meanwhile.
-void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
-
-// What the window shows and holds, and what the main text is, while a new
-// text is being made: caught by a timer, which runs only while the window
-// answers.
+// What the window shows and holds, and what the main text is, while a
+// command waits.
 struct Meanwhile {
+    bool seen = false;
     bool making = false;  // the main text is lent: it is read, or a new text is made from it
     QString state;
     QString status;
@@ -314,20 +309,14 @@ struct Meanwhile {
     QString clipboard;
 };
 
-Meanwhile catchMeanwhile(Window1& w, const std::function<void()>& command) {
-    Meanwhile seen;
-    // Gone with this function, and the timer with it where it has not run.
-    QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
-        seen = {viewOf(*w.TextArea1).isLent(),
-                windowState(w),
-                w.Label2->text(),
-                bool(Module1::rrn),
-                int(Module1::rewritemode),
-                QGuiApplication::clipboard()->text()};
-    });
-    command();
-    return seen;
+Meanwhile seeMeanwhile(Window1& w) {
+    return {true,
+            viewOf(*w.TextArea1).isLent(),
+            windowState(w),
+            w.Label2->text(),
+            bool(Module1::rrn),
+            int(Module1::rewritemode),
+            QGuiApplication::clipboard()->text()};
 }
 
 }  // namespace
@@ -375,10 +364,11 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->CheckBox1->setChecked(true);
     QGuiApplication::clipboard()->setText("pasted");
     Module1::encode_numbr = 78;
-    editor::TextSwap::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
-
-    const Meanwhile seen = catchMeanwhile(*w, [&] {
+    Meanwhile seen;
+    {
+        // Seen while the new text's making waits, whatever the command
+        // waited for before it (the backup's copy for the clipboard).
+        const held::MakingHeld making([&] { seen = seeMeanwhile(*w); });
         if (command == "ComboBox2") {
             w->ComboBox2->setCurrentIndex(94);
         } else {
@@ -386,8 +376,8 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
             QVERIFY(button);
             button->click();
         }
-    });
-    QVERIFY(!seen.state.isEmpty());  // caught before the command's end
+    }
+    QVERIFY(seen.seen);
     QVERIFY(seen.making);
     QCOMPARE(seen.state.section(" | bar", 0, 0), during.section(" | bar", 0, 0));
     QCOMPARE(seen.status, statusDuring);
@@ -405,42 +395,83 @@ void TestWorkingState::stateHoldsWhileTheNewTextIsMade() {
     w->selectEncodingRow(78);
 }
 
-// Closed by the program while a new text is being made, the main window
-// asks first, as it does whenever a task runs on the main text, and the
-// prompt takes the user's answer though the command still waits; "Quit"
-// closes it, the command ends on it, and the making's thread is joined
-// before the window goes.
-void TestWorkingState::closedWhileANewTextIsMade() {
+// Closed by the program while Delete All Tags waits, in any of its waits
+// (the backup's copy for the clipboard, the tags' deletion, the new text's
+// making), the main window asks first, as it does whenever a task runs on
+// the main text, and the prompt takes the user's answer though the command
+// still waits; "Quit" closes it, and the command runs on to its end on the
+// window, through the waits after that one: the window is deleted only once
+// the handler is done with it. The handler runs as the test's click runs it
+// (outside any event loop), or from the event loop, as the user's click
+// does.
+void TestWorkingState::closedWhileATextCommandWaits_data() {
+    QTest::addColumn<int>("closedIn");   // the wait, counted from 1
+    QTest::addColumn<bool>("fromLoop");  // the click comes from an event loop
+    const char* const waits[] = {"the copy for the clipboard", "the tags' deletion", "the new text's making"};
+    for (int n = 1; n <= 3; ++n) {
+        QTest::addRow("%s", waits[n - 1]) << n << false;
+        QTest::addRow("%s, clicked from the event loop", waits[n - 1]) << n << true;
+    }
+}
+
+void TestWorkingState::closedWhileATextCommandWaits() {
+    QFETCH(int, closedIn);
+    QFETCH(bool, fromLoop);
     fixture::prepare(w, "<b>one</b>");
-    editor::TextSwap::makingPause = slowMaking;
-    const auto normal = qScopeGuard([] { editor::TextSwap::makingPause = nullptr; });
+    w->CheckBox4->setChecked(true);  // the backup: a wait of its own, the first
     QPointer<Window1> window = w;
     bool closedMeanwhile = false;
     bool asked = false;
+    QList<int> goneIn;  // the waits that found the window deleted
     QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
-        QTimer::singleShot(50, &alive, [&] {
+    const held::WaitsHeld waits([&](int n) {
+        if (!window) {
+            goneIn << n;
+            return;
+        }
+        if (n != closedIn)
+            return;
+        // The close asks, in a loop of its own: answered "Quit" once it shows.
+        auto* answer = new QTimer(&alive);
+        connect(answer, &QTimer::timeout, answer, [&asked, answer] {
             auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
-            QVERIFY(prompt);
+            if (!prompt)
+                return;
+            answer->stop();
             asked = true;
             QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
         });
+        answer->start(0);
         closedMeanwhile = window->close();
+        answer->stop();
     });
-    w->BevelButton4->click();
+    if (fromLoop) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &alive, [&] {
+            w->BevelButton4->click();
+            loop.quit();
+        });
+        loop.exec();
+    } else {
+        w->BevelButton4->click();
+    }
+    QCOMPARE(waits.waits(), 3);
     QVERIFY(asked);
     QVERIFY(closedMeanwhile);
+    QCOMPARE(goneIn, QList<int>());
     QVERIFY(window);
     QCOMPARE(window->Label2->text(), QString("Status : (Delete All Tags) Completed"));
     QCOMPARE(window->TextArea1->bytes(), QByteArray("one"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("<b>one</b>"));
     QTRY_VERIFY(!window);
     QVERIFY(Module1::neww);
     w = fixture::openMainWindow();  // for what comes after
 }
 
 // A Replace whose pattern runs away ends at its time limit with its box and
-// the text as it was; the window answers all the while (a timer runs), the
-// handler still running to its end and the text unchanged meanwhile.
+// the text as it was; its search waits with the window answering (a call
+// of the test runs there), the handler still running to its end and the
+// text unchanged meanwhile.
 void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
     const QByteArray text = (QByteArray(22, 'a') + "b\n").repeated(300);
     fixture::prepare(w, text);
@@ -448,7 +479,17 @@ void TestWorkingState::windowAnswersWhileAReplaceRunsAway() {
     w->TextField3->setText("x");
     w->CheckBox1->setChecked(true);
     MsgBoxCapture capture;
-    const Meanwhile seen = catchMeanwhile(*w, [&] { w->BevelButton2->click(); });
+    Meanwhile seen;
+    {
+        // Seen in the search's wait, the only one (no backup).
+        const held::WaitsHeld waits([&](int n) {
+            if (n == 1)
+                seen = seeMeanwhile(*w);
+        });
+        w->BevelButton2->click();
+        QCOMPARE(waits.waits(), 1);
+    }
+    QVERIFY(seen.seen);
     QCOMPARE(seen.state.section(" | bar", 0, 0), fixture::kWorking.section(" | bar", 0, 0));
     QVERIFY(seen.making);  // the text is being read: it is lent
     QCOMPARE(seen.status, QString());

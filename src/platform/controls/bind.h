@@ -15,10 +15,13 @@
 #include "platform/controls/events.h"
 #include "platform/guards.h"
 #include "platform/while_answering.h"
+#include "platform/window.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 class QMimeData;
@@ -29,11 +32,20 @@ namespace platform {
 // the handler for a failure nothing else caught ("TextArea1_TextChange").
 // What the handler answers (a drop's handler: whether it took the drop) is
 // given back; where it did not run or failed, the answer is empty (false).
+// A window of ours (platform::Window) is not deleted while the handler
+// runs: a handler may wait for work several times (runWhileAnswering), and
+// a window closed during one wait is otherwise deleted at the next turn of
+// an event loop that Qt takes for one outside the handler, which the next
+// wait's is where the handler was run from no event loop at all; the
+// handler still acts on the window.
 template <class W, class Body>
 auto runHandler(W* window, const QString& where, Body&& body) -> decltype(body()) {
     using Answer = decltype(body());
     if (window->isClosing())
         return Answer();
+    std::optional<Window::DeletionHeld> held;
+    if constexpr (std::is_base_of_v<Window, W>)
+        held.emplace(*window);
     try {
         return body();
     } catch (...) {

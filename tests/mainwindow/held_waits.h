@@ -1,0 +1,118 @@
+#pragma once
+// A command's waits held by the test: a wait's work holds on its thread
+// until the user-interface thread has run a call the test gives, which it
+// can do only in that wait's event loop. So the call runs while the
+// command waits, whether the work would have been done in a moment or not,
+// and nothing the test checks depends on how long anything takes.
+
+#include "editor/textarea_swap.h"
+#include "platform/while_answering.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace held {
+
+// Runs `call` on the user-interface thread and returns once it has run
+// there; false where it could not: from that thread itself (work run where
+// no thread could be started), nothing could run it before this returns.
+// A call that never comes is given up after a while, for the test to fail
+// rather than hang.
+inline bool runThere(std::function<void()> call) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return false;
+    struct Told {
+        std::mutex mutex;
+        std::condition_variable ran;
+        bool done = false;
+    };
+    const auto told = std::make_shared<Told>();
+    QMetaObject::invokeMethod(
+        application,
+        [told, call = std::move(call)] {
+            const auto done = qScopeGuard([&told] {
+                {
+                    const std::lock_guard lock(told->mutex);
+                    told->done = true;
+                }
+                told->ran.notify_all();
+            });
+            call();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(told->mutex);
+    return told->ran.wait_for(lock, std::chrono::seconds(60), [&told] { return told->done; });
+}
+
+// While it lives, every wait of platform::runWhileAnswering, the `n`th
+// (from 1), holds its work until atWait(n) has run on the user-interface
+// thread.
+class WaitsHeld {
+public:
+    explicit WaitsHeld(std::function<void(int n)> atWait) {
+        s_atWait = std::move(atWait);
+        s_waits = 0;
+        platform::workPause = pause;
+    }
+    ~WaitsHeld() {
+        platform::workPause = nullptr;
+        s_atWait = nullptr;
+    }
+    WaitsHeld(const WaitsHeld&) = delete;
+    WaitsHeld& operator=(const WaitsHeld&) = delete;
+
+    // The waits begun so far.
+    static int waits() { return s_waits; }
+
+private:
+    static void pause() {
+        const int n = ++s_waits;
+        runThere([n] { s_atWait(n); });
+    }
+    static inline std::atomic<int> s_waits = 0;
+    static inline std::function<void(int)> s_atWait;
+};
+
+// While it lives, the first making of a new text (TextSwap::makingPause)
+// holds until `meanwhile` has run on the user-interface thread; the
+// makings after it go on at once.
+class MakingHeld {
+public:
+    explicit MakingHeld(std::function<void()> meanwhile) {
+        s_meanwhile = std::move(meanwhile);
+        s_begun = false;
+        s_ran = false;
+        editor::TextSwap::makingPause = pause;
+    }
+    ~MakingHeld() {
+        editor::TextSwap::makingPause = nullptr;
+        s_meanwhile = nullptr;
+    }
+    MakingHeld(const MakingHeld&) = delete;
+    MakingHeld& operator=(const MakingHeld&) = delete;
+
+    // Whether `meanwhile` ran while the making waited.
+    static bool ran() { return s_ran; }
+
+private:
+    static void pause() {
+        if (!s_begun.exchange(true))
+            s_ran = runThere(s_meanwhile);
+    }
+    static inline std::atomic<bool> s_begun = false;
+    static inline std::atomic<bool> s_ran = false;
+    static inline std::function<void()> s_meanwhile;
+};
+
+}  // namespace held
