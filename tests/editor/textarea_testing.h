@@ -14,7 +14,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QKeySequence>
+#include <QSignalSpy>
 #include <QTest>
 
 // A text area's view, which the windows never reach.
@@ -52,11 +54,17 @@ struct SideBySide {
             view->resize(320, 160);
             view->show();
         }
-        // Laid out with their scroll bars, so that both wrap at one width.
-        QTest::qWait(50);
+        // Laid out with their scroll bars, so that both wrap at one width:
+        // each painted once it has its text, which sets its scroll bars.
+        for (QsciScintilla* view : {static_cast<QsciScintilla*>(&area), &scintilla})
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+        QSignalSpy areaPainted(&area, &QsciScintillaBase::SCN_PAINTED);
+        QSignalSpy scintillaPainted(&scintilla, &QsciScintillaBase::SCN_PAINTED);
         area.setBytes(utf8, rowNamed("UTF8"));
         scintilla.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, utf8.constData());
-        QTest::qWait(50);
+        QTRY_VERIFY(!areaPainted.isEmpty() && !scintillaPainted.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(area.viewport()->width(), scintilla.viewport()->width());
         for (QsciScintillaBase* view :
              {static_cast<QsciScintillaBase*>(&area), static_cast<QsciScintillaBase*>(&scintilla)})
             send(*view, QsciScintillaBase::SCI_ENSUREVISIBLE,

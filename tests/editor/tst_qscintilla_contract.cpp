@@ -207,8 +207,11 @@ void TestQScintillaContract::roomMadeInTheDocumentAlone() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QByteArray lines = QByteArray("a line of some words, longer than the view is wide\n").repeated(2000);
+    QSignalSpy paintedBefore(&view, &Sci::SCN_PAINTED);
     view.SendScintilla(Sci::SCI_SETTEXT, 0UL, lines.constData());
-    QTest::qWait(50);  // laid out and painted
+    // Laid out and painted, with whatever that painting asked for in turn.
+    QTRY_VERIFY(!paintedBefore.isEmpty());
+    QCoreApplication::processEvents();
     const auto ranges = [&] {
         return std::vector<int>{view.verticalScrollBar()->maximum(), view.verticalScrollBar()->value(),
                                 view.horizontalScrollBar()->maximum()};

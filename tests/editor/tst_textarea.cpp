@@ -889,11 +889,14 @@ void TestTextArea::reportsEveryChange() {
 // VELORIN_A11Y_BUS, under which a bridge that does not come up fails the
 // test; without either, nothing listens and the test skips.
 void TestTextArea::accessibleTextWhileListenedTo() {
-    const bool upAlready = QAccessible::isActive();  // an earlier test ran the event loop
     editor::TextView area;
     area.setAccessibleName("TextArea1");
     area.setBytes("\xC3\xA9t\xC3\xA9\r\nab", rowNamed("UTF8"));
     const auto textOf = [&] { return QAccessible::queryAccessibleInterface(&area)->textInterface(); };
+    // Any wait so far (an earlier test's, setBytes' own where it ran the
+    // event loop) may have let the bridge come up: the area is looked at
+    // as it is at this moment, with nothing in between.
+    const bool upAlready = QAccessible::isActive();
     if (!upAlready) {
         QVERIFY(!textOf());
         if (!qEnvironmentVariableIsSet("VELORIN_A11Y_BUS"))

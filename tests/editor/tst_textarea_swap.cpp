@@ -7,21 +7,25 @@
 #include "editor/textarea_accessible.h"
 #include "editor/textarea_view.h"
 #include "platform/drop_events.h"
+#include "platform/gate.h"
 #include "platform/while_answering.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
 #include "textarea_testing.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -29,8 +33,23 @@
 
 namespace {
 
-// A making long enough for the window to answer meanwhile.
-void slowMaking() { std::this_thread::sleep_for(std::chrono::milliseconds(10 * platform::kQuietWaitMs)); }
+// What the test looks at while a new text is made, on the user-interface
+// thread; none to just let the window answer.
+std::function<void()> whileMade;
+
+// The makings during which the window answered nothing, counted off the
+// user-interface thread and checked after each test.
+std::atomic<int> unanswered = 0;
+
+// A making long enough for the window to answer meanwhile: it goes on only
+// once the event loop has turned, and the test has looked (whileMade).
+void slowMaking() {
+    if (!runOnTheLoop([] {
+            if (whileMade)
+                whileMade();
+        }))
+        ++unanswered;
+}
 
 qint64 shownLength(editor::TextView& area) { return send(area, QsciScintillaBase::SCI_GETLENGTH); }
 
@@ -56,7 +75,11 @@ QByteArray flatLine(const QByteArray& accented) {
 class TestTextAreaSwap : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { editor::TextSwap::makingPause = nullptr; }
+    void cleanup() {
+        editor::TextSwap::makingPause = nullptr;
+        whileMade = nullptr;
+        QCOMPARE(unanswered.exchange(0), 0);
+    }
     void appendsKeepTheOldBytesAndUndoWhole_data();
     void appendsKeepTheOldBytesAndUndoWhole();
     void charactersGoInAsTheirText_data();
@@ -285,12 +308,65 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer_data() {
     QTest::newRow("pieces read slowly") << "slow pieces";
 }
 
+namespace {
+
+// Counts the calls a waiting command's event loop is handed from its work
+// (each step of it, and its end), and the turns of the event loop: a call
+// posted here at every turn, which posts itself again as it runs, so that
+// one always waits in the queue. A call handed to the loop after the one
+// before it ran finds that turn's call ahead of it: where the loop answers
+// between steps, a turn runs between every two calls to it.
+class LoopTurns : public QObject {
+public:
+    explicit LoopTurns(std::function<void()> atTurnAfterACall) : m_atTurn(std::move(atTurnAfterACall)) {
+        qApp->installEventFilter(this);
+        post();
+    }
+    ~LoopTurns() override {
+        m_stopped = true;
+        qApp->removeEventFilter(this);
+    }
+    // The turns run before each call to a waiting loop.
+    const std::vector<int>& turnsAtCalls() const { return m_turnsAtCalls; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && qobject_cast<QEventLoop*>(receiver) && platform::waiting())
+            m_turnsAtCalls.push_back(m_turns);
+        return false;
+    }
+
+private:
+    void post() {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_stopped)
+                    return;
+                ++m_turns;
+                if (m_checkedCalls < m_turnsAtCalls.size()) {
+                    m_checkedCalls = m_turnsAtCalls.size();
+                    m_atTurn();
+                }
+                post();
+            },
+            Qt::QueuedConnection);
+    }
+    std::function<void()> m_atTurn;
+    int m_turns = 0;
+    std::size_t m_checkedCalls = 0;
+    std::vector<int> m_turnsAtCalls;
+    bool m_stopped = false;
+};
+
+}  // namespace
+
 // After a key typed into the text, a large append keeps the window
 // answering throughout, the user's input refused meanwhile: its making is
 // done off the user-interface thread and the text goes into the shown
-// document in steps. Meanwhile the area reads empty and says it is busy, as
-// while a replacement is made; after it, the append undoes as one step,
-// then the typed key.
+// document in steps, the event loop turning between every two. Meanwhile
+// the area reads empty and says it is busy, as while a replacement is
+// made; after it, the append undoes as one step, then the typed key.
 void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     QFETCH(QString, how);
     const QByteArray appended = manyLines();
@@ -309,26 +385,17 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
     file.close();
     editor::TextSwap::makingPause = slowMaking;
 
-    bool appending = true;
-    int ticks = 0;
+    int looks = 0;
     bool allRefused = true;
     bool allBusy = true;
-    qint64 longestGapMs = 0;
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    QTimer ticking;
-    ticking.setTimerType(Qt::PreciseTimer);
-    ticking.setInterval(5);
-    connect(&ticking, &QTimer::timeout, &view, [&] {
-        if (!appending)
-            return;
-        ++ticks;
-        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+    const auto look = [&] {
+        ++looks;
         allRefused = allRefused && platform::waiting();
         QTest::keyClick(&view, Qt::Key_Q);
         allBusy = allBusy && shownLength(view) == 0 && editor::TextAreaAccessible(&view).state().busy;
-    });
-    ticking.start();
+    };
+    whileMade = look;
+    std::optional<LoopTurns> turns(std::in_place, look);
     if (how == "file") {
         QVERIFY(area.appendFile(file.fileName()));
     } else if (how == "characters") {
@@ -341,10 +408,13 @@ void TestTextAreaSwap::appendAfterTypingLetsTheWindowAnswer() {
                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
         }));
     }
-    appending = false;
-    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
-    QVERIFY2(ticks > 0, "the window answered nothing while the text was appended");
-    QVERIFY2(longestGapMs < 250, qPrintable(QString::number(longestGapMs)));
+    const std::vector<int> turnsAtCalls = turns->turnsAtCalls();
+    turns.reset();
+    // Several steps, and the end.
+    QVERIFY2(turnsAtCalls.size() >= 3, qPrintable(QString::number(turnsAtCalls.size())));
+    QVERIFY2(std::adjacent_find(turnsAtCalls.begin(), turnsAtCalls.end(), std::greater_equal<>()) == turnsAtCalls.end(),
+             "two steps ran with no turn of the event loop between them");
+    QVERIFY(looks > 1);
     QVERIFY(allRefused);
     QVERIFY(allBusy);
     QVERIFY(area.bytes() == typed + appended);
@@ -529,8 +599,9 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
     QByteArray meanwhile;
     bool refused = false;
     bool dropsTaken = true;
-    QTimer::singleShot(1, &area, [&] {
-        tried = true;
+    whileMade = [&] {
+        if (std::exchange(tried, true))
+            return;
         QTest::keyClicks(&area, "z");
         press(area, "Return");
         area.insertText(0, u"q");
@@ -544,7 +615,7 @@ void TestTextAreaSwap::nothingChangesTheTextWhileItIsMade() {
         } catch (const std::logic_error&) {
             refused = true;
         }
-    });
+    };
     area.appendBytes("two\n");
     QVERIFY(tried);
     QCOMPARE(meanwhile, QByteArray("one\n"));
@@ -622,17 +693,20 @@ void TestTextAreaSwap::readerToldWhileTheTextIsReplaced() {
     editor::TextSwap::makingPause = slowMaking;
     bool busyMeanwhile = false;
     QString textMeanwhile;
-    QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
+    bool looked = false;
+    whileMade = [&] {
+        if (std::exchange(looked, true))
+            return;
         busyMeanwhile = reader.state().busy;
         textMeanwhile = reader.text(0, reader.characterCount());
-    });
+    };
     if (change == "append")
         area.appendBytes("new\n");
     else if (change == "relabel")
         area.setLabel(rowNamed("ISOLatin1"));
     else
         area.setBytes("new\n", rowNamed(label.toLatin1()));
+    QVERIFY(looked);
     QCOMPARE(busyMeanwhile, busy);
     QCOMPARE(textMeanwhile, busy ? QString() : QString("old text\n"));
     QVERIFY(!reader.state().busy);

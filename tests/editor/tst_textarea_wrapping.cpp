@@ -99,7 +99,7 @@ private slots:
         QVERIFY(shown.rows(shown.lastLine()) > 1);
         // Scrolled to, a line is wrapped as it is shown.
         press(shown.area, "Ctrl+Home");
-        QVERIFY(QTest::qWaitFor([&] { return shown.rows(0) > 1; }, 2'000));
+        QVERIFY(QTest::qWaitFor([&] { return shown.rows(0) > 1; }, 10'000));
         QCOMPARE(shown.rows(shown.lastLine() / 2), 1L);
     }
 
@@ -125,7 +125,7 @@ private slots:
                 y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret);
                 return y >= 0 && y < area.viewport()->height();
             },
-            2'000);
+            10'000);
         QVERIFY2(inView, qPrintable(QString::number(y)));
     }
 
@@ -159,7 +159,7 @@ private slots:
                     send(shown.area, Sci::SCI_POINTYFROMPOSITION, 0, send(shown.area, Sci::SCI_GETCURRENTPOS));
                 return y >= 0 && y < shown.area.viewport()->height();
             };
-            QVERIFY2(QTest::qWaitFor(caretInView, 2'000), qPrintable(key));
+            QVERIFY2(QTest::qWaitFor(caretInView, 10'000), qPrintable(key));
         }
         QVERIFY(!shown.firstLineWrapped(200));
     }

@@ -5,6 +5,7 @@
 
 #include "platform/controls/bind.h"
 #include "platform/core/msgbox.h"
+#include "platform/gate.h"
 #include "platform/real_input.h"
 #include "platform/while_answering.h"
 #include "platform/window.h"
@@ -20,19 +21,17 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // A bound button's handler, counting its presses.
 struct Presses : QObject {
@@ -60,15 +59,6 @@ void closeModalDialogs() {
     while (QWidget* dialog = QApplication::activeModalWidget())
         dialog->close();
 }
-
-// Work that lasts until the test lets it end, or a watchdog does.
-struct HeldWork {
-    std::atomic<bool> released = false;
-    void run() {
-        for (int ms = 0; !released && ms < 10000; ms += 5)
-            sleepMs(5);
-    }
-};
 
 // Counts the keys let go that reach the application's windows, taken or
 // refused: a real key has come once it is counted. Installed on the
@@ -104,77 +94,86 @@ private slots:
     void aBoundButtonInADialogOpenedMeanwhileRuns();
 };
 
+// Whether the work lasts until a timer due meanwhile has run (the window
+// answering), else ends at once. Quick work is waited for in place, but
+// how soon its thread starts is up to the machine: a busy one may still
+// run the loop for it, so the timer may or may not run then.
 void TestWhileAnswering::workRunsElsewhereWhileTimersRun_data() {
-    QTest::addColumn<int>("workMs");
-    // Whether a timer due meanwhile must run before the work ends. Quick
-    // work is waited for in place, but how soon its thread starts is up to
-    // the machine: a busy one may still run the loop for it.
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("quick work") << 0 << false;
-    QTest::newRow("long work, the window answering") << 10 * platform::kQuietWaitMs << true;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("quick work") << false;
+    QTest::newRow("long work, the window answering") << true;
 }
 
 void TestWhileAnswering::workRunsElsewhereWhileTimersRun() {
-    QFETCH(int, workMs);
-    QFETCH(bool, answered);
+    QFETCH(bool, held);
     QWidget widget;
     std::atomic<bool> workDone = false;  // written by the work, read by the timer
     bool ranBeforeTheEnd = false;
     std::thread::id workThread;
+    Gate timerRan;
     // Bound to the widget, which goes with this function: a timer that has
     // not run by then must not run later, into its gone locals.
-    QTimer::singleShot(1, &widget, [&] { ranBeforeTheEnd = !workDone; });
+    QTimer::singleShot(1, &widget, [&] {
+        ranBeforeTheEnd = !workDone;
+        timerRan.open();
+    });
     platform::runWhileAnswering(widget, [&] {
         workThread = std::this_thread::get_id();
-        sleepMs(workMs);
+        if (held)
+            timerRan.pass();
         workDone = true;
     });
     QVERIFY(workDone);
     QVERIFY(workThread != std::this_thread::get_id());
-    if (answered)
+    if (held)
         QVERIFY(ranBeforeTheEnd);
 }
 
+// Whether the work fails at once or once the window has answered.
 void TestWhileAnswering::failureComesBackToTheCaller() {
     QWidget widget;
-    for (const int workMs : {0, 10 * platform::kQuietWaitMs}) {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::runWhileAnswering(widget, [workMs] {
-                                     sleepMs(workMs);
+    for (const bool held : {false, true}) {
+        Gate answered;
+        QTimer::singleShot(0, &widget, [&answered] { answered.open(); });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::runWhileAnswering(widget, [&answered, held] {
+                                     if (held)
+                                         answered.pass();
                                      throw std::runtime_error("failed");
                                  }));
     }
 }
 
+// Whether the work hands its steps over only once the window has
+// answered, else at once (where they may run before the loop does).
 void TestWhileAnswering::stepsRunHereBetweenEvents_data() {
-    QTest::addColumn<int>("workMs");  // before the steps
     QTest::addColumn<bool>("answered");
-    QTest::newRow("quick work") << 0 << false;
-    QTest::newRow("long work, the window answering") << 10 * platform::kQuietWaitMs << true;
+    QTest::newRow("quick work") << false;
+    QTest::newRow("long work, the window answering") << true;
 }
 
 // Steps the work hands back run on this thread, in order, the event loop
-// answering between them where it runs; a step's failure comes back to the
-// work, which goes on.
+// answering between them where it runs: what a step posts has run before
+// the next step does. A step's failure comes back to the work, which goes
+// on.
 void TestWhileAnswering::stepsRunHereBetweenEvents() {
-    QFETCH(int, workMs);
     QFETCH(bool, answered);
     QWidget widget;
-    int ticks = 0;
-    QTimer ticking;
-    ticking.setInterval(1);
-    connect(&ticking, &QTimer::timeout, &widget, [&ticks] { ++ticks; });
-    ticking.start();
+    Gate loopRuns;
+    QTimer::singleShot(0, &widget, [&loopRuns] { loopRuns.open(); });
+    int postedRun = 0;
     const std::thread::id here = std::this_thread::get_id();
-    std::vector<int> ticksAtSteps;
+    std::vector<int> postedRunAtSteps;
     bool allHere = true;
     bool failureBack = false;
     platform::runWhileAnswering(widget, [&](const platform::StepHere& step) {
-        sleepMs(workMs);
+        if (answered)
+            loopRuns.pass();
         for (int k = 0; k < 5; ++k) {
             step([&] {
                 allHere = allHere && std::this_thread::get_id() == here;
-                ticksAtSteps.push_back(ticks);
-                sleepMs(5);
+                postedRunAtSteps.push_back(postedRun);
+                QMetaObject::invokeMethod(
+                    &widget, [&postedRun] { ++postedRun; }, Qt::QueuedConnection);
             });
         }
         try {
@@ -183,11 +182,11 @@ void TestWhileAnswering::stepsRunHereBetweenEvents() {
             failureBack = true;
         }
     });
-    QCOMPARE(ticksAtSteps.size(), std::size_t{5});
+    QCOMPARE(postedRunAtSteps.size(), std::size_t{5});
     QVERIFY(allHere);
     QVERIFY(failureBack);
     if (answered)
-        QVERIFY(ticksAtSteps.back() > ticksAtSteps.front());
+        QCOMPARE(postedRunAtSteps, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 // A step handed over runs while the work goes on, its failure comes back
@@ -195,20 +194,16 @@ void TestWhileAnswering::stepsRunHereBetweenEvents() {
 // runs before the wait ends: it may read what the work keeps for it.
 void TestWhileAnswering::stepHandedOverRunsBesideTheWork() {
     QWidget widget;
-    std::atomic<bool> workWentOn = false;
+    Gate workWentOn;
     bool ranBeside = false;
     bool failureBack = false;
     bool lastRan = false;
-    const std::function<void()> waitsForTheWork = [&] {
-        for (int ms = 0; ms < 5'000 && !workWentOn; ++ms)
-            sleepMs(1);
-        ranBeside = workWentOn;
-    };
+    const std::function<void()> waitsForTheWork = [&] { ranBeside = workWentOn.pass(); };
     const std::function<void()> failing = [] { throw std::runtime_error("failed"); };
     const std::function<void()> last = [&] { lastRan = true; };
     platform::runWhileAnswering(widget, [&](const platform::StepHere& here) {
         here.handOver(waitsForTheWork);
-        workWentOn = true;
+        workWentOn.open();
         here.waitForStep();
         here.handOver(failing);
         try {
@@ -231,8 +226,12 @@ void TestWhileAnswering::windowClosedMeanwhileGoesAfterwards() {
     window->show();
     bool closedSignal = false;
     connect(window, &platform::Window::closed, this, [&] { closedSignal = true; });
-    QTimer::singleShot(1, window, [&] { window->close(); });
-    platform::runWhileAnswering(*window, [] { sleepMs(10 * platform::kQuietWaitMs); });
+    Gate closed;
+    QTimer::singleShot(1, window, [&] {
+        window->close();
+        closed.open();
+    });
+    platform::runWhileAnswering(*window, [&closed] { closed.pass(); });
     QVERIFY(closedSignal);
     QVERIFY(window);  // still there for the command
     QVERIFY(window->isHidden());
@@ -256,14 +255,16 @@ void TestWhileAnswering::inputMeanwhileIsRefused() {
     bool waiting = false;
     bool waitCursor = false;
     QObject alive;
+    Gate tried;
     QTimer::singleShot(1, &alive, [&] {
         waiting = platform::waiting();
         waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QTest::keyClicks(&field, QStringLiteral("abc"));
         QTest::mouseClick(&button, Qt::LeftButton);
         button.click();
+        tried.open();
     });
-    platform::runWhileAnswering(window, [] { sleepMs(10 * platform::kQuietWaitMs); });
+    platform::runWhileAnswering(window, [&tried] { tried.pass(); });
     QVERIFY(waiting);
     QVERIFY(waitCursor);
     QTest::qWait(50);  // nothing comes afterwards either
@@ -299,15 +300,16 @@ void TestWhileAnswering::aDialogOpenedMeanwhileTakesInput() {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    HeldWork work;
+    Gate work;
     Answer answer;
     QObject alive;
-    QTimer::singleShot(5000, &alive, [&] {
-        closeModalDialogs();
-        work.released = true;
-    });
     QTimer::singleShot(1, &alive, [&] {
         QTimer::singleShot(20, &alive, [&] {
+            // A box the key left showing is closed by the program.
+            const auto released = qScopeGuard([&work] {
+                closeModalDialogs();
+                work.open();
+            });
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
             answer.waiting = platform::waiting();
@@ -316,7 +318,6 @@ void TestWhileAnswering::aDialogOpenedMeanwhileTakesInput() {
             answer.answered = !box->isVisible();
             answer.waitCursorAfter = waitCursorShows();
             QTest::keyClicks(&field, QStringLiteral("abc"));  // the waiting window's, refused
-            work.released = true;
         });
         if (opener == "program") {
             platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
@@ -330,7 +331,7 @@ void TestWhileAnswering::aDialogOpenedMeanwhileTakesInput() {
             box->open();
         }
     });
-    platform::runWhileAnswering(window, [&work] { work.run(); });
+    platform::runWhileAnswering(window, [&work] { work.pass(); });
     QVERIFY(answer.answered);
     QVERIFY(answer.waiting);
     QVERIFY(answer.ordinaryCursor);
@@ -365,19 +366,23 @@ void TestWhileAnswering::aDialogAlreadyShowingTakesNothing() {
     QString taken;
     int takenPresses = -1;
     bool stillWaiting = false;
+    Gate commandDone;  // the outer wait's work lasts until then
     const auto commandFromTheDialog = [&] {
+        const auto done = qScopeGuard([&commandDone] { commandDone.open(); });
         dialog.show();
         dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         field.setFocus();
         QObject alive;
+        Gate tried;
         QTimer::singleShot(1, &alive, [&] {
             QTest::keyClicks(&field, QStringLiteral("a"));
             button.click();
             refused = field.text();
             refusedPresses = presses.count;
+            tried.open();
         });
-        platform::runWhileAnswering(dialog, [] { sleepMs(10 * platform::kQuietWaitMs); });
+        platform::runWhileAnswering(dialog, [&tried] { tried.pass(); });
         QTest::keyClicks(&field, QStringLiteral("b"));
         button.click();
         taken = field.text();
@@ -387,7 +392,7 @@ void TestWhileAnswering::aDialogAlreadyShowingTakesNothing() {
     if (openedInAnOuterWait) {
         QObject alive;
         QTimer::singleShot(1, &alive, commandFromTheDialog);
-        platform::runWhileAnswering(window, [] { sleepMs(40 * platform::kQuietWaitMs); });
+        platform::runWhileAnswering(window, [&commandDone] { commandDone.pass(); });
         QVERIFY(stillWaiting);
     } else {
         commandFromTheDialog();
@@ -499,7 +504,7 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
             left->close();
     };
     QObject alive;
-    QTimer::singleShot(5000, &alive, closeModalDialogs);
+    Gate chosenOrNot;
     QWidget* before = nullptr;
     if (shown == "before the wait") {
         before = open();
@@ -508,12 +513,13 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
     }
     QTimer::singleShot(1, &alive, [&] {
+        const auto done = qScopeGuard([&chosenOrNot] { chosenOrNot.open(); });
         if (before) {
             choose(before);
         } else if (shown == "over a dialog opened meanwhile") {
             QTimer::singleShot(20, &dialog, [&] {
+                const auto accepted = qScopeGuard([&dialog] { dialog.accept(); });
                 choose(open());
-                dialog.accept();
             });
             dialog.exec();
         } else if (shown == "over a dialog since deleted") {
@@ -531,7 +537,7 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
             choose(open());
         }
     });
-    platform::runWhileAnswering(window, [] { sleepMs(20 * platform::kQuietWaitMs); });
+    platform::runWhileAnswering(window, [&chosenOrNot] { chosenOrNot.pass(); });
     QVERIFY(pressed);
     QCOMPARE(chosen, taken ? QStringLiteral("two") : QString());
 }
@@ -549,7 +555,7 @@ void TestWhileAnswering::aBoundButtonInADialogOpenedMeanwhileRuns() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int answered = 0;
     QObject alive;
-    QTimer::singleShot(5000, &alive, closeModalDialogs);
+    Gate prompted;
     QTimer::singleShot(1, &alive, [&] {
         auto* prompt = new platform::Window;
         prompt->setAttribute(Qt::WA_DeleteOnClose);
@@ -569,10 +575,12 @@ void TestWhileAnswering::aBoundButtonInADialogOpenedMeanwhileRuns() {
         QTimer::singleShot(20, &alive, [&waitingButton, answer] {
             waitingButton.click();
             answer->click();
+            closeModalDialogs();  // a prompt the click left showing
         });
         prompt->showModal();
+        prompted.open();
     });
-    platform::runWhileAnswering(window, [] { sleepMs(20 * platform::kQuietWaitMs); });
+    platform::runWhileAnswering(window, [&prompted] { prompted.pass(); });
     QCOMPARE(answered, 1);
     QCOMPARE(waitingPresses.count, 0);
 }

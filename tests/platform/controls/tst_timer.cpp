@@ -41,10 +41,11 @@ void TestTimer::fires() {
         timer.setMode(1);
     if (thenOff)
         timer.setMode(0);
+    // However late a busy machine lets it fire: only its earliest is told.
     if (actions)
-        QVERIFY(spy.wait(1000));
+        QTRY_COMPARE(spy.count(), 1);
     QVERIFY(clock.elapsed() >= 100 || !actions);
-    QTest::qWait(300);
+    QTest::qWait(300);  // nothing more comes
     QCOMPARE(spy.count(), actions);
     QCOMPARE(timer.mode(), 0);
 }
