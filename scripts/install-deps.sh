@@ -12,6 +12,7 @@ packages=(
   libpcre2-dev libicu-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   xvfb xauth xdotool
+  stress-ng
   dbus at-spi2-core
   desktop-file-utils
 )

@@ -6,6 +6,10 @@
 #     UndefinedBehaviorSanitizer (warnings as errors too), the same tests;
 #     any finding fails;
 #  3. the fuzz smoke runs: each libFuzzer target of the text core for 30 s.
+# CTest runs as many tests at once as the machine has cores: a test that
+# takes more than one (Qt WebEngine's, those of large texts) counts so
+# (tests/CMakeLists.txt). scripts/steadiness.sh runs the suites again and
+# again under load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <atomic>
@@ -252,9 +253,12 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     made = 0;
     const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
     w->TextArea1->setBytes(text, 78);
+    // Held until the window is back to editing: a Stop that waited for the
+    // making would find it held, and time out. A minute's bound only keeps a
+    // Stop that blocks the window from holding the suite for ever.
     editor::TextSwap::makingPause = [] {
-        for (int i = 0; i < 500 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 60'000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++made;
     };
     const auto restore = qScopeGuard([] {
@@ -263,7 +267,7 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     });
     w->PushButton4->click();
     w->PushButton6->click();
-    QTRY_COMPARE_WITH_TIMEOUT(windowState(*w), fixture::kEditing, 2'000);
+    QTRY_COMPARE(windowState(*w), fixture::kEditing);
     QCOMPARE(made.load(), 0);  // still being made
     QCOMPARE(w->TextArea1->bytes(), text);
 
@@ -347,18 +351,32 @@ void TestRewriteHandlers::handBackComesAfterAnotherWait() {
     QTRY_COMPARE(Module1::kakikae_suu, 1);
     QWidget other;
     QObject alive;
-    QTimer::singleShot(1, &alive, [&] {
+    // The timer's ticks, each counted once the window's own handler ran,
+    // which sets it again while the hand-back is still to come.
+    std::atomic<int> ticks = 0;
+    std::atomic<int> ticksWhenAnswered = -1;
+    std::atomic<bool> handedBack = false;
+    connect(w->Timer1, &platform::Timer::Action, &alive, [&] {
+        ++ticks;
+        handedBack = w->Timer1->mode() == 0;
+        // The box is answered once a hand-back came while it showed.
+        if (QWidget* box = QApplication::activeModalWidget();
+            boxMeanwhile && box && (ticksWhenAnswered < 0 || handedBack))
+            box->close();
+    });
+    QTimer::singleShot(0, &alive, [&] {
         w->Timer1->blockSignals(false);
         w->Timer1->setMode(1);
-        if (boxMeanwhile) {
-            QTimer::singleShot(10 * platform::kQuietWaitMs, &alive, [] {
-                if (QWidget* box = QApplication::activeModalWidget())
-                    box->close();
-            });
+        if (boxMeanwhile)
             platform::ShowMessageDialog(QStringLiteral("Err. (test)."));
-        }
+        ticksWhenAnswered = ticks.load();
     });
-    platform::runWhileAnswering(other, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    // The other command waits until the hand-back came during its wait, and
+    // once more after the box was answered (or, wrongly, was handed back).
+    platform::runWhileAnswering(other, [&] {
+        while (!handedBack && (ticksWhenAnswered < 0 || ticks <= ticksWhenAnswered))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
     QCOMPARE(w->TextArea1->bytes(), text);
     QVERIFY(Module1::rrn);
     QTRY_COMPARE(w->Label2->text(), "Status : Rewrite ADD_DATE Completed (1)");
@@ -391,9 +409,10 @@ void TestRewriteHandlers::handBackWaitsForTheText() {
     w->TextArea1->setBytes(text, 78);
     MsgBoxCapture capture;
 
+    QSignalSpy ticks(w->Timer1, &platform::Timer::Action);
     w->PushButton4->click();
     QTRY_COMPARE(Module1::kakikae_suu, 2);  // the count, and the timer started
-    QTest::qWait(250);                      // the timer has fired
+    QTRY_VERIFY(!ticks.isEmpty());          // the timer fired, the text not yet in
     QCOMPARE(w->Label2->text(), QString("Status : Rewriting ADD_DATE... "));
     QCOMPARE(windowState(*w), fixture::kWorking);
     QVERIFY(Module1::rrn);

@@ -397,13 +397,15 @@ void TestWindow1::headerBar() {
     QFETCH(qint64, bytes);
     QVERIFY(setContentSize(m_window, kDesign));
     // A text of a GiB is not made here: the field is given the count such a
-    // text shows.
+    // text shows, to see it painted whole. What the window counts is seen
+    // with the texts that are made.
     constexpr qint64 kMade = qint64(1) << 20;
     m_window->TextArea1->setBytes(QByteArray(std::min(bytes, kMade), 'a'), 78);
-    if (bytes > kMade)
-        m_window->TextField1->setText(QString::number(bytes));
     const QString count = QString::number(bytes);
-    QCOMPARE(m_window->TextField1->text(), count);
+    if (bytes > kMade)
+        m_window->TextField1->setText(count);
+    else
+        QCOMPARE(m_window->TextField1->text(), count);
 
     QWidget* content = m_window->centralWidget();
     const QWidget* bar = m_window->Canvas1;

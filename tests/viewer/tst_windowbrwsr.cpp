@@ -360,7 +360,9 @@ void TestWindowBRWSR::mainWindowButton() {
     QVERIFY(pressOpens());
 
     QVERIFY(press());
-    QTest::qWait(200);  // what a press would show has had its time
+    // The press has been handled; what it asked of the window system (a
+    // window shown, raised or activated) is in once the events queued are.
+    QCoreApplication::processEvents();
     QCOMPARE(WindowBRWSR::existing(), m_window.data());
     QVERIFY(m_window && m_window->isVisible());
     QCOMPARE(viewerCount(), 1);
