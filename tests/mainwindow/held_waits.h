@@ -6,54 +6,14 @@
 // and nothing the test checks depends on how long anything takes.
 
 #include "editor/textarea_swap.h"
+#include "platform/gate.h"
 #include "platform/while_answering.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QScopeGuard>
-#include <QThread>
-
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <utility>
 
 namespace held {
-
-// Runs `call` on the user-interface thread and returns once it has run
-// there; false where it could not: from that thread itself (work run where
-// no thread could be started), nothing could run it before this returns.
-// A call that never comes is given up after a while, for the test to fail
-// rather than hang.
-inline bool runThere(std::function<void()> call) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
-        return false;
-    struct Told {
-        std::mutex mutex;
-        std::condition_variable ran;
-        bool done = false;
-    };
-    const auto told = std::make_shared<Told>();
-    QMetaObject::invokeMethod(
-        application,
-        [told, call = std::move(call)] {
-            const auto done = qScopeGuard([&told] {
-                {
-                    const std::lock_guard lock(told->mutex);
-                    told->done = true;
-                }
-                told->ran.notify_all();
-            });
-            call();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(told->mutex);
-    return told->ran.wait_for(lock, std::chrono::seconds(60), [&told] { return told->done; });
-}
 
 // While it lives, every wait of platform::runWhileAnswering, the `n`th
 // (from 1), holds its work until atWait(n) has run on the user-interface
@@ -78,7 +38,7 @@ public:
 private:
     static void pause() {
         const int n = ++s_waits;
-        runThere([n] { s_atWait(n); });
+        runOnTheLoop([n] { s_atWait(n); });
     }
     static inline std::atomic<int> s_waits = 0;
     static inline std::function<void(int)> s_atWait;
@@ -108,7 +68,7 @@ public:
 private:
     static void pause() {
         if (!s_begun.exchange(true))
-            s_ran = runThere(s_meanwhile);
+            s_ran = runOnTheLoop(s_meanwhile);
     }
     static inline std::atomic<bool> s_begun = false;
     static inline std::atomic<bool> s_ran = false;

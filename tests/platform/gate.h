@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <chrono>
 #include <condition_variable>
@@ -43,9 +44,13 @@ private:
 // Runs `check` on the user-interface thread at the next turn of its event
 // loop and returns once it has run, true: called from work off that
 // thread, it holds the work until the window has answered, and the check
-// sees the work under way. Where the event loop does not turn within a
-// minute, the check never runs: false.
+// sees the work under way. Called on that thread itself (work run where no
+// thread could be started), nothing could run it meanwhile; and where the
+// event loop does not turn within a minute, the check never runs: false.
 inline bool runOnTheLoop(std::function<void()> check) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return false;
     struct Turn {
         std::mutex mutex;
         std::condition_variable ran;
@@ -54,7 +59,7 @@ inline bool runOnTheLoop(std::function<void()> check) {
     };
     const auto turn = std::make_shared<Turn>();
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
+        application,
         [turn, check = std::move(check)] {
             // Held across the check: the work cannot give up on it meanwhile.
             const std::lock_guard lock(turn->mutex);
