@@ -222,6 +222,8 @@ void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
             // The old shown text's room goes before the new one is made: the
             // two are never held at once.
             old.letShownGoHere(order, copied);
+            if (shownWentPause)
+                shownWentPause();
             if (!base::roomFor(wanted))
                 throw std::bad_alloc();
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);

@@ -178,6 +178,9 @@ public:
     // thread before it begins.
     using Pause = void (*)();
     static inline Pause makingPause = nullptr;
+    // Tests act out a new text that fails once the old shown text went for
+    // it: run on the making thread right after it went.
+    static inline Pause shownWentPause = nullptr;
 
 private:
     // Runs `work`, which reads the shown text or the bytes, off this thread,

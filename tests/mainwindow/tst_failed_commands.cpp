@@ -26,8 +26,8 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <algorithm>
 #include <limits>
+#include <new>
 #include <optional>
 
 namespace {
@@ -59,6 +59,18 @@ std::optional<std::int64_t> noParts(QByteArrayView, text::DateField, std::stop_t
 
 qint64 shownLength(Window1& w) { return send(scintillaOf(*w.TextArea1), QsciScintillaBase::SCI_GETLENGTH); }
 
+// While it lives, a new text fails for want of memory once the old shown
+// text went for it: the one failure that leaves the bytes to be shown again.
+class FailingAfterShownWent {
+public:
+    FailingAfterShownWent() {
+        editor::TextSwap::shownWentPause = [] { throw std::bad_alloc(); };
+    }
+    ~FailingAfterShownWent() { editor::TextSwap::shownWentPause = nullptr; }
+    FailingAfterShownWent(const FailingAfterShownWent&) = delete;
+    FailingAfterShownWent& operator=(const FailingAfterShownWent&) = delete;
+};
+
 }  // namespace
 
 class TestFailedCommands : public QObject {
@@ -86,7 +98,7 @@ void TestFailedCommands::failedCommandLosesNothing_data() {
     QTest::addColumn<QString>("label");  // of the text and the box's row before
     QTest::addColumn<QString>("to");     // a relabelling's row
     QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QStringList>("steps");  // where it failed, at least ("a or b": either), and "done"
+    QTest::addColumn<QStringList>("steps");  // where it failed, at least, and "done"
     const QStringList replace{"Err. repedtTAG (modl1).", "Err. repcmd (mod1)."};
     const QStringList relabel{"Err. main window (encodetext_popupchange)."};
     const QStringList rewrite{"Err. (RewriteTIMER)."};
@@ -95,7 +107,7 @@ void TestFailedCommands::failedCommandLosesNothing_data() {
     // shown apart from its bytes), a failure after it went shows the bytes
     // again, or keeps them unshown where that fails too.
     const QStringList beside{"refused", "done"};
-    const QStringList afterShownWent{"refused", "shown again or kept unshown", "done"};
+    const QStringList afterShownWent{"refused", "shown again", "kept unshown", "done"};
     // clang-format off
     QTest::newRow("open") << "open" << "UTF8" << "" << QStringList{"Err. opnhtml (modl1)."} << beside;
     QTest::newRow("paste button") << "paste" << "UTF8" << "" << QStringList{"Err. (w1paste_btn)."} << beside;
@@ -113,10 +125,11 @@ void TestFailedCommands::failedCommandLosesNothing_data() {
 }
 
 // Each command made to fail before the old shown text goes (its new text's
-// making fails before it begins), after it went (the address space limited
-// over a range), and while the bytes are shown again (that making fails
-// too: they are kept while nothing is shown, and shown again at the next
-// key); and done, without a limit.
+// making fails before it begins), with the address space limited over a
+// range (wherever that makes it fail), after the old shown text went, and
+// while the bytes are shown again (that making fails too: they are kept
+// while nothing is shown, and shown again at the next key); and done,
+// without a limit.
 void TestFailedCommands::failedCommandLosesNothing() {
     QFETCH(QString, command);
     QFETCH(QString, label);
@@ -174,11 +187,15 @@ void TestFailedCommands::failedCommandLosesNothing() {
     // hand-back does without where the text comes whole. Its makings are
     // counted from the hand-back's.
     const int before = command == "rewrite" && label == "UTF8" ? 1 : 0;
+    bool failAfterShownWent = false;
     const auto attempt = [&](std::optional<qint64> more, int failFrom) {
         capture.texts.clear();
         int made = 0;
         {
             const FailingMakings failing(failFrom == std::numeric_limits<int>::max() ? failFrom : failFrom + before);
+            std::optional<FailingAfterShownWent> failingAfterWent;
+            if (failAfterShownWent)
+                failingAfterWent.emplace();
             std::optional<AddressSpaceLimit> limited;
             if (more && command != "rewrite")
                 limited.emplace(static_cast<rlim_t>(*more));
@@ -247,16 +264,24 @@ void TestFailedCommands::failedCommandLosesNothing() {
         QVERIFY(shownLength(*w) > 0);
         seen << step;
     };
-    // Where the old text went, a failure shows the bytes again only in a
-    // narrow band of room: the limits step through it in eighths of the text.
+    // Out of room for real, wherever it strikes: nothing is lost. Which step
+    // fails where depends on how much the process holds beside the text
+    // (the C library's heaps for its threads among it), so these show no
+    // step in particular.
     const qint64 eighth = first.size() / 8;
     attemptEachStep({4 * eighth, 5 * eighth, 6 * eighth, 7 * eighth, 8 * eighth, 9 * eighth, 10 * eighth, 12 * eighth},
                     seen, attempt);
-    for (const QString& step : steps) {
-        const QStringList either = step.split(QStringLiteral(" or "));
-        QVERIFY2(std::any_of(either.begin(), either.end(), [&](const QString& one) { return seen.contains(one); }),
-                 qPrintable(step + " not seen: " + seen.join(", ")));
+    // Where the old shown text goes first, a failure after it went shows the
+    // bytes again, or keeps them unshown where showing them fails too.
+    if (steps.contains("shown again") && !QTest::currentTestFailed()) {
+        failAfterShownWent = true;
+        attempt(std::nullopt, std::numeric_limits<int>::max());
+        QCOMPARE(seen.constLast(), QString("shown again"));
+        attempt(std::nullopt, 2);
+        QCOMPARE(seen.constLast(), QString("kept unshown"));
     }
+    for (const QString& step : steps)
+        QVERIFY2(seen.contains(step), qPrintable(step + " not seen: " + seen.join(", ")));
 }
 
 VELORIN_GUI_TEST_MAIN(TestFailedCommands)
