@@ -4,7 +4,8 @@
 // address space is limited to each of a range of values
 // (AddressSpaceLimit); where that made it fail after the old shown text went
 // (the bytes were shown again), once more with their showing again failing
-// too; and, last, without a limit.
+// too; and, last, without a limit. A failure after the old shown text went
+// is made by FailingAfterShownWent, as the limits reach it only by luck.
 
 #include "editor/textarea_view.h"
 
@@ -40,6 +41,18 @@ private:
     }
     static inline std::atomic<int> s_made = 0;
     static inline std::atomic<int> s_failFrom = 0;
+};
+
+// While it lives, a new text fails for want of memory once the old shown
+// text went for it: the one failure that leaves the bytes to be shown again.
+class FailingAfterShownWent {
+public:
+    FailingAfterShownWent() {
+        editor::TextSwap::shownWentPause = [] { throw std::bad_alloc(); };
+    }
+    ~FailingAfterShownWent() { editor::TextSwap::shownWentPause = nullptr; }
+    FailingAfterShownWent(const FailingAfterShownWent&) = delete;
+    FailingAfterShownWent& operator=(const FailingAfterShownWent&) = delete;
 };
 
 // Runs `attempt(more, failFrom)` at each step, `more` the room the limit

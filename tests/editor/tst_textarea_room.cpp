@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -232,9 +233,9 @@ qint64 shownLength(editor::TextView& area) { return send(area, QsciScintillaBase
 }  // namespace
 
 // Every whole-text change made to fail at each of its steps: before the old
-// shown text goes (its making fails before it begins, or its room is
-// refused), after it went (the address space limited over a range, the new
-// text refused partway: the bytes are shown again), and while they are shown
+// shown text goes (its making fails before it begins), with the address
+// space limited over a range (wherever that makes it fail), after the old
+// shown text went (the bytes are shown again), and while they are shown
 // again (that making fails too: the bytes are kept as the document while
 // nothing is shown, and shown again at the next edit). Whatever fails, the
 // bytes, their count and their label are as before; without a limit the
@@ -271,8 +272,9 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
     QFETCH(QString, change);
     QFETCH(QString, to);
     QFETCH(QStringList, steps);
-    if (const char* why = AddressSpaceLimit::whyNot())
-        QSKIP(why);
+    // Where the address space cannot be limited, the failures are made by
+    // the seams alone.
+    const bool limits = AddressSpaceLimit::whyNot() == nullptr;
     const QByteArray first = bookmarkLines(title);
     // Short lines, whose index outgrows the room the text is allowed, so
     // that it can fail after the shown text went.
@@ -288,11 +290,15 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
     area.setBytes(first, row);
     MsgBoxCapture capture;
     QStringList seen;  // how each attempt ended, in turn
+    bool failAfterShownWent = false;
     const auto attempt = [&](std::optional<qint64> more, int failFrom) {
         bool failed = false;
         int made = 0;
         {
             const FailingMakings failing(failFrom);
+            std::optional<FailingAfterShownWent> failingAfterWent;
+            if (failAfterShownWent)
+                failingAfterWent.emplace();
             std::optional<AddressSpaceLimit> limited;
             if (more)
                 limited.emplace(static_cast<rlim_t>(*more));
@@ -331,9 +337,9 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
         if (shownLength(area) == 0) {
             step = "kept unshown";
             area.readAside([&](const QByteArray& bytes) { QVERIFY(bytes == first); });
-            // An append shows them first, for which there is no room.
+            // An append shows them first, which fails too.
             {
-                const AddressSpaceLimit limited(0);
+                const FailingMakings failing(1);
                 QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(added));
             }
             QVERIFY(area.bytes() == first);
@@ -347,9 +353,28 @@ void TestTextAreaRoom::failedChangeLosesNothing() {
         QVERIFY(capture.texts.isEmpty());
         seen << step;
     };
-    // From a little room, which Qt and Scintilla's own small blocks take,
-    // to twice the text.
-    attemptEachStep({qint64{2} << 20, size / 2, size, 2 * size}, seen, attempt);
+    // Out of room for real, from a little room, which Qt and Scintilla's own
+    // small blocks take, to twice the text: nothing is lost wherever it
+    // strikes. Which step fails where depends on how much the process holds
+    // beside the text (the C library's heaps for its threads among it), so
+    // these show no step in particular.
+    if (limits)
+        attemptEachStep({qint64{2} << 20, size / 2, size, 2 * size}, seen, attempt);
+    else
+        attemptEachStep({}, seen, attempt);
+    // Where the old shown text goes first, a failure after it went shows the
+    // bytes again, or keeps them unshown where showing them fails too.
+    if (steps.contains("shown again") && !QTest::currentTestFailed()) {
+        failAfterShownWent = true;
+        attempt(std::nullopt, std::numeric_limits<int>::max());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(seen.constLast(), QString("shown again"));
+        attempt(std::nullopt, 2);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(seen.constLast(), QString("kept unshown"));
+    }
     for (const QString& step : steps)
         QVERIFY2(seen.contains(step), qPrintable(step + " not seen: " + seen.join(", ")));
 }

@@ -27,7 +27,6 @@
 #include <QUrl>
 
 #include <limits>
-#include <new>
 #include <optional>
 
 namespace {
@@ -58,18 +57,6 @@ std::optional<std::int64_t> noParts(QByteArrayView, text::DateField, std::stop_t
 }
 
 qint64 shownLength(Window1& w) { return send(scintillaOf(*w.TextArea1), QsciScintillaBase::SCI_GETLENGTH); }
-
-// While it lives, a new text fails for want of memory once the old shown
-// text went for it: the one failure that leaves the bytes to be shown again.
-class FailingAfterShownWent {
-public:
-    FailingAfterShownWent() {
-        editor::TextSwap::shownWentPause = [] { throw std::bad_alloc(); };
-    }
-    ~FailingAfterShownWent() { editor::TextSwap::shownWentPause = nullptr; }
-    FailingAfterShownWent(const FailingAfterShownWent&) = delete;
-    FailingAfterShownWent& operator=(const FailingAfterShownWent&) = delete;
-};
 
 }  // namespace
 
