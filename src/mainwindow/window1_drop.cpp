@@ -79,8 +79,8 @@ void dropText(Window1& w, editor::TextArea* area, const QByteArray& dropped) {
 // Dropped files are read whole, their bytes as they are, and labelled with
 // the chosen encoding; dropped text likewise. The main text changes only
 // when something was read: a drop of folders or missing files alone leaves
-// the document as it was, and is not taken (nor one refused as busy, or
-// one that failed before anything was read).
+// the document as it was, and is not taken (nor one refused as busy, one
+// whose text came empty, or one that failed before anything was read).
 bool Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj) {
     bool taken = false;
     platform::guarded("Err. main window (drop).", [&] {
@@ -97,10 +97,13 @@ bool Window1::TextArea1_DropObject(editor::TextArea* area, const QMimeData& obj)
         const bool text = obj.hasFormat(QStringLiteral("text/plain"));
         if (!items.isEmpty() && (items.constFirst().isLocalFile() || !text)) {
             dropFiles(*this, area, items, taken);
-        } else if (text) {
-            dropText(*this, area, platform::mimeUtf8(obj));
+        } else if (const QByteArray dropped = text ? platform::mimeUtf8(obj) : QByteArray(); !dropped.isEmpty()) {
+            dropText(*this, area, dropped);
             taken = true;
-        } else {  // neither files nor text: told as the refusal is
+        } else {
+            // Neither files nor text, told as the refusal is. So is text that
+            // came to nothing: a source that quits as soon as its drag ends
+            // takes its text with it, and the main text must not go for it.
             reportBusy(*this, "Err000.  (opendoc/w1text)  Another Task is running now.");
         }
         area->repaint();

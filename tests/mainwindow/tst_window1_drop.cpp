@@ -57,7 +57,7 @@ Qt::DropAction TestWindow1Drop::drop(QMimeData* data) {
 
 void TestWindow1Drop::drops_data() {
     QTest::addColumn<QStringList>("files");  // names in the folder or absolute paths; empty: a text drop
-    QTest::addColumn<QString>("text");       // with no files either: a drop of neither (an empty URI list)
+    QTest::addColumn<QString>("text");       // with no files either: a null one drops neither (an empty URI list)
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("logging");
     QTest::addColumn<QByteArray>("textAfter");
@@ -103,10 +103,17 @@ void TestWindow1Drop::drops_data() {
                                          << QByteArray("second") << "two.txt"
                                          << "Status : (Drop Files) Completed. (two.txt)" << QStringList{unknown}
                                          << QByteArray();
-    QTest::newRow("neither file nor text") << QStringList{} << "" << false << true << main << ""
+    QTest::newRow("neither file nor text") << QStringList{} << QString() << false << true << main << ""
                                            << "Status : (Drop Files) another task is running now. "
                                            << QStringList{"Err.  (opendoc/app)  another task is running now."}
                                            << QByteArray("Err000.  (opendoc/w1text)  Another Task is running now.\r");
+    // Text offered and then not given, as by a source gone before the drop
+    // was read.
+    QTest::newRow("text that comes empty leaves the document")
+        << QStringList{} << "" << false << true << main << ""
+        << "Status : (Drop Files) another task is running now. "
+        << QStringList{"Err.  (opendoc/app)  another task is running now."}
+        << QByteArray("Err000.  (opendoc/w1text)  Another Task is running now.\r");
     QTest::newRow("text replaces") << QStringList{} << "dropped \xC3\xA9" << false << false
                                    << QByteArray("dropped \xC3\xA9") << ""
                                    << "Status : (Drop Files)  TEXT import completed" << QStringList{} << QByteArray();
@@ -146,7 +153,7 @@ void TestWindow1Drop::drops() {
         for (const QString& name : files)
             urls << QUrl::fromLocalFile(QDir::isAbsolutePath(name) ? name : dir.filePath(name));
         data->setUrls(urls);
-    } else if (!text.isEmpty()) {
+    } else if (!text.isNull()) {
         data->setText(text);
     } else {
         data->setData("text/uri-list", QByteArray());
