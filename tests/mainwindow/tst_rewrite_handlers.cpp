@@ -8,6 +8,7 @@
 #include "platform/address_space_limit.h"
 #include "platform/controls/timer.h"
 #include "platform/core/msgbox.h"
+#include "platform/gate.h"
 #include "platform/msgbox_capture.h"
 #include "platform/while_answering.h"
 #include "text/date_rewrite.h"
@@ -247,23 +248,22 @@ void TestRewriteHandlers::stopWithoutRewrite() {
 // brings the window back to editing without waiting for it, and it is let
 // go of once made.
 void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
-    static std::atomic<bool> release = false;
+    static std::optional<Gate> release;
     static std::atomic<int> made = 0;
-    release = false;
+    release.emplace();
     made = 0;
     const QByteArray text = "<A ADD_DATE=\"1000000000\">x</A>\n";
     w->TextArea1->setBytes(text, 78);
     // Held until the window is back to editing: a Stop that waited for the
-    // making would find it held, and time out. A minute's bound only keeps a
-    // Stop that blocks the window from holding the suite for ever.
+    // making would find it held, and time out. The gate's minute only keeps
+    // a Stop that blocks the window from holding the suite for ever.
     editor::TextSwap::makingPause = [] {
-        for (int i = 0; i < 60'000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        release->pass();
         ++made;
     };
     const auto restore = qScopeGuard([] {
         editor::TextSwap::makingPause = nullptr;
-        release = true;
+        release->open();
     });
     w->PushButton4->click();
     w->PushButton6->click();
@@ -272,7 +272,7 @@ void TestRewriteHandlers::stopWhileTheDocumentIsMade() {
     QCOMPARE(w->TextArea1->bytes(), text);
 
     // A rewrite started meanwhile makes its own.
-    release = true;
+    release->open();
     w->PushButton4->click();
     QTRY_VERIFY(w->Label2->text().startsWith("Status : Rewrite ADD_DATE Completed (1)"));
     QTRY_COMPARE(made.load(), 2);
