@@ -1,6 +1,7 @@
 // TextSwap's documents (textarea_swap.h): each view's document made,
 // shown and let go of, and the text the area no longer shows (OldText).
 
+#include "editor/core/wide_positions.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_swap.h"
 
@@ -140,7 +141,7 @@ void TextSwap::startShowing() {
 bool TextSwap::holds(qint64 removed, qint64 inserted) {
     QsciScintillaBase& view = scintilla();
     const qint64 holds = ScintillaDocument::holds(view.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
-    if (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed + inserted <= holds)
+    if (inserted <= holds - (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed))
         return true;
     // The area says the edit was not taken once Scintilla is done.
     QMetaObject::invokeMethod(
@@ -149,9 +150,17 @@ bool TextSwap::holds(qint64 removed, qint64 inserted) {
 }
 
 void TextSwap::checkInsertion(int type, int toldLength) {
-    // Told as int: an insertion of 2 GiB or more reads negative.
-    if ((type & QsciScintillaBase::SC_MOD_INSERTCHECK) && (toldLength < 0 || !holds(0, toldLength)))
-        scintilla().SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, 0UL, "");
+    if (!(type & QsciScintillaBase::SC_MOD_INSERTCHECK))
+        return;
+    // A document made for large texts takes any insertion, however its
+    // length is told (an insertion of 2 GiB or more reads negative); one
+    // made for a smaller text only what it holds.
+    QsciScintillaBase& view = scintilla();
+    const qint64 holds = ScintillaDocument::holds(view.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
+    if (insertionFits(toldLength, view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), holds, m_view.textsComing()))
+        return;
+    view.SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, 0UL, "");
+    m_view.insertionRefused();
 }
 
 }  // namespace editor

@@ -41,21 +41,28 @@ void KeyEdits::removed(qint64 position, qint64 length) {
 }
 
 void TextView::onModified(int toldPosition, int type, const char* text, int toldLength) {
-    qint64 position = 0;
-    qint64 length = 0;
+    const qint64 position = toldOf(quint32(toldPosition), m_toldWrap);
+    const qint64 length = toldOf(quint32(toldLength), m_toldWrap);
+    if (m_key && !m_loading && m_swap.followsEdits() && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        try {
+            keyNotice(position, type, text, length);
+        } catch (...) {
+            m_swap.editNotFollowed();
+        }
+        return;
+    }
+    WideEdit edit;
     bool placed = true;
     if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
-        // Both come as int: found whole again within the text, from where
-        // the edit can be where more than one place fits. An insertion told
-        // before it is made, and a removal told after, have nothing here to
-        // bound their length: taken as told (a key's insertion is measured
-        // once it is made).
-        const ToldEdit told{toldPosition, toldLength, SendScintilla(SCI_GETLENGTH),
-                            bool(type & (SC_MOD_INSERTTEXT | SC_MOD_BEFOREDELETE))};
-        if (const std::optional<WideEdit> edit = wideEdit(told, [this] { return editPlaces(); })) {
-            position = edit->position;
-            length = edit->length;
-            m_units.modifying(type, position, length);
+        // Told after the change, outside a user's edit: followed only where
+        // one place fits it. An insertion has its text in the text now, and
+        // a removal told after it is made has nothing here to bound its
+        // length: taken as told.
+        const std::optional<WideEdit> wide =
+            wideEdit({position, length, SendScintilla(SCI_GETLENGTH), bool(type & SC_MOD_INSERTTEXT), m_toldWrap});
+        if (wide) {
+            edit = *wide;
+            m_units.modifying(type, edit.position, edit.length);
         } else {
             placed = false;
             m_units.clear();
@@ -74,44 +81,146 @@ void TextView::onModified(int toldPosition, int type, const char* text, int told
         break;
     }
     try {
-        followModification(position, type, text, length);
+        followModification(edit.position, type, text, edit.length);
     } catch (...) {
         m_swap.editNotFollowed();
     }
 }
 
-std::vector<qint64> TextView::editPlaces() {
+void TextView::keyNotice(qint64 position, int type, const char* text, qint64 length) {
+    // The change told before this one is made by now.
+    followPending();
+    KeyEdits& key = *m_key;
+    const bool inserting = type & SC_MOD_BEFOREINSERT;
+    const qint64 textLength = SendScintilla(SCI_GETLENGTH);
+    // Each notice is one of Scintilla's undo actions, made, undone or redone
+    // (an insertion its check refused is one too, of no bytes).
+    if (type & SC_PERFORMED_UNDO)
+        ++key.undoneActions;
+    else if (!(type & SC_PERFORMED_REDO))
+        ++key.actions;
+    if (key.ignoring > 0) {
+        // Taking the edit back: the undo of a change the area never followed.
+        --key.ignoring;
+        return;
+    }
+    if (key.unplaced) {
+        // After a change no place was proven for, none is followed: the edit
+        // goes back whole.
+        ++key.unfollowed;
+        return;
+    }
+    key.changed = true;
+    // A removal of no bytes: the undo of an insertion its check refused.
+    if (!inserting && length == 0 && textLength < m_toldWrap)
+        return;
+    const EditEvidence::Read read = [this](qint64 from, qint64 count) { return shownBytes(from, count); };
+    const QByteArrayView inserted = inserting && text ? QByteArrayView(text, length) : QByteArrayView();
+    Placing placing = placeBefore(
+        {inserting, position, length, textLength, m_toldWrap}, inserted, [this] { return editPlaces(); }, read);
+    if (placing.at) {
+        const auto [at, placedLength] = *placing.at;
+        m_units.modifying(type, at, placedLength);
+        if (inserting) {
+            key.pending = {.type = type, .textBefore = textLength, .position = at, .length = placedLength};
+        } else {
+            tellAccessibleRemoving(at, placedLength);
+            followRemove(at, placedLength, type);
+        }
+        return;
+    }
+    m_units.clear();
+    if (!placing.evidence) {
+        // No place fits what Scintilla tells.
+        key.unplaced = true;
+        ++key.unfollowed;
+        return;
+    }
+    std::vector<QString> removedTexts;
+    if (!inserting && QAccessible::isActive())
+        for (const qint64 at : placing.evidence->positions())
+            removedTexts.push_back(shownText(at, std::min(at + std::min(length, kToldTextBytes), textLength)));
+    key.pending = {.type = type,
+                   .textBefore = textLength,
+                   .length = length,
+                   .evidence = std::move(placing.evidence),
+                   .removedTexts = std::move(removedTexts)};
+}
+
+void TextView::followPending() {
+    KeyEdits::Pending pending = std::exchange(m_key->pending, {});
+    if (pending.type == 0)
+        return;
+    const qint64 textLength = SendScintilla(SCI_GETLENGTH);
+    const bool inserting = pending.type & SC_MOD_BEFOREINSERT;
+    // A change of no bytes (an insertion its check refused, or the undo of
+    // one) leaves nothing to follow.
+    if (textLength == pending.textBefore)
+        return;
+    if (pending.evidence) {
+        const std::optional<WideEdit> placed =
+            pending.evidence->placed(textLength, [this](qint64 from, qint64 count) { return shownBytes(from, count); });
+        if (!placed) {
+            m_key->unplaced = true;
+            // Counted where it was told, unless it was Scintilla's undo or
+            // redo, which is not taken back by undo.
+            if (!(pending.type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
+                ++m_key->unfollowed;
+            return;
+        }
+        if (inserting) {
+            followInsert(placed->position, placed->length, pending.type,
+                         shownPointer(placed->position, placed->length));
+            tellAccessibleInserted(placed->position, placed->length);
+            return;
+        }
+        followRemove(placed->position, placed->length, pending.type);
+        const std::vector<qint64> positions = pending.evidence->positions();
+        const auto at = std::find(positions.begin(), positions.end(), placed->position);
+        if (QAccessible::isActive() && at != positions.end() && !pending.removedTexts.empty()) {
+            const QString& removed = pending.removedTexts[std::size_t(at - positions.begin())];
+            QAccessibleTextRemoveEvent told(this, readerOffset(accessibleOffset(placed->position)), removed);
+            QAccessible::updateAccessibility(&told);
+        }
+        return;
+    }
+    // A placed insertion, told modulo the wrap: as long as the text grew.
+    qint64 length = pending.length;
+    if (const qint64 whole = insertedLength(length, textLength - pending.textBefore, m_toldWrap); whole != length) {
+        length = whole;
+        m_units.clear();
+    }
+    if (length == 0)
+        return;
+    followInsert(pending.position, length, pending.type, shownPointer(pending.position, length));
+    tellAccessibleInserted(pending.position, length);
+}
+
+KnownPlaces TextView::editPlaces() {
+    if (!m_key || m_key->at == EditAt::Anywhere)
+        return std::nullopt;
+    if (m_placingBreaks)
+        return m_key->places;
+    if (m_key->at == EditAt::Turn)
+        return m_model.placesInTurn();
     const auto send = [this](unsigned int message, qint64 w = 0) {
         return qint64(SendScintilla(message, static_cast<unsigned long>(w)));
     };
-    std::vector<qint64> places;
-    const auto add = [&places](qint64 place) {
-        if (place >= 0)
-            places.push_back(place);
-    };
+    std::vector<qint64> places = m_key->places;
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
         const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
-        add(caret);
-        add(send(SCI_GETSELECTIONNANCHOR, i));
-        // A line's own commands (delete, duplicate, transpose) change it
-        // and its neighbours, wherever the caret is in it.
-        const qint64 line = send(SCI_LINEFROMPOSITION, caret);
-        for (qint64 near = std::max<qint64>(line - 1, 0); near <= line + 2; ++near)
-            add(send(SCI_POSITIONFROMLINE, near));
+        places.push_back(caret);
+        places.push_back(send(SCI_GETSELECTIONNANCHOR, i));
+        // Backspace takes the character before the caret.
+        places.push_back(send(SCI_POSITIONBEFORE, caret));
     }
-    if (m_key) {
-        add(m_key->from);
-        add(m_key->to);
-        if (m_key->insert.type != 0) {
-            add(m_key->insert.position);
-            add(m_key->insert.position + m_key->insert.length);
-        }
-        for (const qint64 place : m_key->places)
-            add(place);
-    }
-    for (const qint64 place : m_model.placesInTurn())
-        add(place);
     return places;
+}
+
+QByteArray TextView::shownBytes(qint64 from, qint64 length) const {
+    if (length <= 0)
+        return {};
+    return QByteArray(shownPointer(from, length), length);
 }
 
 void TextView::tellEditNotFollowed() {
@@ -144,35 +253,8 @@ void TextView::followModification(qint64 position, int type, const char* text, q
             m_key->append = how;
         else
             QMetaObject::invokeMethod(
-                this, [this, how] { userEdit([&] { m_key->append = how; }); }, Qt::QueuedConnection);
-    } else if (m_key && (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
-        // These notices carry no text: an insertion is read from the buffer
-        // once it is made, which is by the next notice or the edit's end.
-        followKeyInsert();
-        if (type & SC_MOD_BEFOREINSERT) {
-            m_key->insert = {position, length, type, SendScintilla(SCI_GETLENGTH)};
-        } else {
-            tellAccessibleRemoving(position, length);
-            followRemove(position, length, type);
-        }
-        m_key->changed = true;
+                this, [this, how] { userEdit([&] { m_key->append = how; }, EditAt::Turn); }, Qt::QueuedConnection);
     }
-}
-
-void TextView::followKeyInsert() {
-    auto [position, length, type, textBefore] = std::exchange(m_key->insert, {});
-    // None in turn: told by its type, as an insertion of a multiple of
-    // 4 GiB is told as 0 bytes.
-    if (type == 0)
-        return;
-    if (const qint64 whole = insertedLength(length, SendScintilla(SCI_GETLENGTH) - textBefore); whole != length) {
-        length = whole;
-        m_units.clear();
-    }
-    if (length == 0)
-        return;
-    followInsert(position, length, type, shownPointer(position, length));
-    tellAccessibleInserted(position, length);
 }
 
 namespace {
@@ -214,13 +296,17 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
-void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks, std::vector<qint64> places) {
+void TextView::userEdit(const std::function<void()>& edit, EditAt at, bool placeBreaks, std::vector<qint64> places) {
     // The text is lent to work that reads it, or a new text is being made
     // from it: it must not change meanwhile (TextSwap).
     if (isLent())
         return;
-    // An edit made within another one's handling is followed by that one.
+    // An edit made within another one's handling is followed by that one;
+    // where the two start at different kinds of places, the bytes alone
+    // place what they change.
     if (m_key) {
+        if (m_key->at != at)
+            m_key->at = EditAt::Anywhere;
         m_key->places.insert(m_key->places.end(), places.begin(), places.end());
         edit();
         return;
@@ -232,19 +318,31 @@ void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks, std
     {
         const QuietNotices quiet(*this, ~afterChange);
         m_key.emplace();
+        m_key->at = at;
+        m_key->begun = at;
         m_key->places = std::move(places);
-        const auto end = qScopeGuard([this, &changed, placeBreaks] {
+        m_coming.clear();
+        m_keptSelections = keptSelections();
+        // Scintilla's own command, in a text where a notice can fit more
+        // than one place, is one undo action of its own: what taking it
+        // back undoes is this command alone, never typing before it that
+        // Scintilla would have joined to it.
+        const bool ownAction = at == EditAt::Anywhere && SendScintilla(SCI_GETLENGTH) >= m_toldWrap;
+        if (ownAction)
+            SendScintilla(SCI_BEGINUNDOACTION);
+        const auto end = qScopeGuard([this, &changed, placeBreaks, ownAction] {
+            if (ownAction)
+                SendScintilla(SCI_ENDUNDOACTION);
             try {
-                if (m_swap.followsEdits()) {
-                    followKeyInsert();
-                    followAppendUndoOrRedo();
+                if (m_swap.followsEdits())
                     afterUserEdit(placeBreaks);
-                }
             } catch (...) {
                 m_swap.editNotFollowed();
             }
             changed = m_key->changed;
             m_key.reset();
+            m_coming.clear();
+            m_keptSelections.reset();
         });
         edit();
     }
@@ -253,22 +351,138 @@ void TextView::userEdit(const std::function<void()>& edit, bool placeBreaks, std
 }
 
 void TextView::afterUserEdit(bool placeBreaks) {
+    followPending();
+    if (m_key->unplaced || m_key->refused) {
+        // Taken back whole, as though it had not been made: one box says so.
+        if (m_key->begun == EditAt::Turn || !takeBackEdit()) {
+            m_swap.editNotFollowed();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { tellEditNotFollowed(); }, Qt::QueuedConnection);
+        return;
+    }
+    followAppendUndoOrRedo();
+    m_key->at = EditAt::Turn;
     if (m_key->undone) {
         // Breaks placed after an edit go with it.
         while (m_key->undone && m_key->undoneOnlyBreaks && SendScintilla(SCI_CANUNDO)) {
             m_key->undone = false;
             SendScintilla(SCI_UNDO);
-            followKeyInsert();
+            followPending();
             followAppendUndoOrRedo();
         }
     } else if (m_key->redone) {
         while (m_model.nextRedoPlacesBreaks()) {
             SendScintilla(SCI_REDO);
-            followKeyInsert();
+            followPending();
         }
     } else if (placeBreaks && m_key->from >= 0) {
         placeBreaksAround(m_key->from, m_key->to);
     }
+    if (m_key->unplaced)
+        m_swap.editNotFollowed();
+}
+
+bool TextView::takeBackEdit() {
+    KeyEdits& key = *m_key;
+    const int actions = key.actions;
+    const bool unfollowed = key.unfollowed > 0;
+    // The undo of what the area followed is followed as any undo; that of
+    // the changes it did not follow, Scintilla's last, is not.
+    key.at = EditAt::Turn;
+    key.places.clear();
+    key.ignoring = key.unfollowed;
+    key.unplaced = false;
+    key.refused = false;
+    key.undoneActions = 0;
+    while (key.undoneActions < actions) {
+        if (!SendScintilla(SCI_CANUNDO))
+            return false;
+        SendScintilla(SCI_UNDO);
+        followPending();
+        if (key.unplaced || key.refused)
+            return false;
+    }
+    if (key.ignoring > 0)
+        return false;
+    followAppendUndoOrRedo();
+    if (unfollowed)
+        m_units.clear();
+    if (m_keptSelections)
+        putBack(*m_keptSelections);
+    return true;
+}
+
+TextView::Selections TextView::keptSelections() {
+    const auto send = [this](unsigned int message, qint64 w = 0) {
+        return qint64(SendScintilla(message, static_cast<unsigned long>(w)));
+    };
+    Selections kept;
+    kept.rectangular = send(SCI_SELECTIONISRECTANGLE) != 0;
+    if (kept.rectangular) {
+        kept.ranges.push_back({send(SCI_GETRECTANGULARSELECTIONCARET), send(SCI_GETRECTANGULARSELECTIONANCHOR),
+                               send(SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE),
+                               send(SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE)});
+    } else {
+        for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
+            kept.ranges.push_back({send(SCI_GETSELECTIONNCARET, i), send(SCI_GETSELECTIONNANCHOR, i),
+                                   send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i),
+                                   send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i)});
+        kept.main = send(SCI_GETMAINSELECTION);
+    }
+    kept.firstLine = send(SCI_GETFIRSTVISIBLELINE);
+    kept.xOffset = send(SCI_GETXOFFSET);
+    return kept;
+}
+
+void TextView::putBack(const Selections& kept) {
+    const auto send = [this](unsigned int message, qint64 w = 0, qint64 l = 0) {
+        SendScintilla(message, static_cast<unsigned long>(w), long(l));
+    };
+    if (kept.ranges.empty())
+        return;
+    if (kept.rectangular) {
+        const Selections::Range& corners = kept.ranges.front();
+        send(SCI_SETRECTANGULARSELECTIONANCHOR, corners.anchor);
+        send(SCI_SETRECTANGULARSELECTIONCARET, corners.caret);
+        send(SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, corners.anchorSpace);
+        send(SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, corners.caretSpace);
+    } else {
+        for (std::size_t i = 0; i < kept.ranges.size(); ++i) {
+            const Selections::Range& range = kept.ranges[i];
+            send(i == 0 ? SCI_SETSELECTION : SCI_ADDSELECTION, range.caret, range.anchor);
+            send(SCI_SETSELECTIONNCARETVIRTUALSPACE, qint64(i), range.caretSpace);
+            send(SCI_SETSELECTIONNANCHORVIRTUALSPACE, qint64(i), range.anchorSpace);
+        }
+        send(SCI_SETMAINSELECTION, kept.main);
+    }
+    // QScintilla's own record of whether there is a selection, as
+    // placeSelection() keeps it.
+    emit QSCN_SELCHANGED(std::any_of(kept.ranges.begin(), kept.ranges.end(),
+                                     [](const Selections::Range& range) { return range.caret != range.anchor; }));
+    send(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
+    send(SCI_SETXOFFSET, kept.xOffset);
+}
+
+void TextView::insertionRefused() {
+    // A display break that does not fit is left out: it stands for no
+    // byte, and its line shows unbroken.
+    if (m_placingBreaks)
+        return;
+    if (m_key) {
+        m_key->refused = true;
+        return;
+    }
+    if (std::exchange(m_refusalTold, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refusalTold = false;
+            tellEditNotFollowed();
+        },
+        Qt::QueuedConnection);
 }
 
 void TextView::followAppendUndoOrRedo() {
@@ -341,25 +555,31 @@ void TextView::placeBreaksAround(qint64 from, qint64 to) {
         m_placingBreaks = false;
         SendScintilla(SCI_ENDUNDOACTION);
     });
+    // Each break is placed where the area puts it, exactly.
+    m_key->at = EditAt::Known;
     auto oldAt = oldStripped.rbegin();
     auto wantedAt = wanted.rbegin();
     while (oldAt != oldStripped.rend() || wantedAt != wanted.rend()) {
         if (wantedAt == wanted.rend() || (oldAt != oldStripped.rend() && *oldAt > *wantedAt)) {
             const std::int64_t k = oldStripped.rend() - oldAt - 1;
-            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start + old[std::size_t(k)]), 1L);
+            const qint64 at = start + old[std::size_t(k)];
+            m_key->places = {at};
+            SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(at), 1L);
             ++oldAt;
         } else if (oldAt == oldStripped.rend() || *wantedAt > *oldAt) {
             // After the old breaks before it, all still there.
             const std::int64_t before = oldStripped.rend() - oldAt;
-            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(start + *wantedAt + before), "\n");
-            followKeyInsert();
+            const qint64 at = start + *wantedAt + before;
+            m_key->places = {at};
+            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(at), "\n");
+            followPending();
             ++wantedAt;
         } else {
             ++oldAt;
             ++wantedAt;
         }
     }
-    followKeyInsert();
+    followPending();
 }
 
 void TextView::reachOverBreak(const QKeyEvent& key) {

@@ -117,13 +117,14 @@ public:
     // new one, as every text it shows after. From then on, an insertion
     // (typed, pasted, dropped) that would take a document made for a smaller
     // text past what it holds is refused (ScintillaDocument::optionsFor):
-    // nothing goes in, and the area's box says so.
+    // nothing goes in, and the view takes back what the user's edit made
+    // before it and says so once (SwapView::insertionRefused()).
     void startShowing();
     // Whether the shown document holds its text with `removed` bytes taken
-    // out and `inserted` put in; where it does not, the edit is refused as
-    // an insertion past it is. For an edit that removes before it inserts
-    // (a paste over a selection), asked first, so that a refusal keeps the
-    // text as it was.
+    // out and `inserted` put in; where it does not, the area's box says the
+    // edit was not taken. Asked by the view before an edit of its own that
+    // removes before it inserts, so that it is refused before anything
+    // changes.
     bool holds(qint64 removed, qint64 inserted);
 
     // An edit of the shown text the area could not follow (out of memory, a

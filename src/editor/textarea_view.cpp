@@ -48,11 +48,6 @@ QAccessibleInterface* areaInterface(const QString&, QObject* object) {
     return new TextAreaAccessible(area);
 }
 
-// A whole-text change tells a listening reader this much of the old and the
-// new text: more is never read out, and a whole large text sent along would
-// hold the window for seconds.
-constexpr qint64 kToldTextBytes = qint64{64} << 10;
-
 // Every line end (CR LF, CR or LF) of the text as the given one, as
 // Scintilla's own paste writes them.
 QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
@@ -73,6 +68,27 @@ QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
         at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
     return out;
+}
+
+// Where the changes of a key Scintilla handles start: typing, Backspace,
+// Delete and Return change the text at the selections, Undo and Redo where
+// the history's steps in turn are, and any other command of Scintilla's
+// wherever it works (a case change inside a selection, Tab over lines, a
+// line's commands), which the view does not know.
+KeyEdits::At editAtFor(int command) {
+    switch (command) {
+    case 0:
+    case QsciCommand::DeleteBack:
+    case QsciCommand::DeleteBackNotLine:
+    case QsciCommand::Delete:
+    case QsciCommand::Newline:
+        return KeyEdits::At::Known;
+    case QsciCommand::Undo:
+    case QsciCommand::Redo:
+        return KeyEdits::At::Turn;
+    default:
+        return KeyEdits::At::Anywhere;
+    }
 }
 
 }  // namespace
@@ -175,12 +191,14 @@ QString TextView::shownText(qint64 from, qint64 to) const {
 }
 
 void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
+    if (isLent() || !m_swap.holds(to - from, utf8.size()))
+        return;
     userEdit(
         [&] {
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
         },
-        true, {from, to});
+        EditAt::Known, true, {from, to});
 }
 
 QByteArray TextView::bytes() const { return m_model.bytes(); }
@@ -217,8 +235,10 @@ void TextView::removeEnd(qint64 position) {
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = m_model.shownFor(characters);
-    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); }, true,
-             {shownPosition});
+    if (isLent() || !m_swap.holds(0, shown.size()))
+        return;
+    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); },
+             EditAt::Known, true, {shownPosition});
 }
 
 QByteArray TextView::lineEnd() const {
@@ -346,8 +366,8 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const auto remove = [this](qint64 from, qint64 to) {
-        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); }, true,
-                 {from, to});
+        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
+                 EditAt::Known, true, {from, to});
     };
     if (m_moves.keyPressed(*event, command, remove)) {
         keepCaretInView();
@@ -355,7 +375,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (m_wrapping.inViewOnly() && CaretMoves::wrapsAllFirst(command)) {
-        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }); });
+        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }, EditAt::Anywhere); });
         return;
     }
     // A typed character the label writes as something else goes in as what
@@ -368,14 +388,16 @@ void TextView::keyPressEvent(QKeyEvent* event) {
             substituted = shown;
     }
     reachOverBreak(*event);
-    userEdit([&] {
-        if (substituted.isNull()) {
-            QsciScintilla::keyPressEvent(event);
-            return;
-        }
-        SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
-        event->accept();
-    });
+    userEdit(
+        [&] {
+            if (substituted.isNull()) {
+                QsciScintilla::keyPressEvent(event);
+                return;
+            }
+            SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
+            event->accept();
+        },
+        editAtFor(command));
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
@@ -397,7 +419,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
             }
             QsciScintilla::inputMethodEvent(event);
         },
-        !composing);
+        EditAt::Known, !composing);
 }
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -408,7 +430,10 @@ QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) co
         if (!format.startsWith(QLatin1String("text/plain")))
             formats.setData(format, QByteArray());
     QsciScintilla::fromMimeData(&formats, rectangular);
-    return m_model.shownForUtf8(platform::mimeUtf8(*source));
+    QByteArray shown = m_model.shownForUtf8(platform::mimeUtf8(*source));
+    // What Scintilla's insertion check is then told of (insertionFits()).
+    m_coming.push_back(shown.size());
+    return shown;
 }
 
 QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const {
@@ -428,7 +453,7 @@ void TextView::dropEvent(QDropEvent* event) {
     // its own length.
     const qint64 at = positionAtPoint(event->position());
     const qint64 moved = SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
-    userEdit([&] { QsciScintilla::dropEvent(event); }, true, {at, at - moved});
+    userEdit([&] { QsciScintilla::dropEvent(event); }, EditAt::Known, true, {at, at - moved});
 }
 
 qint64 TextView::positionAtPoint(const QPointF& point) {
@@ -443,7 +468,8 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
     if (!extends) {
-        userEdit([&] { QsciScintilla::mousePressEvent(event); }, true, {positionAtPoint(event->position())});
+        userEdit([&] { QsciScintilla::mousePressEvent(event); }, EditAt::Known, true,
+                 {positionAtPoint(event->position())});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);
@@ -602,7 +628,8 @@ void TextView::paste() {
     bool rectangular = false;
     const QByteArray pasted = fromMimeData(source, rectangular);
     if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
-        userEdit([this] { QsciScintilla::paste(); });
+        // A rectangle's rows go in at its column, line after line.
+        userEdit([this] { QsciScintilla::paste(); }, rectangular ? EditAt::Anywhere : EditAt::Known);
         return;
     }
     // Scintilla's own paste lays out the line the caret ends on before the
@@ -616,23 +643,25 @@ void TextView::paste() {
     const qint64 after = byteLength() - byteOffset(to);
     if (!m_swap.holds(to - from, text.size()))
         return;
-    userEdit([&] {
-        SendScintilla(SCI_BEGINUNDOACTION);
-        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
-        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
-        SendScintilla(SCI_ENDUNDOACTION);
-    });
+    userEdit(
+        [&] {
+            SendScintilla(SCI_BEGINUNDOACTION);
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+            SendScintilla(SCI_ENDUNDOACTION);
+        },
+        EditAt::Known, true, {from});
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
     SendScintilla(SCI_CHOOSECARETX);
     keepCaretInView();
 }
 
 void TextView::undo() {
-    userEdit([this] { QsciScintilla::undo(); });
+    userEdit([this] { QsciScintilla::undo(); }, EditAt::Turn);
 }
 
 void TextView::redo() {
-    userEdit([this] { QsciScintilla::redo(); });
+    userEdit([this] { QsciScintilla::redo(); }, EditAt::Turn);
 }
 
 void TextView::removeSelectedText() {

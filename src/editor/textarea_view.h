@@ -49,6 +49,7 @@
 
 #include "editor/core/history.h"
 #include "editor/core/text_model.h"
+#include "editor/core/wide_positions.h"
 #include "editor/scintilla_buffer.h"
 #include "editor/textarea.h"
 #include "editor/textarea_loading.h"
@@ -77,19 +78,52 @@ namespace editor {
 
 struct RewriteLoading;
 
-// While a user's edit is handled: whether it changed the text, its
-// insertion not yet followed, and what it did. Declared outside the class,
-// as Clang cannot default-construct a nested class with member initialisers
-// while the enclosing class is still being defined.
+// While a user's edit is handled: whether it changed the text, the change
+// told last (followed once it is made), and what it did. Declared outside
+// the class, as Clang cannot default-construct a nested class with member
+// initialisers while the enclosing class is still being defined.
 struct KeyEdits {
-    struct Insert {
-        qint64 position = 0;
-        qint64 length = 0;
-        int type = 0;           // Scintilla's modification flags
+    // Where the edit's changes start, as far as the view knows
+    // (TextView::editPlaces()): at the places it names or at the
+    // selections' ends (typing, Backspace, Delete, Return, the Edit
+    // commands, the program's own edits); where the history's undo or redo
+    // steps in turn are; or anywhere (the rest of Scintilla's commands).
+    enum class At { Known, Turn, Anywhere };
+    At at = At::Known;
+    At begun = At::Known;  // as the edit began: an undo or redo is not taken back by undo
+    // Where the edit changes the text besides the selections: the place the
+    // program names, where a drop or a click lands.
+    std::vector<qint64> places;
+
+    // The change the last notice told, followed once it is made (by the
+    // next notice, or the edit's end): an insertion is measured by how the
+    // text grew, and a change told where more than one place fits is
+    // placed by the bytes it leaves (EditEvidence).
+    struct Pending {
+        int type = 0;           // Scintilla's modification flags; 0: none
         qint64 textBefore = 0;  // the shown text's length before it
+        qint64 position = 0;    // where it is, unless the evidence is to show it
+        qint64 length = 0;      // as told
+        std::optional<EditEvidence> evidence{};
+        // For a listening reader: what a removal takes at each place of the
+        // evidence.
+        std::vector<QString> removedTexts{};
     };
+    Pending pending;
     bool changed = false;
-    Insert insert;
+    // Scintilla's undo actions the edit made, a notice each, and of them
+    // those the area did not follow: every one from a change no single place
+    // was proven for (`unplaced`) on. An edit not placed, or one whose
+    // insertion was refused, is taken back whole.
+    int actions = 0;
+    int unfollowed = 0;
+    bool unplaced = false;
+    bool refused = false;
+    // While the area takes the edit back: the undo actions still to come
+    // that undo changes it never followed, and the undo actions counted.
+    int ignoring = 0;
+    int undoneActions = 0;
+
     // The shown range the user's own insertions and removals touched, in the
     // text as it is now; from < 0 where there were none.
     qint64 from = -1;
@@ -101,9 +135,6 @@ struct KeyEdits {
     // takes back or puts back itself once Scintilla is done: SC_PERFORMED_UNDO
     // or SC_PERFORMED_REDO, else 0.
     int append = 0;
-    // Where the edit changes the text besides the caret and the selections:
-    // the place the program names, where a drop or a click lands.
-    std::vector<qint64> places;
 
     void inserted(qint64 position, qint64 length);
     void removed(qint64 position, qint64 length);
@@ -233,6 +264,7 @@ protected:
 private:
     friend class TextAreaAccessible;
     friend class TextRewrite;
+    friend class ::TextAreaTesting;
 
     // Scintilla's messages, and QScintilla's own ways of changing the text
     // or the document, would go past what the area keeps beside Scintilla
@@ -256,6 +288,11 @@ private:
     using QsciScintilla::unindent;
     using QsciScintillaBase::SendScintilla;
     using QsciScintillaBase::SendScintillaPtrResult;
+
+    // A change tells a listening reader this much of the text it removes or
+    // inserts: more is never read out, and a whole large text sent along
+    // would hold the window for seconds.
+    static constexpr qint64 kToldTextBytes = qint64{64} << 10;
 
     void accessibilityActiveChanged(bool active) override;
     // For assistive technology (TextAreaAccessible): a shown position as an
@@ -314,20 +351,56 @@ private:
     // (int: editor/core/wide_positions.h).
     void onModified(int toldPosition, int type, const char* text, int toldLength);
     void followModification(qint64 position, int type, const char* text, qint64 length);
+    // A notice told before Scintilla changes the text in a user's edit,
+    // position and length as told: followed at once where its place is
+    // proven (a removal), or once made (an insertion, and a change that
+    // the bytes it leaves are to place).
+    void keyNotice(qint64 position, int type, const char* text, qint64 length);
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
     void followInsert(qint64 position, qint64 length, int type, const char* shownText);
     void followRemove(qint64 position, qint64 length, int type);
     void noteTurn(TextModel::Turn turn, const History::Step* step);
-    void followKeyInsert();
+    // The change the last notice told, made by now (KeyEdits::Pending).
+    void followPending();
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
-    // redo take an edit and the breaks placed after it together.
-    void userEdit(const std::function<void()>& edit, bool placeBreaks = true, std::vector<qint64> places = {});
-    // Where the edit Scintilla tells now can be (WideEdit): the caret and
-    // anchor of each selection and the lines around each caret, as they are
-    // before the change, and what the edit and the history name.
-    std::vector<qint64> editPlaces();
+    // redo take an edit and the breaks placed after it together. `at` says
+    // where its changes start (KeyEdits::At), with the places the program
+    // names. An edit whose insertion is refused, or that has a change no
+    // single place is proven for, is taken back whole, with one box.
+    using EditAt = KeyEdits::At;
+    void userEdit(const std::function<void()>& edit, EditAt at = EditAt::Known, bool placeBreaks = true,
+                  std::vector<qint64> places = {});
+    // Where a change of the edit under way starts, as the view knows it
+    // (KeyEdits::At), asked as Scintilla tells it: the places the program
+    // names, each selection's caret and anchor and the character before its
+    // caret; the places of the history's steps in turn; nullopt where the
+    // edit is Scintilla's command, which changes the text wherever it works.
+    KnownPlaces editPlaces();
+    // Takes back the edit under way with Scintilla's own undo, which needs
+    // no room, following what the area followed of it back and nothing
+    // else; the selections and the view as they were. False where it
+    // cannot (the bytes are then shown again whole).
+    bool takeBackEdit();
+    // The selections and the view, to be put back as they were.
+    struct Selections {
+        struct Range {
+            qint64 caret = 0;
+            qint64 anchor = 0;
+            qint64 caretSpace = 0;  // virtual space past a line's end
+            qint64 anchorSpace = 0;
+        };
+        bool rectangular = false;
+        std::vector<Range> ranges;  // a rectangle's corners, or each selection
+        qint64 main = 0;
+        qint64 firstLine = 0;
+        qint64 xOffset = 0;
+    };
+    Selections keptSelections();
+    void putBack(const Selections& kept);
+    // The shown text from `from`, `length` bytes, copied.
+    QByteArray shownBytes(qint64 from, qint64 length) const;
     // The shown position at a point of the view.
     qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
@@ -361,6 +434,8 @@ private:
     void tellTextChange() override { emit TextChange(); }
     void showNothing() override;
     void tellEditNotFollowed() override;
+    std::vector<qint64> textsComing() const override { return m_coming; }
+    void insertionRefused() override;
     // The documents of this view's rewrites (TextRewrite), which its swap
     // keeps.
     RewriteLoading* orderRewrite(qint64 size) { return m_swap.orderRewrite(size); }
@@ -373,6 +448,18 @@ private:
     bool m_replacing = false;      // the old text has gone, the new one is being made
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
+    // The sizes of the texts handed to Scintilla for the user's edit under
+    // way (fromMimeData()), which an insertion it checks may stand for.
+    mutable std::vector<qint64> m_coming;
+    // The selections as the user's edit under way found them, for taking it
+    // back.
+    std::optional<Selections> m_keptSelections;
+    // A refusal outside a user's edit is told once, however many insertions
+    // it refused.
+    bool m_refusalTold = false;
+    // What QScintilla's int carries of a position (wide_positions.h): tests
+    // act out texts of 4 GiB and more with small ones.
+    qint64 m_toldWrap = kToldWrap;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
     CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};

@@ -16,14 +16,42 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QList>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
 
 // A text area's view, which the windows never reach.
 class TextAreaTesting {
 public:
     static editor::TextView& view(editor::TextArea& area) { return *area.m_view; }
+    // Texts of 4 GiB and more acted out with small ones: Scintilla's notices
+    // read as though they told positions and lengths modulo `wrap`.
+    static void wrapToldPositions(editor::TextView& view, qint64 wrap) { view.m_toldWrap = wrap; }
+    // Where the view knows the change Scintilla tells now starts: asked
+    // from a slot of Scintilla's notice.
+    static editor::KnownPlaces editPlaces(editor::TextView& view) { return view.editPlaces(); }
+    // Shown text replaced as a reader replaces it.
+    static void replaceShown(editor::TextView& view, qint64 from, qint64 to, const QByteArray& utf8) {
+        view.replaceShown(from, to, utf8);
+    }
 };
+
+// Every selection as caret and anchor, or a rectangle's corners.
+inline QList<std::pair<long, long>> selectionsOf(QsciScintillaBase& area) {
+    QList<std::pair<long, long>> selections;
+    if (area.SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE)) {
+        selections.append({area.SendScintilla(QsciScintillaBase::SCI_GETRECTANGULARSELECTIONCARET),
+                           area.SendScintilla(QsciScintillaBase::SCI_GETRECTANGULARSELECTIONANCHOR)});
+        return selections;
+    }
+    for (long i = 0, n = area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS); i < n; ++i)
+        selections.append(
+            {area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARET, static_cast<unsigned long>(i)),
+             area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNANCHOR, static_cast<unsigned long>(i))});
+    return selections;
+}
 
 inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }
 inline QsciScintillaBase& scintillaOf(editor::TextArea& area) { return viewOf(area); }

@@ -11,16 +11,19 @@
 
 #include "editor/scintilla_document.h"
 #include "editor/textarea_view.h"
+#include "platform/drop_events.h"
 #include "platform/msgbox_capture.h"
 #include "textarea_testing.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -75,6 +78,8 @@ private slots:
     void cleanup() { ScintillaDocument::bounds = ScintillaDocument::kBounds; }
     void madeForLargeTextsWhereTheTextCanReachThem_data();
     void madeForLargeTextsWhereTheTextCanReachThem();
+    void refusedEditChangesNothing_data();
+    void refusedEditChangesNothing();
 };
 
 void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem_data() {
@@ -210,6 +215,102 @@ void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem() {
     QCOMPARE(bool(options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE), large);
     // Still one style for the whole text, and no style buffer as large as it.
     QVERIFY(options & QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+}
+
+void TestTextAreaLarge::refusedEditChangesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<qint64>("room");  // what the document holds beyond its text
+    QTest::addColumn<bool>("refused");
+    // clang-format off
+    QTest::newRow("typed over a one-byte selection")      << "type-over"   << qint64(0)  << true;
+    QTest::newRow("typed in overtype")                    << "overtype"    << qint64(0)  << true;
+    QTest::newRow("a reader's replacement")               << "reader"      << qint64(5)  << true;
+    QTest::newRow("Ctrl+V over two selections")           << "paste-two"   << qint64(5)  << true;
+    QTest::newRow("a rectangle pasted, a row past it")    << "rectangle"   << qint64(2)  << true;
+    QTest::newRow("dropped onto a selection")             << "drop"        << qint64(5)  << true;
+    QTest::newRow("a middle click")                       << "middle"      << qint64(5)  << true;
+    QTest::newRow("Ctrl+V to exactly what it holds")      << "paste"       << qint64(20) << false;
+    QTest::newRow("a long line to exactly what it holds") << "long-line"   << qint64(20'000) << false;
+    // clang-format on
+}
+
+// Refused, an edit is refused whole: what Scintilla made of it before the
+// insertion that does not fit is taken back, so that neither the text nor
+// what is shown of it changes, the selections as they were; one box says
+// so. An edit that fits shows none, even where the display breaks of its
+// long line do not: they stand for no byte, and the line shows unbroken.
+void TestTextAreaLarge::refusedEditChangesNothing() {
+    QFETCH(QString, how);
+    QFETCH(qint64, room);
+    QFETCH(bool, refused);
+    if (how == "middle" && !QApplication::clipboard()->supportsSelection())
+        QSKIP("X11's primary selection: run on X11");
+    MsgBoxCapture boxes;
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QByteArray text = lines(100 << 10);
+    area.setBytes(text, rowNamed("UTF8"));
+    ScintillaDocument::bounds = {kLargeFrom, text.size() + room};
+    area.setFocus();
+    const QByteArray pasted = lines(20);
+    QByteArray expected = text;
+    // The selections the edit starts from.
+    if (how == "type-over" || how == "overtype") {
+        send(area, QsciScintillaBase::SCI_SETSEL, 10, how == "overtype" ? 10 : 11);
+        send(area, QsciScintillaBase::SCI_SETOVERTYPE, how == "overtype");
+    } else if (how == "reader") {
+        send(area, QsciScintillaBase::SCI_SETSEL, 30, 40);
+    } else if (how == "paste-two") {
+        send(area, QsciScintillaBase::SCI_SETSELECTION, 20, 10);
+        send(area, QsciScintillaBase::SCI_ADDSELECTION, 60, 50);
+    } else if (how == "rectangle") {
+        send(area, QsciScintillaBase::SCI_GOTOPOS, 5);
+    } else if (how == "drop" || how == "middle") {
+        send(area, QsciScintillaBase::SCI_SETSEL, 0, 30);
+    } else {
+        press(area, "Ctrl+End");
+    }
+    const QList<std::pair<long, long>> selections = selectionsOf(area);
+    if (how == "type-over" || how == "overtype") {
+        // Two bytes in UTF-8, in place of one.
+        QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+    } else if (how == "reader") {
+        TextAreaTesting::replaceShown(area, 0, 10, pasted);
+    } else if (how == "paste-two" || how == "paste") {
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        press(area, "Ctrl+V");
+        if (how == "paste")
+            expected += pasted;
+    } else if (how == "rectangle") {
+        // Two rows of two bytes, copied as a rectangle from another area.
+        editor::TextView source;
+        source.setBytes("abcd\nefgh\n", rowNamed("UTF8"));
+        send(source, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 1);
+        send(source, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 8);
+        source.copy();
+        press(area, "Ctrl+V");
+    } else if (how == "drop") {
+        QMimeData dropped;
+        dropped.setText(QString::fromLatin1(pasted));
+        sendDrop(area.viewport(), &dropped, QPoint(5, 5));
+    } else if (how == "middle") {
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted), QClipboard::Selection);
+        QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    } else if (how == "long-line") {
+        const QByteArray line = lines(room).replace('\n', ' ');
+        QApplication::clipboard()->setText(QString::fromLatin1(line));
+        press(area, "Ctrl+V");
+        expected += line;
+    }
+    QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
+    QCOMPARE(area.byteLength(), expected.size());
+    QVERIFY(area.bytes() == expected);
+    QVERIFY(area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8() == expected);
+    QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(selectionsOf(area), selections);
 }
 
 QTEST_MAIN(TestTextAreaLarge)

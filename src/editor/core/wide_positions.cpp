@@ -2,81 +2,179 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace editor {
 
-namespace {
-
-constexpr qint64 kWrap = qint64{1} << 32;
-
-// Of the values `first + k * 2^32` (k >= 0) up to `last`, the one nearest
-// one of the places, nearer to it than 2^31 (so that no other value is as
-// near that place); nullopt where none is, or two other values are as near.
-std::optional<qint64> nearestTo(qint64 first, qint64 last, const std::vector<qint64>& places) {
-    std::optional<qint64> best;
-    qint64 bestDistance = kWrap / 2;
-    bool tied = false;
-    const qint64 lastK = (last - first) / kWrap;
-    for (const qint64 place : places) {
-        const qint64 below = std::clamp<qint64>(place < first ? 0 : (place - first) / kWrap, 0, lastK);
-        for (const qint64 k : {below, std::min(below + 1, lastK)}) {
-            const qint64 value = first + k * kWrap;
-            const qint64 distance = value > place ? value - place : place - value;
-            if (distance < bestDistance) {
-                best = value;
-                bestDistance = distance;
-                tied = false;
-            } else if (distance == bestDistance && best && *best != value) {
-                tied = true;
-            }
-        }
-    }
-    if (tied)
-        return std::nullopt;
-    return best;
+std::vector<qint64> valuesTold(qint64 told, qint64 from, qint64 to, qint64 wrap) {
+    std::vector<qint64> values;
+    if (to < from)
+        return values;
+    for (qint64 value = from + toldOf(told - from, wrap); value <= to; value += wrap)
+        values.push_back(value);
+    return values;
 }
 
-using Places = std::function<std::vector<qint64>()>;
+std::optional<qint64> toldWide(int told, qint64 limit) {
+    const std::vector<qint64> values = valuesTold(qint64(quint32(told)), 0, limit);
+    return values.size() == 1 ? std::optional(values.front()) : std::nullopt;
+}
 
-// The value from `from` to `to` whose low 32 bits are `low`: the one there
-// is, or where several fit, the one nearest a place (asked for only then).
-std::optional<qint64> fitting(quint32 low, qint64 from, qint64 to, const Places& places) {
-    const qint64 first = from + qint64(quint32(low - quint32(from)));
-    if (first > to)
+std::optional<WideEdit> wideEdit(const ToldEdit& told) {
+    const std::vector<qint64> positions = valuesTold(told.position, 0, told.textLength, told.wrap);
+    if (positions.size() != 1)
         return std::nullopt;
-    if (to - first < kWrap)
-        return first;
-    return places ? nearestTo(first, to, places()) : std::nullopt;
+    const qint64 position = positions.front();
+    if (!told.lengthInText)
+        return WideEdit{position, told.length};
+    // Its end, found as its position is.
+    const std::vector<qint64> ends = valuesTold(position + told.length, position, told.textLength, told.wrap);
+    if (ends.size() != 1)
+        return std::nullopt;
+    return WideEdit{position, ends.front() - position};
+}
+
+std::optional<qint64> knownPlace(const std::vector<qint64>& fitting, const KnownPlaces& places) {
+    if (!places)
+        return std::nullopt;
+    std::optional<qint64> found;
+    for (const qint64 value : fitting) {
+        if (std::find(places->begin(), places->end(), value) == places->end())
+            continue;
+        if (found)
+            return std::nullopt;
+        found = value;
+    }
+    return found;
+}
+
+namespace {
+
+// The bytes just before a place, as many as there are up to kAround.
+QByteArray readBefore(qint64 position, const EditEvidence::Read& read) {
+    const qint64 from = std::max<qint64>(0, position - EditEvidence::kAround);
+    return read(from, position - from);
+}
+
+QByteArray readAfter(qint64 position, qint64 textLength, const EditEvidence::Read& read) {
+    return read(position, std::min(EditEvidence::kAround, textLength - position));
 }
 
 }  // namespace
 
-std::optional<qint64> toldWide(int told, qint64 limit) { return fitting(quint32(told), 0, limit, nullptr); }
-
-std::optional<WideEdit> wideEdit(const ToldEdit& told, const Places& places) {
-    std::optional<std::vector<qint64>> asked;
-    const Places placesOnce = [&] {
-        if (!asked)
-            asked = places();
-        return *asked;
-    };
-    const std::optional<qint64> position = fitting(quint32(told.position), 0, told.textLength, placesOnce);
-    if (!position)
-        return std::nullopt;
-    if (!told.lengthInText)
-        return WideEdit{*position, qint64(quint32(told.length))};
-    // Its end, found as its position is.
-    const std::optional<qint64> end =
-        fitting(quint32(*position) + quint32(told.length), *position, told.textLength, placesOnce);
-    if (!end)
-        return std::nullopt;
-    return WideEdit{*position, *end - *position};
+EditEvidence EditEvidence::insertion(std::vector<qint64> positions, QByteArrayView insertedStart, qint64 textLength,
+                                     const Read& read) {
+    EditEvidence evidence;
+    evidence.m_inserts = true;
+    evidence.m_textBefore = textLength;
+    evidence.m_insertedStart = insertedStart.first(std::min<qsizetype>(insertedStart.size(), kAround)).toByteArray();
+    for (const qint64 position : positions)
+        evidence.m_around.push_back(
+            {position, readBefore(position, read), {{0, readAfter(position, textLength, read)}}});
+    return evidence;
 }
 
-qint64 insertedLength(qint64 told, qint64 grown) {
-    // Told as its low 32 bits: an insertion of 4 GiB or more is as long as
-    // the text grew.
-    return grown > told && quint32(grown) == told ? grown : told;
+EditEvidence EditEvidence::removal(std::vector<qint64> positions, qint64 toldLength, qint64 textLength,
+                                   const Read& read, qint64 wrap) {
+    EditEvidence evidence;
+    evidence.m_textBefore = textLength;
+    for (const qint64 position : positions) {
+        Around around{position, readBefore(position, read), {}};
+        // Each length the removal can have from here: what follows it is
+        // what the place holds once it is made.
+        for (qint64 length = toldLength > 0 ? toldLength : wrap; position + length <= textLength; length += wrap)
+            around.after.emplace_back(length, readAfter(position + length, textLength, read));
+        if (!around.after.empty())
+            evidence.m_around.push_back(std::move(around));
+    }
+    return evidence;
+}
+
+std::vector<qint64> EditEvidence::positions() const {
+    std::vector<qint64> positions;
+    for (const Around& around : m_around)
+        positions.push_back(around.position);
+    return positions;
+}
+
+std::optional<WideEdit> EditEvidence::placed(qint64 textLength, const Read& read) const {
+    const qint64 length = m_inserts ? textLength - m_textBefore : m_textBefore - textLength;
+    if (length <= 0)
+        return std::nullopt;
+    const QByteArray inserted = m_insertedStart.first(std::min<qsizetype>(m_insertedStart.size(), length));
+    std::optional<WideEdit> found;
+    for (const Around& around : m_around) {
+        const qint64 at = around.position;
+        // What follows the place once the edit is made, and where.
+        const QByteArray* after = nullptr;
+        qint64 afterAt = at;
+        if (m_inserts) {
+            after = &around.after.front().second;
+            afterAt = at + length;
+        } else {
+            for (const auto& [removed, bytes] : around.after)
+                if (removed == length)
+                    after = &bytes;
+        }
+        if (!after)
+            continue;
+        const bool shows = read(at - around.before.size(), around.before.size()) == around.before &&
+                           (!m_inserts || read(at, inserted.size()) == inserted) &&
+                           read(afterAt, after->size()) == *after;
+        if (!shows)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = WideEdit{at, length};
+    }
+    return found;
+}
+
+Placing placeBefore(const ToldBefore& told, QByteArrayView inserted, const std::function<KnownPlaces()>& places,
+                    const EditEvidence::Read& read) {
+    // A removal takes a byte at least: its told length, or a multiple of
+    // the wrap where that is told as none.
+    const qint64 shortest = told.inserting ? 0 : told.length > 0 ? told.length : told.wrap;
+    const std::vector<qint64> fitting = valuesTold(told.position, 0, told.textLength - shortest, told.wrap);
+    if (fitting.empty())
+        return {};
+    std::optional<KnownPlaces> known;
+    const auto knownNow = [&]() -> const KnownPlaces& {
+        if (!known)
+            known = places();
+        return *known;
+    };
+    std::optional<qint64> position = fitting.size() == 1 ? fitting.front() : knownPlace(fitting, knownNow());
+    if (position && told.inserting)
+        return {.at = WideEdit{*position, told.length}};
+    if (position) {
+        const std::vector<qint64> ends = valuesTold(*position + told.length, *position + 1, told.textLength, told.wrap);
+        const std::optional<qint64> end = ends.size() == 1 ? ends.front() : knownPlace(ends, knownNow());
+        if (end)
+            return {.at = WideEdit{*position, *end - *position}};
+    }
+    // The bytes are to show it: at the place proven, or at those the view
+    // knows it can start at, or, where the view knows none of those that
+    // fit, at any.
+    std::vector<qint64> candidates;
+    if (position) {
+        candidates = {*position};
+    } else if (const KnownPlaces& named = knownNow()) {
+        for (const qint64 value : fitting)
+            if (std::find(named->begin(), named->end(), value) != named->end())
+                candidates.push_back(value);
+    }
+    if (candidates.empty())
+        candidates = fitting;
+    if (told.inserting)
+        return {.evidence = EditEvidence::insertion(std::move(candidates), inserted, told.textLength, read)};
+    return {.evidence = EditEvidence::removal(std::move(candidates), told.length, told.textLength, read, told.wrap)};
+}
+
+qint64 insertedLength(qint64 told, qint64 grown, qint64 wrap) {
+    // Told modulo 2^32: an insertion of 4 GiB or more is as long as the
+    // text grew.
+    return grown > told && toldOf(grown, wrap) == told ? grown : told;
 }
 
 EditFollowing editFollowing(bool placed, bool loading, bool followsEdits) {
@@ -87,6 +185,14 @@ EditFollowing editFollowing(bool placed, bool loading, bool followsEdits) {
     if (!followsEdits)
         return EditFollowing::Unfollowed;
     return placed ? EditFollowing::Follow : EditFollowing::NotFollowed;
+}
+
+bool insertionFits(int told, qint64 length, qint64 holds, const std::vector<qint64>& known) {
+    qint64 inserted = qint64(quint32(told));
+    for (const qint64 size : known)
+        if (qint64(quint32(size)) == inserted)
+            inserted = std::max(inserted, size);
+    return inserted <= holds - length;
 }
 
 int readerOffset(qint64 units) { return int(std::clamp<qint64>(units, INT_MIN, INT_MAX)); }
