@@ -6,6 +6,7 @@
 // it; an edit with a change no place is proven for is taken back whole,
 // with one box, and what is shown is always what would be saved.
 
+#include "failing_steps.h"
 #include "platform/msgbox_capture.h"
 #include "textarea_testing.h"
 
@@ -171,6 +172,7 @@ void TestTextAreaWide::changeFollowedOnlyWhereProven_data() {
 // shown. Each command's changes are followed where they are, or the edit
 // is taken back whole, the selections as they were, and one box says so;
 // either way the history stays in step: undo takes back what came before.
+// Taking an edit back needs no room: no new text is made for it.
 void TestTextAreaWide::changeFollowedOnlyWhereProven() {
     QFETCH(QByteArray, text);
     QFETCH(QString, selections);
@@ -191,9 +193,12 @@ void TestTextAreaWide::changeFollowedOnlyWhereProven() {
     QCOMPARE(before, "Q" + text);
     select(area, selections);
     const QList<std::pair<long, long>> selected = selectionsOf(area);
+    // No room to make the text again: taking an edit back must not need it.
+    const FailingMakings noRoom(1);
     for (const QString& key : keys)
         press(area, key);
     QCoreApplication::sendPostedEvents();  // a box told once Scintilla was done
+    QCOMPARE(FailingMakings::made(), 0);
     QVERIFY(area.bytes() == shownOf(area));
     QCOMPARE(boxes.texts.size(), takenBack ? 1 : 0);
     if (takenBack) {
