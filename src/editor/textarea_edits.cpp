@@ -111,9 +111,6 @@ void TextView::keyNotice(qint64 position, int type, const char* text, qint64 len
         return;
     }
     key.changed = true;
-    // A removal of no bytes: the undo of an insertion its check refused.
-    if (!inserting && length == 0 && textLength < m_toldWrap)
-        return;
     const EditEvidence::Read read = [this](qint64 from, qint64 count) { return shownBytes(from, count); };
     const QByteArrayView inserted = inserting && text ? QByteArrayView(text, length) : QByteArrayView();
     Placing placing = placeBefore(
@@ -129,6 +126,10 @@ void TextView::keyNotice(qint64 position, int type, const char* text, qint64 len
         }
         return;
     }
+    // A removal told as none where none of 4 GiB fits: one of no bytes, the
+    // undo of an insertion its check refused.
+    if (!placing.evidence && !inserting && length == 0)
+        return;
     m_units.clear();
     if (!placing.evidence) {
         // No place fits what Scintilla tells.
