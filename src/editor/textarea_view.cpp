@@ -423,13 +423,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
-    // Scintilla tells a rectangle by the formats alone; it is shown them
-    // without the text, which it would convert twice for nothing.
-    QMimeData formats;
-    for (const QString& format : source->formats())
-        if (!format.startsWith(QLatin1String("text/plain")))
-            formats.setData(format, QByteArray());
-    QsciScintilla::fromMimeData(&formats, rectangular);
+    rectangular = isRectangle(*source);
     QByteArray shown = m_model.shownForUtf8(platform::mimeUtf8(*source));
     // What Scintilla's insertion check is then told of (insertionFits()).
     m_coming.push_back(shown.size());
@@ -453,7 +447,24 @@ void TextView::dropEvent(QDropEvent* event) {
     // its own length.
     const qint64 at = positionAtPoint(event->position());
     const qint64 moved = SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
-    userEdit([&] { QsciScintilla::dropEvent(event); }, EditAt::Known, true, {at, at - moved});
+    userEdit([&] { QsciScintilla::dropEvent(event); }, editAtOfPaste(event->mimeData()), true, {at, at - moved});
+}
+
+bool TextView::isRectangle(const QMimeData& source) const {
+    // Scintilla tells a rectangle by the formats alone; it is shown them
+    // without the text, which it would convert twice for nothing.
+    QMimeData formats;
+    for (const QString& format : source.formats())
+        if (!format.startsWith(QLatin1String("text/plain")))
+            formats.setData(format, QByteArray());
+    bool rectangular = false;
+    QsciScintilla::fromMimeData(&formats, rectangular);
+    return rectangular;
+}
+
+TextView::EditAt TextView::editAtOfPaste(const QMimeData* source) const {
+    // A rectangle's rows go in at its column, line after line.
+    return source && isRectangle(*source) ? EditAt::Anywhere : EditAt::Known;
 }
 
 qint64 TextView::positionAtPoint(const QPointF& point) {
@@ -468,7 +479,9 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
     if (!extends) {
-        userEdit([&] { QsciScintilla::mousePressEvent(event); }, EditAt::Known, true,
+        const QMimeData* pasted =
+            event->button() == Qt::MiddleButton ? QApplication::clipboard()->mimeData(QClipboard::Selection) : nullptr;
+        userEdit([&] { QsciScintilla::mousePressEvent(event); }, editAtOfPaste(pasted), true,
                  {positionAtPoint(event->position())});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
@@ -628,8 +641,7 @@ void TextView::paste() {
     bool rectangular = false;
     const QByteArray pasted = fromMimeData(source, rectangular);
     if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
-        // A rectangle's rows go in at its column, line after line.
-        userEdit([this] { QsciScintilla::paste(); }, rectangular ? EditAt::Anywhere : EditAt::Known);
+        userEdit([this] { QsciScintilla::paste(); }, editAtOfPaste(source));
         return;
     }
     // Scintilla's own paste lays out the line the caret ends on before the

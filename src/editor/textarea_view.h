@@ -378,6 +378,12 @@ private:
     // caret; the places of the history's steps in turn; nullopt where the
     // edit is Scintilla's command, which changes the text wherever it works.
     KnownPlaces editPlaces();
+    // Where a paste or a drop of `source` changes the text: at the places
+    // it lands, or anywhere for a rectangle, whose rows go in line after
+    // line.
+    EditAt editAtOfPaste(const QMimeData* source) const;
+    // Whether Scintilla takes `source` as a rectangle.
+    bool isRectangle(const QMimeData& source) const;
     // Takes back the edit under way with Scintilla's own undo, which needs
     // no room, following what the area followed of it back and nothing
     // else; the selections and the view as they were. False where it

@@ -87,6 +87,7 @@ void TestTextAreaWide::placesHoldWhereCommandsChangeTheText_data() {
     QTest::newRow("a line duplicated")          << "caret 15"         << QStringList{"Ctrl+D"}       << false;
     QTest::newRow("lines swapped")              << "caret 40"         << QStringList{"Ctrl+T"}       << false;
     QTest::newRow("a word deleted back")        << "caret 16"         << QStringList{"Ctrl+Backspace"} << true;
+    QTest::newRow("a rectangle pasted")         << "caret 3"          << QStringList{"rectangle", "Ctrl+V"} << false;
     // clang-format on
 }
 
@@ -111,8 +112,18 @@ void TestTextAreaWide::placesHoldWhereCommandsChangeTheText() {
         if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
             told.emplace_back(position, TextAreaTesting::editPlaces(area));
     });
-    for (const QString& key : keys)
-        press(area, key);
+    editor::TextView source;
+    for (const QString& key : keys) {
+        if (key != QLatin1String("rectangle")) {
+            press(area, key);
+            continue;
+        }
+        // Two rows of two bytes copied as a rectangle, to be pasted next.
+        source.setBytes("abcd\nefgh\n", rowNamed("UTF8"));
+        send(source, Sci::SCI_SETRECTANGULARSELECTIONANCHOR, 1);
+        send(source, Sci::SCI_SETRECTANGULARSELECTIONCARET, 8);
+        source.copy();
+    }
     QVERIFY(!told.empty());
     for (const auto& [position, places] : told) {
         QCOMPARE(places.has_value(), known);
