@@ -620,8 +620,8 @@ public:
     // one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
         if (++m_calls % 16 == 0) {
-            if (searchPause)
-                searchPause();
+            if (const Pause pause = searchPause.load())
+                pause();
             if (m_deadline.account.spent())
                 throw timedOut();
         }

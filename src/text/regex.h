@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -101,9 +102,10 @@ public:
                 const Append& append) const;
 
     // Tests act out a search that takes long: run on each thread that
-    // searches as it asks the time spent between calls of PCRE2.
+    // searches as it asks the time spent between calls of PCRE2. Set by a
+    // test's thread while the search's threads read it.
     using Pause = void (*)();
-    static inline Pause searchPause = nullptr;
+    static inline std::atomic<Pause> searchPause{nullptr};
 
 private:
     struct Engine;
