@@ -12,11 +12,14 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -149,19 +152,22 @@ bool startsAtNoLineEnd(const pcre2_code* code) {
 constexpr uint32_t kDeadlineCallout = 255;
 
 // The time spent is asked at every 64th callout: the work between costs far
-// less.
+// less. The callout tells where the attempt it is in started: the place
+// whose stretch the time goes to.
 struct Deadline {
-    SearchBudget::Account account;
+    std::optional<SearchBudget::Account> account;  // while a search runs
     unsigned callouts = 0;
+    SearchBudget::Spent spent = SearchBudget::Spent::No;  // what ended the call
 };
 
 int checkDeadline(pcre2_callout_block* block, void* data) {
     if (block->callout_number != kDeadlineCallout)
         return 0;
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->callouts % 64 == 0 && deadline->account.spent())
-        return PCRE2_ERROR_CALLOUT;
-    return 0;
+    if (++deadline->callouts % 64 != 0)
+        return 0;
+    deadline->spent = deadline->account->spent(std::int64_t(block->start_match));
+    return deadline->spent == SearchBudget::Spent::No ? 0 : PCRE2_ERROR_CALLOUT;
 }
 
 // The pattern behind the time limit's callout: the user's pattern, whole, as
@@ -324,6 +330,11 @@ struct MatchList {
     void reserve(std::size_t matches) {
         vectors.reserve(matches * std::size_t(2 * pairs));
         counts.reserve(matches);
+    }
+    // Whether the next add() makes the list's room anew, copying every
+    // match before it.
+    bool full() const {
+        return counts.size() == counts.capacity() || vectors.capacity() - vectors.size() < std::size_t(2 * pairs);
     }
     void add(const PCRE2_SIZE* ovector, int count) {
         vectors.insert(vectors.end(), ovector, ovector + 2 * pairs);
@@ -548,8 +559,7 @@ public:
           m_plain(plain),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
-          m_deadline{SearchBudget::Account(budget)},
-          m_timeLimit(std::chrono::duration_cast<std::chrono::milliseconds>(budget.limit())),
+          m_budget(budget),
           m_plainContext(copied(regex.m_engine->context)),
           m_guardedContext(copied(regex.m_engine->context)),
           m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
@@ -622,8 +632,9 @@ public:
         if (++m_calls % 16 == 0) {
             if (const Pause pause = searchPause.load())
                 pause();
-            if (m_deadline.account.spent())
-                throw timedOut();
+            if (const SearchBudget::Spent spent = m_deadline.account->spent(std::int64_t(at));
+                spent != SearchBudget::Spent::No)
+                end(spent);
         }
         pcre2_set_offset_limit(m_plainContext.get(), last);
         int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
@@ -633,7 +644,7 @@ public:
                              m_guardedContext.get());
         }
         if (rc == PCRE2_ERROR_CALLOUT)
-            throw timedOut();
+            end(m_deadline.spent);
         return rc;
     }
 
@@ -643,6 +654,9 @@ public:
     // there.
     std::optional<std::size_t> run(MatchList& found, bool all, PCRE2_SIZE startsBefore,
                                    const MatchList* known = nullptr) {
+        // Only the search is charged, not what the caller does between runs.
+        m_deadline.account.emplace(m_budget, std::int64_t(found.at));
+        const auto charged = qScopeGuard([this] { m_deadline.account.reset(); });
         const PCRE2_SIZE* ov = ovector();
         while (found.at <= m_length && found.at < startsBefore) {
             const int rc = next(found.at, found.retryFlags, startsBefore);
@@ -665,7 +679,15 @@ public:
             if (known)
                 if (const std::optional<std::size_t> same = known->find(ov))
                     return same;
-            found.add(ov, rc == 0 ? found.pairs : rc);
+            // Room made anew copies the matches of the stretches before too:
+            // the whole search's work, not that of the stretch it falls in
+            // ((.) over 100 MB on one core: 2.9 s in one stretch, where the
+            // search of each took 0.2-0.3 s).
+            const auto add = [&] { found.add(ov, rc == 0 ? found.pairs : rc); };
+            if (found.full())
+                m_deadline.account->wholeOnly(add);
+            else
+                add();
             found.retryFlags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
             found.at = std::max(ov[1], found.at);
             if (!all)
@@ -675,18 +697,29 @@ public:
     }
 
 private:
-    RegexError timedOut() const {
-        return RegexError("search stopped: it took more than " + std::to_string(m_timeLimit.count()) +
-                          " ms of the processor");
+    // Ends the search once `spent`.
+    [[noreturn]] void end(SearchBudget::Spent spent) const {
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        if (spent == SearchBudget::Spent::Stretch) {
+            const SearchBudget::Stretch stretch = m_budget.stretch(m_deadline.account->stretch());
+            throw RegexError("search stopped: its bytes " + std::to_string(stretch.from) + " to " +
+                             std::to_string(stretch.end) + " took more than " +
+                             std::to_string(duration_cast<milliseconds>(stretch.limit).count()) +
+                             " ms of the processor");
+        }
+        throw RegexError("search stopped: it took more than " +
+                         std::to_string(duration_cast<milliseconds>(m_budget.limit()).count()) +
+                         " ms of the processor");
     }
 
     const Regex& m_regex;
     const pcre2_code* m_plain;
     PCRE2_SPTR m_data;
     PCRE2_SIZE m_length;
+    SearchBudget& m_budget;
     Deadline m_deadline;
     unsigned m_calls = 0;
-    std::chrono::milliseconds m_timeLimit;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
@@ -696,9 +729,11 @@ struct Regex::Matches : MatchList {};
 
 Regex::Matches Regex::search(const QByteArray& subject) const {
     // One limit for the whole search, its parts and the steps between them,
-    // counted in the processor time its threads spend on it, added up
-    // (text/search_budget.h): other programs on the machine do not count.
-    SearchBudget budget(searchTimeLimit(subject.size()));
+    // and one for each stretch of the text, counted in the processor time
+    // its threads spend on it, added up (text/search_budget.h): other
+    // programs on the machine do not count.
+    SearchBudget budget(subject.size(), kSearchStretchBytes,
+                        [](std::int64_t bytes) { return std::chrono::nanoseconds(searchTimeLimit(bytes)); });
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
     uint32_t captures = 0;
