@@ -170,6 +170,10 @@ int checkDeadline(pcre2_callout_block* block, void* data) {
     return deadline->spent == SearchBudget::Spent::No ? 0 : PCRE2_ERROR_CALLOUT;
 }
 
+// A search that another thread's failure ended: that failure is the one
+// passed on.
+struct SearchStopped {};
+
 // The pattern behind the time limit's callout: the user's pattern, whole, as
 // one group behind it. The settings PCRE2 takes only at the very start of a
 // pattern, such as (*UCP), stay in front. The group's end is "\E)", which
@@ -701,6 +705,8 @@ private:
     [[noreturn]] void end(SearchBudget::Spent spent) const {
         using std::chrono::duration_cast;
         using std::chrono::milliseconds;
+        if (spent == SearchBudget::Spent::Stopped)
+            throw SearchStopped{};
         if (spent == SearchBudget::Spent::Stretch) {
             const SearchBudget::Stretch stretch = m_budget.stretch(m_deadline.account->stretch());
             throw RegexError("search stopped: its bytes " + std::to_string(stretch.from) + " to " +
@@ -765,6 +771,8 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
         std::atomic<bool> partnerSeen = false;
         for (std::size_t k = 0; k < starts.size(); ++k)
             parts[k] = MatchList::ofPart(found.pairs, starts[k]);
+        // A part that fails ends the others' searches at their next look
+        // at the time, rather than once they are through their parts.
         base::runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
@@ -772,7 +780,14 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
                 partnerSeen = true;
                 return;
             }
-            Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
+            try {
+                Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
+            } catch (const SearchStopped&) {
+                // Ended by another part's failure, which is passed on.
+            } catch (...) {
+                budget.stop();
+                throw;
+            }
         });
         again = partnerSeen;
         if (again) {

@@ -72,6 +72,8 @@ SearchBudget::Spent SearchBudget::Account::spent(std::int64_t place) {
         m_wallRead = wall;
         charge(m_budget.m_clocks.threadTime());
     }
+    if (m_budget.m_stopped.load(std::memory_order_relaxed))
+        return Spent::Stopped;
     if (m_budget.m_used.load(std::memory_order_relaxed) > m_budget.m_limit.count())
         return Spent::Whole;
     // The stretch left (or still searched), then the one this place is in,

@@ -55,9 +55,13 @@ public:
     };
     Stretch stretch(std::size_t k) const;
 
+    // Ends the search for every thread at its next look (another thread's
+    // search failed). True for the call that ended it, false once ended.
+    bool stop() { return !m_stopped.exchange(true, std::memory_order_relaxed); }
+
     // What ends a search: nothing yet, the limit of the stretch being
-    // searched, or the whole search's limit.
-    enum class Spent { No, Stretch, Whole };
+    // searched, the whole search's limit, or stop().
+    enum class Spent { No, Stretch, Whole, Stopped };
 
     // One thread's part of the work, made and read on that thread only. It
     // charges the thread's processor time from its making on (a kept thread
@@ -107,6 +111,7 @@ private:
     const Clocks m_clocks;
     std::atomic<std::int64_t> m_used{0};              // nanoseconds, every thread's charges
     std::vector<std::atomic<std::int64_t>> m_usedIn;  // the same for each stretch
+    std::atomic<bool> m_stopped{false};
 };
 
 }  // namespace text

@@ -54,6 +54,7 @@ private slots:
     void spent_data();
     void spent();
     void everyThreadStopsOnceOneHasSpentIt();
+    void stopEndsEveryThreadsSearch();
 };
 
 void TestSearchBudget::spent_data() {
@@ -184,6 +185,20 @@ void TestSearchBudget::everyThreadStopsOnceOneHasSpentIt() {
         QCOMPARE(account.spent(0), Spent::Whole);
     }).join();
     QCOMPARE(idleThreadSpent(), Spent::Whole);
+}
+
+// A search that failed on one thread ends the others' at their next look,
+// their own time and stretches within their limits; the first stop is told
+// that it was the first.
+void TestSearchBudget::stopEndsEveryThreadsSearch() {
+    SearchBudget budget(450, kStretch, limitOf, {.wall = wall, .threadTime = threadTime});
+    SearchBudget::Account account(budget, 0);
+    wallNow += 1s;
+    threadTimeNow += 1ms;
+    QCOMPARE(account.spent(0), Spent::No);
+    QVERIFY(budget.stop());
+    QVERIFY(!budget.stop());
+    QCOMPARE(account.spent(200), Spent::Stopped);
 }
 
 QTEST_GUILESS_MAIN(TestSearchBudget)
