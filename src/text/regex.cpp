@@ -153,7 +153,8 @@ constexpr uint32_t kDeadlineCallout = 255;
 
 // The time spent is asked at every 64th callout: the work between costs far
 // less. The callout tells where the attempt it is in started: the place
-// whose stretch the time goes to.
+// whose stretch the time goes to, even within one call of PCRE2 over the
+// whole rest of the text (a pattern that is not searched in slices).
 struct Deadline {
     std::optional<SearchBudget::Account> account;  // while a search runs
     unsigned callouts = 0;
@@ -587,12 +588,17 @@ public:
     // a non-empty match at `at` itself is tried: the offset limit anchors it
     // there, so the JIT runs it (PCRE2 runs an anchored search of an
     // unanchored pattern without its JIT, checking the whole text each time).
+    // A pattern that is not searched in slices is searched by the pattern
+    // behind the callout, whose every attempt tells where it started: the
+    // plain one would try every place of the rest unwatched.
     int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
         const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
         if (m_plain == engine.filtered && !retry)
             return nextAtLikelyStarts(at, flags, std::min(m_length, lastAllowed));
+        if (!engine.sliced && !retry)
+            return attempt(nullptr, at, std::min(m_length, lastAllowed), flags);
         for (;;) {
             PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
             if (retry) {
@@ -628,10 +634,10 @@ public:
     }
 
     // One call of `code` from `at` for a match that starts at `last` at the
-    // latest, bounded by the plain match limit; where that is reached, the
-    // same with the pattern behind the callout. Each call is bounded, so
-    // the clock is read between calls, every sixteenth: reading it at every
-    // one cost more than a short match.
+    // latest, bounded by the plain match limit; where that is reached, or
+    // there is no `code`, the same with the pattern behind the callout. Each
+    // call of `code` is bounded, so the clock is read between calls, every
+    // sixteenth: reading it at every one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
         if (++m_calls % 16 == 0) {
             if (const Pause pause = searchPause.load())
@@ -640,8 +646,11 @@ public:
                 spent != SearchBudget::Spent::No)
                 end(spent);
         }
-        pcre2_set_offset_limit(m_plainContext.get(), last);
-        int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+        int rc = PCRE2_ERROR_MATCHLIMIT;
+        if (code) {
+            pcre2_set_offset_limit(m_plainContext.get(), last);
+            rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+        }
         if (rc == PCRE2_ERROR_MATCHLIMIT) {
             pcre2_set_offset_limit(m_guardedContext.get(), last);
             rc = pcre2_match(m_regex.m_engine->guarded.get(), m_data, m_length, at, flags, m_matchData.get(),

@@ -595,8 +595,13 @@ void TestReplace::runawayInOneStretchEndsAtItsLimit_data() {
     const auto explodingAfter = [&](int as) { return stretch + (QByteArray(as, 'a') + "b\n").repeated(1000); };
     QTest::newRow("every match") << "(a+)+$" << explodingAfter(22) << 86 << true;
     QTest::newRow("the first match only") << "(a+)+$" << explodingAfter(22) << 86 << false;
-    // \G: one call of PCRE2 over all the rest of the text.
+    // \G: one call of PCRE2 over all the rest of the text, its tries past
+    // PCRE2's match limit for a search in slices, or each within it: here
+    // every place of a long line looks ahead to the line's end.
     QTest::newRow("not in slices") << "\\Gx|(a+)+$" << explodingAfter(22) << 86 << true;
+    QTest::newRow("not in slices, each try within the match limit")
+        << "\\Gx|(?=.*c)" << stretch + QByteArray(256 << 10, 'a') + "\n"
+        << 86 << true;
     // A capturing group repeated possessively keeps it on PCRE2's
     // interpreter, which gives up on 22 "a" at its match limit.
     QTest::newRow("on the interpreter") << "(x)*+y|(a+)+$" << explodingAfter(18) << 86 << true;
