@@ -12,6 +12,7 @@
 // above what it held at its start, input text and copy included, relative to
 // the text's size.
 
+#include "exploding_lines.h"
 #include "make_bookmarks.h"
 
 #include "app/core/encode_syurui.h"
@@ -67,7 +68,19 @@ enum class Input {
     Owned,    // the text and a private copy to consume (std::move)
     Utf16,    // the text written as UTF-16LE, and a private copy of that
     Hostile,  // lines that make "(a+)+$" explode, as many bytes as the text
+    // The text with a region of such lines in place of its first, middle or
+    // last kHostileRegion bytes.
+    HostileAtStart,
+    HostileInMiddle,
+    HostileAtEnd,
 };
+
+constexpr qsizetype kHostileRegion = qsizetype{1} << 20;
+
+bool hostile(Input input) {
+    return input == Input::Hostile || input == Input::HostileAtStart || input == Input::HostileInMiddle ||
+           input == Input::HostileAtEnd;
+}
 
 struct Operation {
     const char* name;
@@ -108,6 +121,14 @@ void rewrite(Case& c, text::DateField field) {
     c.result = std::move(rewritten->text);
 }
 
+// Replace All of "(a+)+$", which must end with the error box.
+void replaceExploding(Case& c) {
+    const auto result = Module1::rep_cmd({c.text, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),
+                                         QStringLiteral("x"), {.replaceAllMatches = true});
+    if (result)
+        fail(QStringLiteral("the exploding pattern completed"));
+}
+
 // The operations on the text written as UTF-16LE, which they work on as
 // characters: decoded, edited, and the edits written back.
 void deleteTagsUtf16(Case& c) {
@@ -139,15 +160,16 @@ const std::vector<Operation>& operations() {
                         QStringLiteral(R"re($1="${2}000")re"));
          }},
         // A pattern whose matching explodes at every line, over a text of
-        // the same size made of such lines: Replace ends at the time limit
-        // of that size with the error box.
-        {"replace-exploding", Input::Hostile,
-         [](Case& c) {
-             const auto result = Module1::rep_cmd({c.text, text::kSystemDefaultRow}, QStringLiteral("(a+)+$"),
-                                                  QStringLiteral("x"), {.replaceAllMatches = true});
-             if (result)
-                 fail(QStringLiteral("the exploding pattern completed"));
-         }},
+        // the same size made of such lines: Replace ends with the error box
+        // once the search of a stretch of the text has spent that stretch's
+        // time limit (text/regex.h), on each thread at once.
+        {"replace-exploding", Input::Hostile, replaceExploding},
+        // The same pattern over the export with 1 MiB of such lines at its
+        // start, in its middle or at its end: the rest is searched at once
+        // and done, and the stretch there ends the Replace at its limit.
+        {"replace-exploding-start", Input::HostileAtStart, replaceExploding},
+        {"replace-exploding-middle", Input::HostileInMiddle, replaceExploding},
+        {"replace-exploding-end", Input::HostileAtEnd, replaceExploding},
         {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
         {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
         {"delete-all-tags-utf16le", Input::Utf16, deleteTagsUtf16},
@@ -225,9 +247,16 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
                 // the UTF-16 text on.
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
-            if (operation.input == Input::Hostile) {
-                const QByteArray line = QByteArray(22, 'a') + "b\n";
-                c.text = line.repeated(std::max<qsizetype>(1, c.text.size() / line.size()));
+            if (hostile(operation.input)) {
+                const qsizetype region = std::min(kHostileRegion, c.text.size());
+                if (operation.input == Input::Hostile)
+                    c.text = bench::explodingLines(c.text.size());
+                else if (operation.input == Input::HostileAtStart)
+                    bench::putExplodingLines(c.text, 0, region);
+                else if (operation.input == Input::HostileInMiddle)
+                    bench::putExplodingLines(c.text, (c.text.size() - region) / 2, region);
+                else
+                    bench::putExplodingLines(c.text, c.text.size() - region, region);
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
             for (int i = 0; i < repeat; ++i) {

@@ -6,9 +6,11 @@
 #   bench/window.sh [--before REV] [--no-a11y] [--only-a11y] [-- bench options]
 #
 # Bench options go to velorin_window_bench (--sizes 20,100, --flat 2,20,
-# --file PATH, --only STEPS, --idle-limit S, --dir DIR, --ping; see its
-# --help). Its open step answers the program's own open dialog by keys and
-# is timed from the Return that confirms it, as a user waits for it.
+# --file PATH, --only STEPS, --idle-limit S, --dir DIR, --ping, and the
+# replace step's --search, --replace-with and --runaway; see its --help).
+# Its open step answers the program's own open dialog by keys and is timed
+# from the Return that confirms it, as a user waits for it; its replace step
+# types its patterns and presses Replace by real keys and clicks (xdotool).
 # --before REV also builds the program's sources (src/) as they were at REV,
 # with today's benchmark, and runs the two in turn on the same inputs, so a
 # change is measured side by side in one run.

@@ -29,6 +29,14 @@
 // result, freeze and CPU include the dialog's closing, which a user waits
 // for as well.
 //
+// "replace" gives Replace as a user does, by real keys and clicks from the X
+// server (xdotool, so X11 only): --search and --replace-with typed into the
+// "Replace All" tab's fields, "Replace" pressed, timed from the press until
+// the status says it completed or the program's own error box shows; the
+// box is answered by a click on its OK, and the text must then be the one
+// that was there. --runaway start,middle,end runs it once for each place,
+// over the export with 1 MiB of lines on which "(a+)+$" explodes there.
+//
 // "bare-settext" times the text component alone on the same bytes: a fresh
 // QsciScintilla of the same size with nothing attached, given the text with
 // SCI_SETTEXT, timed the same way.
@@ -46,6 +54,7 @@
 // within 2 ms of it or longer: up to 0.08 s longer where the window took
 // its X events while the probe's timer waited (a paste with a bus).
 
+#include "exploding_lines.h"
 #include "make_bookmarks.h"
 #include "window_ping.h"
 
@@ -86,6 +95,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
@@ -97,10 +107,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -114,9 +128,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -227,7 +243,31 @@ struct Result {
 struct Options {
     double idleLimit = 60;  // seconds to wait for idle after a step
     bool tsv = false;
+    // The "replace" step's pattern and replacement, and the places of the
+    // export where it puts lines on which "(a+)+$" explodes ("start",
+    // "middle", "end"), one run each; none: the export as it is.
+    QString search = QStringLiteral(R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re");
+    QString replaceWith = QStringLiteral(R"re($1="${2}000")re");
+    QStringList runaway;
 };
+
+// Real input from the X server, as a user gives it (xdotool): a click at the
+// middle of a widget (or at `at` in it), keys typed into the widget that has
+// the focus, a key pressed.
+bool xdotool(const QStringList& arguments) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    return !tool.isEmpty() && QProcess::execute(tool, arguments) == 0;
+}
+bool mouseOn(QWidget* widget, std::optional<QPoint> at, const char* action) {
+    const QPoint global = widget->mapToGlobal(at.value_or(widget->rect().center()));
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                    QString::number(global.y()), QString::fromLatin1(action), QStringLiteral("1")});
+}
+bool clickOn(QWidget* widget, std::optional<QPoint> at = std::nullopt) { return mouseOn(widget, at, "click"); }
+bool typeKeys(const QString& keys) {
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("1"), keys});
+}
+bool pressKey(const char* key) { return xdotool({QStringLiteral("key"), QString::fromLatin1(key)}); }
 
 // Waits until the process's CPU use falls under 10% of a core for 300 ms, or
 // the limit passes; returns the start of that quiet stretch (seconds since
@@ -427,6 +467,7 @@ public:
     }
 
     Window1* w() const { return m_w; }
+    const Options& options() const { return m_options; }
 
 private:
     // The figures after a step's result: the longest freeze, the CPU until
@@ -573,6 +614,94 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         b.measure(
             named("replace-groups"), n, [w] { w->BevelButton2->click(); },
             [&] { return b.statusStarts("Status : (Replace All) Completed"); });
+    }
+    if (wanted("replace")) {
+        // Replace as a user gives it, by real keys and clicks from the X
+        // server: the "Replace All" tab, the search pattern and the
+        // replacement typed over what the fields held, the "Replace All" box
+        // ticked, "Replace" pressed. Timed from the press until the status
+        // says it completed or the program's own error box shows, which a
+        // click on its OK answers; a text the box was shown for must be the
+        // one that was there.
+        const Options& options = b.options();
+        if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            throw std::runtime_error("the replace step needs X11 and xdotool");
+        const auto typedInto = [&](QLineEdit* field, const QString& text) {
+            if (!clickOn(field) || !pressKey("ctrl+a") || !typeKeys(text) ||
+                !QTest::qWaitFor([&] { return field->text() == text; }, 10000))
+                throw std::runtime_error("typing into a field of the Replace All tab failed");
+        };
+        QTabBar* tabs = w->TabPanel2->tabBar();
+        clickOn(tabs, tabs->tabRect(1).center());
+        if (!QTest::qWaitFor([&] { return w->TextField2->isVisible(); }, 10000))
+            throw std::runtime_error("the Replace All tab did not show");
+        typedInto(w->TextField2, options.search);
+        typedInto(w->TextField3, options.replaceWith);
+        if (!w->CheckBox1->isChecked())
+            clickOn(w->CheckBox1, QPoint(8, w->CheckBox1->height() / 2));
+        if (!QTest::qWaitFor([&] { return w->CheckBox1->isChecked(); }, 10000))
+            throw std::runtime_error("the Replace All box is not ticked");
+        // The program's own box, in place of the benchmark's, which only
+        // prints its text.
+        const platform::MsgBoxHandler printed = platform::setMsgBoxHandler(platform::ShowMessageDialog);
+        for (const QString& place : options.runaway.isEmpty() ? QStringList{QString()} : options.runaway) {
+            QByteArray text = read();
+            const qsizetype region = std::min<qsizetype>(qsizetype{1} << 20, text.size());
+            if (place == QLatin1String("start"))
+                bench::putExplodingLines(text, 0, region);
+            else if (place == QLatin1String("middle"))
+                bench::putExplodingLines(text, (text.size() - region) / 2, region);
+            else if (place == QLatin1String("end"))
+                bench::putExplodingLines(text, text.size() - region, region);
+            else if (!place.isEmpty())
+                throw std::runtime_error("--runaway takes start, middle and end");
+            // Only its digest is kept, so that the step's peak is the
+            // window's alone.
+            const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha256);
+            b.setText(std::exchange(text, {}));
+            QString boxText;  // once the box has shown
+            const auto boxShown = [&] {
+                if (!boxText.isEmpty())
+                    return true;
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                    return false;
+                boxText = box->text();
+                // Answered once the step has its time.
+                QTimer::singleShot(0, box, [box] { clickOn(box->button(QMessageBox::Ok)); });
+                return true;
+            };
+            const QString step =
+                place.isEmpty() ? QStringLiteral("replace") : QStringLiteral("replace, runaway at the %1").arg(place);
+            // Timed from the press as the window takes it, not from the
+            // start of the xdotool that sends it; the button acts once
+            // released.
+            b.measureFrom(
+                QStringLiteral("%1 %2").arg(label, step), n,
+                [w](const std::function<void()>& start) {
+                    bool pressed = false;
+                    QObject::connect(
+                        w->BevelButton2, &QToolButton::pressed, w,
+                        [&pressed, start] {
+                            pressed = true;
+                            start();
+                        },
+                        Qt::SingleShotConnection);
+                    if (!mouseOn(w->BevelButton2, std::nullopt, "mousedown") ||
+                        !QTest::qWaitFor([&] { return pressed; }, 10000))
+                        std::fprintf(stderr, "replace: the press on Replace did not come\n");
+                    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+                },
+                [&] { return b.statusStarts("Status : (Replace All) Completed") || boxShown(); }, nullptr,
+                Bench::Shows::Nothing);
+            if (!boxText.isEmpty())
+                std::printf("#   the box \"%s\"; the text %s\n", qPrintable(boxText),
+                            QCryptographicHash::hash(w->TextArea1->bytes(), QCryptographicHash::Sha256) == digest
+                                ? "as it was"
+                                : "CHANGED");
+        }
+        platform::setMsgBoxHandler(printed);
     }
     const struct {
         const char* step;
@@ -867,8 +996,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption only(
         QStringLiteral("only"),
         QStringLiteral("Steps: open, open-after-key, paste, paste-after-key, delete-all-tags, replace-groups, "
-                       "rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, drag, "
-                       "drag-words, typing, bare-settext."),
+                       "replace, rewrite-add-date, rewrite-last-modified, rewrite-stop, relabel, save, selection, "
+                       "drag, drag-words, typing, bare-settext."),
         QStringLiteral("list"));
     const QCommandLineOption idle(QStringLiteral("idle-limit"),
                                   QStringLiteral("Seconds to wait for the window to be idle after a step."),
@@ -879,12 +1008,28 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("Also give the longest wait of a _NET_WM_PING sent to the window "
                                                  "every 20 ms by a second process (X11 only)."));
     const QCommandLineOption tsv(QStringLiteral("tsv"), QStringLiteral("Tab-separated output."));
-    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, ping, tsv});
+    const QCommandLineOption search(QStringLiteral("search"),
+                                    QStringLiteral("The replace step's search pattern, typed (X11, xdotool)."),
+                                    QStringLiteral("pattern"));
+    const QCommandLineOption replaceWith(QStringLiteral("replace-with"),
+                                         QStringLiteral("The replace step's replacement, typed."),
+                                         QStringLiteral("text"));
+    const QCommandLineOption runaway(
+        QStringLiteral("runaway"),
+        QStringLiteral("Places (start, middle, end) where the replace step puts 1 MiB of lines on which "
+                       "\"(a+)+$\" explodes, one run each."),
+        QStringLiteral("list"));
+    parser.addOptions({sizes, flat, file, dir, only, idle, a11y, ping, tsv, search, replaceWith, runaway});
     parser.process(application);
 
     Options options;
     options.idleLimit = parser.value(idle).toDouble();
     options.tsv = parser.isSet(tsv);
+    if (parser.isSet(search))
+        options.search = parser.value(search);
+    if (parser.isSet(replaceWith))
+        options.replaceWith = parser.value(replaceWith);
+    options.runaway = parser.value(runaway).split(',', Qt::SkipEmptyParts);
     QTemporaryDir scratch;
     const QString inputs = parser.isSet(dir) ? parser.value(dir) : scratch.path();
     QDir().mkpath(inputs);

@@ -12,11 +12,14 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -149,20 +152,28 @@ bool startsAtNoLineEnd(const pcre2_code* code) {
 constexpr uint32_t kDeadlineCallout = 255;
 
 // The time spent is asked at every 64th callout: the work between costs far
-// less.
+// less. The callout tells where the attempt it is in started: the place
+// whose stretch the time goes to, even within one call of PCRE2 over the
+// whole rest of the text (a pattern that is not searched in slices).
 struct Deadline {
-    SearchBudget::Account account;
+    std::optional<SearchBudget::Account> account;  // while a search runs
     unsigned callouts = 0;
+    SearchBudget::Spent spent = SearchBudget::Spent::No;  // what ended the call
 };
 
 int checkDeadline(pcre2_callout_block* block, void* data) {
     if (block->callout_number != kDeadlineCallout)
         return 0;
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->callouts % 64 == 0 && deadline->account.spent())
-        return PCRE2_ERROR_CALLOUT;
-    return 0;
+    if (++deadline->callouts % 64 != 0)
+        return 0;
+    deadline->spent = deadline->account->spent(std::int64_t(block->start_match));
+    return deadline->spent == SearchBudget::Spent::No ? 0 : PCRE2_ERROR_CALLOUT;
 }
+
+// A search that another thread's failure ended: that failure is the one
+// passed on.
+struct SearchStopped {};
 
 // The pattern behind the time limit's callout: the user's pattern, whole, as
 // one group behind it. The settings PCRE2 takes only at the very start of a
@@ -324,6 +335,11 @@ struct MatchList {
     void reserve(std::size_t matches) {
         vectors.reserve(matches * std::size_t(2 * pairs));
         counts.reserve(matches);
+    }
+    // Whether the next add() makes the list's room anew, copying every
+    // match before it.
+    bool full() const {
+        return counts.size() == counts.capacity() || vectors.capacity() - vectors.size() < std::size_t(2 * pairs);
     }
     void add(const PCRE2_SIZE* ovector, int count) {
         vectors.insert(vectors.end(), ovector, ovector + 2 * pairs);
@@ -548,8 +564,7 @@ public:
           m_plain(plain),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
-          m_deadline{SearchBudget::Account(budget)},
-          m_timeLimit(std::chrono::duration_cast<std::chrono::milliseconds>(budget.limit())),
+          m_budget(budget),
           m_plainContext(copied(regex.m_engine->context)),
           m_guardedContext(copied(regex.m_engine->context)),
           m_matchData(pcre2_match_data_create_from_pattern(regex.m_engine->guarded.get(), nullptr),
@@ -573,12 +588,17 @@ public:
     // a non-empty match at `at` itself is tried: the offset limit anchors it
     // there, so the JIT runs it (PCRE2 runs an anchored search of an
     // unanchored pattern without its JIT, checking the whole text each time).
+    // A pattern that is not searched in slices is searched by the pattern
+    // behind the callout, whose every attempt tells where it started: the
+    // plain one would try every place of the rest unwatched.
     int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
         const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
         if (m_plain == engine.filtered && !retry)
             return nextAtLikelyStarts(at, flags, std::min(m_length, lastAllowed));
+        if (!engine.sliced && !retry)
+            return attempt(nullptr, at, std::min(m_length, lastAllowed), flags);
         for (;;) {
             PCRE2_SIZE last = std::min(m_length, lastAllowed);  // the last place this call may start a match
             if (retry) {
@@ -614,26 +634,30 @@ public:
     }
 
     // One call of `code` from `at` for a match that starts at `last` at the
-    // latest, bounded by the plain match limit; where that is reached, the
-    // same with the pattern behind the callout. Each call is bounded, so
-    // the clock is read between calls, every sixteenth: reading it at every
-    // one cost more than a short match.
+    // latest, bounded by the plain match limit; where that is reached, or
+    // there is no `code`, the same with the pattern behind the callout. Each
+    // call of `code` is bounded, so the clock is read between calls, every
+    // sixteenth: reading it at every one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
         if (++m_calls % 16 == 0) {
-            if (searchPause)
-                searchPause();
-            if (m_deadline.account.spent())
-                throw timedOut();
+            if (const Pause pause = searchPause.load())
+                pause();
+            if (const SearchBudget::Spent spent = m_deadline.account->spent(std::int64_t(at));
+                spent != SearchBudget::Spent::No)
+                end(spent);
         }
-        pcre2_set_offset_limit(m_plainContext.get(), last);
-        int rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+        int rc = PCRE2_ERROR_MATCHLIMIT;
+        if (code) {
+            pcre2_set_offset_limit(m_plainContext.get(), last);
+            rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
+        }
         if (rc == PCRE2_ERROR_MATCHLIMIT) {
             pcre2_set_offset_limit(m_guardedContext.get(), last);
             rc = pcre2_match(m_regex.m_engine->guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
                              m_guardedContext.get());
         }
         if (rc == PCRE2_ERROR_CALLOUT)
-            throw timedOut();
+            end(m_deadline.spent);
         return rc;
     }
 
@@ -643,6 +667,9 @@ public:
     // there.
     std::optional<std::size_t> run(MatchList& found, bool all, PCRE2_SIZE startsBefore,
                                    const MatchList* known = nullptr) {
+        // Only the search is charged, not what the caller does between runs.
+        m_deadline.account.emplace(m_budget, std::int64_t(found.at));
+        const auto charged = qScopeGuard([this] { m_deadline.account.reset(); });
         const PCRE2_SIZE* ov = ovector();
         while (found.at <= m_length && found.at < startsBefore) {
             const int rc = next(found.at, found.retryFlags, startsBefore);
@@ -665,7 +692,15 @@ public:
             if (known)
                 if (const std::optional<std::size_t> same = known->find(ov))
                     return same;
-            found.add(ov, rc == 0 ? found.pairs : rc);
+            // Room made anew copies the matches of the stretches before too:
+            // the whole search's work, not that of the stretch it falls in
+            // ((.) over 100 MB on one core: 2.9 s in one stretch, where the
+            // search of each took 0.2-0.3 s).
+            const auto add = [&] { found.add(ov, rc == 0 ? found.pairs : rc); };
+            if (found.full())
+                m_deadline.account->wholeOnly(add);
+            else
+                add();
             found.retryFlags = ov[0] == ov[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
             found.at = std::max(ov[1], found.at);
             if (!all)
@@ -675,18 +710,31 @@ public:
     }
 
 private:
-    RegexError timedOut() const {
-        return RegexError("search stopped: it took more than " + std::to_string(m_timeLimit.count()) +
-                          " ms of the processor");
+    // Ends the search once `spent`.
+    [[noreturn]] void end(SearchBudget::Spent spent) const {
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        if (spent == SearchBudget::Spent::Stopped)
+            throw SearchStopped{};
+        if (spent == SearchBudget::Spent::Stretch) {
+            const SearchBudget::Stretch stretch = m_budget.stretch(m_deadline.account->stretch());
+            throw RegexError("search stopped: its bytes " + std::to_string(stretch.from) + " to " +
+                             std::to_string(stretch.end) + " took more than " +
+                             std::to_string(duration_cast<milliseconds>(stretch.limit).count()) +
+                             " ms of the processor");
+        }
+        throw RegexError("search stopped: it took more than " +
+                         std::to_string(duration_cast<milliseconds>(m_budget.limit()).count()) +
+                         " ms of the processor");
     }
 
     const Regex& m_regex;
     const pcre2_code* m_plain;
     PCRE2_SPTR m_data;
     PCRE2_SIZE m_length;
+    SearchBudget& m_budget;
     Deadline m_deadline;
     unsigned m_calls = 0;
-    std::chrono::milliseconds m_timeLimit;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
@@ -696,9 +744,11 @@ struct Regex::Matches : MatchList {};
 
 Regex::Matches Regex::search(const QByteArray& subject) const {
     // One limit for the whole search, its parts and the steps between them,
-    // counted in the processor time its threads spend on it, added up
-    // (text/search_budget.h): other programs on the machine do not count.
-    SearchBudget budget(searchTimeLimit(subject.size()));
+    // and one for each stretch of the text, counted in the processor time
+    // its threads spend on it, added up (text/search_budget.h): other
+    // programs on the machine do not count.
+    SearchBudget budget(subject.size(), kSearchStretchBytes,
+                        [](std::int64_t bytes) { return std::chrono::nanoseconds(searchTimeLimit(bytes)); });
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
     uint32_t captures = 0;
@@ -730,6 +780,8 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
         std::atomic<bool> partnerSeen = false;
         for (std::size_t k = 0; k < starts.size(); ++k)
             parts[k] = MatchList::ofPart(found.pairs, starts[k]);
+        // A part that fails ends the others' searches at their next look
+        // at the time, rather than once they are through their parts.
         base::runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
@@ -737,7 +789,14 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
                 partnerSeen = true;
                 return;
             }
-            Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
+            try {
+                Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
+            } catch (const SearchStopped&) {
+                // Ended by another part's failure, which is passed on.
+            } catch (...) {
+                budget.stop();
+                throw;
+            }
         });
         again = partnerSeen;
         if (again) {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -36,9 +37,20 @@ struct RegexOptions {
 inline constexpr std::chrono::milliseconds kSearchTimeFloor{1500};
 inline constexpr std::chrono::milliseconds kSearchTimeAMiB{3000};
 
-// The time limit of a search over `bytes` bytes, the whole of one Replace
-// however it is split: kSearchTimeFloor and kSearchTimeAMiB for each MiB.
+// The time limit of a search over `bytes` bytes: kSearchTimeFloor and
+// kSearchTimeAMiB for each MiB.
 std::chrono::milliseconds searchTimeLimit(qint64 bytes);
+
+// The whole of one Replace, however it is split, is held to the time limit
+// of its size, and the search of each stretch of kSearchStretchBytes of its
+// text (from the text's start; the last one shorter) to the limit of the
+// stretch's, 13.5 s: a pattern that runs away in one place ends the Replace
+// once the stretch there has spent its own limit, whatever the text's size,
+// rather than once the one thread searching there has spent the whole
+// text's. A legitimate search stays far within a stretch's limit: a match
+// at every character took 0.2-0.9 s of one, 4.7 s once beside a build
+// (docs/performance.md).
+inline constexpr qint64 kSearchStretchBytes = qint64{4} << 20;
 
 // A refused pattern, or a match the engine gave up on (a runaway pattern
 // reaching the match or memory limit, or the search time limit).
@@ -64,7 +76,8 @@ public:
     // or backslash stands for itself. An unmatched subject comes back
     // shared, not copied. With a log, each replacement is logged. Throws
     // RegexError, also when the threads of the search together spend more
-    // than its time limit (searchTimeLimit).
+    // than its time limit, or those searching one stretch of it more than
+    // that stretch's (searchTimeLimit).
     QByteArray replace(const QByteArray& subject, QByteArrayView replacement, EditLog* log = nullptr) const;
     // The same in two steps, for a new text that goes where it is kept as
     // it comes (a document being filled), so that it is never held whole
@@ -101,9 +114,10 @@ public:
                 const Append& append) const;
 
     // Tests act out a search that takes long: run on each thread that
-    // searches as it asks the time spent between calls of PCRE2.
+    // searches as it asks the time spent between calls of PCRE2. Set by a
+    // test's thread while the search's threads read it.
     using Pause = void (*)();
-    static inline Pause searchPause = nullptr;
+    static inline std::atomic<Pause> searchPause{nullptr};
 
 private:
     struct Engine;

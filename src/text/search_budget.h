@@ -5,10 +5,19 @@
 // turn, and that wait is none of the search's doing. Added up, so that the
 // number of cores does not change which search completes: a limit for each
 // thread would let eight cores finish what two refuse.
+//
+// Besides the whole search's limit, each stretch of the text (a fixed number
+// of bytes from its start, the last one shorter) has a limit of its own for
+// its size, counting the time spent trying the places in it, whichever
+// threads and steps tried them. A pattern that runs away in one place would
+// otherwise keep the one thread searching there busy until the whole text's
+// limit was spent, the other threads done long before: minutes for a large
+// text, on any number of cores.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace text {
 
@@ -27,35 +36,82 @@ public:
     static Clocks machineClocks();
     static constexpr std::chrono::nanoseconds kReadEvery = std::chrono::milliseconds(5);
 
-    explicit SearchBudget(std::chrono::nanoseconds limit, Clocks clocks = machineClocks());
+    // What a search over this many bytes may spend.
+    using Limit = std::chrono::nanoseconds (*)(std::int64_t bytes);
+
+    // The budget of a search over `textBytes` bytes, cut into stretches of
+    // `stretchBytes`: limitOf(textBytes) for the whole, limitOf(its size)
+    // for each stretch.
+    SearchBudget(std::int64_t textBytes, std::int64_t stretchBytes, Limit limitOf, Clocks clocks = machineClocks());
     SearchBudget(const SearchBudget&) = delete;
     SearchBudget& operator=(const SearchBudget&) = delete;
 
     std::chrono::nanoseconds limit() const { return m_limit; }
+    // The bytes [from, end) of stretch k, and its limit.
+    struct Stretch {
+        std::int64_t from;
+        std::int64_t end;
+        std::chrono::nanoseconds limit;
+    };
+    Stretch stretch(std::size_t k) const;
+
+    // Ends the search for every thread at its next look (another thread's
+    // search failed). True for the call that ended it, false once ended.
+    bool stop() { return !m_stopped.exchange(true, std::memory_order_relaxed); }
+
+    // What ends a search: nothing yet, the limit of the stretch being
+    // searched, the whole search's limit, or stop().
+    enum class Spent { No, Stretch, Whole, Stopped };
+
     // One thread's part of the work, made and read on that thread only. It
     // charges the thread's processor time from its making on (a kept thread
     // comes to a search with time of its own behind it) to the search's
-    // total, and what is left when it ends.
+    // total and to the stretch whose places it tries, and what is left when
+    // it ends.
     class Account {
     public:
-        explicit Account(SearchBudget& budget);
+        // Its first try is at `place`.
+        Account(SearchBudget& budget, std::int64_t place);
         ~Account();
         Account(const Account&) = delete;
         Account& operator=(const Account&) = delete;
-        // Whether the search's threads together have spent the limit.
-        bool spent();
+        // Whether the search is to end, now that the thread tries `place`:
+        // the time since the last reading went to the stretch of the place
+        // before, and the time from here on goes to this one's.
+        Spent spent(std::int64_t place);
+        // The stretch of the last place told; where spent() told of a
+        // stretch's limit, that stretch.
+        std::size_t stretch() const { return m_stretch; }
+        // Does `work` and charges its time to the whole search only: work
+        // that the places tried do not make, but all before them.
+        template <class Work>
+        void wholeOnly(const Work& work) {
+            charge(m_budget.m_clocks.threadTime());
+            work();
+            chargeWholeOnly(m_budget.m_clocks.threadTime());
+        }
 
     private:
         void charge(std::chrono::nanoseconds threadTime);
+        void chargeWholeOnly(std::chrono::nanoseconds threadTime);
         SearchBudget& m_budget;
+        std::size_t m_stretch;
         std::chrono::nanoseconds m_wallRead;
         std::chrono::nanoseconds m_threadTimeRead;
     };
 
 private:
+    std::size_t stretchOf(std::int64_t place) const;
+    bool spentIn(std::size_t stretch) const;
+
+    const std::int64_t m_textBytes;
+    const std::int64_t m_stretchBytes;
+    const Limit m_limitOf;
     const std::chrono::nanoseconds m_limit;
     const Clocks m_clocks;
-    std::atomic<std::int64_t> m_used{0};  // nanoseconds, every thread's charges
+    std::atomic<std::int64_t> m_used{0};              // nanoseconds, every thread's charges
+    std::vector<std::atomic<std::int64_t>> m_usedIn;  // the same for each stretch
+    std::atomic<bool> m_stopped{false};
 };
 
 }  // namespace text

@@ -90,6 +90,8 @@ private slots:
     void explodingReplaceAllEndsWithinTheTimeLimit_data();
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
+    void runawayInOneStretchEndsAtItsLimit_data();
+    void runawayInOneStretchEndsAtItsLimit();
     void searchTimeGrowsWithTheText_data();
     void searchTimeGrowsWithTheText();
     void handOnStopsWhereAppendTakesNoMore();
@@ -575,6 +577,53 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
         QVERIFY2(result, qPrintable(result.detail));
         QCOMPARE(result.bytes->size(), text.size() - text.size() / line.size() * c.shorterByPerLine);
     }
+}
+
+// A pattern that runs away in one stretch of a larger text ends the
+// Replace once the search of that stretch has spent its own limit, not the
+// whole text's: here the text's last stretch, a few lines after a whole one,
+// allowed 1.6 s where the text allows 15 s; on every way the text is
+// searched.
+void TestReplace::runawayInOneStretchEndsAtItsLimit_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<int>("row");  // the text is written in it
+    QTest::addColumn<bool>("all");
+    const QByteArray entry = "<DT><A HREF=\"https://example.org/caf\xC3\xA9\" ADD_DATE=\"1234567890\">Title</A>\n";
+    const QByteArray stretch = entry.repeated(kSearchStretchBytes / entry.size() + 1);
+    // Lines of `as` "a" and a "b": the pattern explodes at each.
+    const auto explodingAfter = [&](int as) { return stretch + (QByteArray(as, 'a') + "b\n").repeated(1000); };
+    QTest::newRow("every match") << "(a+)+$" << explodingAfter(22) << 86 << true;
+    QTest::newRow("the first match only") << "(a+)+$" << explodingAfter(22) << 86 << false;
+    // \G: one call of PCRE2 over all the rest of the text, its tries past
+    // PCRE2's match limit for a search in slices, or each within it: here
+    // every place of a long line looks ahead to the line's end.
+    QTest::newRow("not in slices") << "\\Gx|(a+)+$" << explodingAfter(22) << 86 << true;
+    QTest::newRow("not in slices, each try within the match limit")
+        << "\\Gx|(?=.*c)" << stretch + QByteArray(256 << 10, 'a') + "\n"
+        << 86 << true;
+    // A capturing group repeated possessively keeps it on PCRE2's
+    // interpreter, which gives up on 22 "a" at its match limit.
+    QTest::newRow("on the interpreter") << "(x)*+y|(a+)+$" << explodingAfter(18) << 86 << true;
+    // UTF-16LE, searched as its UTF-8.
+    QTest::newRow("as characters") << "(a+)+$" << explodingAfter(22) << 82 << true;
+}
+
+void TestReplace::runawayInOneStretchEndsAtItsLimit() {
+    QFETCH(QString, search);
+    QFETCH(QByteArray, utf8);
+    QFETCH(int, row);
+    QFETCH(bool, all);
+    const QByteArray text = row == 86 ? utf8 : text::encode(QString::fromUtf8(utf8), row);
+    const auto result = Module1::rep_cmd({text, row}, search, "x", {all, false, false});
+    QVERIFY(!result);
+    QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+    const qint64 last = kSearchStretchBytes;
+    QVERIFY2(result.detail.contains(QStringLiteral("its bytes %1 to %2 took more than %3 ms")
+                                        .arg(last)
+                                        .arg(utf8.size())
+                                        .arg(text::searchTimeLimit(utf8.size() - last).count())),
+             qPrintable(result.detail));
 }
 
 // The search's time limit grows with the text, and counts the processor
