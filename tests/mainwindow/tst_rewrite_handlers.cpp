@@ -461,20 +461,38 @@ void TestRewriteHandlers::eventsWhileClosing() {
 void TestRewriteHandlers::workerFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("row");  // UTF-8 is rewritten into the text to show, others whole
+    QTest::addColumn<int>("row");         // UTF-8 is rewritten into the text to show, others whole
+    QTest::addColumn<int>("countAhead");  // the count handed back ahead of the failure
     for (const int row : {78, rowNamed("WindowsLatin1")}) {
         const QByteArray label = text::encodingRow(row).name;
+        const int countAhead = row == 78 ? 1 : 0;
         QTest::addRow("ADD_DATE, %s", label.constData()) << "ADD_DATE"
-                                                         << "Err. (rejTRD_ADD_PB)." << row;
+                                                         << "Err. (rejTRD_ADD_PB)." << row << countAhead;
         QTest::addRow("LAST_MODIFIED, %s", label.constData()) << "LAST_MODIFIED"
-                                                              << "Err. (rejTRD_LAST_PB)." << row;
+                                                              << "Err. (rejTRD_LAST_PB)." << row << countAhead;
     }
 }
+
+namespace {
+
+// Opened once a worker started by startTellingItsEnd has run to its end,
+// with whatever it handed back on its way to the user-interface thread.
+Gate* g_workerEnded = nullptr;
+
+std::jthread startTellingItsEnd(Thread1::Body body) {
+    return std::jthread([body = std::move(body)](std::stop_token stop) {
+        body(std::move(stop));
+        g_workerEnded->open();
+    });
+}
+
+}  // namespace
 
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
     QFETCH(int, row);
+    QFETCH(int, countAhead);
     const Thread1::Scan failing = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token,
                                      std::mt19937_64&) -> std::optional<text::DateRewrite> {
         throw std::runtime_error("scan failed");
@@ -482,20 +500,46 @@ void TestRewriteHandlers::workerFails() {
     const Thread1::ScanInParts failingInParts =
         [](QByteArrayView, text::DateField, std::stop_token, std::mt19937_64&, const text::DatePartTaker&,
            qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
-    const auto restore = qScopeGuard(
-        [scan = std::exchange(Thread1::scan, failing), inParts = std::exchange(Thread1::scanInParts, failingInParts)] {
-            Thread1::scan = scan;
-            Thread1::scanInParts = inParts;
-        });
+    Gate ended;
+    g_workerEnded = &ended;
+    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, failing),
+                                      inParts = std::exchange(Thread1::scanInParts, failingInParts),
+                                      start = std::exchange(Thread1::start, startTellingItsEnd)] {
+        Thread1::scan = scan;
+        Thread1::scanInParts = inParts;
+        Thread1::start = start;
+        g_workerEnded = nullptr;
+    });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);
-    MsgBoxCapture capture(300);  // past the timer a count ahead started
+    // The box stays until the timer a count ahead started would have fired,
+    // were it still running: a timer of its kind started as the box shows
+    // fires after it. What the box finds says the count had started the
+    // timer, and the timer had not fired.
+    QSignalSpy ticks(w->Timer1, &platform::Timer::Action);
+    Module1::Integer countAtTheBox = -1;
+    qsizetype ticksBeforeTheBox = -1;
+    MsgBoxCapture capture([&] {
+        countAtTheBox = Module1::kakikae_suu;
+        ticksBeforeTheBox = ticks.size();
+        platform::Timer later;
+        later.setPeriod(w->Timer1->period());
+        QSignalSpy fired(&later, &platform::Timer::Action);
+        later.setMode(1);
+        QVERIFY(fired.wait(10'000));
+    });
 
     button(kind)->click();
+    // The count, where one goes ahead, and the failure are both handed back
+    // before the event loop turns, and come in the same turn: the timer the
+    // count starts is still running as the failure comes.
+    QVERIFY(ended.pass());
     // The box on the user-interface thread, then Stop's way out, told as a
     // failure: nobody pressed Stop.
     QTRY_COMPARE(w->Label2->text(), "Status : Rewrite " + kind + " Completed (0) err.");
     QCOMPARE(capture.texts, QStringList{box});
+    QCOMPARE(countAtTheBox, Module1::Integer(countAhead));
+    QCOMPARE(ticksBeforeTheBox, qsizetype(0));
     QCOMPARE(w->TextArea1->bytes(), text);
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!w->PushButton6->isEnabled());
