@@ -71,8 +71,14 @@ Loaded showLoaded(editor::TextView& area, qint64 ordered, const QByteArray& text
 class TestTextAreaLarge : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ScintillaDocument::bounds = {kLargeFrom, kSmallHolds}; }
-    void cleanup() { ScintillaDocument::bounds = ScintillaDocument::kBounds; }
+    void init() {
+        ScintillaDocument::largeFrom = kLargeFrom;
+        ScintillaDocument::smallHolds = kSmallHolds;
+    }
+    void cleanup() {
+        ScintillaDocument::largeFrom = ScintillaDocument::kBounds.largeFrom;
+        ScintillaDocument::smallHolds = ScintillaDocument::kBounds.smallHolds;
+    }
     void madeForLargeTextsWhereTheTextCanReachThem_data();
     void madeForLargeTextsWhereTheTextCanReachThem();
 };
