@@ -404,7 +404,7 @@ void TestRewriteHandlers::handBackWaitsForTheText() {
         return text::rewriteDatesInParts(text, field, stop, generator, take, partSize);
     };
     const auto restore =
-        qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] { Thread1::scanInParts = inParts; });
+        qScopeGuard([inParts = Thread1::scanInParts.exchange(held)] { Thread1::scanInParts = inParts; });
     const QByteArray text = "<A ADD_DATE=\"1000000000\">a</A>\n<A ADD_DATE=\"1\">b</A>\n";
     w->TextArea1->setBytes(text, 78);
     MsgBoxCapture capture;
@@ -502,14 +502,14 @@ void TestRewriteHandlers::workerFails() {
            qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
     Gate ended;
     g_workerEnded = &ended;
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, failing),
-                                      inParts = std::exchange(Thread1::scanInParts, failingInParts),
-                                      start = std::exchange(Thread1::start, startTellingItsEnd)] {
-        Thread1::scan = scan;
-        Thread1::scanInParts = inParts;
-        Thread1::start = start;
-        g_workerEnded = nullptr;
-    });
+    const auto restore =
+        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts),
+                     start = std::exchange(Thread1::start, startTellingItsEnd)] {
+            Thread1::scan = scan;
+            Thread1::scanInParts = inParts;
+            Thread1::start = start;
+            g_workerEnded = nullptr;
+        });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);
     // The box stays until the timer a count ahead started would have fired,
@@ -601,7 +601,7 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     g_largeRewrite = QByteArray("<A ADD_DATE=\"1234567890\">x</A>\n").repeated(5 << 19);
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, largeRewriteWithoutRoom)] {
+    const auto restore = qScopeGuard([scan = Thread1::scan.exchange(largeRewriteWithoutRoom)] {
         Thread1::scan = scan;
         g_limit.reset();
         g_largeRewrite.clear();
