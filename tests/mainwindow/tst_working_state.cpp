@@ -5,7 +5,6 @@
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "held_waits.h"
-#include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
 #include "platform/msgbox_capture.h"
@@ -16,11 +15,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 using fixture::windowState;
 
@@ -423,38 +420,15 @@ void TestWorkingState::closedWhileATextCommandWaits() {
     bool closedMeanwhile = false;
     bool asked = false;
     QList<int> goneIn;  // the waits that found the window deleted
-    QObject alive;
     const held::WaitsHeld waits([&](int n) {
         if (!window) {
             goneIn << n;
             return;
         }
-        if (n != closedIn)
-            return;
-        // The close asks, in a loop of its own: answered "Quit" once it shows.
-        auto* answer = new QTimer(&alive);
-        connect(answer, &QTimer::timeout, answer, [&asked, answer] {
-            auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
-            if (!prompt)
-                return;
-            answer->stop();
-            asked = true;
-            QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
-        });
-        answer->start(0);
-        closedMeanwhile = window->close();
-        answer->stop();
+        if (n == closedIn)
+            closedMeanwhile = held::closeAnsweringQuit(*window, asked);
     });
-    if (fromLoop) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &alive, [&] {
-            w->BevelButton4->click();
-            loop.quit();
-        });
-        loop.exec();
-    } else {
-        w->BevelButton4->click();
-    }
+    held::runFrom(fromLoop, [&] { w->BevelButton4->click(); });
     QCOMPARE(waits.waits(), 3);
     QVERIFY(asked);
     QVERIFY(closedMeanwhile);
