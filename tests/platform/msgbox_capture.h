@@ -5,6 +5,8 @@
 
 #include "platform/core/msgbox.h"
 
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <functional>
@@ -23,6 +25,14 @@ public:
     MsgBoxCapture& operator=(const MsgBoxCapture&) = delete;
 
     QStringList texts;
+
+    // What a box answered at once waits for: one turn of an event loop of
+    // its own, as a real box runs.
+    static void answeredAtOnce() {
+        QEventLoop loop;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+    }
 
 private:
     platform::MsgBoxHandler m_previous;
