@@ -1,8 +1,10 @@
 // The date rewrite from the main window: start, the timer's hand-back,
-// Stop, refusals and a close while the worker runs.
+// Stop, refusals and a close while the worker runs or the hand-back waits.
 
+#include "editor/failing_steps.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "held_waits.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "platform/address_space_limit.h"
@@ -84,6 +86,8 @@ private slots:
     void startFails_data();
     void startFails();
     void handBackWithoutRoom();
+    void closedWhileTheHandBackWaits_data();
+    void closedWhileTheHandBackWaits();
 
 private:
     QToolButton* button(const QString& name) const { return name == "ADD_DATE" ? w->PushButton4 : w->PushButton3; }
@@ -623,6 +627,60 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     QVERIFY(!Module1::trdID);
     QCOMPARE(Module1::kakikae_suu, 0);
     QCOMPARE(Module1::rewritemode, 0);
+}
+
+// The hand-back closed while the rewritten text is made for showing,
+// which then fails: the box that says so runs an event loop of its own
+// before the hand-back is done with the window (its status line, its
+// working state). The window is deleted only once the hand-back has
+// returned, whether it runs from the event loop, as its timer runs it, or
+// outside any, as a test's direct call does.
+void TestRewriteHandlers::closedWhileTheHandBackWaits_data() {
+    QTest::addColumn<bool>("fromLoop");
+    QTest::newRow("outside any event loop") << false;
+    QTest::newRow("from the event loop") << true;
+}
+
+void TestRewriteHandlers::closedWhileTheHandBackWaits() {
+    QFETCH(bool, fromLoop);
+    w->TextArea1->setBytes("<A ADD_DATE=\"1000000000\">x</A>\n", rowNamed("WindowsLatin1"));  // rewritten whole
+    QPointer<Window1> window = w;
+    // The hand-back is the test's to run: the timer's own is kept back.
+    w->Timer1->blockSignals(true);
+    const auto unblocked = qScopeGuard([window] {
+        if (window)
+            window->Timer1->blockSignals(false);
+    });
+    w->PushButton4->click();
+    QTRY_COMPARE(Module1::kakikae_suu, 1);  // the outcome is in, and the timer started
+    w->Timer1->setMode(0);
+    w->Timer1->blockSignals(false);
+    MsgBoxCapture capture(MsgBoxCapture::answeredAtOnce);
+    bool closedMeanwhile = false;
+    bool asked = false;
+    bool thereOnReturn = false;
+    QString status;
+    {
+        const FailingMakings failing(1);
+        const held::WaitsHeld waits([&](int) { closedMeanwhile = held::closeAnsweringQuit(*window, asked); });
+        held::runFrom(fromLoop, [&] {
+            emit window->Timer1->Action();
+            thereOnReturn = bool(window);
+            if (window)
+                status = window->Label2->text();
+        });
+        QCOMPARE(waits.waits(), 1);
+    }
+    QVERIFY(asked);
+    QVERIFY(closedMeanwhile);
+    QCOMPARE(capture.texts, QStringList{"Err. (RewriteTIMER)."});
+    QVERIFY(thereOnReturn);
+    QCOMPARE(status, QString("Status : Rewrite ADD_DATE Completed (0) err."));
+    QTRY_VERIFY(!window);
+    QVERIFY(Module1::neww);
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    w = fixture::openMainWindow();  // for what comes after
 }
 
 VELORIN_GUI_TEST_MAIN(TestRewriteHandlers)
