@@ -190,7 +190,9 @@ bool MainMenuBar::dispatch(const QString& itemName) {
     const int index = action->data().toInt();
     // A window on its way out handles nothing: the command goes on to the
     // application. One closed while its command runs is deleted once the
-    // command is done with it, as for a bound handler.
+    // command is done with it, as for a bound handler. Qt defers it so for
+    // a command chosen from the event loop; one sent from none would lose
+    // its window in the next event loop it runs (its box's, after a wait).
     if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()); front && !front->isClosing()) {
         const platform::Window::DeletionHeld held(*front);
         if (front->handleMenu(itemName, index))

@@ -12,13 +12,13 @@ static_assert(ScintillaDocument::kBounds.largeFrom < ScintillaDocument::kBounds.
 
 long ScintillaDocument::optionsFor(qint64 bytes) {
     const long large =
-        bytes == kUnknown || bytes >= bounds.largeFrom ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE : 0;
+        bytes == kUnknown || bytes >= largeFrom.load() ? QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE : 0;
     return QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE | large;
 }
 
 qint64 ScintillaDocument::holds(long options) {
     return options & QsciScintillaBase::SC_DOCUMENTOPTION_TEXT_LARGE ? std::numeric_limits<qint64>::max()
-                                                                     : bounds.smallHolds;
+                                                                     : smallHolds.load();
 }
 
 ScintillaDocument::ScintillaDocument(ScintillaDocument&& other) noexcept

@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <climits>
 
 class QsciScintillaBase;
@@ -43,8 +44,11 @@ public:
     // 1.5 GiB, so that the user's own edits have half a GiB before a
     // document made without the option refuses them; and what int counts.
     static constexpr Bounds kBounds = {qint64{3} << 29, INT_MAX};
-    // Tests act out texts near the bounds with smaller ones.
-    static inline Bounds bounds = kBounds;
+    // Tests act out texts near the bounds with smaller ones. They set them
+    // on their own thread, and documents are made on the making threads:
+    // each bound is atomic, and read once where it is asked.
+    static inline std::atomic<qint64> largeFrom{kBounds.largeFrom};
+    static inline std::atomic<qint64> smallHolds{kBounds.smallHolds};
 
     ScintillaDocument() = default;
     // Takes over one reference to `document`, none where it is null.

@@ -42,8 +42,8 @@ TextRewrite::TextRewrite(TextArea& area) : m_view(area.m_view) {
         m_loading->maker = std::jthread([loading = m_loading, shown = m_view] {
             std::optional<LoadingText> made;
             try {
-                if (TextSwap::makingPause)
-                    TextSwap::makingPause();
+                if (const TextSwap::Pause pause = TextSwap::makingPause.load())
+                    pause();
                 made = loading->order.make();
             } catch (const std::bad_alloc&) {
                 // No room: the work makes the whole text instead.

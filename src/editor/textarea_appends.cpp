@@ -530,8 +530,8 @@ bool TextSwap::appendAside(const Before& before, const std::function<MadeText(Ap
         aside.document().handOver();
         const auto back = qScopeGuard([&] { aside.document().takeOver(); });
         whileLent([&](const platform::StepHere& here) {
-            if (makingPause)
-                makingPause();
+            if (const Pause pause = makingPause.load())
+                pause();
             IntoAside into(aside.document(), here, end);
             made = making(into);
             if (made.read)

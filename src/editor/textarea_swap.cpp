@@ -128,8 +128,8 @@ MadeText TextSwap::makeNew(const std::function<MadeText(const LoadingOrder&)>& m
     const LoadingOrder order;
     std::optional<MadeText> made;
     whileLent([&] {
-        if (makingPause)
-            makingPause();
+        if (const Pause pause = makingPause.load())
+            pause();
         made = making(order);
     });
     return *std::move(made);
@@ -222,8 +222,8 @@ void TextSwap::replaceAfterShownGoes(QByteArray bytes, int row, bool own) {
             // The old shown text's room goes before the new one is made: the
             // two are never held at once.
             old.letShownGoHere(order, copied);
-            if (shownWentPause)
-                shownWentPause();
+            if (const Pause pause = shownWentPause.load())
+                pause();
             if (!base::roomFor(wanted))
                 throw std::bad_alloc();
             return replacing(order, own ? QByteArray(bytes) : std::exchange(bytes, {}), row);

@@ -55,6 +55,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -178,10 +179,13 @@ public:
     // Tests act out a new text whose making takes long: run on the making
     // thread before it begins.
     using Pause = void (*)();
-    static inline Pause makingPause = nullptr;
+    static inline std::atomic<Pause> makingPause{nullptr};
     // Tests act out a new text that fails once the old shown text went for
     // it: run on the making thread right after it went.
-    static inline Pause shownWentPause = nullptr;
+    static inline std::atomic<Pause> shownWentPause{nullptr};
+    // Both are set on the test's thread and read on the making threads,
+    // once a making: a making left to its thread may read one as a test
+    // sets it.
 
 private:
     // Runs `work`, which reads the shown text or the bytes, off this thread,

@@ -329,8 +329,8 @@ void runWhileAnswering(QWidget& widget, const std::function<void(const StepHere&
     try {
         worker = std::thread([&done, &work, &loop, &here] {
             try {
-                if (workPause)
-                    workPause();
+                if (const WorkPause pause = workPause.load())
+                    pause();
                 work(here);
             } catch (...) {
                 done.failure = std::current_exception();

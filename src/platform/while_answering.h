@@ -28,6 +28,7 @@
 // to the ordinary one. A modal dialog that was already showing when the
 // wait began (a command started from it) takes nothing until it ends.
 
+#include <atomic>
 #include <functional>
 
 class QObject;
@@ -83,8 +84,9 @@ bool takesUserInput(const QObject& object);
 inline constexpr int kQuietWaitMs = 15;
 
 // Tests hold a wait where they choose, whichever way it would have gone:
-// run on the work's thread before the work begins.
+// run on the work's thread before the work begins. Set on the test's
+// thread and read on the work's, so it is atomic, read once a wait.
 using WorkPause = void (*)();
-inline WorkPause workPause = nullptr;
+inline std::atomic<WorkPause> workPause{nullptr};
 
 }  // namespace platform

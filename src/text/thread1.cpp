@@ -57,7 +57,7 @@ std::optional<QByteArray> Thread1::takeText(const std::stop_token& stop) {
 // refused. The lent text is read until the last part is taken (stop() waits
 // no longer than one part) and let go of when the run ends.
 std::optional<Thread1::Result> Thread1::rewriteInParts(const std::stop_token& stop) {
-    const auto count = scanInParts(m_text, m_field, stop, text::dateGenerator(), m_takePart, kCopyPart);
+    const auto count = scanInParts.load()(m_text, m_field, stop, text::dateGenerator(), m_takePart, kCopyPart);
     if (!count)
         return std::nullopt;
     return Result{.count = *count, .inParts = true};
@@ -67,7 +67,7 @@ std::optional<Thread1::Result> Thread1::rewriteWhole(const std::stop_token& stop
     std::optional<QByteArray> text = takeText(stop);
     if (!text)
         return std::nullopt;  // stopped while copying
-    auto rewritten = scan(std::move(*text), m_encoding, m_field, stop, text::dateGenerator());
+    auto rewritten = scan.load()(std::move(*text), m_encoding, m_field, stop, text::dateGenerator());
     if (!rewritten)
         return std::nullopt;  // stopped: nothing to hand back
     return Result{.text = std::move(rewritten->text), .count = rewritten->count};

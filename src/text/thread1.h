@@ -36,15 +36,17 @@ public:
 
     // What the worker runs and what starts its thread. The program keeps
     // these; tests swap them to act out a scan that fails or a thread that
-    // cannot start (std::system_error, as std::jthread throws).
+    // cannot start (std::system_error, as std::jthread throws). The scans
+    // are read on the worker's thread, once a run, so they are atomic; the
+    // start is read where the worker is made.
     using Scan = std::optional<text::DateRewrite> (*)(QByteArray, const text::EncodingRow&, text::DateField,
                                                       std::stop_token, std::mt19937_64&);
     using ScanInParts = std::optional<std::int64_t> (*)(QByteArrayView, text::DateField, std::stop_token,
                                                         std::mt19937_64&, const text::DatePartTaker&, qsizetype);
     using Body = std::function<void(std::stop_token)>;
     using Start = std::jthread (*)(Body);
-    static inline Scan scan = &text::rewriteDates;
-    static inline ScanInParts scanInParts = &text::rewriteDatesInParts;
+    static inline std::atomic<Scan> scan{&text::rewriteDates};
+    static inline std::atomic<ScanInParts> scanInParts{&text::rewriteDatesInParts};
     static inline Start start = [](Body body) { return std::jthread(std::move(body)); };
 
     // Starts the scan of `text` for the values of `field`, the text read in

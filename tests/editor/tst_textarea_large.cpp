@@ -74,8 +74,14 @@ Loaded showLoaded(editor::TextView& area, qint64 ordered, const QByteArray& text
 class TestTextAreaLarge : public QObject {
     Q_OBJECT
 private slots:
-    void init() { ScintillaDocument::bounds = {kLargeFrom, kSmallHolds}; }
-    void cleanup() { ScintillaDocument::bounds = ScintillaDocument::kBounds; }
+    void init() {
+        ScintillaDocument::largeFrom = kLargeFrom;
+        ScintillaDocument::smallHolds = kSmallHolds;
+    }
+    void cleanup() {
+        ScintillaDocument::largeFrom = ScintillaDocument::kBounds.largeFrom;
+        ScintillaDocument::smallHolds = ScintillaDocument::kBounds.smallHolds;
+    }
     void madeForLargeTextsWhereTheTextCanReachThem_data();
     void madeForLargeTextsWhereTheTextCanReachThem();
     void refusedEditChangesNothing_data();
@@ -252,7 +258,7 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const QByteArray text = lines(100 << 10);
     area.setBytes(text, rowNamed("UTF8"));
-    ScintillaDocument::bounds = {kLargeFrom, text.size() + room};
+    ScintillaDocument::smallHolds = text.size() + room;
     area.setFocus();
     const QByteArray pasted = lines(20);
     QByteArray expected = text;

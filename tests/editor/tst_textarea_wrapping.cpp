@@ -61,6 +61,21 @@ struct ShownArea {
 
 constexpr long kOverTheLimit = editor::IdleWrapping::kWrapAllLimit + (long{1} << 20);
 
+// Waits for a paint that leaves the caret in view. The rows a paint shows
+// are wrapped as it paints them, which can push the caret out of view after
+// it was put there: before the first paint, it is in view whether or not
+// the area brings it back.
+bool caretInViewAtAPaint(editor::TextView& area) {
+    bool inView = false;
+    const QMetaObject::Connection painted = QObject::connect(&area, &Sci::SCN_PAINTED, &area, [&] {
+        const long y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, send(area, Sci::SCI_GETCURRENTPOS));
+        inView = y >= 0 && y < area.viewport()->height();
+    });
+    const bool shown = QTest::qWaitFor([&] { return inView; }, 10'000);
+    QObject::disconnect(painted);
+    return shown;
+}
+
 }  // namespace
 
 class TestTextAreaWrapping : public QObject {
@@ -113,20 +128,10 @@ private slots:
         area.undo();
         QCOMPARE(area.byteLength(), 0);
         area.redo();
-        const long caret = send(area, Sci::SCI_GETCURRENTPOS);
-        QCOMPARE(caret, send(area, Sci::SCI_GETLENGTH));
+        QCOMPARE(send(area, Sci::SCI_GETCURRENTPOS), send(area, Sci::SCI_GETLENGTH));
         // The rows painted first are wrapped as they are, which pushes the
-        // caret out of view; it is brought back over the next paints, which
-        // a busy machine may be slow to make.
-        QTest::qWait(100);
-        long y = -1;
-        const bool inView = QTest::qWaitFor(
-            [&] {
-                y = send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret);
-                return y >= 0 && y < area.viewport()->height();
-            },
-            10'000);
-        QVERIFY2(inView, qPrintable(QString::number(y)));
+        // caret out of view; it is brought back over the next paints.
+        QVERIFY(caretInViewAtAPaint(area));
     }
 
     void wrappingGoesOnOnceTheTextIsShortEnough() {
@@ -149,17 +154,13 @@ private slots:
     void keysScintillaWrapsAllForWrapNothing() {
         QFETCH(QStringList, keys);
         ShownArea shown(kOverTheLimit);
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.area));
-        QTest::qWait(50);
+        // Keys pressed as a user presses them, on the end of the text as
+        // painted.
+        QVERIFY(caretInViewAtAPaint(shown.area));
         for (const QString& key : keys) {
             press(shown.area, key);
             QCOMPARE(shown.rows(0), 1L);
-            const auto caretInView = [&] {
-                const long y =
-                    send(shown.area, Sci::SCI_POINTYFROMPOSITION, 0, send(shown.area, Sci::SCI_GETCURRENTPOS));
-                return y >= 0 && y < shown.area.viewport()->height();
-            };
-            QVERIFY2(QTest::qWaitFor(caretInView, 10'000), qPrintable(key));
+            QVERIFY2(caretInViewAtAPaint(shown.area), qPrintable(key));
         }
         QVERIFY(!shown.firstLineWrapped(200));
     }

@@ -3,11 +3,21 @@
 // until the user-interface thread has run a call the test gives, which it
 // can do only in that wait's event loop. So the call runs while the
 // command waits, whether the work would have been done in a moment or not,
-// and nothing the test checks depends on how long anything takes.
+// and nothing the test checks depends on how long anything takes. And what
+// such a call does most: closing the main window meanwhile.
 
 #include "editor/textarea_swap.h"
+#include "mainwindow/closealertwdw.h"
+#include "mainwindow/window1.h"
 #include "platform/gate.h"
 #include "platform/while_answering.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -74,5 +84,40 @@ private:
     static inline std::atomic<bool> s_ran = false;
     static inline std::function<void()> s_meanwhile;
 };
+
+// Closes the main window as the program may while a command waits: the
+// close asks first, in a loop of its own, as it does whenever a task runs
+// on the main text, and is answered "Quit" once the prompt shows. Whether
+// the window closed; `asked`, whether the prompt showed.
+inline bool closeAnsweringQuit(Window1& window, bool& asked) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&asked, &answer] {
+        auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
+        if (!prompt)
+            return;
+        answer.stop();
+        asked = true;
+        QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
+    });
+    answer.start(0);
+    return window.close();
+}
+
+// Runs `input` as a test's direct call runs it, outside any event loop, or
+// from the event loop, as the user's input and the program's timers do.
+// Run from the event loop, a handler has its window's deletion held by Qt
+// until it returns; run outside, only by the program's own holds.
+inline void runFrom(bool fromLoop, const std::function<void()>& input) {
+    if (!fromLoop) {
+        input();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        input();
+        loop.quit();
+    });
+    loop.exec();
+}
 
 }  // namespace held

@@ -252,11 +252,11 @@ void TestCloseAlert::quitCancelsRewrite() {
         scanEnded = true;
         return 1;
     };
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, untilStopped),
-                                      inParts = std::exchange(Thread1::scanInParts, untilStoppedInParts)] {
-        Thread1::scan = scan;
-        Thread1::scanInParts = inParts;
-    });
+    const auto restore = qScopeGuard(
+        [scan = Thread1::scan.exchange(untilStopped), inParts = Thread1::scanInParts.exchange(untilStoppedInParts)] {
+            Thread1::scan = scan;
+            Thread1::scanInParts = inParts;
+        });
     QPointer<Window1> w = fixture::openMainWindow();
     w->TextArea1->setBytes("<A ADD_DATE=\"1234567890\">x</A>", 78);
     w->PushButton4->click();

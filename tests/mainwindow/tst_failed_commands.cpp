@@ -140,7 +140,7 @@ void TestFailedCommands::failedCommandLosesNothing() {
         QCOMPARE(out.write(bytes), bytes.size());
     }
     g_rewritten = shortLines;
-    const auto restore = qScopeGuard([scan = Thread1::scan, inParts = Thread1::scanInParts] {
+    const auto restore = qScopeGuard([scan = Thread1::scan.load(), inParts = Thread1::scanInParts.load()] {
         Thread1::scan = scan;
         Thread1::scanInParts = inParts;
         g_more.reset();

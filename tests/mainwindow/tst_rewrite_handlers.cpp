@@ -1,8 +1,10 @@
 // The date rewrite from the main window: start, the timer's hand-back,
-// Stop, refusals and a close while the worker runs.
+// Stop, refusals and a close while the worker runs or the hand-back waits.
 
+#include "editor/failing_steps.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
+#include "held_waits.h"
 #include "mainwindow/closealertwdw.h"
 #include "mainwindow/date_rewrite_task.h"
 #include "platform/address_space_limit.h"
@@ -84,6 +86,8 @@ private slots:
     void startFails_data();
     void startFails();
     void handBackWithoutRoom();
+    void closedWhileTheHandBackWaits_data();
+    void closedWhileTheHandBackWaits();
 
 private:
     QToolButton* button(const QString& name) const { return name == "ADD_DATE" ? w->PushButton4 : w->PushButton3; }
@@ -404,7 +408,7 @@ void TestRewriteHandlers::handBackWaitsForTheText() {
         return text::rewriteDatesInParts(text, field, stop, generator, take, partSize);
     };
     const auto restore =
-        qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] { Thread1::scanInParts = inParts; });
+        qScopeGuard([inParts = Thread1::scanInParts.exchange(held)] { Thread1::scanInParts = inParts; });
     const QByteArray text = "<A ADD_DATE=\"1000000000\">a</A>\n<A ADD_DATE=\"1\">b</A>\n";
     w->TextArea1->setBytes(text, 78);
     MsgBoxCapture capture;
@@ -461,20 +465,38 @@ void TestRewriteHandlers::eventsWhileClosing() {
 void TestRewriteHandlers::workerFails_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box");
-    QTest::addColumn<int>("row");  // UTF-8 is rewritten into the text to show, others whole
+    QTest::addColumn<int>("row");         // UTF-8 is rewritten into the text to show, others whole
+    QTest::addColumn<int>("countAhead");  // the count handed back ahead of the failure
     for (const int row : {78, rowNamed("WindowsLatin1")}) {
         const QByteArray label = text::encodingRow(row).name;
+        const int countAhead = row == 78 ? 1 : 0;
         QTest::addRow("ADD_DATE, %s", label.constData()) << "ADD_DATE"
-                                                         << "Err. (rejTRD_ADD_PB)." << row;
+                                                         << "Err. (rejTRD_ADD_PB)." << row << countAhead;
         QTest::addRow("LAST_MODIFIED, %s", label.constData()) << "LAST_MODIFIED"
-                                                              << "Err. (rejTRD_LAST_PB)." << row;
+                                                              << "Err. (rejTRD_LAST_PB)." << row << countAhead;
     }
 }
+
+namespace {
+
+// Opened once a worker started by startTellingItsEnd has run to its end,
+// with whatever it handed back on its way to the user-interface thread.
+Gate* g_workerEnded = nullptr;
+
+std::jthread startTellingItsEnd(Thread1::Body body) {
+    return std::jthread([body = std::move(body)](std::stop_token stop) {
+        body(std::move(stop));
+        g_workerEnded->open();
+    });
+}
+
+}  // namespace
 
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
     QFETCH(int, row);
+    QFETCH(int, countAhead);
     const Thread1::Scan failing = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token,
                                      std::mt19937_64&) -> std::optional<text::DateRewrite> {
         throw std::runtime_error("scan failed");
@@ -482,20 +504,46 @@ void TestRewriteHandlers::workerFails() {
     const Thread1::ScanInParts failingInParts =
         [](QByteArrayView, text::DateField, std::stop_token, std::mt19937_64&, const text::DatePartTaker&,
            qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
-    const auto restore = qScopeGuard(
-        [scan = std::exchange(Thread1::scan, failing), inParts = std::exchange(Thread1::scanInParts, failingInParts)] {
+    Gate ended;
+    g_workerEnded = &ended;
+    const auto restore =
+        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts),
+                     start = std::exchange(Thread1::start, startTellingItsEnd)] {
             Thread1::scan = scan;
             Thread1::scanInParts = inParts;
+            Thread1::start = start;
+            g_workerEnded = nullptr;
         });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);
-    MsgBoxCapture capture(300);  // past the timer a count ahead started
+    // The box stays until the timer a count ahead started would have fired,
+    // were it still running: a timer of its kind started as the box shows
+    // fires after it. What the box finds says the count had started the
+    // timer, and the timer had not fired.
+    QSignalSpy ticks(w->Timer1, &platform::Timer::Action);
+    Module1::Integer countAtTheBox = -1;
+    qsizetype ticksBeforeTheBox = -1;
+    MsgBoxCapture capture([&] {
+        countAtTheBox = Module1::kakikae_suu;
+        ticksBeforeTheBox = ticks.size();
+        platform::Timer later;
+        later.setPeriod(w->Timer1->period());
+        QSignalSpy fired(&later, &platform::Timer::Action);
+        later.setMode(1);
+        QVERIFY(fired.wait(10'000));
+    });
 
     button(kind)->click();
+    // The count, where one goes ahead, and the failure are both handed back
+    // before the event loop turns, and come in the same turn: the timer the
+    // count starts is still running as the failure comes.
+    QVERIFY(ended.pass());
     // The box on the user-interface thread, then Stop's way out, told as a
     // failure: nobody pressed Stop.
     QTRY_COMPARE(w->Label2->text(), "Status : Rewrite " + kind + " Completed (0) err.");
     QCOMPARE(capture.texts, QStringList{box});
+    QCOMPARE(countAtTheBox, Module1::Integer(countAhead));
+    QCOMPARE(ticksBeforeTheBox, qsizetype(0));
     QCOMPARE(w->TextArea1->bytes(), text);
     QCOMPARE(windowState(*w), fixture::kEditing);
     QVERIFY(!w->PushButton6->isEnabled());
@@ -557,7 +605,7 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     if (const char* why = AddressSpaceLimit::whyNot())
         QSKIP(why);
     g_largeRewrite = QByteArray("<A ADD_DATE=\"1234567890\">x</A>\n").repeated(5 << 19);
-    const auto restore = qScopeGuard([scan = std::exchange(Thread1::scan, largeRewriteWithoutRoom)] {
+    const auto restore = qScopeGuard([scan = Thread1::scan.exchange(largeRewriteWithoutRoom)] {
         Thread1::scan = scan;
         g_limit.reset();
         g_largeRewrite.clear();
@@ -579,6 +627,60 @@ void TestRewriteHandlers::handBackWithoutRoom() {
     QVERIFY(!Module1::trdID);
     QCOMPARE(Module1::kakikae_suu, 0);
     QCOMPARE(Module1::rewritemode, 0);
+}
+
+// The hand-back closed while the rewritten text is made for showing,
+// which then fails: the box that says so runs an event loop of its own
+// before the hand-back is done with the window (its status line, its
+// working state). The window is deleted only once the hand-back has
+// returned, whether it runs from the event loop, as its timer runs it, or
+// outside any, as a test's direct call does.
+void TestRewriteHandlers::closedWhileTheHandBackWaits_data() {
+    QTest::addColumn<bool>("fromLoop");
+    QTest::newRow("outside any event loop") << false;
+    QTest::newRow("from the event loop") << true;
+}
+
+void TestRewriteHandlers::closedWhileTheHandBackWaits() {
+    QFETCH(bool, fromLoop);
+    w->TextArea1->setBytes("<A ADD_DATE=\"1000000000\">x</A>\n", rowNamed("WindowsLatin1"));  // rewritten whole
+    QPointer<Window1> window = w;
+    // The hand-back is the test's to run: the timer's own is kept back.
+    w->Timer1->blockSignals(true);
+    const auto unblocked = qScopeGuard([window] {
+        if (window)
+            window->Timer1->blockSignals(false);
+    });
+    w->PushButton4->click();
+    QTRY_COMPARE(Module1::kakikae_suu, 1);  // the outcome is in, and the timer started
+    w->Timer1->setMode(0);
+    w->Timer1->blockSignals(false);
+    MsgBoxCapture capture(MsgBoxCapture::answeredAtOnce);
+    bool closedMeanwhile = false;
+    bool asked = false;
+    bool thereOnReturn = false;
+    QString status;
+    {
+        const FailingMakings failing(1);
+        const held::WaitsHeld waits([&](int) { closedMeanwhile = held::closeAnsweringQuit(*window, asked); });
+        held::runFrom(fromLoop, [&] {
+            emit window->Timer1->Action();
+            thereOnReturn = bool(window);
+            if (window)
+                status = window->Label2->text();
+        });
+        QCOMPARE(waits.waits(), 1);
+    }
+    QVERIFY(asked);
+    QVERIFY(closedMeanwhile);
+    QCOMPARE(capture.texts, QStringList{"Err. (RewriteTIMER)."});
+    QVERIFY(thereOnReturn);
+    QCOMPARE(status, QString("Status : Rewrite ADD_DATE Completed (0) err."));
+    QTRY_VERIFY(!window);
+    QVERIFY(Module1::neww);
+    QVERIFY(!Module1::rrn);
+    QVERIFY(!Module1::trdID);
+    w = fixture::openMainWindow();  // for what comes after
 }
 
 VELORIN_GUI_TEST_MAIN(TestRewriteHandlers)

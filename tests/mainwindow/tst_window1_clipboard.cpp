@@ -169,7 +169,7 @@ void TestWindow1Clipboard::largeCopyKeepsEveryByte() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return text::rewriteDatesInParts(whole, field, stop, generator, take, partSize);
     };
-    const auto restore = qScopeGuard([inParts = std::exchange(Thread1::scanInParts, held)] {
+    const auto restore = qScopeGuard([inParts = Thread1::scanInParts.exchange(held)] {
         release = true;
         // A rewrite left by a failure ends before the next row.
         if (!QTest::qWaitFor([] { return !Module1::rrn; }))

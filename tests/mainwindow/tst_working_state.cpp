@@ -2,12 +2,13 @@
 // pair, Replace and Delete All Tags through the task runner, and the light
 // pair of find all.
 
+#include "app/mainmenubar.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "held_waits.h"
-#include "mainwindow/closealertwdw.h"
 #include "mainwindow/task_runner.h"
 #include "mainwindow/working_state.h"
+#include "platform/filedialogs.h"
 #include "platform/msgbox_capture.h"
 #include "platform/while_answering.h"
 #include "window1_fixture.h"
@@ -16,11 +17,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 using fixture::windowState;
 
@@ -41,6 +42,8 @@ private slots:
     void stateHoldsWhileTheNewTextIsMade();
     void closedWhileATextCommandWaits_data();
     void closedWhileATextCommandWaits();
+    void closedWhileAMenuCommandWaits_data();
+    void closedWhileAMenuCommandWaits();
     void windowAnswersWhileAReplaceRunsAway();
 
 private:
@@ -423,38 +426,15 @@ void TestWorkingState::closedWhileATextCommandWaits() {
     bool closedMeanwhile = false;
     bool asked = false;
     QList<int> goneIn;  // the waits that found the window deleted
-    QObject alive;
     const held::WaitsHeld waits([&](int n) {
         if (!window) {
             goneIn << n;
             return;
         }
-        if (n != closedIn)
-            return;
-        // The close asks, in a loop of its own: answered "Quit" once it shows.
-        auto* answer = new QTimer(&alive);
-        connect(answer, &QTimer::timeout, answer, [&asked, answer] {
-            auto* prompt = qobject_cast<closealertwdw*>(QApplication::activeModalWidget());
-            if (!prompt)
-                return;
-            answer->stop();
-            asked = true;
-            QTest::mouseClick(prompt->PushButton1, Qt::LeftButton);  // "Quit", clicked
-        });
-        answer->start(0);
-        closedMeanwhile = window->close();
-        answer->stop();
+        if (n == closedIn)
+            closedMeanwhile = held::closeAnsweringQuit(*window, asked);
     });
-    if (fromLoop) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &alive, [&] {
-            w->BevelButton4->click();
-            loop.quit();
-        });
-        loop.exec();
-    } else {
-        w->BevelButton4->click();
-    }
+    held::runFrom(fromLoop, [&] { w->BevelButton4->click(); });
     QCOMPARE(waits.waits(), 3);
     QVERIFY(asked);
     QVERIFY(closedMeanwhile);
@@ -465,6 +445,58 @@ void TestWorkingState::closedWhileATextCommandWaits() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("<b>one</b>"));
     QTRY_VERIFY(!window);
     QVERIFY(Module1::neww);
+    w = fixture::openMainWindow();  // for what comes after
+}
+
+// The same through the menus: File > "Open File..." and "Save as...",
+// closed while they wait for their file, which then cannot be read or
+// written. The box that says so runs an event loop of its own: the window
+// is deleted only once the menu command has returned, not in that loop.
+void TestWorkingState::closedWhileAMenuCommandWaits_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("fromLoop");  // the item is chosen from an event loop
+    for (const bool fromLoop : {false, true}) {
+        const char* const from = fromLoop ? ", chosen from the event loop" : "";
+        QTest::addRow("Open File...%s", from) << "FileOpen"
+                                              << "Err. opnhtml (modl1)." << fromLoop;
+        QTest::addRow("Save as...%s", from) << "FileSave"
+                                            << "Err. savehtml (modl1)." << fromLoop;
+    }
+}
+
+void TestWorkingState::closedWhileAMenuCommandWaits() {
+    QFETCH(QString, item);
+    QFETCH(QString, box);
+    QFETCH(bool, fromLoop);
+    fixture::prepare(w, "<b>one</b>");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));  // the menus' commands go to the front window
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath("no folder/Bookmarks.html");
+    platform::setFileDialogs({[&](QWidget*, const QString&, const QString&) { return nowhere; },
+                              [&](QWidget*, const QString&, const QString&) { return nowhere; }});
+    const auto noDialogs = qScopeGuard([] { platform::setFileDialogs({}); });
+    MsgBoxCapture capture(MsgBoxCapture::answeredAtOnce);
+    QPointer<Window1> window = w;
+    bool closedMeanwhile = false;
+    bool asked = false;
+    bool thereOnReturn = false;
+    {
+        const held::WaitsHeld waits([&](int) { closedMeanwhile = held::closeAnsweringQuit(*window, asked); });
+        held::runFrom(fromLoop, [&] {
+            QVERIFY(MainMenuBar::instance()->send(item));
+            thereOnReturn = bool(window);
+        });
+        QCOMPARE(waits.waits(), 1);
+    }
+    QVERIFY(asked);
+    QVERIFY(closedMeanwhile);
+    QCOMPARE(capture.texts, QStringList{box});
+    QVERIFY(thereOnReturn);
+    QTRY_VERIFY(!window);
+    QVERIFY(Module1::neww);
+    QVERIFY(!Module1::rrn);
     w = fixture::openMainWindow();  // for what comes after
 }
 

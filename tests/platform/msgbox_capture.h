@@ -1,26 +1,38 @@
 #pragma once
 // Records the texts of message boxes shown while it lives, instead of
-// showing them; given a time, each box runs the event loop that long, as a
-// real box does while it is shown.
+// showing them; given what a box waits for while it is shown, each box
+// runs it, as a real box runs the event loop until it is answered.
 
 #include "platform/core/msgbox.h"
 
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QStringList>
-#include <QTest>
+
+#include <functional>
+#include <utility>
 
 class MsgBoxCapture {
 public:
-    explicit MsgBoxCapture(int shownForMs = 0)
-        : m_previous(platform::setMsgBoxHandler([this, shownForMs](const QString& text) {
+    explicit MsgBoxCapture(std::function<void()> whileShown = {})
+        : m_previous(platform::setMsgBoxHandler([this, whileShown = std::move(whileShown)](const QString& text) {
               texts.append(text);
-              if (shownForMs > 0)
-                  QTest::qWait(shownForMs);
+              if (whileShown)
+                  whileShown();
           })) {}
     ~MsgBoxCapture() { platform::setMsgBoxHandler(m_previous); }
     MsgBoxCapture(const MsgBoxCapture&) = delete;
     MsgBoxCapture& operator=(const MsgBoxCapture&) = delete;
 
     QStringList texts;
+
+    // What a box answered at once waits for: one turn of an event loop of
+    // its own, as a real box runs.
+    static void answeredAtOnce() {
+        QEventLoop loop;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+    }
 
 private:
     platform::MsgBoxHandler m_previous;
