@@ -51,13 +51,26 @@ void TextView::onModified(int toldPosition, int type, const char* text, int told
         }
         return;
     }
+    if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
+        // A change of no one's edit, or one not followed, is followed from
+        // its notice after it; a reader's units move before it, where it can
+        // be only one place.
+        const std::optional<WideEdit> wide =
+            wideEdit({position, length, SendScintilla(SCI_GETLENGTH), bool(type & SC_MOD_BEFOREDELETE), m_toldWrap});
+        if (wide)
+            m_units.modifying(type, wide->position, wide->length);
+        else
+            m_units.clear();
+        return;
+    }
     WideEdit edit;
     bool placed = true;
-    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
-        // Told after the change, outside a user's edit: followed only where
-        // one place fits it. An insertion has its text in the text now, and
-        // a removal told after it is made has nothing here to bound its
-        // length: taken as told.
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+        // Told after the change, outside a user's edit (whose changes are
+        // followed from the notices before them, and those of no one's
+        // edit from these): followed only where one place fits it. An
+        // insertion has its text in the text now, and a removal told after
+        // it is made has nothing here to bound its length: taken as told.
         const std::optional<WideEdit> wide =
             wideEdit({position, length, SendScintilla(SCI_GETLENGTH), bool(type & SC_MOD_INSERTTEXT), m_toldWrap});
         if (wide) {

@@ -52,6 +52,16 @@ void select(Sci& area, const QString& selections) {
     }
 }
 
+// The text shown, its notices read modulo 64, under a label whose bytes the
+// area keeps apart from what it shows: a change followed at the wrong place
+// would save other bytes than are shown.
+void showWrapped(editor::TextView& area, const QByteArray& text) {
+    area.resize(320, 160);
+    area.show();
+    TextAreaTesting::wrapToldPositions(area, 64);
+    area.setBytes(text, rowNamed("ISOLatin1"));
+}
+
 QByteArray shownOf(editor::TextView& area) { return area.shownText(0, send(area, Sci::SCI_GETLENGTH)).toUtf8(); }
 
 }  // namespace
@@ -63,6 +73,8 @@ private slots:
     void placesHoldWhereCommandsChangeTheText();
     void changeFollowedOnlyWhereProven_data();
     void changeFollowedOnlyWhereProven();
+    void changeOfNoOnesEdit_data();
+    void changeOfNoOnesEdit();
 };
 
 void TestTextAreaWide::placesHoldWhereCommandsChangeTheText_data() {
@@ -191,10 +203,7 @@ void TestTextAreaWide::changeFollowedOnlyWhereProven() {
     QFETCH(bool, takenBack);
     MsgBoxCapture boxes;
     editor::TextView area;
-    area.resize(320, 160);
-    area.show();
-    TextAreaTesting::wrapToldPositions(area, 64);
-    area.setBytes(text, rowNamed("ISOLatin1"));
+    showWrapped(area, text);
     area.setFocus();
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
     // An edit before, placed at the caret, which undo takes back after.
@@ -231,6 +240,41 @@ void TestTextAreaWide::changeFollowedOnlyWhereProven() {
     QVERIFY(area.bytes() == text);
     QVERIFY(area.bytes() == shownOf(area));
     QCOMPARE(boxes.texts.size(), takenBack ? 1 : 0);
+}
+
+void TestTextAreaWide::changeOfNoOnesEdit_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("followed");
+    // Three lines are 93 bytes: a removal of 3 at 40 fits only there, at 10
+    // also at 74. At 28 it fits 92 before it is made, but only 28 after.
+    // Ten lines fit a removal at 100 at 36, 164, 228 and 292 too.
+    // clang-format off
+    QTest::newRow("one place fits")       << 3  << 40  << true;
+    QTest::newRow("one place fits after") << 3  << 28  << true;
+    QTest::newRow("two places fit")       << 3  << 10  << false;
+    QTest::newRow("five places fit")      << 10 << 100 << false;
+    // clang-format on
+}
+
+// A change no user's edit makes (a text dragged out of the area loses its
+// source so) is followed where one place fits it; else the area shows its
+// bytes again, once, and what is shown is what would be saved.
+void TestTextAreaWide::changeOfNoOnesEdit() {
+    QFETCH(int, lines);
+    QFETCH(int, at);
+    QFETCH(bool, followed);
+    MsgBoxCapture boxes;
+    editor::TextView area;
+    const QByteArray text = distinctLines(lines);
+    showWrapped(area, text);
+    const FailingMakings counted(100);
+    send(area, Sci::SCI_DELETERANGE, at, 3);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(area.bytes() == shownOf(area));
+    QVERIFY(area.bytes() == (followed ? QByteArray(text).remove(at, 3) : text));
+    QCOMPARE(FailingMakings::made(), followed ? 0 : 1);
+    QCOMPARE(boxes.texts.size(), followed ? 0 : 1);
 }
 
 QTEST_MAIN(TestTextAreaWide)
