@@ -138,10 +138,13 @@ void TextSwap::startShowing() {
                      [this](int, int type, const char*, int length) { checkInsertion(type, length); });
 }
 
+qint64 TextSwap::shownHolds() const {
+    return ScintillaDocument::holds(scintilla().SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
+}
+
 bool TextSwap::holds(qint64 removed, qint64 inserted) {
     QsciScintillaBase& view = scintilla();
-    const qint64 holds = ScintillaDocument::holds(view.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
-    if (inserted <= holds - (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed))
+    if (inserted <= shownHolds() - (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed))
         return true;
     // The area says the edit was not taken once Scintilla is done.
     QMetaObject::invokeMethod(
@@ -156,8 +159,8 @@ void TextSwap::checkInsertion(int type, int toldLength) {
     // length is told (an insertion of 2 GiB or more reads negative); one
     // made for a smaller text only what it holds.
     QsciScintillaBase& view = scintilla();
-    const qint64 holds = ScintillaDocument::holds(view.SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS));
-    if (insertionFits(toldLength, view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), holds, m_view.textsComing()))
+    if (insertionFits(toldLength, view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), shownHolds(),
+                      m_view.textsComing()))
         return;
     view.SendScintilla(QsciScintillaBase::SCI_CHANGEINSERTION, 0UL, "");
     m_view.insertionRefused();

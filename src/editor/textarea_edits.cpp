@@ -217,9 +217,6 @@ KnownPlaces TextView::editPlaces() {
         return m_key->places;
     if (m_key->at == EditAt::Turn)
         return m_model.placesInTurn();
-    const auto send = [this](unsigned int message, qint64 w = 0) {
-        return qint64(SendScintilla(message, static_cast<unsigned long>(w)));
-    };
     std::vector<qint64> places = m_key->places;
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
         const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
@@ -429,9 +426,6 @@ bool TextView::takeBackEdit() {
 }
 
 TextView::Selections TextView::keptSelections() {
-    const auto send = [this](unsigned int message, qint64 w = 0) {
-        return qint64(SendScintilla(message, static_cast<unsigned long>(w)));
-    };
     Selections kept;
     kept.rectangular = send(SCI_SELECTIONISRECTANGLE) != 0;
     if (kept.rectangular) {
@@ -451,9 +445,6 @@ TextView::Selections TextView::keptSelections() {
 }
 
 void TextView::putBack(const Selections& kept) {
-    const auto send = [this](unsigned int message, qint64 w = 0, qint64 l = 0) {
-        SendScintilla(message, static_cast<unsigned long>(w), long(l));
-    };
     if (kept.ranges.empty())
         return;
     if (kept.rectangular) {
@@ -612,10 +603,6 @@ void TextView::reachOverBreak(const QKeyEvent& key) {
 }
 
 QByteArray TextView::copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const {
-    auto* self = const_cast<TextView*>(this);
-    const auto send = [self](unsigned int message, qint64 w = 0) {
-        return qint64(self->SendScintilla(message, static_cast<unsigned long>(w)));
-    };
     // Scintilla copies its selections in turn, a rectangle's rows in order,
     // each followed by a line end.
     QByteArray eol = rectangular ? lineEnd() : QByteArray();

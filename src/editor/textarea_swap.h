@@ -188,6 +188,8 @@ public:
     // sets it.
 
 private:
+    // The bytes the shown document holds (ScintillaDocument::holds()).
+    qint64 shownHolds() const;
     // Runs `work`, which reads the shown text or the bytes, off this thread,
     // the text lent to it (readAside()); it may hand steps back to this
     // thread (platform::StepHere).

@@ -288,6 +288,11 @@ private:
     using QsciScintilla::unindent;
     using QsciScintillaBase::SendScintilla;
     using QsciScintillaBase::SendScintillaPtrResult;
+    // A message of Scintilla's whose arguments and answer are positions or
+    // counts.
+    qint64 send(unsigned int message, qint64 w = 0, qint64 l = 0) const {
+        return SendScintilla(message, static_cast<unsigned long>(w), long(l));
+    }
 
     // A change tells a listening reader this much of the text it removes or
     // inserts: more is never read out, and a whole large text sent along

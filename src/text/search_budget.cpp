@@ -52,15 +52,14 @@ SearchBudget::Account::Account(SearchBudget& budget, std::int64_t place)
 SearchBudget::Account::~Account() { charge(m_budget.m_clocks.threadTime()); }
 
 void SearchBudget::Account::charge(std::chrono::nanoseconds threadTime) {
-    const std::int64_t spent = (threadTime - m_threadTimeRead).count();
-    m_budget.m_used.fetch_add(spent, std::memory_order_relaxed);
-    m_budget.m_usedIn[m_stretch].fetch_add(spent, std::memory_order_relaxed);
-    m_threadTimeRead = threadTime;
+    m_budget.m_usedIn[m_stretch].fetch_add(chargeWholeOnly(threadTime), std::memory_order_relaxed);
 }
 
-void SearchBudget::Account::chargeWholeOnly(std::chrono::nanoseconds threadTime) {
-    m_budget.m_used.fetch_add((threadTime - m_threadTimeRead).count(), std::memory_order_relaxed);
+std::int64_t SearchBudget::Account::chargeWholeOnly(std::chrono::nanoseconds threadTime) {
+    const std::int64_t spent = (threadTime - m_threadTimeRead).count();
+    m_budget.m_used.fetch_add(spent, std::memory_order_relaxed);
     m_threadTimeRead = threadTime;
+    return spent;
 }
 
 SearchBudget::Spent SearchBudget::Account::spent(std::int64_t place) {
@@ -80,6 +79,8 @@ SearchBudget::Spent SearchBudget::Account::spent(std::int64_t place) {
     // which other threads may have spent.
     if (m_budget.spentIn(m_stretch))
         return Spent::Stretch;
+    if (stretch == m_stretch)
+        return Spent::No;
     m_stretch = stretch;
     return m_budget.spentIn(m_stretch) ? Spent::Stretch : Spent::No;
 }

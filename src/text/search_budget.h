@@ -92,8 +92,11 @@ public:
         }
 
     private:
+        // Charges the time since the last reading to the whole search and
+        // to the stretch; chargeWholeOnly() to the whole search alone, and
+        // says how much it charged.
         void charge(std::chrono::nanoseconds threadTime);
-        void chargeWholeOnly(std::chrono::nanoseconds threadTime);
+        std::int64_t chargeWholeOnly(std::chrono::nanoseconds threadTime);
         SearchBudget& m_budget;
         std::size_t m_stretch;
         std::chrono::nanoseconds m_wallRead;

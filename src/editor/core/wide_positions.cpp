@@ -15,40 +15,22 @@ std::vector<qint64> valuesTold(qint64 told, qint64 from, qint64 to, qint64 wrap)
     return values;
 }
 
-std::optional<qint64> toldWide(int told, qint64 limit) {
-    const std::vector<qint64> values = valuesTold(qint64(quint32(told)), 0, limit);
+namespace {
+
+// The one value there is; nullopt where there are none, or several.
+std::optional<qint64> onlyOne(const std::vector<qint64>& values) {
     return values.size() == 1 ? std::optional(values.front()) : std::nullopt;
 }
 
-std::optional<WideEdit> wideEdit(const ToldEdit& told) {
-    const std::vector<qint64> positions = valuesTold(told.position, 0, told.textLength, told.wrap);
-    if (positions.size() != 1)
-        return std::nullopt;
-    const qint64 position = positions.front();
-    if (!told.lengthInText)
-        return WideEdit{position, told.length};
-    // Its end, found as its position is.
-    const std::vector<qint64> ends = valuesTold(position + told.length, position, told.textLength, told.wrap);
-    if (ends.size() != 1)
-        return std::nullopt;
-    return WideEdit{position, ends.front() - position};
+// Of the values that fit a notice, those the view knows an edit can start at.
+std::vector<qint64> knownAmong(const std::vector<qint64>& fitting, const KnownPlaces& places) {
+    std::vector<qint64> known;
+    if (places)
+        for (const qint64 value : fitting)
+            if (std::find(places->begin(), places->end(), value) != places->end())
+                known.push_back(value);
+    return known;
 }
-
-std::optional<qint64> knownPlace(const std::vector<qint64>& fitting, const KnownPlaces& places) {
-    if (!places)
-        return std::nullopt;
-    std::optional<qint64> found;
-    for (const qint64 value : fitting) {
-        if (std::find(places->begin(), places->end(), value) == places->end())
-            continue;
-        if (found)
-            return std::nullopt;
-        found = value;
-    }
-    return found;
-}
-
-namespace {
 
 // The bytes just before a place, as many as there are up to kAround.
 QByteArray readBefore(qint64 position, const EditEvidence::Read& read) {
@@ -61,6 +43,26 @@ QByteArray readAfter(qint64 position, qint64 textLength, const EditEvidence::Rea
 }
 
 }  // namespace
+
+std::optional<qint64> toldWide(int told, qint64 limit) { return onlyOne(valuesTold(qint64(quint32(told)), 0, limit)); }
+
+std::optional<WideEdit> wideEdit(const ToldEdit& told) {
+    const std::optional<qint64> position = onlyOne(valuesTold(told.position, 0, told.textLength, told.wrap));
+    if (!position)
+        return std::nullopt;
+    if (!told.lengthInText)
+        return WideEdit{*position, told.length};
+    // Its end, found as its position is.
+    const std::optional<qint64> end =
+        onlyOne(valuesTold(*position + told.length, *position, told.textLength, told.wrap));
+    if (!end)
+        return std::nullopt;
+    return WideEdit{*position, *end - *position};
+}
+
+std::optional<qint64> knownPlace(const std::vector<qint64>& fitting, const KnownPlaces& places) {
+    return onlyOne(knownAmong(fitting, places));
+}
 
 EditEvidence EditEvidence::insertion(std::vector<qint64> positions, QByteArrayView insertedStart, qint64 textLength,
                                      const Read& read) {
@@ -144,7 +146,7 @@ Placing placeBefore(const ToldBefore& told, QByteArrayView inserted, const std::
             known = places();
         return *known;
     };
-    std::optional<qint64> position = fitting.size() == 1 ? fitting.front() : knownPlace(fitting, knownNow());
+    const std::optional<qint64> position = fitting.size() == 1 ? fitting.front() : knownPlace(fitting, knownNow());
     if (position && told.inserting)
         return {.at = WideEdit{*position, told.length}};
     if (position) {
@@ -156,14 +158,7 @@ Placing placeBefore(const ToldBefore& told, QByteArrayView inserted, const std::
     // The bytes are to show it: at the place proven, or at those the view
     // knows it can start at, or, where the view knows none of those that
     // fit, at any.
-    std::vector<qint64> candidates;
-    if (position) {
-        candidates = {*position};
-    } else if (const KnownPlaces& named = knownNow()) {
-        for (const qint64 value : fitting)
-            if (std::find(named->begin(), named->end(), value) != named->end())
-                candidates.push_back(value);
-    }
+    std::vector<qint64> candidates = position ? std::vector{*position} : knownAmong(fitting, knownNow());
     if (candidates.empty())
         candidates = fitting;
     if (told.inserting)

@@ -95,8 +95,6 @@ public:
     static EditEvidence removal(std::vector<qint64> positions, qint64 toldLength, qint64 textLength, const Read& read,
                                 qint64 wrap = kToldWrap);
 
-    bool inserts() const { return m_inserts; }
-    qint64 textBefore() const { return m_textBefore; }
     std::vector<qint64> positions() const;
     // Once made, the text now `textLength` long: where it was, where the
     // bytes show exactly one place; nullopt where none or more than one do,
