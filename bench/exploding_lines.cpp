@@ -9,7 +9,11 @@ QByteArray explodingLines(qsizetype bytes) {
     return line.repeated(std::max<qsizetype>(1, bytes / line.size()));
 }
 
-void putExplodingLines(QByteArray& text, qsizetype at, qsizetype bytes) {
+void putExplodingRegion(QByteArray& text, RegionAt where) {
+    const qsizetype bytes = std::min(kExplodingRegion, text.size());
+    qsizetype at = where == RegionAt::Start    ? 0
+                   : where == RegionAt::Middle ? (text.size() - bytes) / 2
+                                               : text.size() - bytes;
     if (at > 0) {
         const qsizetype lineFeed = text.indexOf('\n', at - 1);
         at = lineFeed < 0 ? text.size() : lineFeed + 1;

@@ -68,24 +68,16 @@ enum class Input {
     Owned,    // the text and a private copy to consume (std::move)
     Utf16,    // the text written as UTF-16LE, and a private copy of that
     Hostile,  // lines that make "(a+)+$" explode, as many bytes as the text
-    // The text with a region of such lines in place of its first, middle or
-    // last kHostileRegion bytes.
-    HostileAtStart,
-    HostileInMiddle,
-    HostileAtEnd,
+    // The text with a region of such lines at the operation's `region`
+    // (bench::putExplodingRegion).
+    HostileRegion,
 };
-
-constexpr qsizetype kHostileRegion = qsizetype{1} << 20;
-
-bool hostile(Input input) {
-    return input == Input::Hostile || input == Input::HostileAtStart || input == Input::HostileInMiddle ||
-           input == Input::HostileAtEnd;
-}
 
 struct Operation {
     const char* name;
     Input input;
     std::function<void(Case&)> run;
+    bench::RegionAt region = bench::RegionAt::Start;  // for Input::HostileRegion
 };
 
 [[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
@@ -167,9 +159,9 @@ const std::vector<Operation>& operations() {
         // The same pattern over the export with 1 MiB of such lines at its
         // start, in its middle or at its end: the rest is searched at once
         // and done, and the stretch there ends the Replace at its limit.
-        {"replace-exploding-start", Input::HostileAtStart, replaceExploding},
-        {"replace-exploding-middle", Input::HostileInMiddle, replaceExploding},
-        {"replace-exploding-end", Input::HostileAtEnd, replaceExploding},
+        {"replace-exploding-start", Input::HostileRegion, replaceExploding, bench::RegionAt::Start},
+        {"replace-exploding-middle", Input::HostileRegion, replaceExploding, bench::RegionAt::Middle},
+        {"replace-exploding-end", Input::HostileRegion, replaceExploding, bench::RegionAt::End},
         {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
         {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
         {"delete-all-tags-utf16le", Input::Utf16, deleteTagsUtf16},
@@ -247,16 +239,11 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
                 // the UTF-16 text on.
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
-            if (hostile(operation.input)) {
-                const qsizetype region = std::min(kHostileRegion, c.text.size());
+            if (operation.input == Input::Hostile || operation.input == Input::HostileRegion) {
                 if (operation.input == Input::Hostile)
                     c.text = bench::explodingLines(c.text.size());
-                else if (operation.input == Input::HostileAtStart)
-                    bench::putExplodingLines(c.text, 0, region);
-                else if (operation.input == Input::HostileInMiddle)
-                    bench::putExplodingLines(c.text, (c.text.size() - region) / 2, region);
                 else
-                    bench::putExplodingLines(c.text, c.text.size() - region, region);
+                    bench::putExplodingRegion(c.text, operation.region);
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
             for (int i = 0; i < repeat; ++i) {

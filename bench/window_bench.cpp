@@ -58,6 +58,9 @@
 #include "make_bookmarks.h"
 #include "window_ping.h"
 
+// The tests' real input from the X server, which the replace step gives.
+#include "platform/real_input.h"
+
 #include "app/app.h"
 #include "app/core/filetypes1.h"
 #include "app/core/module1.h"
@@ -112,7 +115,6 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -251,17 +253,13 @@ struct Options {
     QStringList runaway;
 };
 
-// Real input from the X server, as a user gives it (xdotool): a click at the
-// middle of a widget (or at `at` in it), keys typed into the widget that has
-// the focus, a key pressed.
-bool xdotool(const QStringList& arguments) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    return !tool.isEmpty() && QProcess::execute(tool, arguments) == 0;
-}
+// Real input from the X server, as a user gives it (xdotool,
+// platform/real_input.h): a click at the middle of a widget (or at `at` in
+// it), keys typed into the widget that has the focus, a key pressed.
 bool mouseOn(QWidget* widget, std::optional<QPoint> at, const char* action) {
-    const QPoint global = widget->mapToGlobal(at.value_or(widget->rect().center()));
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y()), QString::fromLatin1(action), QStringLiteral("1")});
+    return xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} +
+                   xdotoolPoint(widget->mapToGlobal(at.value_or(widget->rect().center()))) +
+                   QStringList{QString::fromLatin1(action), QStringLiteral("1")});
 }
 bool clickOn(QWidget* widget, std::optional<QPoint> at = std::nullopt) { return mouseOn(widget, at, "click"); }
 bool typeKeys(const QString& keys) {
@@ -624,9 +622,8 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         // click on its OK answers; a text the box was shown for must be the
         // one that was there.
         const Options& options = b.options();
-        if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            throw std::runtime_error("the replace step needs X11 and xdotool");
+        if (const QString why = noRealInput(); !why.isEmpty())
+            throw std::runtime_error("the replace step needs real input: " + why.toStdString());
         const auto typedInto = [&](QLineEdit* field, const QString& text) {
             if (!clickOn(field) || !pressKey("ctrl+a") || !typeKeys(text) ||
                 !QTest::qWaitFor([&] { return field->text() == text; }, 10000))
@@ -647,13 +644,12 @@ void runExport(Bench& b, const QString& file, const QString& label, const QStrin
         const platform::MsgBoxHandler printed = platform::setMsgBoxHandler(platform::ShowMessageDialog);
         for (const QString& place : options.runaway.isEmpty() ? QStringList{QString()} : options.runaway) {
             QByteArray text = read();
-            const qsizetype region = std::min<qsizetype>(qsizetype{1} << 20, text.size());
             if (place == QLatin1String("start"))
-                bench::putExplodingLines(text, 0, region);
+                bench::putExplodingRegion(text, bench::RegionAt::Start);
             else if (place == QLatin1String("middle"))
-                bench::putExplodingLines(text, (text.size() - region) / 2, region);
+                bench::putExplodingRegion(text, bench::RegionAt::Middle);
             else if (place == QLatin1String("end"))
-                bench::putExplodingLines(text, text.size() - region, region);
+                bench::putExplodingRegion(text, bench::RegionAt::End);
             else if (!place.isEmpty())
                 throw std::runtime_error("--runaway takes start, middle and end");
             // Only its digest is kept, so that the step's peak is the
