@@ -71,6 +71,7 @@ enum class Input {
     // The text with a region of such lines at the operation's `region`
     // (bench::putExplodingRegion).
     HostileRegion,
+    Invalid,  // the text with its every 1000th byte made 0xFF, no longer valid UTF-8
 };
 
 struct Operation {
@@ -121,6 +122,29 @@ void replaceExploding(Case& c) {
         fail(QStringLiteral("the exploding pattern completed"));
 }
 
+// Replace All of `searchFor` and `$1` over the text labelled with `row`, as
+// the window runs it (case-insensitive); over the UTF-16LE text where the
+// row is kUtf16LeRow. The pairs of rows below find the same matches, one by
+// a pattern PCRE2's interpreter runs (a POSIX class beside \S in UTF-8, a
+// group repeated possessively) and one by a pattern its JIT runs: the
+// interpreter's time is to grow with the text as the JIT's does.
+void replaceFirstGroup(Case& c, int row, const char* searchFor) {
+    const QString pattern = QString::fromLatin1(searchFor);
+    const text::RegexOptions options{.replaceAllMatches = true};
+    c.result = row == kUtf16LeRow ? succeeded(Module1::rep_cmd(std::move(c.owned), text::encodingRow(row), pattern,
+                                                               QStringLiteral("$1"), options))
+                                  : succeeded(Module1::rep_cmd({c.text, row}, pattern, QStringLiteral("$1"), options));
+}
+
+// No match in the export: a blank class then an attribute it lacks.
+constexpr const char* kBlankClass = R"(([[:blank:]]LAST_VISIT="\S*"))";
+constexpr const char* kBlankSet = R"(([ \t]LAST_VISIT="\S*"))";
+// A match in every entry with an icon, each several hundred bytes.
+constexpr const char* kIconBlankClass = R"(([[:blank:]]ICON="\S*"))";
+constexpr const char* kIconBlankSet = R"(([ \t]ICON="\S*"))";
+constexpr const char* kRareStartRepeat = R"((~\d)++)";
+constexpr const char* kRareStartGroup = R"((?:~\d)++)";
+
 // The operations on the text written as UTF-16LE, which they work on as
 // characters: decoded, edited, and the edits written back.
 void deleteTagsUtf16(Case& c) {
@@ -162,6 +186,23 @@ const std::vector<Operation>& operations() {
         {"replace-exploding-start", Input::HostileRegion, replaceExploding, bench::RegionAt::Start},
         {"replace-exploding-middle", Input::HostileRegion, replaceExploding, bench::RegionAt::Middle},
         {"replace-exploding-end", Input::HostileRegion, replaceExploding, bench::RegionAt::End},
+        {"interpreter-utf8", Input::Shared,
+         [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankClass); }},
+        {"jit-utf8", Input::Shared, [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankSet); }},
+        {"interpreter-icons-utf8", Input::Shared,
+         [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kIconBlankClass); }},
+        {"jit-icons-utf8", Input::Shared,
+         [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kIconBlankSet); }},
+        {"interpreter-invalid-utf8", Input::Invalid,
+         [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankClass); }},
+        {"jit-invalid-utf8", Input::Invalid, [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankSet); }},
+        {"interpreter-latin1", Input::Shared, [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kBlankClass); }},
+        {"jit-latin1", Input::Shared, [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kBlankSet); }},
+        {"interpreter-rare-latin1", Input::Shared,
+         [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kRareStartRepeat); }},
+        {"jit-rare-latin1", Input::Shared, [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kRareStartGroup); }},
+        {"interpreter-utf16le", Input::Utf16, [](Case& c) { replaceFirstGroup(c, kUtf16LeRow, kBlankClass); }},
+        {"jit-utf16le", Input::Utf16, [](Case& c) { replaceFirstGroup(c, kUtf16LeRow, kBlankSet); }},
         {"rewrite-add-date", Input::Owned, [](Case& c) { rewrite(c, text::DateField::AddDate); }},
         {"rewrite-last-modified", Input::Owned, [](Case& c) { rewrite(c, text::DateField::LastModified); }},
         {"delete-all-tags-utf16le", Input::Utf16, deleteTagsUtf16},
@@ -237,6 +278,11 @@ Measurement measureInChild(const Operation& operation, const QString& file, int 
                 c.text = text::encode(QString::fromUtf8(c.text), kUtf16LeRow);
                 // The conversion's own buffers are gone: the peak counts from
                 // the UTF-16 text on.
+                std::ofstream("/proc/self/clear_refs") << "5";
+            }
+            if (operation.input == Input::Invalid) {
+                for (qsizetype i = 999; i < c.text.size(); i += 1000)
+                    c.text[i] = char(0xFF);
                 std::ofstream("/proc/self/clear_refs") << "5";
             }
             if (operation.input == Input::Hostile || operation.input == Input::HostileRegion) {

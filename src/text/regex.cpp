@@ -8,6 +8,7 @@
 #include "text/result_buffer.h"
 #include "text/search_budget.h"
 #include "text/start_filter.h"
+#include "text/utf8_check.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -304,6 +305,14 @@ pcre2_jit_stack* threadsJitStack() {
     return kept.stack;
 }
 
+// Whether PCRE2's interpreter runs `code`: no JIT code was made for it.
+bool interpreted(const pcre2_code* code) {
+    size_t jitSize = 0;
+    return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jitSize) != 0 || jitSize == 0;
+}
+
+bool continuesCharacter(PCRE2_UCHAR c) { return (c & 0xC0) == 0x80; }
+
 // A text from this size on is searched in parts at once (runInParallel).
 constexpr PCRE2_SIZE kPartsFrom = PCRE2_SIZE{1} << 20;
 
@@ -412,6 +421,12 @@ struct Regex::Engine {
     const pcre2_code* filtered = nullptr;
     std::optional<StartFilter> filter;
     CodePtr anchored{nullptr, pcre2_code_free};
+    // The codes the interpreter runs (those the JIT does not), read without
+    // PCRE2_MATCH_INVALID_UTF, for a UTF-8 text found valid before its
+    // search: told so at every call, PCRE2 does not check the text again
+    // (text/utf8_check.h). Null where the JIT runs the code.
+    CodePtr plainOfValid{nullptr, pcre2_code_free};
+    CodePtr guardedOfValid{nullptr, pcre2_code_free};
     // \G asserts the start of each call: slices would move it.
     bool sliced = true;
     pcre2_match_context* context = nullptr;
@@ -546,6 +561,19 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
                                {.plain = unoptimised | (jit && manyWays ? PCRE2_AUTO_CALLOUT : 0),
                                 .guarded = unoptimised | (!jit || manyWays ? PCRE2_AUTO_CALLOUT : 0)},
                                jit, compileContext.get());
+    if (utf8) {
+        const auto ofValid = [&](const CodePtr& code, const auto& compileWith) {
+            uint32_t read = 0;
+            pcre2_pattern_info(code.get(), PCRE2_INFO_ARGOPTIONS, &read);
+            return CodePtr(interpreted(code.get()) ? compileWith(read & ~PCRE2_MATCH_INVALID_UTF) : nullptr,
+                           pcre2_code_free);
+        };
+        m_engine->plainOfValid =
+            ofValid(m_engine->plain, [&](uint32_t withFlags) { return compile(searched.pattern, withFlags); });
+        m_engine->guardedOfValid = ofValid(m_engine->guarded, [&](uint32_t withFlags) {
+            return compileBehindCallout(searched.pattern, withFlags, compileContext.get(), &error, &errorOffset);
+        });
+    }
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }
@@ -559,9 +587,11 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 // bytewise twin) first, the pattern behind the callout where that needs more.
 class Regex::Finder {
 public:
-    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject, SearchBudget& budget)
+    // `validUtf8`: the subject was found valid UTF-8 before the search.
+    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject, SearchBudget& budget, bool validUtf8)
         : m_regex(regex),
           m_plain(plain),
+          m_validUtf8(validUtf8),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
           m_budget(budget),
@@ -647,18 +677,90 @@ public:
                 end(spent);
         }
         int rc = PCRE2_ERROR_MATCHLIMIT;
-        if (code) {
-            pcre2_set_offset_limit(m_plainContext.get(), last);
-            rc = pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), m_plainContext.get());
-        }
-        if (rc == PCRE2_ERROR_MATCHLIMIT) {
-            pcre2_set_offset_limit(m_guardedContext.get(), last);
-            rc = pcre2_match(m_regex.m_engine->guarded.get(), m_data, m_length, at, flags, m_matchData.get(),
-                             m_guardedContext.get());
-        }
+        if (code)
+            rc = match(code, m_plainContext.get(), at, last, flags);
+        if (rc == PCRE2_ERROR_MATCHLIMIT)
+            rc = match(m_regex.m_engine->guarded.get(), m_guardedContext.get(), at, last, flags);
         if (rc == PCRE2_ERROR_CALLOUT)
             end(m_deadline.spent);
         return rc;
+    }
+
+    // One call of `code` from `at` for a match that starts at `last` at the
+    // latest. The JIT reads no further than a try needs. The interpreter,
+    // at every call, reads on to the end of the text it is given: it checks
+    // the UTF-8 there, hunts for a first character and looks for a byte
+    // that every match holds. So it is given the text up to a little past
+    // `last`, told that more may follow (a partial match, PCRE2_PARTIAL_HARD,
+    // where a try reaches that end or asks what lies past it), and given
+    // twice as much again until no try does. In a UTF-8 text that holds
+    // invalid bytes, whose every call PCRE2 checks, it is given no more
+    // than the valid run from `at` on: PCRE2 searches such a text run by
+    // run, and so does this, the next run after the invalid bytes.
+    int match(const pcre2_code* code, pcre2_match_context* context, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
+        if (!interpreted(code)) {
+            pcre2_set_offset_limit(context, last);
+            return pcre2_match(code, m_data, m_length, at, flags, m_matchData.get(), context);
+        }
+        const Engine& engine = *m_regex.m_engine;
+        if (m_validUtf8) {
+            const pcre2_code* const ofValid = code == engine.plain.get()     ? engine.plainOfValid.get()
+                                              : code == engine.guarded.get() ? engine.guardedOfValid.get()
+                                                                             : nullptr;
+            if (ofValid) {
+                code = ofValid;
+                flags |= PCRE2_NO_UTF_CHECK;
+            }
+        }
+        const bool checks = m_regex.m_utf8 && !(flags & PCRE2_NO_UTF_CHECK);
+        PCRE2_SIZE readAhead = kSliceBytes;
+        for (;;) {
+            PCRE2_SIZE given = windowEnd(last, readAhead);
+            PCRE2_SIZE lastHere = last;
+            uint32_t more = given < m_length ? PCRE2_PARTIAL_HARD : 0;
+            if (checks) {
+                // PCRE2 searches a valid run as a text that ends there but
+                // has no line end there: "\z" matches at its end, "$" not.
+                const auto invalid = PCRE2_SIZE(firstInvalidUtf8(text(), qsizetype(at), qsizetype(given)));
+                if (invalid < given) {
+                    given = invalid;
+                    lastHere = std::min(last, invalid);
+                    more = PCRE2_NOTEOL;
+                }
+            }
+            pcre2_set_offset_limit(context, lastHere);
+            const int rc = pcre2_match(code, m_data, given, at, flags | more, m_matchData.get(), context);
+            if (rc == PCRE2_ERROR_PARTIAL) {
+                readAhead *= 2;
+                continue;
+            }
+            if (rc != PCRE2_ERROR_NOMATCH || lastHere == last)
+                return rc;
+            // None in this run: the next begins after the invalid byte and
+            // the bytes that continue it.
+            at = lastHere + 1;
+            while (at < m_length && continuesCharacter(m_data[at]))
+                ++at;
+            if (at > last)
+                return PCRE2_ERROR_NOMATCH;
+            flags &= ~uint32_t(PCRE2_NOTEMPTY_ATSTART);
+            readAhead = kSliceBytes;
+        }
+    }
+
+    QByteArrayView text() const { return {reinterpret_cast<const char*>(m_data), qsizetype(m_length)}; }
+
+    // Where the text given for starts up to `last` ends: `readAhead` bytes
+    // past it, or further, so as to cut no character and no CR LF.
+    PCRE2_SIZE windowEnd(PCRE2_SIZE last, PCRE2_SIZE readAhead) const {
+        if (last >= m_length || m_length - last <= readAhead)
+            return m_length;
+        PCRE2_SIZE end = last + 1 + readAhead;
+        for (int steps = 0; steps < 3 && end < m_length && continuesCharacter(m_data[end]); ++steps)
+            ++end;
+        if (end < m_length && m_data[end - 1] == '\r' && m_data[end] == '\n')
+            ++end;
+        return end;
     }
 
     // Goes on with the search from where `found` stands, adding every match
@@ -730,6 +832,7 @@ private:
 
     const Regex& m_regex;
     const pcre2_code* m_plain;
+    const bool m_validUtf8;
     PCRE2_SPTR m_data;
     PCRE2_SIZE m_length;
     SearchBudget& m_budget;
@@ -764,10 +867,12 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     const pcre2_code* const plain = m_engine->plain.get();
     const pcre2_code* code = m_engine->bytewise ? m_engine->bytewise.get() : plain;
     bool lookForPartners = code != plain && !m_options.caseSensitive;
+    // Checked once here, so that the interpreter's calls need not check it.
+    const bool validUtf8 = (m_engine->plainOfValid || m_engine->guardedOfValid) && isValidUtf8(QByteArrayView(subject));
     if (starts.size() < 2) {
         if (lookForPartners && holdsCaselessAsciiPartner(subject))
             code = plain;
-        Finder(*this, code, subject, budget).run(found, m_options.replaceAllMatches, length + 1);
+        Finder(*this, code, subject, budget, validUtf8).run(found, m_options.replaceAllMatches, length + 1);
         return found;
     }
     // Each part is searched on a thread of its own for the matches that
@@ -790,7 +895,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
                 return;
             }
             try {
-                Finder(*this, code, subject, budget).run(parts[k], true, partEnd(k));
+                Finder(*this, code, subject, budget, validUtf8).run(parts[k], true, partEnd(k));
             } catch (const SearchStopped&) {
                 // Ended by another part's failure, which is passed on.
             } catch (...) {
@@ -813,7 +918,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     for (const MatchList& part : parts)
         total += part.size();
     found.reserve(total);
-    Finder finder(*this, code, subject, budget);
+    Finder finder(*this, code, subject, budget, validUtf8);
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const MatchList& part = parts[k];
         std::size_t from = 0;

@@ -90,6 +90,8 @@ private slots:
     void explodingReplaceAllEndsWithinTheTimeLimit_data();
     void explodingReplaceAllEndsWithinTheTimeLimit();
     void largeReplaceAllStaysWithinTheTimeLimit();
+    void interpretedReplaceCompletesOnALargeText_data();
+    void interpretedReplaceCompletesOnALargeText();
     void runawayInOneStretchEndsAtItsLimit_data();
     void runawayInOneStretchEndsAtItsLimit();
     void searchTimeGrowsWithTheText_data();
@@ -577,6 +579,46 @@ void TestReplace::largeReplaceAllStaysWithinTheTimeLimit() {
         QVERIFY2(result, qPrintable(result.detail));
         QCOMPARE(result.bytes->size(), text.size() - text.size() / line.size() * c.shorterByPerLine);
     }
+}
+
+// A Replace that PCRE2's interpreter runs completes over a large export, the
+// text unchanged, as one its JIT runs does: each of its calls reads about
+// as far as its matches and tries, not to the text's end (which made these
+// take minutes and be refused at a stretch's limit): where the text's UTF-8
+// is checked, where a first character is hunted for, and where the UTF-8
+// holds invalid bytes.
+void TestReplace::interpretedReplaceCompletesOnALargeText_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("text");  // in the row
+    const QByteArray entry =
+        "<DT><A HREF=\"https://example.org/caf\xC3\xA9\" ADD_DATE=\"1234567890\" "
+        "ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ\">Title</A>\n";
+    const auto exportOf = [&](qsizetype mib) { return entry.repeated((mib << 20) / entry.size()); };
+    QByteArray invalid = exportOf(32);
+    for (qsizetype i = 999; i < invalid.size(); i += 1000)
+        invalid[i] = char(0xFF);
+    // A POSIX class beside \S in UTF-8 keeps a pattern on the interpreter.
+    QTest::newRow("UTF-8 checked") << R"(([[:blank:]]ICON="\S*"))"
+                                   << "$1" << 86 << exportOf(16);
+    QTest::newRow("UTF-8 with invalid bytes") << R"(~(*SKIP)\d)"
+                                              << "" << 86 << invalid;
+    // A group repeated possessively keeps it there in any row.
+    QTest::newRow("a first character hunted for") << R"(([~^]\d)++)"
+                                                  << "$1" << 23 << exportOf(64);
+    QTest::newRow("as characters") << R"(([[:blank:]]ICON="\S*"))"
+                                   << "$1" << 82 << text::encode(QString::fromUtf8(exportOf(8)), 82);
+}
+
+void TestReplace::interpretedReplaceCompletesOnALargeText() {
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(int, row);
+    QFETCH(QByteArray, text);
+    const auto result = Module1::rep_cmd({text, row}, search, replacement, {true, false, false});
+    QVERIFY2(result, qPrintable(result.detail));
+    QVERIFY(*result.bytes == text);
 }
 
 // A pattern that runs away in one stretch of a larger text ends the

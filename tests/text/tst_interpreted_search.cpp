@@ -1,0 +1,164 @@
+// The searches PCRE2's interpreter runs are given part of the text at a
+// time and told whether its UTF-8 was checked: they must find what one
+// search over the whole text finds, wherever a match or a try reaches past
+// the part given, and wherever the text's UTF-8 is not valid.
+#include "text/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <QTest>
+
+#include <memory>
+
+using namespace text;
+
+namespace {
+
+// Each match of `pattern` in `text` written as "[match]", found as PCRE2
+// alone finds them: every call of its interpreter over the whole text,
+// after an empty match a non-empty one tried at the same place alone (by
+// the offset limit: PCRE2_ANCHORED lets a search of a text with invalid
+// bytes go on to the next valid run), then the next character (a CR LF as
+// one).
+QByteArray wholeSearch(const QByteArray& pattern, const QByteArray& text, bool utf8) {
+    const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
+        pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
+    int error = 0;
+    PCRE2_SIZE errorOffset = 0;
+    const uint32_t flags =
+        PCRE2_MULTILINE | PCRE2_CASELESS | PCRE2_USE_OFFSET_LIMIT | (utf8 ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : 0);
+    const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()), flags, &error,
+                      &errorOffset, context.get()),
+        pcre2_code_free);
+    if (!code)
+        qFatal("the reference did not compile %s", pattern.constData());
+    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> retrying(
+        pcre2_match_context_create(nullptr), pcre2_match_context_free);
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(code.get(), nullptr), pcre2_match_data_free);
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.constData());
+    const auto length = PCRE2_SIZE(text.size());
+    QByteArray out;
+    PCRE2_SIZE copied = 0, at = 0;
+    uint32_t retry = 0;
+    while (at <= length) {
+        pcre2_set_offset_limit(retrying.get(), at);
+        const int rc =
+            pcre2_match(code.get(), subject, length, at, retry, data.get(), retry ? retrying.get() : nullptr);
+        if (rc == PCRE2_ERROR_NOMATCH) {
+            if (!retry)
+                break;
+            retry = 0;
+            ++at;
+            if (at < length && text[at - 1] == '\r' && text[at] == '\n')
+                ++at;
+            else if (utf8)
+                while (at < length && (subject[at] & 0xC0) == 0x80)
+                    ++at;
+            continue;
+        }
+        if (rc < 0)
+            qFatal("the reference failed: %d", rc);
+        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+        out += text.mid(qsizetype(copied), qsizetype(ovector[0] - copied));
+        out += '[' + text.mid(qsizetype(ovector[0]), qsizetype(ovector[1] - ovector[0])) + ']';
+        copied = ovector[1];
+        retry = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
+        at = ovector[1];
+    }
+    return out + text.mid(qsizetype(copied));
+}
+
+// About 40 KiB of lines of every length: some longer than a part of the
+// text given at once, CR LF and LF, letters beyond ASCII, and a few rare
+// characters far apart.
+QByteArray lines() {
+    QByteArray text;
+    for (int i = 0; i < 120; ++i) {
+        text += QByteArray(i * 37 % 300 + 1, "abcdefgh"[i % 8]);
+        text += i % 3 ? " caf\xC3\xA9 ab12 " : "\t~7 ";
+        if (i % 7 == 0)
+            text += " Z";
+        if (i == 40 || i == 90)
+            text += QByteArray(9000, 'w') + "Z";
+        text += i % 4 ? "\n" : "\r\n";
+    }
+    return text;
+}
+
+// The same with bytes that begin no valid character here and there: alone,
+// cutting a character short, a surrogate, an overlong form, a run of
+// continuing bytes, and one at the very end.
+QByteArray withInvalidBytes() {
+    QByteArray text = lines();
+    const char* const invalid[] = {"\xFF", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\x80\x80\x80\x80\x80"};
+    for (qsizetype at = 500, k = 0; at < text.size(); at += 1733, ++k)
+        text.insert(at, invalid[k % 5]);
+    return text + "\xFF";
+}
+
+}  // namespace
+
+class TestInterpretedSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsWhatOneWholeSearchFinds_data();
+    void findsWhatOneWholeSearchFinds();
+};
+
+void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");
+
+    // Each pattern ends in a capturing group repeated possessively, which
+    // the search leaves to PCRE2's interpreter (text/pattern_ways.h).
+    const char* const patterns[] = {
+        "[[:alpha:]]+",                      // matches longer than a part given
+        "[[:alpha:]]+$",                     // line ends, at a part's end too
+        "[[:alpha:]]+\\z",                   // the text's end alone
+        "\\b[[:alpha:]]",                    // word edges
+        "[[:alpha:]]\\B",                    // not word edges
+        "[[:blank:]](?=[^\\n]*Z)",           // a lookahead far along a line
+        "(?<=[[:alpha:]])[[:digit:]]",       // a lookbehind
+        "^[[:alpha:]]",                      // line starts
+        "\\A[[:alpha:]]",                    // the text's start alone
+        "[[:punct:]]*",                      // an empty match at every place
+        "[[:alpha:]][^Z]*Z",                 // a try that reads far and fails
+        "(~[[:digit:]])++",                  // a rare first character
+        "[[:alpha:]]\\R",                    // a line end, CR LF whole
+        "[[:alpha:]]{2}(*SKIP)[[:digit:]]",  // a verb
+    };
+    for (const char* pattern : patterns) {
+        const QByteArray interpreted = pattern + QByteArray("()?+");
+        QTest::addRow("%s, valid UTF-8", pattern) << interpreted << lines() << true;
+        QTest::addRow("%s, invalid UTF-8", pattern) << interpreted << withInvalidBytes() << true;
+        QTest::addRow("%s, bytes", pattern) << interpreted << withInvalidBytes() << false;
+    }
+}
+
+void TestInterpretedSearch::findsWhatOneWholeSearchFinds() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
+    const Regex regex(pattern, {.replaceAllMatches = true}, utf8);
+    const QByteArray expected = wholeSearch(pattern, text, utf8);
+    QVERIFY2(expected != text || pattern.contains("\\z"), "the pattern matches somewhere");
+    const QByteArray found = regex.replace(text, "[$0]");
+    if (found != expected) {
+        qsizetype at = 0;
+        while (at < found.size() && at < expected.size() && found[at] == expected[at])
+            ++at;
+        QFAIL(qPrintable(QStringLiteral("the texts part at byte %1: %2 / %3")
+                             .arg(at)
+                             .arg(QString::fromLatin1(found.mid(at - 20, 60).toPercentEncoding()),
+                                  QString::fromLatin1(expected.mid(at - 20, 60).toPercentEncoding()))));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestInterpretedSearch)
+#include "tst_interpreted_search.moc"
