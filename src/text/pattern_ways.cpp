@@ -36,7 +36,8 @@ public:
             .unsafeStartUp = m_repeatsAfterBranching || m_branchesInAtomic || (m_lazy && m_cutsBacktracking),
             .possessiveGroupRepeat = m_possessiveGroupRepeat,
             .backtrackingVerb = m_backtrackingVerb,
-            .skips = m_skips};
+            .skips = m_skips,
+            .readsUncounted = m_readsUncounted};
     }
 
 private:
@@ -91,12 +92,15 @@ private:
             return std::nullopt;
         std::optional<Ways> repeated;
         const char c = m_text[m_at];
-        if (c == '?' || c == '*' || c == '+') {
+        bool unbounded = c == '*' || c == '+';
+        if (c == '?' || unbounded) {
             repeated = ways;
             ++m_at;
         } else if (c == '{') {
-            repeated = counted(ways);
+            repeated = counted(ways, &unbounded);
         }
+        if (repeated && unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0))
+            m_readsUncounted = true;
         if (repeated && at('+')) {
             m_cutsBacktracking = true;  // possessive
             m_possessiveGroupRepeat = m_possessiveGroupRepeat || m_itemCaptures;
@@ -108,8 +112,9 @@ private:
         return repeated;
     }
 
-    // "{n}", "{n,}" or "{n,m}"; anything else is a literal "{".
-    std::optional<Ways> counted(Ways ways) {
+    // "{n}", "{n,}" or "{n,m}"; anything else is a literal "{". `unbounded`
+    // is set where there is no most.
+    std::optional<Ways> counted(Ways ways, bool* unbounded) {
         qsizetype i = m_at + 1;
         const auto number = [&](unsigned& value) {
             const qsizetype from = i;
@@ -128,6 +133,7 @@ private:
         }
         if (i >= m_text.size() || m_text[i] != '}')
             return std::nullopt;
+        *unbounded = open && most == 0;
         m_at = i + 1;
         const Ways copies = power(ways, least);
         return open ? times(copies, ways) : copies;
@@ -151,6 +157,9 @@ private:
         if (m_at >= m_text.size())
             return std::nullopt;
         const char c = m_text[m_at++];
+        // A backreference (or a call), and a grapheme cluster of any length.
+        if ((c >= '1' && c <= '9') || c == 'g' || c == 'k' || c == 'X')
+            m_readsUncounted = true;
         if (c == 'Q') {  // quoted up to \E, or to the end
             const qsizetype end = m_text.sliced(m_at).indexOf("\\E");
             m_at = end < 0 ? m_text.size() : m_at + end + 2;
@@ -249,6 +258,13 @@ private:
         return ways;
     }
 
+    std::optional<Ways> assertionBody() {
+        ++m_assertionDepth;
+        const std::optional<Ways> ways = body();
+        --m_assertionDepth;
+        return ways;
+    }
+
     // A whole item in parentheses that holds no alternatives: a comment, a
     // verb, a call, a backreference by name, an option setting, a callout.
     std::optional<Ways> closedItem() {
@@ -268,7 +284,7 @@ private:
             if (i > m_at + 1 && i < m_text.size() && m_text[i] == ':') {
                 const bool atomic = m_text.sliced(m_at + 1, i - m_at - 1) == "atomic";
                 m_at = i + 1;
-                return atomic ? atomicBody() : body();
+                return atomic ? atomicBody() : assertionBody();
             }
             // A verb that cuts backtracking short acts for a lazy repeat
             // before it as an atomic group's end does.
@@ -288,13 +304,13 @@ private:
             ++m_at;
             return atomicBody();
         }
-        if (c == ':' || c == '|' || c == '=' || c == '!') {
+        if (c == ':' || c == '|') {
             ++m_at;
             return body();
         }
-        if (atText("<=") || atText("<!")) {
-            m_at += 2;
-            return body();
+        if (c == '=' || c == '!' || atText("<=") || atText("<!")) {
+            m_at += c == '<' ? 2 : 1;
+            return assertionBody();
         }
         if (c == '<' || atText("P<")) {
             if (!skipPast('>'))
@@ -307,6 +323,8 @@ private:
                 return std::nullopt;
             return capturingBody();
         }
+        if (atText("P="))
+            m_readsUncounted = true;  // a backreference by name
         const bool call = (c == '+' || c == '-') && m_at + 1 < m_text.size() && isDigit(m_text[m_at + 1]);
         if (c == '#' || c == 'P' || c == '&' || c == 'R' || call || isDigit(c))
             return closedItem();
@@ -391,7 +409,9 @@ private:
     bool m_skips = false;
     bool m_itemCaptures = false;  // the item just read is a capturing group
     bool m_possessiveGroupRepeat = false;
-    int m_atomicDepth = 0;            // atomic groups open where the reading is
+    int m_atomicDepth = 0;     // atomic groups open where the reading is
+    int m_assertionDepth = 0;  // assertions open where the reading is
+    bool m_readsUncounted = false;
     bool m_branchesInAtomic = false;  // a group with more than one alternative within an atomic group
 };
 

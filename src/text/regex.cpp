@@ -489,7 +489,11 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> compileContext(
         pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
-    uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT;
+    // Without PCRE2's possessive reading of repeats it can prove need not
+    // give back (text/pattern_ways.h, readsUncounted), so that every
+    // character a repeat reads and gives back counts against the match
+    // limit: "^(a+)+b*[ZY]" read the b's at each of a million ways within it.
+    uint32_t flags = PCRE2_MULTILINE | PCRE2_USE_OFFSET_LIMIT | PCRE2_NO_AUTO_POSSESS;
     if (!options.caseSensitive)
         flags |= PCRE2_CASELESS;
     if (options.dotMatchAll)
@@ -527,7 +531,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
                                                         .unsafeStartUp = true,
                                                         .possessiveGroupRepeat = true,
                                                         .backtrackingVerb = true,
-                                                        .skips = true});
+                                                        .skips = true,
+                                                        .readsUncounted = true});
     const bool manyWays = known.ways > kMostJitWays;
     // Without JIT (not available on every machine) the interpreter runs; so
     // it does where the JIT is wrong however the pattern is compiled, and
@@ -542,8 +547,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     const pcre2_code* byBytes =
         m_engine->bytewise ? m_engine->bytewise.get() : (utf8 ? nullptr : m_engine->plain.get());
-    if (jit && !manyWays && byBytes && StartFilter::vectorised() && filterMayStandIn(byBytes) &&
-        matchesAsciiAlone(pattern))
+    if (jit && !manyWays && !known.readsUncounted && byBytes && StartFilter::vectorised() &&
+        filterMayStandIn(byBytes) && matchesAsciiAlone(pattern))
         m_engine->filter = StartFilter::of(pattern, options.caseSensitive);
     if (m_engine->filter) {
         m_engine->anchored.reset(compile(pattern, (flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)) | PCRE2_ANCHORED));
@@ -552,14 +557,17 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     }
     // The codes the search runs: without the start-up optimisations where
     // the JIT needs that, and with a callout before every item where the
-    // JIT could try more ways than it counts; so too the interpreter's
+    // JIT could try more ways than it counts, or where one counted step
+    // could read without end, on either engine; so too the interpreter's
     // pattern behind the callout, whose attempts up to the full match limit
     // (a tenth of a second and more each, 64 between two readings of the
     // clock) overran the time limit by seconds.
     const uint32_t unoptimised = jit && known.unsafeStartUp ? PCRE2_NO_START_OPTIMIZE : 0;
+    const bool watchPlain = (jit && manyWays) || known.readsUncounted;
+    const bool watchGuarded = !jit || manyWays || known.readsUncounted;
     m_engine->compileForSearch(searched.pattern, pattern, flags,
-                               {.plain = unoptimised | (jit && manyWays ? PCRE2_AUTO_CALLOUT : 0),
-                                .guarded = unoptimised | (!jit || manyWays ? PCRE2_AUTO_CALLOUT : 0)},
+                               {.plain = unoptimised | (watchPlain ? PCRE2_AUTO_CALLOUT : 0),
+                                .guarded = unoptimised | (watchGuarded ? PCRE2_AUTO_CALLOUT : 0)},
                                jit, compileContext.get());
     if (utf8) {
         const auto ofValid = [&](const CodePtr& code, const auto& compileWith) {

@@ -22,6 +22,8 @@ private slots:
     void findsShapesTheJitSearchesUnoptimised();
     void findsWhatTheJitGetsWrongAnyway_data();
     void findsWhatTheJitGetsWrongAnyway();
+    void findsStepsThatReadUncounted_data();
+    void findsStepsThatReadUncounted();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -167,6 +169,44 @@ void TestPatternWays::findsWhatTheJitGetsWrongAnyway() {
     QCOMPARE(read->possessiveGroupRepeat, possessiveGroupRepeat);
     QCOMPARE(read->backtrackingVerb, backtrackingVerb);
     QCOMPARE(read->skips, skips);
+}
+
+void TestPatternWays::findsStepsThatReadUncounted_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<bool>("readsUncounted");
+    const auto row = [](const char* name, const char* pattern, bool uncounted) {
+        QTest::newRow(name) << QByteArray(pattern) << uncounted;
+    };
+    row("unbounded repeat in a lookahead", R"(^(a+)+(?=[^\n]*+Z))", true);
+    row("greedy repeat in a lookahead", "(?=.*Z)", true);
+    row("repeat in a negative lookbehind's lookahead", "(?<!a(?=b+))c", true);
+    row("repeat in an assertion by name", "(*pla:b*)c", true);
+    row("unbounded repeat in an atomic group", "(?>[^\\n]*)Z", true);
+    row("counted repeat without a most, atomic", "(?>b{2,})Z", true);
+    row("possessive repeat", "a*\\d++Z", true);
+    row("possessive counted repeat without a most", "b{1,}+Z", true);
+    row("backreference", "(a+)+\\1", true);
+    row("backreference by name", "(?<n>a)(?P=n)", true);
+    row("relative backreference", "(a)\\g{-1}", true);
+    row("grapheme cluster", "(a+)+\\X", true);
+    row("bounded repeat in a lookahead", "(?=b{1,3}?)c", false);
+    row("bounded possessive repeat", "b?+c{2,4}+Z", false);
+    row("greedy repeats alone", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", false);
+    row("nested greedy repeats", "^(a+)+b*[ZY]", false);
+    row("repeat after a lookahead", "(?=a)b*", false);
+    row("repeat in a class", "[*+]a", false);
+    row("octal escape", "\\0a+", false);
+}
+
+// PCRE2's match limit counts what these read once the pattern is searched
+// without its possessive reading of repeats: the rest is watched by the
+// clock at every item.
+void TestPatternWays::findsStepsThatReadUncounted() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, readsUncounted);
+    const std::optional<PatternWays> read = waysThrough(pattern);
+    QVERIFY(read);
+    QCOMPARE(read->readsUncounted, readsUncounted);
 }
 
 QTEST_GUILESS_MAIN(TestPatternWays)

@@ -92,6 +92,8 @@ private slots:
     void largeReplaceAllStaysWithinTheTimeLimit();
     void interpretedReplaceCompletesOnALargeText_data();
     void interpretedReplaceCompletesOnALargeText();
+    void oneTryThatReadsFarEnds_data();
+    void oneTryThatReadsFarEnds();
     void runawayInOneStretchEndsAtItsLimit_data();
     void runawayInOneStretchEndsAtItsLimit();
     void searchTimeGrowsWithTheText_data();
@@ -619,6 +621,33 @@ void TestReplace::interpretedReplaceCompletesOnALargeText() {
     const auto result = Module1::rep_cmd({text, row}, search, replacement, {true, false, false});
     QVERIFY2(result, qPrintable(result.detail));
     QVERIFY(*result.bytes == text);
+}
+
+// One try of a pattern that backtracks a million ways within PCRE2's match
+// limit, each reading the rest of a line at one step, ends the Replace:
+// where the step is an assertion's (or an atomic group's, or a possessive
+// repeat's), at its time limit, read within the try; where it is a repeat's
+// that gives back what it read, at the match limit, which now counts each
+// character given back. The text is short enough that no reading of the
+// time follows the try: both used to run to their end, several times the
+// limit, and the Replace completed.
+void TestReplace::oneTryThatReadsFarEnds_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("stoppedBy");
+    const QByteArray text = QByteArray(18, 'a') + QByteArray(40 << 10, 'b') + "\n";
+    QTest::newRow("a lookahead") << R"(^(a+)+(?=[^\n]*+Z))" << timeLimitStopped(text);
+    QTest::newRow("an atomic group") << R"(^(a+)+(?>[^\n]*)[ZY])" << timeLimitStopped(text);
+    QTest::newRow("a repeat that gives back") << R"(^(a+)+b*[ZY])" << QStringLiteral("match limit exceeded");
+}
+
+void TestReplace::oneTryThatReadsFarEnds() {
+    QFETCH(QString, search);
+    QFETCH(QString, stoppedBy);
+    const QByteArray text = QByteArray(18, 'a') + QByteArray(40 << 10, 'b') + "\n";
+    const auto result = Module1::rep_cmd({text, 86}, search, "x", {true, false, false});
+    QVERIFY(!result);
+    QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
+    QVERIFY2(result.detail.contains(stoppedBy), qPrintable(result.detail));
 }
 
 // A pattern that runs away in one stretch of a larger text ends the
