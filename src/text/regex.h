@@ -44,12 +44,14 @@ std::chrono::milliseconds searchTimeLimit(qint64 bytes);
 // The whole of one Replace, however it is split, is held to the time limit
 // of its size, and the search of each stretch of kSearchStretchBytes of its
 // text (from the text's start; the last one shorter) to the limit of the
-// stretch's, 13.5 s: a pattern that runs away in one place ends the Replace
-// once the stretch there has spent its own limit, whatever the text's size,
-// rather than once the one thread searching there has spent the whole
-// text's. A legitimate search stays far within a stretch's limit: a match
-// at every character took 0.2-0.9 s of one, 4.7 s once beside a build
-// (docs/performance.md).
+// stretch's, 13.5 s: a pattern that runs away from place to place in one
+// part of the text ends the Replace once the stretch there has spent its
+// own limit, whatever the text's size, rather than once the one thread
+// searching there has spent the whole text's; so does one try that runs
+// away, within PCRE2's match limit or past it (text/pattern_ways.h,
+// readsUncounted). A legitimate
+// search stays far within a stretch's limit: a match at every character
+// took 0.2-0.9 s of one, 4.7 s once beside a build (docs/performance.md).
 inline constexpr qint64 kSearchStretchBytes = qint64{4} << 20;
 
 // A refused pattern, or a match the engine gave up on (a runaway pattern

@@ -2,9 +2,11 @@
 // What a search may spend before it gives up, counted in the processor time
 // of the threads that search, added up, rather than on the clock: on a
 // machine whose cores other programs hold, a search's threads wait their
-// turn, and that wait is none of the search's doing. Added up, so that the
-// number of cores does not change which search completes: a limit for each
-// thread would let eight cores finish what two refuse.
+// turn, and that wait is none of the search's doing. Added up, because a
+// limit for each thread would let eight cores finish what two refuse. (A
+// place searched twice, by a part and again by the joining of the parts'
+// matches, is charged twice: near a limit, the number of parts can still
+// decide.)
 //
 // Besides the whole search's limit, each stretch of the text (a fixed number
 // of bytes from its start, the last one shorter) has a limit of its own for
