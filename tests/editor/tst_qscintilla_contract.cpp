@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,32 @@ std::vector<QPointer<QTimer>> timersMadeBy(const std::function<void()>& change) 
                 if (std::find(timers.begin(), timers.end(), timer) == timers.end())
                     timers.push_back(timer);
     return timers;
+}
+
+// Waits until what was asked of the event loop so far has come: true. The
+// events posted come first, a paint's among them, which Qt posts behind the
+// others; then the timers due at once, before one started after them.
+bool whatWasAskedCame() {
+    class Last : public QObject {
+    public:
+        bool came = false;
+
+    protected:
+        bool event(QEvent* event) override {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            came = true;
+            return true;
+        }
+    } last;
+    QCoreApplication::postEvent(&last, new QEvent(QEvent::User), std::numeric_limits<int>::min());
+    if (!QTest::qWaitFor([&] { return last.came; }, 10'000))
+        return false;
+    QTimer atOnce;
+    atOnce.setSingleShot(true);
+    QSignalSpy fired(&atOnce, &QTimer::timeout);
+    atOnce.start(0);
+    return fired.wait(10'000);
 }
 
 struct Modification {
@@ -222,7 +249,7 @@ void TestQScintillaContract::roomMadeInTheDocumentAlone() {
     std::vector<QPointer<QTimer>> timers;
     const std::vector<Modification> told = modificationsOf(
         view, [&] { timers = timersMadeBy([&] { view.SendScintilla(Sci::SCI_ALLOCATE, 16UL << 20); }); });
-    QTest::qWait(50);  // what it asked for, if anything, comes now
+    QVERIFY(whatWasAskedCame());
     QVERIFY2(told.empty() && timers.empty() && updated.isEmpty() && painted.isEmpty() && ranges() == before,
              otherwise("making a document's room tells its view, or changes its scroll bars", restsOnIt, measureAgain));
     QVERIFY(QByteArray(reinterpret_cast<const char*>(view.SendScintilla(Sci::SCI_GETCHARACTERPOINTER))) == lines);

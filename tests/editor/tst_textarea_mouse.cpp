@@ -39,6 +39,27 @@ QByteArray wrappingText(int rounds) {
     return text;
 }
 
+// Scintilla's autoscroll ticker fires every 100 ms, and its drags take
+// every other tick; the area's own autoscroll steps as often, every 200 ms.
+constexpr int kTickerMs = 100;
+constexpr int kAutoscrollMs = 200;
+
+// Waits until a timer of the kind of Scintilla's ticker and the area's
+// autoscroll (a coarse QTimer, repeating), started now with `period`, has
+// fired `times` times: true. By then one of that kind and period started
+// before it has fired as often, had it been running; so a test shows what
+// such a timer does not do, however busy the machine is.
+bool timerStartedNowFired(int period, int times) {
+    QTimer later;
+    later.setInterval(period);
+    QSignalSpy fired(&later, &QTimer::timeout);
+    later.start();
+    while (fired.size() < times)
+        if (!fired.wait(10'000))
+            return false;
+    return true;
+}
+
 // One mouse event as the view gets it; the left button is down after a
 // press and during moves. A wheel turn comes with its angle, and a wait
 // (QEvent::None) with its milliseconds, as `amount`.
@@ -400,7 +421,7 @@ void TestTextAreaMouse::scrollsWhileBeyondTheView() {
     QVERIFY(send(area, Sci::SCI_GETCURRENTPOS) > send(area, Sci::SCI_POSITIONFROMPOINT, 40, 120));
     send(area, move(40, 60));
     const long stopped = top();
-    QTest::qWait(350);
+    QVERIFY(timerStartedNowFired(kAutoscrollMs, 1));
     QCOMPARE(top(), stopped);
     send(area, release(40, 60));
     QCOMPARE(selectionOf(area), (Selection{anchor, send(area, Sci::SCI_POSITIONFROMPOINT, 40, 60), 1, false}));
@@ -608,7 +629,9 @@ void TestTextAreaMouse::offeredOnceAtItsEnd() {
         qint64 during = -1;
         for (const QPoint at : drag.steps) {
             send(area, move(at.x(), at.y()));
-            QTest::qWait(150);  // beyond Scintilla's ticker
+            // Scintilla's ticker, were its drag still on, would have offered
+            // the selection since.
+            QVERIFY2(timerStartedNowFired(kTickerMs, 2), drag.how);
             if (during < 0)
                 during = offers();
             QVERIFY2(offers() == during, drag.how);

@@ -56,7 +56,9 @@ private:
 
 // While it lives, the first making of a new text (TextSwap::makingPause)
 // holds until `meanwhile` has run on the user-interface thread; the
-// makings after it go on at once.
+// makings after it go on at once. `meanwhile` is set, run and cleared on
+// that thread only: the making's thread asks for it by name, never copies
+// it.
 class MakingHeld {
 public:
     explicit MakingHeld(std::function<void()> meanwhile) {
@@ -78,11 +80,14 @@ public:
 private:
     static void pause() {
         if (!s_begun.exchange(true))
-            s_ran = runOnTheLoop(s_meanwhile);
+            s_ran = runOnTheLoop([] {
+                if (s_meanwhile)
+                    s_meanwhile();
+            });
     }
     static inline std::atomic<bool> s_begun = false;
     static inline std::atomic<bool> s_ran = false;
-    static inline std::function<void()> s_meanwhile;
+    static inline std::function<void()> s_meanwhile;  // the user-interface thread's alone
 };
 
 // Closes the main window as the program may while a command waits: the

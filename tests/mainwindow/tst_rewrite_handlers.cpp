@@ -57,6 +57,18 @@ QByteArray masked(const QByteArray& text, const QString& name) {
     return (out + s.mid(at)).toLatin1();
 }
 
+// Waits until a timer of the kind and period of `like`, started now, has
+// fired: true. By then `like` has fired too, had it been running, as it
+// was started before; so a test shows that the hand-back's timer does not
+// fire, however busy the machine is.
+bool timerStartedNowFired(const platform::Timer& like) {
+    platform::Timer later;
+    later.setPeriod(like.period());
+    QSignalSpy fired(&later, &platform::Timer::Action);
+    later.setMode(1);
+    return fired.wait(10'000);
+}
+
 }  // namespace
 
 class TestRewriteHandlers : public QObject {
@@ -169,7 +181,7 @@ void TestRewriteHandlers::rewrite() {
     // The result came back once: a text put in afterwards stays past the
     // hand-back's timer.
     w->TextArea1->setBytes(QByteArray("after"), row);
-    QTest::qWait(200);
+    QVERIFY(timerStartedNowFired(*w->Timer1));
     QCOMPARE(w->TextArea1->bytes(), QByteArray("after"));
 }
 
@@ -211,7 +223,8 @@ void TestRewriteHandlers::stop() {
     QVERIFY(!Module1::userstop);
     QCOMPARE(Module1::kakikae_suu, 0);
     QVERIFY(capture.texts.isEmpty());
-    QTest::qWait(150);  // nothing more arrives
+    // Nothing more arrives.
+    QVERIFY(timerStartedNowFired(*w->Timer1));
     QCOMPARE(w->TextArea1->bytes(), text);
 }
 
@@ -240,12 +253,15 @@ void TestRewriteHandlers::refused() {
 
 void TestRewriteHandlers::stopWithoutRewrite() {
     MsgBoxCapture capture;
+    QSignalSpy handBacks(w->Timer1, &platform::Timer::Action);
     w->PushButton6->setEnabled(true);
     w->PushButton6->click();
     QCOMPARE(capture.texts, QStringList{"Err. (w1STOPBTNsuspend)."});
     QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
-    QTest::qWait(150);
-    QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");  // no hand-back follows
+    // No hand-back follows.
+    QVERIFY(timerStartedNowFired(*w->Timer1));
+    QVERIFY(handBacks.isEmpty());
+    QCOMPARE(w->Label2->text(), "Status : User Cancelling... ");
 }
 
 // The rewritten text's document is made on a thread of its own; Stop
@@ -425,7 +441,10 @@ void TestRewriteHandlers::handBackWaitsForTheText() {
         w->PushButton6->click();
         QTRY_COMPARE(w->Label2->text(), QString("Status : User Cancelled. Rewrite ADD_DATE Completed (0)"));
         release = true;
-        QTest::qWait(150);  // nothing more arrives
+        // Nothing more arrives: the worker was joined as the cancellation
+        // was handed back, so what could still come has been posted, or is
+        // the hand-back's timer.
+        QVERIFY(timerStartedNowFired(*w->Timer1));
         QCOMPARE(w->TextArea1->bytes(), text);
     } else {
         release = true;
@@ -526,11 +545,7 @@ void TestRewriteHandlers::workerFails() {
     MsgBoxCapture capture([&] {
         countAtTheBox = Module1::kakikae_suu;
         ticksBeforeTheBox = ticks.size();
-        platform::Timer later;
-        later.setPeriod(w->Timer1->period());
-        QSignalSpy fired(&later, &platform::Timer::Action);
-        later.setMode(1);
-        QVERIFY(fired.wait(10'000));
+        QVERIFY(timerStartedNowFired(*w->Timer1));
     });
 
     button(kind)->click();
@@ -571,6 +586,7 @@ void TestRewriteHandlers::startFails() {
     const QByteArray text = "<A ADD_DATE=\"1000000000\">";
     w->TextArea1->setBytes(text, 78);
     MsgBoxCapture capture;
+    QSignalSpy handBacks(w->Timer1, &platform::Timer::Action);
 
     w->PushButton4->click();
     QCOMPARE(capture.texts, QStringList{box});
@@ -580,7 +596,9 @@ void TestRewriteHandlers::startFails() {
     QVERIFY(!Module1::rrn);
     QVERIFY(!Module1::trdID);
     QCOMPARE(Module1::rewritemode, 0);
-    QTest::qWait(150);  // no hand-back follows
+    // No hand-back follows.
+    QVERIFY(timerStartedNowFired(*w->Timer1));
+    QVERIFY(handBacks.isEmpty());
     QCOMPARE(w->Label2->text(), "Status : ");
     QCOMPARE(w->TextArea1->bytes(), text);
 }
