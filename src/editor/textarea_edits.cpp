@@ -8,6 +8,8 @@
 #include "editor/textarea_view.h"
 #include "platform/guards.h"
 
+#include <Qsci/qscicommand.h>
+
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -51,12 +53,14 @@ void TextView::onModified(int toldPosition, int type, const char* text, int told
         }
         return;
     }
+    const qint64 textLength = SendScintilla(SCI_GETLENGTH);
     if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) {
         // A change of no one's edit, or one not followed, is followed from
-        // its notice after it; a reader's units move before it, where it can
-        // be only one place.
+        // its notice after it, measured by how the text grew or shrank; a
+        // reader's units move before it, where it can be only one place.
+        m_lengthBefore = textLength;
         const std::optional<WideEdit> wide =
-            wideEdit({position, length, SendScintilla(SCI_GETLENGTH), bool(type & SC_MOD_BEFOREDELETE), m_toldWrap});
+            wideEdit({position, length, textLength, bool(type & SC_MOD_BEFOREDELETE), m_toldWrap});
         if (wide)
             m_units.modifying(type, wide->position, wide->length);
         else
@@ -66,13 +70,12 @@ void TextView::onModified(int toldPosition, int type, const char* text, int told
     WideEdit edit;
     bool placed = true;
     if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
-        // Told after the change, outside a user's edit (whose changes are
-        // followed from the notices before them, and those of no one's
-        // edit from these): followed only where one place fits it. An
-        // insertion has its text in the text now, and a removal told after
-        // it is made has nothing here to bound its length: taken as told.
-        const std::optional<WideEdit> wide =
-            wideEdit({position, length, SendScintilla(SCI_GETLENGTH), bool(type & SC_MOD_INSERTTEXT), m_toldWrap});
+        // Told after the change, outside a user's edit: followed only where
+        // one place fits it, as long as the text grew or shrank since the
+        // notice before it (a length told as int is only its low 32 bits).
+        const qint64 before = std::exchange(m_lengthBefore, -1);
+        const qint64 measured = before < 0 ? length : std::abs(textLength - before);
+        const std::optional<WideEdit> wide = wideEdit({position, measured, textLength, false, m_toldWrap});
         if (wide) {
             edit = *wide;
             m_units.modifying(type, edit.position, edit.length);
@@ -100,65 +103,54 @@ void TextView::onModified(int toldPosition, int type, const char* text, int told
     }
 }
 
-void TextView::keyNotice(qint64 position, int type, const char* text, qint64 length) {
+void TextView::keyNotice(qint64 position, int type, const char*, qint64 length) {
     // The change told before this one is made by now.
     followPending();
     KeyEdits& key = *m_key;
     const bool inserting = type & SC_MOD_BEFOREINSERT;
     const qint64 textLength = SendScintilla(SCI_GETLENGTH);
-    // Each notice is one of Scintilla's undo actions, made, undone or redone
-    // (an insertion its check refused is one too, of no bytes).
-    if (type & SC_PERFORMED_UNDO)
-        ++key.undoneActions;
-    else if (!(type & SC_PERFORMED_REDO))
-        ++key.actions;
-    if (key.ignoring > 0) {
-        // Taking the edit back: the undo of a change the area never followed.
-        --key.ignoring;
-        return;
-    }
-    if (key.unplaced) {
-        // After a change no place was proven for, none is followed: the edit
-        // goes back whole.
-        ++key.unfollowed;
+    const std::optional<WideEdit> at = placedChange(inserting, position, length, textLength, type);
+    if (!at) {
+        // Not what the view computed, nor one place: nothing of the edit is
+        // followed from here on, and the bytes are shown again.
+        m_units.clear();
+        m_swap.editNotFollowed();
         return;
     }
     key.changed = true;
-    const EditEvidence::Read read = [this](qint64 from, qint64 count) { return shownBytes(from, count); };
-    const QByteArrayView inserted = inserting && text ? QByteArrayView(text, length) : QByteArrayView();
-    Placing placing = placeBefore(
-        {inserting, position, length, textLength, m_toldWrap}, inserted, [this] { return editPlaces(); }, read);
-    if (placing.at) {
-        const auto [at, placedLength] = *placing.at;
-        m_units.modifying(type, at, placedLength);
-        if (inserting) {
-            key.pending = {.type = type, .textBefore = textLength, .position = at, .length = placedLength};
-        } else {
-            tellAccessibleRemoving(at, placedLength);
-            followRemove(at, placedLength, type);
+    m_units.modifying(type, at->position, at->length);
+    if (inserting) {
+        key.pending = {.type = type, .textBefore = textLength, .position = at->position, .length = at->length};
+    } else {
+        tellAccessibleRemoving(at->position, at->length);
+        followRemove(at->position, at->length, type);
+    }
+}
+
+std::optional<WideEdit> TextView::placedChange(bool inserting, qint64 position, qint64 length, qint64 textLength,
+                                               int type) {
+    KeyEdits& key = *m_key;
+    std::optional<KnownChange> known;
+    if (key.at == EditAt::Turn) {
+        // An undo or a redo of the area's own history: its step in turn.
+        const bool undoing = type & SC_PERFORMED_UNDO;
+        if (const History::Step* step = m_model.stepInTurn(undoing)) {
+            const KnownChange change{undoing != step->inserted, step->position, step->length};
+            if (tells(change, inserting, position, length, m_toldWrap))
+                known = change;
         }
-        return;
+    } else if (key.at == EditAt::Known) {
+        if (const std::optional<std::size_t> i = toldChange(key.coming, inserting, position, length, m_toldWrap)) {
+            known = key.coming[*i];
+            key.coming.erase(key.coming.begin(), key.coming.begin() + qsizetype(*i) + 1);
+        }
     }
-    // A removal told as none where none of 4 GiB fits: one of no bytes, the
-    // undo of an insertion its check refused.
-    if (!placing.evidence && !inserting && length == 0)
-        return;
-    m_units.clear();
-    if (!placing.evidence) {
-        // No place fits what Scintilla tells.
-        key.unplaced = true;
-        ++key.unfollowed;
-        return;
-    }
-    std::vector<QString> removedTexts;
-    if (!inserting && QAccessible::isActive())
-        for (const qint64 at : placing.evidence->positions())
-            removedTexts.push_back(shownText(at, std::min(at + std::min(length, kToldTextBytes), textLength)));
-    key.pending = {.type = type,
-                   .textBefore = textLength,
-                   .length = length,
-                   .evidence = std::move(placing.evidence),
-                   .removedTexts = std::move(removedTexts)};
+    if (known)
+        return WideEdit{known->position, known->length < 0 ? length : known->length};
+    // Where the view computed nothing (or Scintilla makes other than it
+    // computed), only where one place fits the notice, in a text of less
+    // than 4 GiB.
+    return wideEdit({position, length, textLength, !inserting, m_toldWrap});
 }
 
 void TextView::followPending() {
@@ -166,72 +158,17 @@ void TextView::followPending() {
     if (pending.type == 0)
         return;
     const qint64 textLength = SendScintilla(SCI_GETLENGTH);
-    const bool inserting = pending.type & SC_MOD_BEFOREINSERT;
-    // A change of no bytes (an insertion its check refused, or the undo of
-    // one) leaves nothing to follow.
-    if (textLength == pending.textBefore)
-        return;
-    if (pending.evidence) {
-        const std::optional<WideEdit> placed =
-            pending.evidence->placed(textLength, [this](qint64 from, qint64 count) { return shownBytes(from, count); });
-        if (!placed) {
-            m_key->unplaced = true;
-            // Counted where it was told, unless it was Scintilla's undo or
-            // redo, which is not taken back by undo.
-            if (!(pending.type & (SC_PERFORMED_UNDO | SC_PERFORMED_REDO)))
-                ++m_key->unfollowed;
-            return;
-        }
-        if (inserting) {
-            followInsert(placed->position, placed->length, pending.type,
-                         shownPointer(placed->position, placed->length));
-            tellAccessibleInserted(placed->position, placed->length);
-            return;
-        }
-        followRemove(placed->position, placed->length, pending.type);
-        const std::vector<qint64> positions = pending.evidence->positions();
-        const auto at = std::find(positions.begin(), positions.end(), placed->position);
-        if (QAccessible::isActive() && at != positions.end() && !pending.removedTexts.empty()) {
-            const QString& removed = pending.removedTexts[std::size_t(at - positions.begin())];
-            QAccessibleTextRemoveEvent told(this, readerOffset(accessibleOffset(placed->position)), removed);
-            QAccessible::updateAccessibility(&told);
-        }
-        return;
-    }
-    // A placed insertion, told modulo the wrap: as long as the text grew.
+    // Told modulo the wrap: as long as the text grew. An insertion its
+    // check refused grew it by none.
     qint64 length = pending.length;
     if (const qint64 whole = insertedLength(length, textLength - pending.textBefore, m_toldWrap); whole != length) {
         length = whole;
         m_units.clear();
     }
-    if (length == 0)
+    if (length == 0 || textLength == pending.textBefore)
         return;
     followInsert(pending.position, length, pending.type, shownPointer(pending.position, length));
     tellAccessibleInserted(pending.position, length);
-}
-
-KnownPlaces TextView::editPlaces() {
-    if (!m_key || m_key->at == EditAt::Anywhere)
-        return std::nullopt;
-    if (m_placingBreaks)
-        return m_key->places;
-    if (m_key->at == EditAt::Turn)
-        return m_model.placesInTurn();
-    std::vector<qint64> places = m_key->places;
-    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
-        const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
-        places.push_back(caret);
-        places.push_back(send(SCI_GETSELECTIONNANCHOR, i));
-        // Backspace takes the character before the caret.
-        places.push_back(send(SCI_POSITIONBEFORE, caret));
-    }
-    return places;
-}
-
-QByteArray TextView::shownBytes(qint64 from, qint64 length) const {
-    if (length <= 0)
-        return {};
-    return QByteArray(shownPointer(from, length), length);
 }
 
 void TextView::tellEditNotFollowed() {
@@ -264,7 +201,8 @@ void TextView::followModification(qint64 position, int type, const char* text, q
             m_key->append = how;
         else
             QMetaObject::invokeMethod(
-                this, [this, how] { userEdit([&] { m_key->append = how; }, EditAt::Turn); }, Qt::QueuedConnection);
+                this, [this, how] { userEdit([&] { m_key->append = how; }, {.at = EditAt::Turn}); },
+                Qt::QueuedConnection);
     }
 }
 
@@ -307,21 +245,24 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
-void TextView::userEdit(const std::function<void()>& edit, EditAt at, bool placeBreaks, std::vector<qint64> places) {
+void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks) {
     // The text is lent to work that reads it, or a new text is being made
     // from it: it must not change meanwhile (TextSwap).
     if (isLent())
         return;
     // An edit made within another one's handling is followed by that one;
-    // where the two start at different kinds of places, the bytes alone
-    // place what they change.
+    // where the two are known differently, only where one place fits.
     if (m_key) {
-        if (m_key->at != at)
+        if (m_key->at != plan.at || !plan.exact) {
             m_key->at = EditAt::Anywhere;
-        m_key->places.insert(m_key->places.end(), places.begin(), places.end());
+            m_key->coming.clear();
+        }
+        m_key->coming.insert(m_key->coming.end(), plan.changes.begin(), plan.changes.end());
         edit();
         return;
     }
+    if (!admits(plan))
+        return;
     constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
                                  SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
@@ -329,21 +270,10 @@ void TextView::userEdit(const std::function<void()>& edit, EditAt at, bool place
     {
         const QuietNotices quiet(*this, ~afterChange);
         m_key.emplace();
-        m_key->at = at;
-        m_key->begun = at;
-        m_key->places = std::move(places);
+        m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
+        m_key->coming = std::move(plan.changes);
         m_coming.clear();
-        m_keptSelections = keptSelections();
-        // Scintilla's own command, in a text where a notice can fit more
-        // than one place, is one undo action of its own: what taking it
-        // back undoes is this command alone, never typing before it that
-        // Scintilla would have joined to it.
-        const bool ownAction = at == EditAt::Anywhere && SendScintilla(SCI_GETLENGTH) >= m_toldWrap;
-        if (ownAction)
-            SendScintilla(SCI_BEGINUNDOACTION);
-        const auto end = qScopeGuard([this, &changed, placeBreaks, ownAction] {
-            if (ownAction)
-                SendScintilla(SCI_ENDUNDOACTION);
+        const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
                 if (m_swap.followsEdits())
                     afterUserEdit(placeBreaks);
@@ -353,7 +283,6 @@ void TextView::userEdit(const std::function<void()>& edit, EditAt at, bool place
             changed = m_key->changed;
             m_key.reset();
             m_coming.clear();
-            m_keptSelections.reset();
         });
         edit();
     }
@@ -361,17 +290,112 @@ void TextView::userEdit(const std::function<void()>& edit, EditAt at, bool place
         emit TextChange();
 }
 
+bool TextView::admits(const EditPlan& plan) {
+    const bool computed = plan.at == EditAt::Turn || (plan.at == EditAt::Known && plan.exact);
+    if (!computed && plan.edits && SendScintilla(SCI_GETLENGTH) >= m_toldWrap) {
+        tellRefusedWide();
+        return false;
+    }
+    // Scintilla checks no insertion of an undo or a redo.
+    if (plan.at == EditAt::Turn || !plan.edits)
+        return true;
+    const bool measured =
+        plan.at == EditAt::Known && std::none_of(plan.changes.begin(), plan.changes.end(),
+                                                 [](const KnownChange& change) { return change.length < 0; });
+    return m_swap.holds(0, measured ? mostGrowth(plan.changes) : mostAdded(plan.putIn));
+}
+
+void TextView::tellRefusedWide() {
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            platform::MsgBox(
+                QStringLiteral("In a text of 4 GiB or more, only typing, Backspace, Delete, Return, a paste at one "
+                               "caret or selection, Undo and Redo change the text: this command was not carried "
+                               "out, and the text is as it was."));
+        },
+        Qt::QueuedConnection);
+}
+
+qint64 TextView::mostAdded(QByteArrayView putIn) {
+    const qint64 indent = std::max(send(SCI_GETINDENT), send(SCI_GETTABWIDTH));
+    const qint64 rows = putIn.count('\n') + 1;
+    const auto lineOf = [this](qint64 position) { return send(SCI_LINEFROMPOSITION, position); };
+    qint64 most = 0;
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
+        const qint64 first = lineOf(send(SCI_GETSELECTIONNSTART, i));
+        const qint64 last = lineOf(send(SCI_GETSELECTIONNEND, i));
+        const qint64 lines = send(SCI_POSITIONFROMLINE, last + 1) - send(SCI_POSITIONFROMLINE, first);
+        const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
+        const qint64 column = caret - send(SCI_POSITIONFROMLINE, lineOf(caret)) +
+                              send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i) +
+                              send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
+        most += putIn.size() + rows * (column + 2) + 3 * lines + (last - first + 1) * (indent + 2);
+    }
+    return most;
+}
+
+TextView::EditPlan TextView::planReplacingSelections(QByteArrayView put) {
+    EditPlan plan;
+    const qint64 n = send(SCI_GETSELECTIONS);
+    plan.exact = n == 1 && !send(SCI_SELECTIONISRECTANGLE) && !send(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) &&
+                 !send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0);
+    for (qint64 i = 0; i < n; ++i) {
+        const qint64 from = send(SCI_GETSELECTIONNSTART, i);
+        const qint64 to = send(SCI_GETSELECTIONNEND, i);
+        if (to > from)
+            plan.changes.push_back({false, from, to - from});
+        if (!put.isEmpty())
+            plan.changes.push_back({true, from, put.size()});
+    }
+    return plan;
+}
+
+TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
+    switch (command) {
+    case QsciCommand::Undo:
+    case QsciCommand::Redo:
+        return {.at = EditAt::Turn};
+    case 0:
+    case QsciCommand::DeleteBack:
+    case QsciCommand::DeleteBackNotLine:
+    case QsciCommand::Delete:
+    case QsciCommand::Newline:
+        break;
+    default:
+        return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command)};
+    }
+    const QByteArray eol = lineEnd();
+    EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);
+    if (command == 0 && typed.isEmpty())
+        plan.edits = false;
+    if (send(SCI_GETSELECTIONS) != 1 || !send(SCI_GETSELECTIONEMPTY))
+        return plan;
+    // At a caret: Backspace takes the character before it, Delete and a
+    // key typed in overtype the one after it (a key not at a line end).
+    const qint64 caret = send(SCI_GETCURRENTPOS);
+    const qint64 line = send(SCI_LINEFROMPOSITION, caret);
+    if ((command == QsciCommand::DeleteBack && caret > 0) ||
+        (command == QsciCommand::DeleteBackNotLine && caret > send(SCI_POSITIONFROMLINE, line))) {
+        const qint64 before = send(SCI_POSITIONBEFORE, caret);
+        plan.changes = {{false, before, caret - before}};
+    } else if (command == QsciCommand::Delete && caret < send(SCI_GETLENGTH)) {
+        plan.changes = {{false, caret, send(SCI_POSITIONAFTER, caret) - caret}};
+    } else if (command == 0 && !typed.isEmpty() && send(SCI_GETOVERTYPE) &&
+               caret < send(SCI_GETLINEENDPOSITION, line)) {
+        plan.changes.insert(plan.changes.begin(), {false, caret, send(SCI_POSITIONAFTER, caret) - caret});
+    }
+    return plan;
+}
+
 void TextView::afterUserEdit(bool placeBreaks) {
     followPending();
-    if (m_key->unplaced || m_key->refused) {
-        // Taken back whole, as though it had not been made: one box says so.
-        if (m_key->begun == EditAt::Turn || !takeBackEdit()) {
-            m_swap.editNotFollowed();
-            return;
-        }
+    if (m_key->refused) {
+        // Scintilla's own check refused an insertion the view's check let
+        // through: what it made of the edit before stays, followed, and one
+        // box says the rest was not taken.
         QMetaObject::invokeMethod(
             this, [this] { tellEditNotFollowed(); }, Qt::QueuedConnection);
-        return;
     }
     followAppendUndoOrRedo();
     m_key->at = EditAt::Turn;
@@ -391,83 +415,6 @@ void TextView::afterUserEdit(bool placeBreaks) {
     } else if (placeBreaks && m_key->from >= 0) {
         placeBreaksAround(m_key->from, m_key->to);
     }
-    if (m_key->unplaced)
-        m_swap.editNotFollowed();
-}
-
-bool TextView::takeBackEdit() {
-    KeyEdits& key = *m_key;
-    const int actions = key.actions;
-    const bool unfollowed = key.unfollowed > 0;
-    // The undo of what the area followed is followed as any undo; that of
-    // the changes it did not follow, Scintilla's last, is not.
-    key.at = EditAt::Turn;
-    key.places.clear();
-    key.ignoring = key.unfollowed;
-    key.unplaced = false;
-    key.refused = false;
-    key.undoneActions = 0;
-    while (key.undoneActions < actions) {
-        if (!SendScintilla(SCI_CANUNDO))
-            return false;
-        SendScintilla(SCI_UNDO);
-        followPending();
-        if (key.unplaced || key.refused)
-            return false;
-    }
-    if (key.ignoring > 0)
-        return false;
-    followAppendUndoOrRedo();
-    if (unfollowed)
-        m_units.clear();
-    if (m_keptSelections)
-        putBack(*m_keptSelections);
-    return true;
-}
-
-TextView::Selections TextView::keptSelections() {
-    Selections kept;
-    kept.rectangular = send(SCI_SELECTIONISRECTANGLE) != 0;
-    if (kept.rectangular) {
-        kept.ranges.push_back({send(SCI_GETRECTANGULARSELECTIONCARET), send(SCI_GETRECTANGULARSELECTIONANCHOR),
-                               send(SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE),
-                               send(SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE)});
-    } else {
-        for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
-            kept.ranges.push_back({send(SCI_GETSELECTIONNCARET, i), send(SCI_GETSELECTIONNANCHOR, i),
-                                   send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i),
-                                   send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i)});
-        kept.main = send(SCI_GETMAINSELECTION);
-    }
-    kept.firstLine = send(SCI_GETFIRSTVISIBLELINE);
-    kept.xOffset = send(SCI_GETXOFFSET);
-    return kept;
-}
-
-void TextView::putBack(const Selections& kept) {
-    if (kept.ranges.empty())
-        return;
-    if (kept.rectangular) {
-        const Selections::Range& corners = kept.ranges.front();
-        send(SCI_SETRECTANGULARSELECTIONANCHOR, corners.anchor);
-        send(SCI_SETRECTANGULARSELECTIONCARET, corners.caret);
-        send(SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, corners.anchorSpace);
-        send(SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, corners.caretSpace);
-    } else {
-        for (std::size_t i = 0; i < kept.ranges.size(); ++i) {
-            const Selections::Range& range = kept.ranges[i];
-            send(i == 0 ? SCI_SETSELECTION : SCI_ADDSELECTION, range.caret, range.anchor);
-            send(SCI_SETSELECTIONNCARETVIRTUALSPACE, qint64(i), range.caretSpace);
-            send(SCI_SETSELECTIONNANCHORVIRTUALSPACE, qint64(i), range.anchorSpace);
-        }
-        send(SCI_SETMAINSELECTION, kept.main);
-    }
-    // QScintilla's own record of whether there is a selection, as
-    // placeSelection() keeps it.
-    emit QSCN_SELCHANGED(std::any_of(kept.ranges.begin(), kept.ranges.end(),
-                                     [](const Selections::Range& range) { return range.caret != range.anchor; }));
-    send(SCI_SETFIRSTVISIBLELINE, kept.firstLine);
-    send(SCI_SETXOFFSET, kept.xOffset);
 }
 
 void TextView::insertionRefused() {
@@ -479,15 +426,8 @@ void TextView::insertionRefused() {
         m_key->refused = true;
         return;
     }
-    if (std::exchange(m_refusalTold, true))
-        return;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refusalTold = false;
-            tellEditNotFollowed();
-        },
-        Qt::QueuedConnection);
+        this, [this] { tellEditNotFollowed(); }, Qt::QueuedConnection);
 }
 
 void TextView::followAppendUndoOrRedo() {
@@ -568,14 +508,14 @@ void TextView::placeBreaksAround(qint64 from, qint64 to) {
         if (wantedAt == wanted.rend() || (oldAt != oldStripped.rend() && *oldAt > *wantedAt)) {
             const std::int64_t k = oldStripped.rend() - oldAt - 1;
             const qint64 at = start + old[std::size_t(k)];
-            m_key->places = {at};
+            m_key->coming = {{false, at, 1}};
             SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(at), 1L);
             ++oldAt;
         } else if (oldAt == oldStripped.rend() || *wantedAt > *oldAt) {
             // After the old breaks before it, all still there.
             const std::int64_t before = oldStripped.rend() - oldAt;
             const qint64 at = start + *wantedAt + before;
-            m_key->places = {at};
+            m_key->coming = {{true, at, 1}};
             SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(at), "\n");
             followPending();
             ++wantedAt;

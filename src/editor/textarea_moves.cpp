@@ -109,6 +109,34 @@ constexpr int kWrappingAllFirst[] = {
 
 }  // namespace
 
+bool CaretMoves::edits(int command) {
+    static constexpr int kEditing[] = {Sci::SCI_DELWORDLEFT,
+                                       Sci::SCI_DELWORDRIGHT,
+                                       Sci::SCI_DELWORDRIGHTEND,
+                                       Sci::SCI_DELLINELEFT,
+                                       Sci::SCI_DELLINERIGHT,
+                                       Sci::SCI_LINEDELETE,
+                                       Sci::SCI_LINECUT,
+                                       Sci::SCI_LINETRANSPOSE,
+                                       Sci::SCI_LINEDUPLICATE,
+                                       Sci::SCI_MOVESELECTEDLINESUP,
+                                       Sci::SCI_MOVESELECTEDLINESDOWN,
+                                       Sci::SCI_SELECTIONDUPLICATE,
+                                       Sci::SCI_LOWERCASE,
+                                       Sci::SCI_UPPERCASE,
+                                       Sci::SCI_CUT,
+                                       Sci::SCI_PASTE,
+                                       Sci::SCI_FORMFEED,
+                                       Sci::SCI_TAB,
+                                       Sci::SCI_BACKTAB,
+                                       Sci::SCI_LINEREVERSE,
+                                       Sci::SCI_NEWLINE,
+                                       Sci::SCI_DELETEBACK,
+                                       Sci::SCI_DELETEBACKNOTLINE,
+                                       Sci::SCI_CLEAR};
+    return std::find(std::begin(kEditing), std::end(kEditing), command) != std::end(kEditing);
+}
+
 bool CaretMoves::wrapsAllFirst(int command) {
     return std::find(std::begin(kWrappingAllFirst), std::end(kWrappingAllFirst), command) !=
            std::end(kWrappingAllFirst);

@@ -45,6 +45,10 @@ public:
     // Whether Scintilla, left the command, would wrap every line it has not
     // wrapped yet first.
     static bool wrapsAllFirst(int command);
+    // Whether Scintilla's command, bound to a key, changes the text (a
+    // line's commands, a case change, Tab, a word or a line's part
+    // deleted), as its moves and its copies do not.
+    static bool edits(int command);
     // One selection, not a rectangle, and no selection mode set: the
     // selections this class, and the area's mouse selection, make.
     static bool oneStreamSelection(const QsciScintillaBase& area);

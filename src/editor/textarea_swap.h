@@ -118,13 +118,14 @@ public:
     // new one, as every text it shows after. From then on, an insertion
     // (typed, pasted, dropped) that would take a document made for a smaller
     // text past what it holds is refused (ScintillaDocument::optionsFor):
-    // nothing goes in, and the view takes back what the user's edit made
-    // before it and says so once (SwapView::insertionRefused()).
+    // nothing goes in, and the view says so (SwapView::insertionRefused()).
+    // The view checks each user's edit by its size before Scintilla gets it
+    // (holds()), so that this check never refuses one part-way.
     void startShowing();
     // Whether the shown document holds its text with `removed` bytes taken
     // out and `inserted` put in; where it does not, the area's box says the
-    // edit was not taken. Asked by the view before an edit of its own that
-    // removes before it inserts, so that it is refused before anything
+    // edit was not taken. Asked by the view before each user's edit, with
+    // the most the edit can add, so that it is refused before anything
     // changes.
     bool holds(qint64 removed, qint64 inserted);
 

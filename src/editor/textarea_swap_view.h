@@ -83,7 +83,7 @@ public:
     // Scintilla's check of an insertion: the sizes of the texts handed to
     // Scintilla for the user's edit under way (a paste, a drop), which an
     // insertion's told length may stand for; and an insertion refused, for
-    // the view to take back what its edit made and say so once.
+    // the view to say so.
     virtual std::vector<qint64> textsComing() const = 0;
     virtual void insertionRefused() = 0;
 

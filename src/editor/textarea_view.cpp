@@ -70,27 +70,6 @@ QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
     return out;
 }
 
-// Where the changes of a key Scintilla handles start: typing, Backspace,
-// Delete and Return change the text at the selections, Undo and Redo where
-// the history's steps in turn are, and any other command of Scintilla's
-// wherever it works (a case change inside a selection, Tab over lines, a
-// line's commands), which the view does not know.
-KeyEdits::At editAtFor(int command) {
-    switch (command) {
-    case 0:
-    case QsciCommand::DeleteBack:
-    case QsciCommand::DeleteBackNotLine:
-    case QsciCommand::Delete:
-    case QsciCommand::Newline:
-        return KeyEdits::At::Known;
-    case QsciCommand::Undo:
-    case QsciCommand::Redo:
-        return KeyEdits::At::Turn;
-    default:
-        return KeyEdits::At::Anywhere;
-    }
-}
-
 }  // namespace
 
 TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
@@ -191,14 +170,17 @@ QString TextView::shownText(qint64 from, qint64 to) const {
 }
 
 void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
-    if (isLent() || !m_swap.holds(to - from, utf8.size()))
-        return;
+    EditPlan plan;
+    if (to > from)
+        plan.changes.push_back({false, from, to - from});
+    if (!utf8.isEmpty())
+        plan.changes.push_back({true, from, utf8.size()});
     userEdit(
         [&] {
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
         },
-        EditAt::Known, true, {from, to});
+        std::move(plan));
 }
 
 QByteArray TextView::bytes() const { return m_model.bytes(); }
@@ -235,10 +217,8 @@ void TextView::removeEnd(qint64 position) {
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = m_model.shownFor(characters);
-    if (isLent() || !m_swap.holds(0, shown.size()))
-        return;
     userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); },
-             EditAt::Known, true, {shownPosition});
+             {.changes = {{true, shownPosition, shown.size()}}});
 }
 
 QByteArray TextView::lineEnd() const {
@@ -367,7 +347,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     }
     const auto remove = [this](qint64 from, qint64 to) {
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
-                 EditAt::Known, true, {from, to});
+                 {.changes = {{false, from, to - from}}});
     };
     if (m_moves.keyPressed(*event, command, remove)) {
         keepCaretInView();
@@ -375,7 +355,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (m_wrapping.inViewOnly() && CaretMoves::wrapsAllFirst(command)) {
-        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }, EditAt::Anywhere); });
+        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }, planOf(command, {})); });
         return;
     }
     // A typed character the label writes as something else goes in as what
@@ -388,6 +368,9 @@ void TextView::keyPressEvent(QKeyEvent* event) {
             substituted = shown;
     }
     reachOverBreak(*event);
+    const bool types = !typed.isEmpty() && typed.front().isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QByteArray typedBytes = !substituted.isNull() ? substituted : types ? typed.toUtf8() : QByteArray();
     userEdit(
         [&] {
             if (substituted.isNull()) {
@@ -397,16 +380,23 @@ void TextView::keyPressEvent(QKeyEvent* event) {
             SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
             event->accept();
         },
-        editAtFor(command));
+        planOf(command, typedBytes));
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
     // Text still being composed is Scintilla's to take back: breaks are
     // placed once it is committed.
     const bool composing = !event->preeditString().isEmpty();
+    // A committed text with nothing composed goes in as typing does; a
+    // composition, which Scintilla shows in the text meanwhile, and a
+    // replacement of text around the caret are its own.
+    const QString committed = event->commitString();
+    const QByteArray committedBytes = m_model.shownFor(committed);
+    EditPlan plan = planOf(0, committedBytes);
+    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0)
+        plan = {.at = EditAt::Anywhere, .exact = false, .putIn = committedBytes};
     userEdit(
         [&] {
-            const QString committed = event->commitString();
             if (!m_model.shownAsSource() && !committed.isEmpty()) {
                 const QString shown = text::fromUtf8(m_model.shownFor(committed));
                 if (shown != committed) {
@@ -419,7 +409,7 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
             }
             QsciScintilla::inputMethodEvent(event);
         },
-        EditAt::Known, !composing);
+        std::move(plan), !composing);
 }
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -443,11 +433,17 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    // A selection moved to after itself goes in where the drop lands less
-    // its own length.
+    // A drop from elsewhere goes in where it lands; Scintilla's own drag
+    // within the text moves its selection, and a rectangle's rows go in
+    // line after line: those Scintilla places itself.
+    const QMimeData* source = event->mimeData();
+    const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
     const qint64 at = positionAtPoint(event->position());
-    const qint64 moved = SendScintilla(SCI_GETSELECTIONEND) - SendScintilla(SCI_GETSELECTIONSTART);
-    userEdit([&] { QsciScintilla::dropEvent(event); }, editAtOfPaste(event->mimeData()), true, {at, at - moved});
+    EditPlan plan{.changes = {{true, at, dropped.size()}}, .putIn = dropped};
+    if (!source || event->source() == this || isRectangle(*source))
+        plan.at = EditAt::Anywhere;
+    plan.exact = plan.at == EditAt::Known;
+    userEdit([&] { QsciScintilla::dropEvent(event); }, std::move(plan));
 }
 
 bool TextView::isRectangle(const QMimeData& source) const {
@@ -462,11 +458,6 @@ bool TextView::isRectangle(const QMimeData& source) const {
     return rectangular;
 }
 
-TextView::EditAt TextView::editAtOfPaste(const QMimeData* source) const {
-    // A rectangle's rows go in at its column, line after line.
-    return source && isRectangle(*source) ? EditAt::Anywhere : EditAt::Known;
-}
-
 qint64 TextView::positionAtPoint(const QPointF& point) {
     return SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0.0, point.x())),
                          long(std::max(0.0, point.y())));
@@ -479,10 +470,13 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
     if (!extends) {
+        // Scintilla places what it pastes itself, at its column for a
+        // rectangle.
         const QMimeData* pasted =
             event->button() == Qt::MiddleButton ? QApplication::clipboard()->mimeData(QClipboard::Selection) : nullptr;
-        userEdit([&] { QsciScintilla::mousePressEvent(event); }, editAtOfPaste(pasted), true,
-                 {positionAtPoint(event->position())});
+        const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
+        userEdit([&] { QsciScintilla::mousePressEvent(event); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = pasted != nullptr, .putIn = text});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);
@@ -627,7 +621,7 @@ void TextView::offerSelection(qint64 anchor, qint64 caret) {
 
 void TextView::cut() {
     if (!onePlainSelection()) {
-        userEdit([this] { QsciScintilla::cut(); });
+        userEdit([this] { QsciScintilla::cut(); }, planReplacingSelections({}));
         return;
     }
     copy();
@@ -641,7 +635,8 @@ void TextView::paste() {
     bool rectangular = false;
     const QByteArray pasted = fromMimeData(source, rectangular);
     if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
-        userEdit([this] { QsciScintilla::paste(); }, editAtOfPaste(source));
+        // Scintilla's own paste, which places a rectangle's rows itself.
+        userEdit([this] { QsciScintilla::paste(); }, {.at = EditAt::Anywhere, .exact = false, .putIn = pasted});
         return;
     }
     // Scintilla's own paste lays out the line the caret ends on before the
@@ -653,31 +648,37 @@ void TextView::paste() {
     const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
     const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
     const qint64 after = byteLength() - byteOffset(to);
-    if (!m_swap.holds(to - from, text.size()))
-        return;
+    EditPlan plan;
+    if (to > from)
+        plan.changes.push_back({false, from, to - from});
+    plan.changes.push_back({true, from, text.size()});
+    bool taken = false;
     userEdit(
         [&] {
             SendScintilla(SCI_BEGINUNDOACTION);
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
             SendScintilla(SCI_ENDUNDOACTION);
+            taken = true;
         },
-        EditAt::Known, true, {from});
+        std::move(plan));
+    if (!taken)
+        return;
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
     SendScintilla(SCI_CHOOSECARETX);
     keepCaretInView();
 }
 
 void TextView::undo() {
-    userEdit([this] { QsciScintilla::undo(); }, EditAt::Turn);
+    userEdit([this] { QsciScintilla::undo(); }, {.at = EditAt::Turn});
 }
 
 void TextView::redo() {
-    userEdit([this] { QsciScintilla::redo(); }, EditAt::Turn);
+    userEdit([this] { QsciScintilla::redo(); }, {.at = EditAt::Turn});
 }
 
 void TextView::removeSelectedText() {
-    userEdit([this] { QsciScintilla::removeSelectedText(); });
+    userEdit([this] { QsciScintilla::removeSelectedText(); }, planReplacingSelections({}));
 }
 
 bool TextView::event(QEvent* event) {

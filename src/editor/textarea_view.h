@@ -83,46 +83,33 @@ struct RewriteLoading;
 // the class, as Clang cannot default-construct a nested class with member
 // initialisers while the enclosing class is still being defined.
 struct KeyEdits {
-    // Where the edit's changes start, as far as the view knows
-    // (TextView::editPlaces()): at the places it names or at the
-    // selections' ends (typing, Backspace, Delete, Return, the Edit
-    // commands, the program's own edits); where the history's undo or redo
-    // steps in turn are; or anywhere (the rest of Scintilla's commands).
+    // How the view knows where the edit's changes are: computed before
+    // Scintilla gets it (the selection's or caret's for typing, Backspace,
+    // Delete, Return and a paste at one place; the program's own edits);
+    // from the history's step in turn (undo and redo); or not at all
+    // (Scintilla's other commands, which change the text wherever they
+    // work: a case change, Tab over lines, a line's commands, several
+    // selections or a rectangle), followed only where one place fits a
+    // notice.
     enum class At { Known, Turn, Anywhere };
     At at = At::Known;
-    At begun = At::Known;  // as the edit began: an undo or redo is not taken back by undo
-    // Where the edit changes the text besides the selections: the place the
-    // program names, where a drop or a click lands.
-    std::vector<qint64> places;
+    // At::Known: the changes still to come, in the order Scintilla makes
+    // them; each notice confirms one (toldChange()).
+    std::vector<KnownChange> coming;
 
-    // The change the last notice told, followed once it is made (by the
-    // next notice, or the edit's end): an insertion is measured by how the
-    // text grew, and a change told where more than one place fits is
-    // placed by the bytes it leaves (EditEvidence).
+    // The insertion the last notice told, followed once it is made (by the
+    // next notice, or the edit's end): measured by how the text grew.
     struct Pending {
         int type = 0;           // Scintilla's modification flags; 0: none
         qint64 textBefore = 0;  // the shown text's length before it
-        qint64 position = 0;    // where it is, unless the evidence is to show it
-        qint64 length = 0;      // as told
-        std::optional<EditEvidence> evidence{};
-        // For a listening reader: what a removal takes at each place of the
-        // evidence.
-        std::vector<QString> removedTexts{};
+        qint64 position = 0;
+        qint64 length = 0;  // as computed, or as told
     };
     Pending pending;
     bool changed = false;
-    // Scintilla's undo actions the edit made, a notice each, and of them
-    // those the area did not follow: every one from a change no single place
-    // was proven for (`unplaced`) on. An edit not placed, or one whose
-    // insertion was refused, is taken back whole.
-    int actions = 0;
-    int unfollowed = 0;
-    bool unplaced = false;
+    // Scintilla's own check refused an insertion (what the view's check of
+    // the edit's size before it should have refused): one box says so.
     bool refused = false;
-    // While the area takes the edit back: the undo actions still to come
-    // that undo changes it never followed, and the undo actions counted.
-    int ignoring = 0;
-    int undoneActions = 0;
 
     // The shown range the user's own insertions and removals touched, in the
     // text as it is now; from < 0 where there were none.
@@ -357,9 +344,8 @@ private:
     void onModified(int toldPosition, int type, const char* text, int toldLength);
     void followModification(qint64 position, int type, const char* text, qint64 length);
     // A notice told before Scintilla changes the text in a user's edit,
-    // position and length as told: followed at once where its place is
-    // proven (a removal), or once made (an insertion, and a change that
-    // the bytes it leaves are to place).
+    // position and length as told: a removal followed at once, an
+    // insertion once made, each where placedChange() places it.
     void keyNotice(qint64 position, int type, const char* text, qint64 length);
     // Make the model follow an insertion or removal of shown text, and note
     // on a user's edit what it touched and what it undid or redid.
@@ -368,50 +354,53 @@ private:
     void noteTurn(TextModel::Turn turn, const History::Step* step);
     // The change the last notice told, made by now (KeyEdits::Pending).
     void followPending();
+    // What a user's edit changes, as the view knows it before Scintilla
+    // gets it: where (KeyEdits::At), the changes computed for it, whether
+    // they are all it makes in the order it makes them (one selection or
+    // caret, or the program's own edit; else they stand for each
+    // selection's, and only measure it), and, for Scintilla's own command,
+    // whether it changes the text at all and what it puts in (a paste, a
+    // drop) where it does.
+    using EditAt = KeyEdits::At;
+    struct EditPlan {
+        EditAt at = EditAt::Known;
+        std::vector<KnownChange> changes{};
+        bool exact = true;
+        bool edits = true;
+        QByteArray putIn{};
+    };
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
-    // redo take an edit and the breaks placed after it together. `at` says
-    // where its changes start (KeyEdits::At), with the places the program
-    // names. An edit whose insertion is refused, or that has a change no
-    // single place is proven for, is taken back whole, with one box.
-    using EditAt = KeyEdits::At;
-    void userEdit(const std::function<void()>& edit, EditAt at = EditAt::Known, bool placeBreaks = true,
-                  std::vector<qint64> places = {});
-    // Where a change of the edit under way starts, as the view knows it
-    // (KeyEdits::At), asked as Scintilla tells it: the places the program
-    // names, each selection's caret and anchor and the character before its
-    // caret; the places of the history's steps in turn; nullopt where the
-    // edit is Scintilla's command, which changes the text wherever it works.
-    KnownPlaces editPlaces();
-    // Where a paste or a drop of `source` changes the text: at the places
-    // it lands, or anywhere for a rectangle, whose rows go in line after
-    // line.
-    EditAt editAtOfPaste(const QMimeData* source) const;
-    // Whether Scintilla takes `source` as a rectangle.
+    // redo take an edit and the breaks placed after it together. Refused
+    // before Scintilla gets it, with one box and nothing changed: in a text
+    // where a notice fits more than one place (4 GiB or more), an edit whose
+    // changes the view cannot compute; and an edit that could take the
+    // document past what it holds (admits()).
+    void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
+    bool admits(const EditPlan& plan);
+    // The plan of a key Scintilla handles at the selections (typing of
+    // `typed`, Backspace, Delete, Return), of Undo and Redo, or of its
+    // other commands (editAtFor()).
+    EditPlan planOf(int command, QByteArrayView typed);
+    // The changes of `put` in place of each selection (a paste, typing).
+    EditPlan planReplacingSelections(QByteArrayView put);
+    // The most Scintilla's own command can add to the text, where the view
+    // does not compute its changes: what it puts in at each selection and,
+    // for what it does to whole lines (a case change, Tab over lines, a
+    // line's commands, a rectangle's rows padded out to its column), three
+    // times the lines the selections are on with a line end and an indent
+    // for each.
+    qint64 mostAdded(QByteArrayView putIn);
+    // A notice's change, as computed before it (KeyEdits::coming, the
+    // history's step in turn), or where only one place fits it; nullopt
+    // where it cannot be placed.
+    std::optional<WideEdit> placedChange(bool inserting, qint64 position, qint64 length, qint64 textLength, int type);
+    // In a text of 4 GiB or more, a command the view refuses: one box says
+    // why.
+    void tellRefusedWide();
+    // Whether Scintilla takes `source` as a rectangle, whose rows go in at
+    // its column, line after line.
     bool isRectangle(const QMimeData& source) const;
-    // Takes back the edit under way with Scintilla's own undo, which needs
-    // no room, following what the area followed of it back and nothing
-    // else; the selections and the view as they were. False where it
-    // cannot (the bytes are then shown again whole).
-    bool takeBackEdit();
-    // The selections and the view, to be put back as they were.
-    struct Selections {
-        struct Range {
-            qint64 caret = 0;
-            qint64 anchor = 0;
-            qint64 caretSpace = 0;  // virtual space past a line's end
-            qint64 anchorSpace = 0;
-        };
-        bool rectangular = false;
-        std::vector<Range> ranges;  // a rectangle's corners, or each selection
-        qint64 main = 0;
-        qint64 firstLine = 0;
-        qint64 xOffset = 0;
-    };
-    Selections keptSelections();
-    void putBack(const Selections& kept);
-    // The shown text from `from`, `length` bytes, copied.
-    QByteArray shownBytes(qint64 from, qint64 length) const;
     // The shown position at a point of the view.
     qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
@@ -462,12 +451,9 @@ private:
     // The sizes of the texts handed to Scintilla for the user's edit under
     // way (fromMimeData()), which an insertion it checks may stand for.
     mutable std::vector<qint64> m_coming;
-    // The selections as the user's edit under way found them, for taking it
-    // back.
-    std::optional<Selections> m_keptSelections;
-    // A refusal outside a user's edit is told once, however many insertions
-    // it refused.
-    bool m_refusalTold = false;
+    // The shown text's length at the notice before a change of no one's
+    // edit, which measures the change at the notice after it; -1: none.
+    qint64 m_lengthBefore = -1;
     // What QScintilla's int carries of a position (wide_positions.h): tests
     // act out texts of 4 GiB and more with small ones.
     qint64 m_toldWrap = kToldWrap;

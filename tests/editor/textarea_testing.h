@@ -29,9 +29,6 @@ public:
     // Texts of 4 GiB and more acted out with small ones: Scintilla's notices
     // read as though they told positions and lengths modulo `wrap`.
     static void wrapToldPositions(editor::TextView& view, qint64 wrap) { view.m_toldWrap = wrap; }
-    // Where the view knows the change Scintilla tells now starts: asked
-    // from a slot of Scintilla's notice.
-    static editor::KnownPlaces editPlaces(editor::TextView& view) { return view.editPlaces(); }
     // Shown text replaced as a reader replaces it.
     static void replaceShown(editor::TextView& view, qint64 from, qint64 to, const QByteArray& utf8) {
         view.replaceShown(from, to, utf8);

@@ -230,6 +230,10 @@ void TestTextAreaLarge::refusedEditChangesNothing_data() {
     // clang-format off
     QTest::newRow("typed over a one-byte selection")      << "type-over"   << qint64(0)  << true;
     QTest::newRow("typed in overtype")                    << "overtype"    << qint64(0)  << true;
+    // Keys typed before the refused one stay: Scintilla joins their undo
+    // actions to the refused insertion's.
+    QTest::newRow("a third key past two that fit")        << "typing"      << qint64(2)  << true;
+    QTest::newRow("Return past two keys that fit")        << "typing-return" << qint64(2) << true;
     QTest::newRow("a reader's replacement")               << "reader"      << qint64(5)  << true;
     QTest::newRow("Ctrl+V over two selections")           << "paste-two"   << qint64(5)  << true;
     QTest::newRow("a rectangle pasted, a row past it")    << "rectangle"   << qint64(2)  << true;
@@ -240,11 +244,11 @@ void TestTextAreaLarge::refusedEditChangesNothing_data() {
     // clang-format on
 }
 
-// Refused, an edit is refused whole: what Scintilla made of it before the
-// insertion that does not fit is taken back, so that neither the text nor
-// what is shown of it changes, the selections as they were; one box says
-// so. An edit that fits shows none, even where the display breaks of its
-// long line do not: they stand for no byte, and the line shows unbroken.
+// An edit that could take the document past what it holds is refused
+// before Scintilla gets it, its size known or, for Scintilla's own command,
+// bounded: neither the text nor what is shown of it changes, the selections
+// as they were, nothing of it for a redo to make; one box says so. An edit that fits shows none, even where the display
+// breaks of its long line do not: they stand for no byte, and the line shows unbroken.
 void TestTextAreaLarge::refusedEditChangesNothing() {
     QFETCH(QString, how);
     QFETCH(qint64, room);
@@ -278,6 +282,10 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     } else {
         press(area, "Ctrl+End");
     }
+    if (how == "typing" || how == "typing-return") {
+        QTest::keyClicks(&area, "ab");
+        expected += "ab";
+    }
     const QList<std::pair<long, long>> selections = selectionsOf(area);
     if (how == "type-over" || how == "overtype") {
         // Two bytes in UTF-8, in place of one.
@@ -304,6 +312,10 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     } else if (how == "middle") {
         QApplication::clipboard()->setText(QString::fromLatin1(pasted), QClipboard::Selection);
         QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    } else if (how == "typing") {
+        QTest::keyClicks(&area, "c");
+    } else if (how == "typing-return") {
+        press(area, "Return");
     } else if (how == "long-line") {
         const QByteArray line = lines(room).replace('\n', ' ');
         QApplication::clipboard()->setText(QString::fromLatin1(line));
@@ -315,8 +327,14 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     QVERIFY(area.bytes() == expected);
     QVERIFY(area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8() == expected);
     QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
-    if (refused)
-        QCOMPARE(selectionsOf(area), selections);
+    if (!refused)
+        return;
+    QCOMPARE(selectionsOf(area), selections);
+    // Nothing of a refused edit for a redo to make.
+    press(area, "Ctrl+Y");
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(area.bytes() == expected);
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 QTEST_MAIN(TestTextAreaLarge)

@@ -60,14 +60,12 @@ History::Step* History::redoAppend() {
 
 const History::Step* History::next() const { return m_done < m_steps.size() ? &m_steps[m_done] : nullptr; }
 
-std::vector<qint64> History::placesInTurn() const {
-    std::vector<qint64> places;
-    const std::size_t first = m_done < 2 ? 0 : m_done - 2;
-    for (std::size_t i = first; i < std::min(m_done + 2, m_steps.size()); ++i) {
-        places.push_back(m_steps[i].position);
-        places.push_back(m_steps[i].position + m_steps[i].length);
-    }
-    return places;
+const History::Step* History::inTurn(bool undoing) const {
+    if (!m_known)
+        return nullptr;
+    if (undoing)
+        return m_done > 0 ? &m_steps[m_done - 1] : nullptr;
+    return next();
 }
 
 }  // namespace editor

@@ -50,10 +50,9 @@ public:
     const Step* redo(bool inserting, qint64 position, qint64 length);
     // The step a redo does next, if any.
     const Step* next() const;
-    // Where the steps an undo or a redo may take next start and end: two
-    // on either side of those done, as an insertion is followed only once
-    // the next notice comes.
-    std::vector<qint64> placesInTurn() const;
+    // The step an undo (the last done) or a redo (the next) takes now, if
+    // any: where and how long its change is, known before Scintilla makes it.
+    const Step* inTurn(bool undoing) const;
     // The append an undo or a redo takes now, or nullptr where that is not
     // the step in turn.
     Step* undoAppend();

@@ -161,8 +161,8 @@ public:
     void appendRedone(const History::Step& step, const QByteArray& shownText);
     // Whether the step a redo does next placed display breaks only.
     bool nextRedoPlacesBreaks() const { return m_history.next() && m_history.next()->breaksOnly; }
-    // Where an undo or a redo may change the shown text next.
-    std::vector<qint64> placesInTurn() const { return m_history.placesInTurn(); }
+    // The step an undo or a redo takes now (History::inTurn()).
+    const History::Step* stepInTurn(bool undoing) const { return m_history.inTurn(undoing); }
 
     // Display breaks around an edit: the breaks the shown text from `start`
     // to `end` has (its offsets in the shown text, and as offsets of the

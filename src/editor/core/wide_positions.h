@@ -5,14 +5,13 @@
 // QScintilla tells a modification's position and length as int, so that a
 // value of 2^31 or more comes as its low 32 bits. The text's length bounds
 // what it can have been: below 4 GiB it is found again whole. In a longer
-// text more than one value may fit, and an edit is followed only at a place
-// it is proven to be at, and only where exactly one is: the one place where
-// the view knows the edit starts (the caret of a typed key, the place the
-// program edits, the step an undo takes: knownPlace), or the one place
-// where the bytes show it, what the text held around each place before the
-// edit against what it holds after (EditEvidence). A guess is never taken:
-// where no single place is proven, the edit is not followed, and the view
-// takes it back.
+// text more than one value may fit, and a user's edit is followed at the
+// place the area computed for the change before Scintilla made it
+// (KnownChange: from the selection or caret of a typed key, the program's
+// own edit, the step of the area's history an undo or redo takes), which
+// the notice only confirms. Where a notice fits no such change, it is not followed and the
+// bytes are shown again; a command whose changes cannot be computed so is
+// refused in such a text before Scintilla gets it.
 //
 // A screen reader counts the text in int code units (Qt's
 // QAccessibleTextInterface): it is offered the text's first INT_MAX units,
@@ -49,9 +48,9 @@ struct ToldEdit {
     qint64 length = 0;
     qint64 textLength = 0;  // the shown text's length at the notice
     // The length lies within the text at the notice, after the position (a
-    // removal told before it is made, an insertion told after); else it is
-    // taken as told (an insertion told before it is made is measured once
-    // it is made: insertedLength()).
+    // removal told before it is made); else it is taken as given (measured
+    // by how much the text grew or shrank, or an insertion told before it
+    // is made, measured once it is made: insertedLength()).
     bool lengthInText = false;
     qint64 wrap = kToldWrap;
 };
@@ -64,79 +63,27 @@ struct WideEdit {
 // within the text, only one end); nullopt where none fits, or more than one.
 std::optional<WideEdit> wideEdit(const ToldEdit& told);
 
-// Where the view knows an edit of its starts: at one of these places,
-// exactly; nullopt where it does not know (Scintilla's own commands, which
-// edit wherever they work: a case change inside a selection, Tab over
-// lines, a line's commands).
-using KnownPlaces = std::optional<std::vector<qint64>>;
-// Of the values that fit a notice, the one the view knows the edit starts
-// at, where exactly one is.
-std::optional<qint64> knownPlace(const std::vector<qint64>& fitting, const KnownPlaces& places);
-
-// An edit told before it is made where more than one place fits it: what
-// the shown text holds around each, read before it is made, so that once it
-// is the bytes show where it was. Where it was, its bytes are as the edit
-// leaves them; elsewhere they are so only where the text repeats itself
-// there, and then two places fit and none is taken.
-class EditEvidence {
-public:
-    // `length` bytes of the shown text from `from`, as it is when asked
-    // (within the text).
-    using Read = std::function<QByteArray(qint64 from, qint64 length)>;
-    // The bytes read on either side of each place.
-    static constexpr qint64 kAround = 64;
-
-    // An insertion at one of `positions` whose text begins with
-    // `insertedStart` (as much of it as is told), into a text `textLength`
-    // long.
-    static EditEvidence insertion(std::vector<qint64> positions, QByteArrayView insertedStart, qint64 textLength,
-                                  const Read& read);
-    // A removal at one of `positions` of a length told as `toldLength`.
-    static EditEvidence removal(std::vector<qint64> positions, qint64 toldLength, qint64 textLength, const Read& read,
-                                qint64 wrap = kToldWrap);
-
-    std::vector<qint64> positions() const;
-    // Once made, the text now `textLength` long: where it was, where the
-    // bytes show exactly one place; nullopt where none or more than one do,
-    // or nothing was made.
-    std::optional<WideEdit> placed(qint64 textLength, const Read& read) const;
-
-private:
-    struct Around {
-        qint64 position = 0;
-        QByteArray before;  // the bytes before the place
-        // The bytes the edit leaves after the place: those at it (an
-        // insertion), or after each length the removal can have.
-        std::vector<std::pair<qint64, QByteArray>> after;
-    };
-    bool m_inserts = false;
-    qint64 m_textBefore = 0;
-    QByteArray m_insertedStart;
-    std::vector<Around> m_around;
-};
-
-// A change told before Scintilla makes it, in a user's edit: its position
-// and length as told.
-struct ToldBefore {
+// A change the area lets Scintilla make, computed before Scintilla gets
+// the command, in 64 bits: a removal's length, an insertion's where the area
+// knows the text it puts in (else -1: measured once made by how the text
+// grew, insertedLength()).
+struct KnownChange {
     bool inserting = false;
     qint64 position = 0;
     qint64 length = 0;
-    qint64 textLength = 0;  // the shown text's length now, before it
-    qint64 wrap = kToldWrap;
+    bool operator==(const KnownChange&) const = default;
 };
-// Where it is: placed now where one place fits it, or the view knows it
-// starts at exactly one of those that fit (a removal's end proven as its
-// place is; an insertion's length as told, measured once it is made); else
-// the evidence that is to place it once it is made; neither where no place
-// fits what is told.
-struct Placing {
-    std::optional<WideEdit> at{};
-    std::optional<EditEvidence> evidence{};
-};
-// `inserted`: the text an insertion puts in, as much as is told; `places`
-// asked for only where more than one place fits.
-Placing placeBefore(const ToldBefore& told, QByteArrayView inserted, const std::function<KnownPlaces()>& places,
-                    const EditEvidence::Read& read);
+// Whether a notice, its position and length as told, tells `change`.
+bool tells(const KnownChange& change, bool inserting, qint64 toldPosition, qint64 toldLength, qint64 wrap = kToldWrap);
+// Of the changes still to come, in the order Scintilla makes them, the
+// first a notice tells (those before it were not made: a removal of an
+// empty selection, an overtyped line end); nullopt where none does.
+std::optional<std::size_t> toldChange(const std::vector<KnownChange>& coming, bool inserting, qint64 toldPosition,
+                                      qint64 toldLength, qint64 wrap = kToldWrap);
+// The most the text grows at any point while the changes are made: an
+// insertion right after a removal at its place (typing over a selection)
+// adds only what the removal did not take, and nothing else takes away.
+qint64 mostGrowth(const std::vector<KnownChange>& changes);
 
 // An insertion told before it is made as `told` bytes (its value modulo
 // `wrap`), once made: the text grew by `grown`.

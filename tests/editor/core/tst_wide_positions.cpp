@@ -30,67 +30,6 @@ constexpr qint64 kGiB = qint64{1} << 30;
 // A value as QScintilla's int carries it: its low 32 bits.
 int told(qint64 value) { return int(quint32(value)); }
 
-// A text of any length, none of it held: its bytes are made as they are
-// read (bytes that do not repeat, or one byte over and over), with at most
-// one change made to it.
-class VirtualText {
-public:
-    VirtualText(qint64 length, bool repeating) : m_length(length), m_repeating(repeating) {}
-
-    qint64 length() const { return m_length; }
-    // The text `length` bytes long that an insertion puts in: capitals, or
-    // the byte the text repeats.
-    QByteArray insertedBytes(qint64 length) const {
-        QByteArray bytes;
-        for (qint64 i = 0; i < length; ++i)
-            bytes += inserted(i);
-        return bytes;
-    }
-    VirtualText inserting(qint64 position, qint64 length) const {
-        VirtualText changed = *this;
-        changed.m_length += length;
-        changed.m_change = {position, length};
-        return changed;
-    }
-    VirtualText removing(qint64 position, qint64 length) const {
-        VirtualText changed = *this;
-        changed.m_length -= length;
-        changed.m_change = {position, -length};
-        return changed;
-    }
-    editor::EditEvidence::Read reader() const {
-        return [*this](qint64 from, qint64 count) {
-            Q_ASSERT(from >= 0 && from + count <= m_length);
-            QByteArray bytes;
-            for (qint64 i = from; i < from + count; ++i)
-                bytes += at(i);
-            return bytes;
-        };
-    }
-
-private:
-    static quint64 mixed(quint64 x) {
-        x += 0x9e3779b97f4a7c15ULL;
-        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-        return x ^ (x >> 31);
-    }
-    char original(qint64 i) const { return m_repeating ? 'a' : char('a' + mixed(quint64(i)) % 26); }
-    char inserted(qint64 i) const { return m_repeating ? 'a' : char('A' + mixed(quint64(i) + 0x5eed) % 26); }
-    char at(qint64 i) const {
-        const auto [position, length] = m_change;
-        if (length == 0 || i < position)
-            return original(i);
-        if (length > 0)
-            return i < position + length ? inserted(i - position) : original(i - length);
-        return original(i - length);
-    }
-
-    qint64 m_length;
-    bool m_repeating;
-    std::pair<qint64, qint64> m_change{0, 0};  // an insertion (length > 0) or a removal (< 0)
-};
-
 }  // namespace
 
 class TestWidePositions : public QObject {
@@ -100,8 +39,8 @@ private slots:
     void toldPositionFoundWhole();
     void toldAfterPlacedOnlyWhereOneFits_data();
     void toldAfterPlacedOnlyWhereOneFits();
-    void changePlacedOnlyWhereProven_data();
-    void changePlacedOnlyWhereProven();
+    void noticeConfirmsAComputedChange_data();
+    void noticeConfirmsAComputedChange();
     void insertionMeasuredByGrowth_data();
     void insertionMeasuredByGrowth();
     void editNotFollowedTriesAgain_data();
@@ -156,7 +95,8 @@ void TestWidePositions::toldAfterPlacedOnlyWhereOneFits_data() {
                                              << qint64(10)   << qint64(1) << past4GiB      << true  << qint64(-1)   << qint64(0);
     QTest::newRow("past 4 GiB, near its end")<< 4 * kGiB + 98 << qint64(1) << past4GiB     << true  << qint64(-1)   << qint64(0);
     QTest::newRow("in the middle of it")     << 2 * kGiB     << qint64(1) << past4GiB      << true  << 2 * kGiB     << qint64(1);
-    QTest::newRow("a removal told after it") << 2 * kGiB     << 5 * kGiB  << past4GiB      << false << 2 * kGiB     << kGiB;
+    QTest::newRow("a removal measured by how the text shrank")
+                                             << 2 * kGiB     << 5 * kGiB  << past4GiB      << false << 2 * kGiB     << 5 * kGiB;
     QTest::newRow("a length past the text")  << qint64(90)   << qint64(20)<< qint64(100)   << true  << qint64(-1)   << qint64(0);
     // clang-format on
 }
@@ -170,95 +110,56 @@ void TestWidePositions::toldAfterPlacedOnlyWhereOneFits() {
     QFETCH(bool, lengthInText);
     QFETCH(qint64, placedAt);
     QFETCH(qint64, placedLength);
-    const std::optional<WideEdit> placed = wideEdit({toldOf(position), toldOf(length), textLength, lengthInText});
+    const std::optional<WideEdit> placed =
+        wideEdit({toldOf(position), lengthInText ? toldOf(length) : length, textLength, lengthInText});
     QCOMPARE(placed.has_value(), placedAt >= 0);
     if (placed)
         QCOMPARE(*placed, (WideEdit{placedAt, placedLength}));
 }
 
-void TestWidePositions::changePlacedOnlyWhereProven_data() {
-    QTest::addColumn<bool>("inserting");
-    QTest::addColumn<qint64>("position");  // where the change really is
+void TestWidePositions::noticeConfirmsAComputedChange_data() {
+    using editor::KnownChange;
+    QTest::addColumn<std::vector<KnownChange>>("coming");
+    QTest::addColumn<bool>("inserting");  // the notice
+    QTest::addColumn<qint64>("position");
     QTest::addColumn<qint64>("length");
-    QTest::addColumn<qint64>("textLength");
-    QTest::addColumn<bool>("placesKnown");      // else: Scintilla's own command
-    QTest::addColumn<QList<qint64>>("places");  // where the view knows it starts
-    QTest::addColumn<bool>("repeating");        // the text is one byte over and over
-    QTest::addColumn<qint64>("placedAt");       // -1: not placed
-    QTest::addColumn<bool>("byBytes");          // placed once made, from the bytes
-    const qint64 text = 4 * kGiB + kGiB / 2;
-    const qint64 nearEnd = text - kGiB / 10;
-    const qint64 atPoint4 = 2 * kGiB / 5;
-    const QList<qint64> none;
+    QTest::addColumn<int>("found");  // -1: none
+    QTest::addColumn<qint64>("growth");
+    const std::vector<KnownChange> typedOver{{false, 4 * kGiB + 10, 3}, {true, 4 * kGiB + 10, 2}};
     // clang-format off
-    QTest::newRow("a key in a small text")
-        << true  << qint64(7)    << qint64(1) << qint64(100) << true  << QList<qint64>{7}    << false << qint64(7)    << false;
-    QTest::newRow("past 2^31, below 4 GiB")
-        << false << 3 * kGiB     << qint64(2) << 3 * kGiB + 5 << false << none              << false << 3 * kGiB     << false;
-    QTest::newRow("a key at the caret near the start of 4.5 GiB")
-        << true  << qint64(10)   << qint64(1) << text        << true  << QList<qint64>{10}   << false << qint64(10)   << false;
-    QTest::newRow("Backspace past 4 GiB, the caret after it")
-        << false << 4 * kGiB + 9 << qint64(1) << text        << true  << QList<qint64>{4 * kGiB + 10, 4 * kGiB + 9}
-        << false << 4 * kGiB + 9 << false;
-    QTest::newRow("a selection of 4 GiB and more removed")
-        << false << qint64(50)   << 4 * kGiB + 10 << text    << true  << QList<qint64>{50, 4 * kGiB + 60}
-        << false << qint64(50)   << false;
-    // Scintilla's case change of a selection from the start to the end
-    // changes the text from the first letter that differs: far from the
-    // caret, the anchor and the lines around them. The nearest of those
-    // would have it at 4.4 GiB.
-    QTest::newRow("a case change inside a selection, its removal")
-        << false << atPoint4     << qint64(1) << text        << false << none                << false << atPoint4     << true;
-    QTest::newRow("a case change inside a selection, its insertion")
-        << true  << atPoint4     << qint64(1) << text        << false << none                << false << atPoint4     << true;
-    QTest::newRow("places known elsewhere do not place it")
-        << false << atPoint4     << qint64(1) << text        << true  << QList<qint64>{0, text, nearEnd, nearEnd + 80}
-        << false << atPoint4     << true;
-    QTest::newRow("two places known, the bytes tell which")
-        << true  << qint64(40)   << qint64(3) << text        << true  << QList<qint64>{40, 4 * kGiB + 40}
-        << false << qint64(40)   << true;
-    QTest::newRow("Tab over lines, past 4 GiB")
-        << true  << 4 * kGiB + 77 << qint64(1) << text       << false << none                << false << 4 * kGiB + 77 << true;
-    QTest::newRow("the text repeats itself at both places")
-        << true  << atPoint4     << qint64(1) << text        << false << none                << true  << qint64(-1)   << true;
-    QTest::newRow("a removal where the text repeats itself")
-        << false << 4 * kGiB + 5 << qint64(2) << text        << false << none                << true  << qint64(-1)   << true;
+    QTest::newRow("Delete at a caret, another caret 4 GiB on")
+        << std::vector<KnownChange>{{false, 2, 1}} << false << qint64(2) << 4 * kGiB + 1 << 0 << qint64(0);
+    QTest::newRow("typed over a selection, its removal")
+        << typedOver << false << qint64(10) << qint64(3) << 0 << qint64(0);
+    QTest::newRow("typed over a selection, its insertion")
+        << typedOver << true  << qint64(10) << qint64(2) << 1 << qint64(0);
+    QTest::newRow("an insertion elsewhere")
+        << typedOver << true  << qint64(11) << qint64(2) << -1 << qint64(0);
+    QTest::newRow("a removal where an insertion is computed")
+        << std::vector<KnownChange>{{true, 5, 1}} << false << qint64(5) << qint64(1) << -1 << qint64(1);
+    QTest::newRow("a paste of 4 GiB and 3 over 3 bytes")
+        << std::vector<KnownChange>{{false, 7, 3}, {true, 7, 4 * kGiB + 3}} << true << qint64(7) << qint64(3)
+        << 1 << 4 * kGiB;
+    QTest::newRow("each selection's growth")
+        << std::vector<KnownChange>{{false, 1, 1}, {true, 1, 4}, {true, 9, 4}, {false, 20, 8}}
+        << true << qint64(9) << qint64(4) << 2 << qint64(7);
     // clang-format on
 }
 
-// A change told before it is made, in a text where more than one place
-// fits its notice, is followed only at a place proven for it, and only
-// where exactly one is: where the view knows it starts, or where the bytes
-// it leaves show it. Never the nearest of several.
-void TestWidePositions::changePlacedOnlyWhereProven() {
+// A notice in a user's edit places no change: it confirms one the area
+// computed before Scintilla got the edit, whose place and length are then
+// taken whole, or none. A check before the edit measures how far the
+// computed changes can grow the text.
+void TestWidePositions::noticeConfirmsAComputedChange() {
+    QFETCH(std::vector<editor::KnownChange>, coming);
     QFETCH(bool, inserting);
     QFETCH(qint64, position);
     QFETCH(qint64, length);
-    QFETCH(qint64, textLength);
-    QFETCH(bool, placesKnown);
-    QFETCH(QList<qint64>, places);
-    QFETCH(bool, repeating);
-    QFETCH(qint64, placedAt);
-    QFETCH(bool, byBytes);
-    const VirtualText before(textLength, repeating);
-    const QByteArray inserted = before.insertedBytes(std::min<qint64>(length, 1024));
-    const editor::Placing placing = editor::placeBefore(
-        {inserting, toldOf(position), toldOf(length), textLength}, inserted,
-        [&]() -> editor::KnownPlaces {
-            if (!placesKnown)
-                return std::nullopt;
-            return std::vector<qint64>(places.begin(), places.end());
-        },
-        before.reader());
-    QCOMPARE(!placing.at, byBytes);
-    std::optional<WideEdit> placed = placing.at;
-    if (placing.evidence) {
-        const VirtualText after = inserting ? before.inserting(position, length) : before.removing(position, length);
-        placed = placing.evidence->placed(after.length(), after.reader());
-    }
-    QCOMPARE(placed ? placed->position : qint64(-1), placedAt);
-    if (placed && (byBytes || !inserting))
-        QCOMPARE(placed->length, length);
+    QFETCH(int, found);
+    QFETCH(qint64, growth);
+    const std::optional<std::size_t> told = editor::toldChange(coming, inserting, toldOf(position), toldOf(length));
+    QCOMPARE(told ? int(*told) : -1, found);
+    QCOMPARE(editor::mostGrowth(coming), growth);
 }
 
 void TestWidePositions::insertionMeasuredByGrowth_data() {
