@@ -175,6 +175,10 @@ int checkDeadline(pcre2_callout_block* block, void* data) {
 // A search that another thread's failure ended: that failure is the one
 // passed on.
 struct SearchStopped {};
+// A part searched ahead that ran past what a stretch allows, or that PCRE2
+// refused: the search itself goes on from where the part's stopped, and
+// meets the same where it is the search's.
+struct GaveUp {};
 
 // The pattern behind the time limit's callout: the user's pattern, whole, as
 // one group behind it. The settings PCRE2 takes only at the very start of a
@@ -336,6 +340,7 @@ struct MatchList {
     int pairs = 1;
     PCRE2_SIZE at = 0;        // where the search goes on
     uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
+    bool gaveUp = false;      // a part searched ahead that stopped short of its end
 
     std::size_t size() const { return counts.size(); }
     const PCRE2_SIZE* vector(std::size_t i) const { return vectors.data() + i * std::size_t(2 * pairs); }
@@ -375,6 +380,21 @@ struct MatchList {
         return std::nullopt;
     }
 };
+
+// The error of a search that has spent its limit, the whole search's or the
+// stretch's.
+[[noreturn]] void spentError(const SearchBudget& budget, SearchBudget::Spent spent, std::size_t stretchIndex) {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (spent == SearchBudget::Spent::Stretch) {
+        const SearchBudget::Stretch stretch = budget.stretch(stretchIndex);
+        throw RegexError("search stopped: its bytes " + std::to_string(stretch.from) + " to " +
+                         std::to_string(stretch.end) + " took more than " +
+                         std::to_string(duration_cast<milliseconds>(stretch.limit).count()) + " ms of the processor");
+    }
+    throw RegexError("search stopped: it took more than " +
+                     std::to_string(duration_cast<milliseconds>(budget.limit()).count()) + " ms of the processor");
+}
 
 // Where the parts of a text begin: after a line feed near each share of it,
 // so that no part begins inside a character or a CR LF.
@@ -596,10 +616,13 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 class Regex::Finder {
 public:
     // `validUtf8`: the subject was found valid UTF-8 before the search.
-    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject, SearchBudget& budget, bool validUtf8)
+    // `guess`: a part searched ahead, whose time is kept there.
+    Finder(const Regex& regex, const pcre2_code* plain, const QByteArray& subject, SearchBudget& budget, bool validUtf8,
+           SearchBudget::Guess* guess = nullptr)
         : m_regex(regex),
           m_plain(plain),
           m_validUtf8(validUtf8),
+          m_guess(guess),
           m_data(reinterpret_cast<PCRE2_SPTR>(subject.constData())),
           m_length(PCRE2_SIZE(subject.size())),
           m_budget(budget),
@@ -778,7 +801,7 @@ public:
     std::optional<std::size_t> run(MatchList& found, bool all, PCRE2_SIZE startsBefore,
                                    const MatchList* known = nullptr) {
         // Only the search is charged, not what the caller does between runs.
-        m_deadline.account.emplace(m_budget, std::int64_t(found.at));
+        m_deadline.account.emplace(m_budget, std::int64_t(found.at), m_guess);
         const auto charged = qScopeGuard([this] { m_deadline.account.reset(); });
         const PCRE2_SIZE* ov = ovector();
         while (found.at <= m_length && found.at < startsBefore) {
@@ -797,6 +820,8 @@ public:
                         ++at;
                 continue;
             }
+            if (rc < 0 && m_guess)
+                throw GaveUp{};
             if (rc < 0)
                 fail(QStringLiteral("search stopped: "), rc);
             if (known)
@@ -822,25 +847,17 @@ public:
 private:
     // Ends the search once `spent`.
     [[noreturn]] void end(SearchBudget::Spent spent) const {
-        using std::chrono::duration_cast;
-        using std::chrono::milliseconds;
         if (spent == SearchBudget::Spent::Stopped)
             throw SearchStopped{};
-        if (spent == SearchBudget::Spent::Stretch) {
-            const SearchBudget::Stretch stretch = m_budget.stretch(m_deadline.account->stretch());
-            throw RegexError("search stopped: its bytes " + std::to_string(stretch.from) + " to " +
-                             std::to_string(stretch.end) + " took more than " +
-                             std::to_string(duration_cast<milliseconds>(stretch.limit).count()) +
-                             " ms of the processor");
-        }
-        throw RegexError("search stopped: it took more than " +
-                         std::to_string(duration_cast<milliseconds>(m_budget.limit()).count()) +
-                         " ms of the processor");
+        if (spent == SearchBudget::Spent::Stretch && m_guess)
+            throw GaveUp{};
+        spentError(m_budget, spent, m_deadline.account->stretch());
     }
 
     const Regex& m_regex;
     const pcre2_code* m_plain;
     const bool m_validUtf8;
+    SearchBudget::Guess* const m_guess;
     PCRE2_SPTR m_data;
     PCRE2_SIZE m_length;
     SearchBudget& m_budget;
@@ -858,8 +875,11 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     // and one for each stretch of the text, counted in the processor time
     // its threads spend on it, added up (text/search_budget.h): other
     // programs on the machine do not count.
-    SearchBudget budget(subject.size(), kSearchStretchBytes,
-                        [](std::int64_t bytes) { return std::chrono::nanoseconds(searchTimeLimit(bytes)); });
+    const SearchBudget::Clocks* const clocks = searchClocks.load();
+    SearchBudget budget(
+        subject.size(), kSearchStretchBytes,
+        [](std::int64_t bytes) { return std::chrono::nanoseconds(searchTimeLimit(bytes)); },
+        clocks ? *clocks : SearchBudget::machineClocks());
     const auto* data = reinterpret_cast<PCRE2_SPTR>(subject.constData());
     const auto length = PCRE2_SIZE(subject.size());
     uint32_t captures = 0;
@@ -886,15 +906,21 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     // Each part is searched on a thread of its own for the matches that
     // start in it, as if a search began at its start. Each looks for those
     // characters in its own share first; if one finds any, the plain
-    // pattern searches all the parts again.
+    // pattern searches all the parts again. The first part is the search's
+    // own; the others are searched ahead of it, their time kept apart
+    // (SearchBudget::Guess) until the search takes their matches on.
     const auto partEnd = [&](std::size_t k) { return k + 1 < starts.size() ? starts[k + 1] : length + 1; };
     std::vector<MatchList> parts(starts.size());
+    std::vector<SearchBudget::Guess> guesses;
     for (bool again = true; again;) {
         std::atomic<bool> partnerSeen = false;
         for (std::size_t k = 0; k < starts.size(); ++k)
             parts[k] = MatchList::ofPart(found.pairs, starts[k]);
+        guesses.assign(starts.size(), {});
         // A part that fails ends the others' searches at their next look
-        // at the time, rather than once they are through their parts.
+        // at the time, rather than once they are through their parts. A
+        // part ahead that would fail gives up instead: the search meets the
+        // same where it is the search's.
         base::runInParallel(starts.size(), [&](std::size_t k) {
             const PCRE2_SIZE shareEnd = std::min(partEnd(k), length);
             if (lookForPartners && holdsCaselessAsciiPartner(QByteArrayView(subject).sliced(
@@ -903,7 +929,10 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
                 return;
             }
             try {
-                Finder(*this, code, subject, budget, validUtf8).run(parts[k], true, partEnd(k));
+                Finder(*this, code, subject, budget, validUtf8, k == 0 ? nullptr : &guesses[k])
+                    .run(parts[k], true, partEnd(k));
+            } catch (const GaveUp&) {
+                parts[k].gaveUp = true;
             } catch (const SearchStopped&) {
                 // Ended by another part's failure, which is passed on.
             } catch (...) {
@@ -920,30 +949,53 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
     // A part's matches are the whole search's where that search reaches the
     // part's start without a match reaching into it. Where one does, the
     // search goes on from its end until it meets the part's own matches.
-    // About as many as the parts found, made room for once: growing by
-    // doubling copied them again and again (10-15 ms at 100 MB).
+    // The time the part spent from there on is the search's, and is charged
+    // to it then; what it spent on the places the search tried again, and
+    // on those it never reaches, is not. Where the part gave up, the search
+    // goes on from where the part's stopped. About as many matches as the
+    // parts found, made room for once: growing by doubling copied them again
+    // and again (10-15 ms at 100 MB).
     std::size_t total = 0;
     for (const MatchList& part : parts)
         total += part.size();
     found.reserve(total);
     Finder finder(*this, code, subject, budget, validUtf8);
+    const auto goOn = [&](MatchList& from, PCRE2_SIZE before, const MatchList* known) {
+        MatchList ahead{.pairs = found.pairs, .at = from.at, .retryFlags = from.retryFlags};
+        const std::optional<std::size_t> met = finder.run(ahead, true, before, known);
+        found.append(ahead, 0);
+        found.at = ahead.at;
+        found.retryFlags = ahead.retryFlags;
+        return met;
+    };
     for (std::size_t k = 0; k < starts.size(); ++k) {
         const MatchList& part = parts[k];
         std::size_t from = 0;
+        PCRE2_SIZE takenFrom = starts[k];
         if (found.at > starts[k] || (found.at == starts[k] && found.retryFlags)) {
-            MatchList ahead{.pairs = found.pairs, .at = found.at, .retryFlags = found.retryFlags};
-            const std::optional<std::size_t> met = finder.run(ahead, true, partEnd(k), &part);
-            found.append(ahead, 0);
-            found.at = ahead.at;
-            found.retryFlags = ahead.retryFlags;
+            const std::optional<std::size_t> met = goOn(found, partEnd(k), &part);
             if (!met)
                 continue;
             from = *met;
+            takenFrom = part.start(from);
         }
+        // Where the part gave up, its search holds up to its last match.
+        const bool matchesOn = part.size() > from;
+        const PCRE2_SIZE takenBefore = !part.gaveUp ? partEnd(k) : matchesOn ? part.at : takenFrom;
+        if (k > 0)
+            if (const SearchBudget::Adopted adopted =
+                    budget.adopt(guesses[k], std::int64_t(takenFrom), std::int64_t(takenBefore));
+                adopted.spent != SearchBudget::Spent::No)
+                spentError(budget, adopted.spent, adopted.stretch);
         found.append(part, from);
-        if (part.size() > from) {
+        if (matchesOn) {
             found.at = part.at;
             found.retryFlags = part.retryFlags;
+        }
+        if (part.gaveUp) {
+            MatchList rest{.at = matchesOn ? part.at : std::max(found.at, starts[k]),
+                           .retryFlags = matchesOn || found.at == starts[k] ? found.retryFlags : 0};
+            goOn(rest, partEnd(k), nullptr);
         }
     }
     return found;

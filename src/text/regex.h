@@ -4,6 +4,7 @@
 // each of them, and "." matches none of them unless dot-all is on.
 
 #include "text/edit_log.h"
+#include "text/search_budget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -120,6 +121,10 @@ public:
     // test's thread while the search's threads read it.
     using Pause = void (*)();
     static inline std::atomic<Pause> searchPause{nullptr};
+    // Tests count a search's time in units of their own: the clocks its
+    // budget reads in place of the machine's. Set by a test's thread while
+    // no search runs.
+    static inline std::atomic<const SearchBudget::Clocks*> searchClocks{nullptr};
 
 private:
     struct Engine;

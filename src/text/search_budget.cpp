@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 namespace text {
 namespace {
@@ -25,7 +26,8 @@ SearchBudget::SearchBudget(std::int64_t textBytes, std::int64_t stretchBytes, Li
       m_limitOf(limitOf),
       m_limit(limitOf(m_textBytes)),
       m_clocks(clocks),
-      m_usedIn(std::size_t(std::max<std::int64_t>(1, (m_textBytes + m_stretchBytes - 1) / m_stretchBytes))) {}
+      m_usedIn(std::size_t(std::max<std::int64_t>(1, (m_textBytes + m_stretchBytes - 1) / m_stretchBytes))),
+      m_guessedIn(m_usedIn.size()) {}
 
 SearchBudget::Stretch SearchBudget::stretch(std::size_t k) const {
     const std::int64_t from = std::int64_t(k) * m_stretchBytes;
@@ -37,28 +39,61 @@ bool SearchBudget::spentIn(std::size_t k) const {
     return m_usedIn[k].load(std::memory_order_relaxed) > stretch(k).limit.count();
 }
 
+bool SearchBudget::guessedPast(std::size_t k) const {
+    return m_guessedIn[k].load(std::memory_order_relaxed) > stretch(k).limit.count() / kGuessShare;
+}
+
+SearchBudget::Adopted SearchBudget::adopt(const Guess& guess, std::int64_t from, std::int64_t end) {
+    std::optional<std::size_t> first, last;
+    for (const Guess::Spend& spend : guess.m_spent) {
+        if (spend.place < from || spend.place >= end)
+            continue;
+        const std::size_t k = stretchOf(spend.place);
+        m_used.fetch_add(spend.nanoseconds, std::memory_order_relaxed);
+        m_usedIn[k].fetch_add(spend.nanoseconds, std::memory_order_relaxed);
+        first = std::min(first.value_or(k), k);
+        last = std::max(last.value_or(k), k);
+    }
+    if (m_used.load(std::memory_order_relaxed) > m_limit.count())
+        return {Spent::Whole};
+    for (std::size_t k = first.value_or(1); first && k <= *last; ++k)
+        if (spentIn(k))
+            return {Spent::Stretch, k};
+    return {};
+}
+
 // A place past the text's last byte (its end, where an empty match may be
 // tried) is the last stretch's.
 std::size_t SearchBudget::stretchOf(std::int64_t place) const {
     return std::min(std::size_t(std::max<std::int64_t>(place, 0) / m_stretchBytes), m_usedIn.size() - 1);
 }
 
-SearchBudget::Account::Account(SearchBudget& budget, std::int64_t place)
+SearchBudget::Account::Account(SearchBudget& budget, std::int64_t place, Guess* guess)
     : m_budget(budget),
+      m_guess(guess),
       m_stretch(budget.stretchOf(place)),
+      m_place(place),
       m_wallRead(budget.m_clocks.wall()),
       m_threadTimeRead(budget.m_clocks.threadTime()) {}
 
 SearchBudget::Account::~Account() { charge(m_budget.m_clocks.threadTime()); }
 
 void SearchBudget::Account::charge(std::chrono::nanoseconds threadTime) {
+    if (m_guess) {
+        const std::int64_t spent = (threadTime - m_threadTimeRead).count();
+        m_threadTimeRead = threadTime;
+        m_budget.m_guessedIn[m_stretch].fetch_add(spent, std::memory_order_relaxed);
+        m_guess->m_spent.push_back({m_place, spent});
+        return;
+    }
     m_budget.m_usedIn[m_stretch].fetch_add(chargeWholeOnly(threadTime), std::memory_order_relaxed);
 }
 
 std::int64_t SearchBudget::Account::chargeWholeOnly(std::chrono::nanoseconds threadTime) {
     const std::int64_t spent = (threadTime - m_threadTimeRead).count();
-    m_budget.m_used.fetch_add(spent, std::memory_order_relaxed);
     m_threadTimeRead = threadTime;
+    if (!m_guess)
+        m_budget.m_used.fetch_add(spent, std::memory_order_relaxed);
     return spent;
 }
 
@@ -71,18 +106,20 @@ SearchBudget::Spent SearchBudget::Account::spent(std::int64_t place) {
         m_wallRead = wall;
         charge(m_budget.m_clocks.threadTime());
     }
+    m_place = place;
     if (m_budget.m_stopped.load(std::memory_order_relaxed))
         return Spent::Stopped;
     if (m_budget.m_used.load(std::memory_order_relaxed) > m_budget.m_limit.count())
         return Spent::Whole;
     // The stretch left (or still searched), then the one this place is in,
-    // which other threads may have spent.
-    if (m_budget.spentIn(m_stretch))
+    // which other threads may have spent; a guess's own.
+    const auto past = [this](std::size_t k) { return m_guess ? m_budget.guessedPast(k) : m_budget.spentIn(k); };
+    if (past(m_stretch))
         return Spent::Stretch;
     if (stretch == m_stretch)
         return Spent::No;
     m_stretch = stretch;
-    return m_budget.spentIn(m_stretch) ? Spent::Stretch : Spent::No;
+    return past(m_stretch) ? Spent::Stretch : Spent::No;
 }
 
 }  // namespace text

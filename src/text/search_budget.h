@@ -3,10 +3,15 @@
 // of the threads that search, added up, rather than on the clock: on a
 // machine whose cores other programs hold, a search's threads wait their
 // turn, and that wait is none of the search's doing. Added up, because a
-// limit for each thread would let eight cores finish what two refuse. (A
-// place searched twice, by a part and again by the joining of the parts'
-// matches, is charged twice: near a limit, the number of parts can still
-// decide.)
+// limit for each thread would let eight cores finish what two refuse.
+//
+// What the limits count is the work of the one search a single thread would
+// make, whatever part of it each thread does, so that neither the number of
+// cores nor the load decides which search completes. A part of the text
+// searched on a thread of its own as if a search began at its start is a
+// guess (Guess): its time goes to the limits only for the places where the
+// search takes the part's own matches on (adopt()), not for those it tries
+// again from where the part before ended.
 //
 // Besides the whole search's limit, each stretch of the text (a fixed number
 // of bytes from its start, the last one shorter) has a limit of its own for
@@ -65,6 +70,32 @@ public:
     // searched, the whole search's limit, or stop().
     enum class Spent { No, Stretch, Whole, Stopped };
 
+    // What a guess spent, place by place, kept apart from the limits until
+    // it is adopted. The guesses in a stretch may spend a kGuessShare'th of
+    // its limit there: past that a guess gives up (Spent::Stretch), and the
+    // search itself goes on from where it stopped, so that a pattern that
+    // runs away there is not followed twice to the limit, ahead and then by
+    // the search. A legitimate search spent up to 0.9 s of a stretch's 13.5 s
+    // (4.7 s once beside a build, where a guess would give up and the search
+    // itself go on: docs/performance.md).
+    static constexpr int kGuessShare = 4;
+    class Guess {
+    private:
+        friend class SearchBudget;
+        struct Spend {
+            std::int64_t place;
+            std::int64_t nanoseconds;
+        };
+        std::vector<Spend> m_spent;
+    };
+    // The time `guess` spent on the places [from, end), added to the limits;
+    // which limit that takes it past, and the stretch where it is one.
+    struct Adopted {
+        Spent spent = Spent::No;
+        std::size_t stretch = 0;
+    };
+    Adopted adopt(const Guess& guess, std::int64_t from, std::int64_t end);
+
     // One thread's part of the work, made and read on that thread only. It
     // charges the thread's processor time from its making on (a kept thread
     // comes to a search with time of its own behind it) to the search's
@@ -72,8 +103,8 @@ public:
     // it ends.
     class Account {
     public:
-        // Its first try is at `place`.
-        Account(SearchBudget& budget, std::int64_t place);
+        // Its first try is at `place`; a guess's account charges `guess`.
+        Account(SearchBudget& budget, std::int64_t place, Guess* guess = nullptr);
         ~Account();
         Account(const Account&) = delete;
         Account& operator=(const Account&) = delete;
@@ -85,7 +116,8 @@ public:
         // stretch's limit, that stretch.
         std::size_t stretch() const { return m_stretch; }
         // Does `work` and charges its time to the whole search only: work
-        // that the places tried do not make, but all before them.
+        // that the places tried do not make, but all before them (a guess's
+        // to nothing: its places are charged as the search takes them).
         template <class Work>
         void wholeOnly(const Work& work) {
             charge(m_budget.m_clocks.threadTime());
@@ -100,7 +132,9 @@ public:
         void charge(std::chrono::nanoseconds threadTime);
         std::int64_t chargeWholeOnly(std::chrono::nanoseconds threadTime);
         SearchBudget& m_budget;
+        Guess* const m_guess;
         std::size_t m_stretch;
+        std::int64_t m_place;  // the last told
         std::chrono::nanoseconds m_wallRead;
         std::chrono::nanoseconds m_threadTimeRead;
     };
@@ -108,14 +142,16 @@ public:
 private:
     std::size_t stretchOf(std::int64_t place) const;
     bool spentIn(std::size_t stretch) const;
+    bool guessedPast(std::size_t stretch) const;
 
     const std::int64_t m_textBytes;
     const std::int64_t m_stretchBytes;
     const Limit m_limitOf;
     const std::chrono::nanoseconds m_limit;
     const Clocks m_clocks;
-    std::atomic<std::int64_t> m_used{0};              // nanoseconds, every thread's charges
-    std::vector<std::atomic<std::int64_t>> m_usedIn;  // the same for each stretch
+    std::atomic<std::int64_t> m_used{0};                 // nanoseconds, every thread's charges
+    std::vector<std::atomic<std::int64_t>> m_usedIn;     // the same for each stretch
+    std::vector<std::atomic<std::int64_t>> m_guessedIn;  // the guesses' for each stretch, not yet adopted
     std::atomic<bool> m_stopped{false};
 };
 

@@ -6,6 +6,8 @@
 #include "text/search_budget.h"
 
 #include <QScopeGuard>
+
+#include <sched.h>
 #include <QTest>
 
 #include <atomic>
@@ -92,6 +94,8 @@ private slots:
     void largeReplaceAllStaysWithinTheTimeLimit();
     void interpretedReplaceCompletesOnALargeText_data();
     void interpretedReplaceCompletesOnALargeText();
+    void eachPlaceChargedOnce_data();
+    void eachPlaceChargedOnce();
     void oneTryThatReadsFarEnds_data();
     void oneTryThatReadsFarEnds();
     void runawayInOneStretchEndsAtItsLimit_data();
@@ -621,6 +625,86 @@ void TestReplace::interpretedReplaceCompletesOnALargeText() {
     const auto result = Module1::rep_cmd({text, row}, search, replacement, {true, false, false});
     QVERIFY2(result, qPrintable(result.detail));
     QVERIFY(*result.bytes == text);
+}
+
+namespace {
+
+// Clocks that count a search's looks at the time: each reading of the wall
+// clock is as far on as a thread waits before it reads its own time again,
+// and each reading of a thread's time a tick on, so that each look charges
+// one tick, on any machine and under any load.
+std::atomic<std::int64_t> tickNs = 1;
+std::atomic<std::int64_t> ticksRead = 0;
+thread_local std::int64_t wallReadings = 0;
+thread_local std::int64_t threadReadings = 0;
+std::chrono::nanoseconds countedWall() { return ++wallReadings * SearchBudget::kReadEvery; }
+std::chrono::nanoseconds countedThreadTime() {
+    ++ticksRead;
+    return std::chrono::nanoseconds(++threadReadings * tickNs);
+}
+const SearchBudget::Clocks kCountedClocks{.wall = countedWall, .threadTime = countedThreadTime};
+
+// Runs `work` on the calling thread's first `cpus` processors (0: all its
+// own), which is as many parts as a search makes (base::parallelShares()).
+template <class Work>
+void onCpus(int cpus, const Work& work) {
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    const auto restored = qScopeGuard([&before] { sched_setaffinity(0, sizeof before, &before); });
+    if (cpus > 0) {
+        cpu_set_t given;
+        CPU_ZERO(&given);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &given);
+                ++taken;
+            }
+        QCOMPARE(sched_setaffinity(0, sizeof given, &given), 0);
+    }
+    work();
+}
+
+}  // namespace
+
+// The limits count the work of the one search a single thread makes,
+// whatever part of it each thread does: a part after the first, searched
+// ahead as if a search began at its start, is charged only where the
+// search takes its matches on. Here the second part begins between two
+// characters a match takes together, so that the search tries every one of
+// its places again, never meeting the part's matches: charged for both
+// (at 653a9a0), a search within its limit on one core was refused on two.
+// The time is counted in looks at it (the counting clocks), the tick set so
+// that the search on one core spends four fifths of its limit.
+void TestReplace::eachPlaceChargedOnce_data() {
+    QTest::addColumn<int>("cpus");
+    QTest::newRow("one core") << 1;
+    QTest::newRow("two cores") << 2;
+    QTest::newRow("every core") << 0;
+}
+
+void TestReplace::eachPlaceChargedOnce() {
+    QFETCH(int, cpus);
+    if (cpus > 1 && std::thread::hardware_concurrency() < unsigned(cpus))
+        QSKIP("fewer cores than the row needs");
+    // Lines of three bytes, one stretch, a part from the line after its
+    // middle: at an odd place, between two characters "(?s).." takes.
+    QByteArray text = QByteArray("ab\n").repeated((qsizetype{3} << 19) / 3);
+    const qsizetype middle = text.size() / 2;
+    if ((text.indexOf('\n', middle) + 1) % 2 == 0)
+        text.prepend('a');
+    const auto search = [&] { return Module1::rep_cmd({text, 86}, "(?s)..", "$0", {true, true, false}); };
+    Regex::searchClocks = &kCountedClocks;
+    const auto machineClocks = qScopeGuard([] { Regex::searchClocks = nullptr; });
+    tickNs = 1;
+    ticksRead = 0;
+    onCpus(1, [&] { QVERIFY(search()); });
+    const auto limit = std::chrono::nanoseconds(text::searchTimeLimit(text.size())).count();
+    tickNs = limit * 4 / 5 / ticksRead;
+    onCpus(cpus, [&] {
+        const auto result = search();
+        QVERIFY2(result, qPrintable(result.detail));
+        QVERIFY(*result.bytes == text);
+    });
 }
 
 // One try of a pattern that backtracks a million ways within PCRE2's match

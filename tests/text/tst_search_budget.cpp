@@ -55,6 +55,7 @@ private slots:
     void spent();
     void everyThreadStopsOnceOneHasSpentIt();
     void stopEndsEveryThreadsSearch();
+    void guessesCountWhereTheSearchTakesThem();
 };
 
 void TestSearchBudget::spent_data() {
@@ -199,6 +200,45 @@ void TestSearchBudget::stopEndsEveryThreadsSearch() {
     QVERIFY(budget.stop());
     QVERIFY(!budget.stop());
     QCOMPARE(account.spent(200), Spent::Stopped);
+}
+
+// A guess (a part searched ahead) spends apart from the limits, a quarter
+// of each stretch's limit before it gives up there; what it spent counts
+// only on the places the search takes from it, and may then take the
+// search past a limit.
+void TestSearchBudget::guessesCountWhereTheSearchTakesThem() {
+    SearchBudget budget(450, kStretch, limitOf, {.wall = wall, .threadTime = threadTime});
+    SearchBudget::Guess guess;
+    std::thread([&] {
+        wallNow = 0ns;
+        threadTimeNow = 0ns;
+        SearchBudget::Account account(budget, 0, &guess);
+        const auto spendAt = [&](int ms, std::int64_t place) {
+            wallNow += std::chrono::milliseconds(ms);
+            threadTimeNow += std::chrono::milliseconds(ms);
+            return account.spent(place);
+        };
+        QCOMPARE(spendAt(300, 150), Spent::No);       // 300 ms at 0
+        QCOMPARE(spendAt(350, 160), Spent::No);       // 350 ms at 150, within 375
+        QCOMPARE(spendAt(100, 300), Spent::Stretch);  // 450 ms at 150-160: past a quarter
+    }).join();
+    // Nothing of it counts yet: a search's own 1400 ms in the middle
+    // stretch stays within its 1500.
+    std::thread([&] {
+        wallNow = 0ns;
+        threadTimeNow = 0ns;
+        SearchBudget::Account account(budget, 150);
+        wallNow += 1400ms;
+        threadTimeNow += 1400ms;
+        QCOMPARE(account.spent(150), Spent::No);
+    }).join();
+    // Taken from 155 on: the 100 ms spent at 160 (the place before 300).
+    QCOMPARE(budget.adopt(guess, 155, 450).spent, Spent::No);
+    // Taken from 150: the 350 ms at 150 too, past the middle stretch's
+    // limit.
+    const SearchBudget::Adopted adopted = budget.adopt(guess, 150, 155);
+    QCOMPARE(adopted.spent, Spent::Stretch);
+    QCOMPARE(adopted.stretch, std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestSearchBudget)
