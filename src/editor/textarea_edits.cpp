@@ -310,9 +310,9 @@ void TextView::tellRefusedWide() {
         this,
         [] {
             platform::MsgBox(
-                QStringLiteral("In a text of 4 GiB or more, only typing, Backspace, Delete, Return, a paste at one "
-                               "caret or selection, Undo and Redo change the text: this command was not carried "
-                               "out, and the text is as it was."));
+                QStringLiteral("In a text of 4 GiB or more, only typing, Backspace, Delete, Return, a paste or a "
+                               "drop at one caret or selection, Undo and Redo change the text: this command was not "
+                               "carried out, and the text is as it was."));
         },
         Qt::QueuedConnection);
 }

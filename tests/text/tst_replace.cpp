@@ -96,6 +96,8 @@ private slots:
     void interpretedReplaceCompletesOnALargeText();
     void eachPlaceChargedOnce_data();
     void eachPlaceChargedOnce();
+    void aFailingPartEndsThePartsAhead();
+    void listGrowthCountsForTheWholeOnly();
     void oneTryThatReadsFarEnds_data();
     void oneTryThatReadsFarEnds();
     void runawayInOneStretchEndsAtItsLimit_data();
@@ -633,14 +635,26 @@ namespace {
 // clock is as far on as a thread waits before it reads its own time again,
 // and each reading of a thread's time a tick on, so that each look charges
 // one tick, on any machine and under any load.
+// The test's thread may spend a long while once, at the look after the one
+// that starts its account; the looks of the other threads are counted
+// apart.
 std::atomic<std::int64_t> tickNs = 1;
 std::atomic<std::int64_t> ticksRead = 0;
+std::atomic<std::int64_t> othersTicksRead = 0;
+thread_local bool testsThread = false;
+thread_local int looksBeforeTheWhile = 0;
+thread_local std::int64_t whileNs = 0;
 thread_local std::int64_t wallReadings = 0;
-thread_local std::int64_t threadReadings = 0;
+thread_local std::int64_t threadNs = 0;
 std::chrono::nanoseconds countedWall() { return ++wallReadings * SearchBudget::kReadEvery; }
 std::chrono::nanoseconds countedThreadTime() {
     ++ticksRead;
-    return std::chrono::nanoseconds(++threadReadings * tickNs);
+    if (!testsThread)
+        ++othersTicksRead;
+    threadNs += tickNs;
+    if (whileNs != 0 && looksBeforeTheWhile-- == 0)
+        threadNs += std::exchange(whileNs, 0);
+    return std::chrono::nanoseconds(threadNs);
 }
 const SearchBudget::Clocks kCountedClocks{.wall = countedWall, .threadTime = countedThreadTime};
 
@@ -704,6 +718,82 @@ void TestReplace::eachPlaceChargedOnce() {
         const auto result = search();
         QVERIFY2(result, qPrintable(result.detail));
         QVERIFY(*result.bytes == text);
+    });
+}
+
+namespace {
+
+// Holds each part ahead at its first look until the search's own part (on
+// the test's thread) has come to its first.
+std::atomic<bool> firstPartLooks = false;
+void partsAheadWaitForTheFirst() {
+    if (testsThread) {
+        firstPartLooks = true;
+        firstPartLooks.notify_all();
+        return;
+    }
+    firstPartLooks.wait(false);
+}
+
+}  // namespace
+
+// The search's own part, failing, ends the parts ahead at their next look
+// at the time, not once they are through: here it spends its stretch's
+// limit (and not the whole search's, which the parts ahead would see) at
+// its first look, on the calling thread, while the parts ahead, held until
+// then and within their limits, would look thousands of times more.
+void TestReplace::aFailingPartEndsThePartsAhead() {
+    if (std::thread::hardware_concurrency() < 2)
+        QSKIP("one core: no part is searched ahead");
+    const QByteArray text = QByteArray("ab\n").repeated((qsizetype{8} << 20) / 3);
+    const auto search = [&] { return Module1::rep_cmd({text, 86}, "[ab]", "$0", {true, true, false}); };
+    Regex::searchClocks = &kCountedClocks;
+    testsThread = true;
+    const auto machineClocks = qScopeGuard([] {
+        Regex::searchClocks = nullptr;
+        testsThread = false;
+        whileNs = 0;
+    });
+    tickNs = 1;
+    othersTicksRead = 0;
+    QVERIFY(search());
+    const std::int64_t looksAhead = othersTicksRead;
+    QVERIFY(looksAhead > 1000);
+    // 20 s: past the first stretch's 13.5 s, within the whole's 25.5.
+    whileNs = std::chrono::nanoseconds(std::chrono::seconds(20)).count();
+    looksBeforeTheWhile = 1;
+    othersTicksRead = 0;
+    firstPartLooks = false;
+    Regex::searchPause = partsAheadWaitForTheFirst;
+    const auto unheld = qScopeGuard([] { Regex::searchPause = nullptr; });
+    const auto result = search();
+    QVERIFY(!result);
+    QVERIFY2(result.detail.contains(QStringLiteral("its bytes 0 to")), qPrintable(result.detail));
+    QVERIFY2(othersTicksRead < looksAhead / 10,
+             qPrintable(QStringLiteral("%1 looks ahead of %2").arg(othersTicksRead.load()).arg(looksAhead)));
+}
+
+// Room made anew for the list of matches copies those of every stretch
+// before: its time goes to the whole search's limit only. Here the first
+// room takes 20 s, counted at the look that ends it (the third on the
+// search's one thread: its account's start, the room's start and end):
+// past the first stretch's 13.5 s, within the whole's 25.5.
+void TestReplace::listGrowthCountsForTheWholeOnly() {
+    const QByteArray text = QByteArray("ab\n").repeated((qsizetype{8} << 20) / 3);
+    Regex::searchClocks = &kCountedClocks;
+    testsThread = true;
+    const auto machineClocks = qScopeGuard([] {
+        Regex::searchClocks = nullptr;
+        testsThread = false;
+        whileNs = 0;
+    });
+    tickNs = 1;
+    whileNs = std::chrono::nanoseconds(std::chrono::seconds(20)).count();
+    looksBeforeTheWhile = 2;
+    onCpus(1, [&] {
+        const auto result = Module1::rep_cmd({text, 86}, "[ab]", "$0", {true, true, false});
+        QVERIFY2(result, qPrintable(result.detail));
+        QCOMPARE(whileNs, 0);
     });
 }
 
