@@ -658,6 +658,22 @@ std::chrono::nanoseconds countedThreadTime() {
 }
 const SearchBudget::Clocks kCountedClocks{.wall = countedWall, .threadTime = countedThreadTime};
 
+// While it lives, searches read the counting clocks, a tick a look, and
+// the test's thread is told apart from the others.
+struct CountedClocks {
+    CountedClocks() {
+        Regex::searchClocks = &kCountedClocks;
+        testsThread = true;
+        tickNs = 1;
+    }
+    ~CountedClocks() {
+        Regex::searchClocks = nullptr;
+        testsThread = false;
+        whileNs = 0;
+    }
+    Q_DISABLE_COPY_MOVE(CountedClocks)
+};
+
 // Runs `work` on the calling thread's first `cpus` processors (0: all its
 // own), which is as many parts as a search makes (base::parallelShares()).
 template <class Work>
@@ -707,9 +723,7 @@ void TestReplace::eachPlaceChargedOnce() {
     if ((text.indexOf('\n', middle) + 1) % 2 == 0)
         text.prepend('a');
     const auto search = [&] { return Module1::rep_cmd({text, 86}, "(?s)..", "$0", {true, true, false}); };
-    Regex::searchClocks = &kCountedClocks;
-    const auto machineClocks = qScopeGuard([] { Regex::searchClocks = nullptr; });
-    tickNs = 1;
+    const CountedClocks counted;
     ticksRead = 0;
     onCpus(1, [&] { QVERIFY(search()); });
     const auto limit = std::chrono::nanoseconds(text::searchTimeLimit(text.size())).count();
@@ -747,14 +761,7 @@ void TestReplace::aFailingPartEndsThePartsAhead() {
         QSKIP("one core: no part is searched ahead");
     const QByteArray text = QByteArray("ab\n").repeated((qsizetype{8} << 20) / 3);
     const auto search = [&] { return Module1::rep_cmd({text, 86}, "[ab]", "$0", {true, true, false}); };
-    Regex::searchClocks = &kCountedClocks;
-    testsThread = true;
-    const auto machineClocks = qScopeGuard([] {
-        Regex::searchClocks = nullptr;
-        testsThread = false;
-        whileNs = 0;
-    });
-    tickNs = 1;
+    const CountedClocks counted;
     othersTicksRead = 0;
     QVERIFY(search());
     const std::int64_t looksAhead = othersTicksRead;
@@ -780,14 +787,7 @@ void TestReplace::aFailingPartEndsThePartsAhead() {
 // past the first stretch's 13.5 s, within the whole's 25.5.
 void TestReplace::listGrowthCountsForTheWholeOnly() {
     const QByteArray text = QByteArray("ab\n").repeated((qsizetype{8} << 20) / 3);
-    Regex::searchClocks = &kCountedClocks;
-    testsThread = true;
-    const auto machineClocks = qScopeGuard([] {
-        Regex::searchClocks = nullptr;
-        testsThread = false;
-        whileNs = 0;
-    });
-    tickNs = 1;
+    const CountedClocks counted;
     whileNs = std::chrono::nanoseconds(std::chrono::seconds(20)).count();
     looksBeforeTheWhile = 2;
     onCpus(1, [&] {
