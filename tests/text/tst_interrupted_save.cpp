@@ -1,12 +1,17 @@
 // A save killed at any moment (kill -9 of a process that saves a large
 // document) leaves the old file or the new one in the folder, and nothing
-// else: no hidden copy as large as the document.
+// else: no hidden copy as large as the document, but for the one moment no
+// system call closes (text/document_file.cpp): killed after the new file
+// got a name beside the target and before the rename that gives it the
+// target's, the whole new text is left beside, under that name. A busy
+// machine that holds the saving process just there makes it come.
 
 #include "text/document_file.h"
 #include "write_failures.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -63,8 +68,15 @@ void TestInterruptedSave::killedSaveLeavesOneFile() {
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"export.html"});
+    QStringList entries =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (moment == "again" && entries.size() == 2) {
+        const QString beside = entries.filter(QRegularExpression(R"(^\.export\.html\.[A-Za-z0-9]{6}$)")).value(0);
+        QVERIFY2(!beside.isEmpty(), qPrintable(entries.join(' ')));
+        QVERIFY(wholeTextOf(text::readDocument(dir.filePath(beside)).value(), "ab"));
+        entries.removeOne(beside);
+    }
+    QCOMPARE(entries, QStringList{"export.html"});
     const QByteArray bytes = text::readDocument(path).value();
     if (moment == "again")
         QVERIFY2(bytes == old || wholeTextOf(bytes, "ab"), qPrintable(QString::number(bytes.size())));
