@@ -20,6 +20,10 @@ using Sci = QsciScintillaBase;
 // every other tick or move.
 constexpr int kAutoscrollMs = 200;
 
+// Scintilla starts a drag of the selection once the pointer is more than
+// 4 pixels from the press.
+constexpr double kDragStartsBeyond = 4.0;
+
 Qt::KeyboardModifiers modifiersOf(const QMouseEvent& press) {
     return press.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
@@ -293,6 +297,46 @@ void MouseSelection::dragTo(QPoint point) {
         m_autoscroll.stop();
     else if (!m_autoscroll.isActive())
         m_autoscroll.start();
+}
+
+long HeldPress::send(unsigned int message, long w, long l) const {
+    return m_area.SendScintilla(message, static_cast<unsigned long>(w), l);
+}
+
+bool HeldPress::startsDrag(const QMouseEvent& press) const {
+    if (!leftPress(press) || (press.modifiers() & Qt::ShiftModifier) || send(Sci::SCI_GETSELECTIONEMPTY))
+        return false;
+    // As Scintilla finds a point in a selection: the character edge nearest
+    // to it within one of the selections, and not left of its first edge or
+    // right of its last.
+    const QPoint point = press.position().toPoint();
+    const long at = send(Sci::SCI_CHARPOSITIONFROMPOINT, point.x(), point.y());
+    const long x = send(Sci::SCI_POINTXFROMPOSITION, 0, at);
+    for (long i = 0, n = send(Sci::SCI_GETSELECTIONS); i < n; ++i) {
+        const long start = send(Sci::SCI_GETSELECTIONNSTART, i);
+        const long end = send(Sci::SCI_GETSELECTIONNEND, i);
+        if (at >= start && at <= end && !(at == start && point.x() < x) && !(at == end && point.x() > x))
+            return true;
+    }
+    return false;
+}
+
+void HeldPress::hold(const QMouseEvent& press) {
+    m_at = press.position();
+    m_refused = false;
+}
+
+bool HeldPress::refusesAt(const QMouseEvent& move) {
+    if (!held() || m_refused)
+        return false;
+    const QPointF away = move.position() - *m_at;
+    m_refused = std::hypot(away.x(), away.y()) > kDragStartsBeyond;
+    return m_refused;
+}
+
+bool HeldPress::letGo() {
+    m_at.reset();
+    return !m_refused;
 }
 
 }  // namespace editor

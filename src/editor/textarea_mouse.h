@@ -19,8 +19,9 @@
 // Scintilla's, and a drag from them, by words or by lines, the area's, as
 // Scintilla would make it. Presses that start anything else are left to
 // Scintilla: with Ctrl (a rectangle), a press in a selection (dragging it
-// away), and a double or triple click whose selection could have come from
-// something else as well (one that selects nothing, or what was selected).
+// away; HeldPress holds it where no drag may start), and a double or triple
+// click whose selection could have come from something else as well (one
+// that selects nothing, or what was selected).
 //
 // While the drag lasts, the area holds X11's primary selection with a text
 // made only if another program asks for it: Scintilla shows a selection it
@@ -28,6 +29,7 @@
 
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointF>
 #include <QTimer>
 
 #include <functional>
@@ -105,12 +107,14 @@ public:
     // a move came without the button: its release went elsewhere).
     void end();
     bool dragging() const { return m_dragging; }
+    // A press soon after a double click near it, which Scintilla takes as a
+    // triple click.
+    bool tripleClick(const QMouseEvent& press) const;
 
 private:
     enum class Unit { Characters, Words, Lines };
 
     long send(unsigned int message, long w = 0, long l = 0) const;
-    bool tripleClick(const QMouseEvent& press) const;
     // What a drag by words or lines selects with the pointer at `position`,
     // as Scintilla's would.
     Span byWords(const Words& words, long position) const;
@@ -149,6 +153,40 @@ private:
     // single click (the two clicks too far apart for it) makes the press
     // after it a double click to Scintilla, not a triple.
     bool m_doubleClickSelected = false;
+};
+
+// A press in the selection, from which Scintilla would drag the selection
+// away, held from Scintilla where no drag may start: in a text of 4 GiB or
+// more, a drag out of the area as a move has Scintilla remove the selection
+// once it is dropped, at a place no notice tells. While the button is held,
+// a move that would start Scintilla's drag refuses it instead (once); a
+// release before one is the click Scintilla would have taken, at its point.
+class HeldPress {
+public:
+    explicit HeldPress(QsciScintilla& area) : m_area(area) {}
+    HeldPress(const HeldPress&) = delete;
+    HeldPress& operator=(const HeldPress&) = delete;
+
+    // Whether Scintilla would start a drag of the selection from a single
+    // press (not a triple click): a left press without Shift on a selected
+    // character.
+    bool startsDrag(const QMouseEvent& press) const;
+    void hold(const QMouseEvent& press);
+    bool held() const { return m_at.has_value(); }
+    // A move while the press is held: whether it is the first that would
+    // start Scintilla's drag, which the caller refuses.
+    bool refusesAt(const QMouseEvent& move);
+    // The held press let go: whether it was a click (no drag refused).
+    bool letGo();
+    // Its release went elsewhere (the area lost the focus or was hidden).
+    void forget() { m_at.reset(); }
+
+private:
+    long send(unsigned int message, long w = 0, long l = 0) const;
+
+    QsciScintilla& m_area;
+    std::optional<QPointF> m_at;  // where the held press was made
+    bool m_refused = false;       // a move has refused the drag
 };
 
 }  // namespace editor

@@ -465,7 +465,14 @@ qint64 TextView::positionAtPoint(const QPointF& point) {
 
 void TextView::mousePressEvent(QMouseEvent* event) {
     m_mouse.pressed();
+    m_held.forget();
     m_moves.forgetRowX();
+    // In a text of 4 GiB or more, Scintilla never starts a drag of the
+    // selection, which it would remove wherever it is dropped outside.
+    if (SendScintilla(SCI_GETLENGTH) >= m_toldWrap && !m_mouse.tripleClick(*event) && m_held.startsDrag(*event)) {
+        m_held.hold(*event);
+        return;
+    }
     const bool extends = m_mouse.extends(*event);
     const MouseSelection::Span before = m_mouse.selection();
     // The middle button pastes the selection of X11.
@@ -517,11 +524,29 @@ void TextView::wheelEvent(QWheelEvent* event) {
 }
 
 void TextView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_held.held() && !(event->buttons() & Qt::LeftButton))
+        m_held.forget();  // its release went elsewhere
+    if (m_held.held()) {
+        if (m_held.refusesAt(*event))
+            tellRefusedWide();
+        return;
+    }
     if (!m_mouse.moved(*event))
         QsciScintilla::mouseMoveEvent(event);
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_held.held() && event->button() == Qt::LeftButton) {
+        // Scintilla's click in a selection, made at once: one caret at the
+        // release's point.
+        if (m_held.letGo()) {
+            QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                              event->globalPosition(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QsciScintilla::mousePressEvent(&press);
+            QsciScintilla::mouseReleaseEvent(event);
+        }
+        return;
+    }
     if (!m_mouse.released(*event))
         QsciScintilla::mouseReleaseEvent(event);
 }
@@ -682,8 +707,10 @@ void TextView::removeSelectedText() {
 }
 
 bool TextView::event(QEvent* event) {
-    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide)
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
         m_mouse.end();
+        m_held.forget();
+    }
     // Scintilla claims every plain key before shortcuts see it, Escape
     // included; Escape belongs to the window (its cancel button).
     if (event->type() == QEvent::ShortcutOverride) {

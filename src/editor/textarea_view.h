@@ -463,6 +463,7 @@ private:
     MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
                            [this] { claimSelection(); },
                            [this](long anchor, long caret) { offerSelection(anchor, caret); }};
+    HeldPress m_held{*this};  // a press in the selection of a text of 4 GiB or more
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
     bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones

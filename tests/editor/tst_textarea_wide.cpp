@@ -8,10 +8,13 @@
 
 #include "failing_steps.h"
 #include "platform/msgbox_capture.h"
+#include "platform/real_input.h"
 #include "textarea_testing.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QLineEdit>
 #include <QTest>
 
 #include <optional>
@@ -86,6 +89,8 @@ private slots:
     void editComputedOrRefused();
     void changeOfNoOnesEdit_data();
     void changeOfNoOnesEdit();
+    void selectionDraggedAway_data();
+    void selectionDraggedAway();
 };
 
 void TestTextAreaWide::editComputedOrRefused_data() {
@@ -245,6 +250,110 @@ void TestTextAreaWide::changeOfNoOnesEdit() {
     QVERIFY(area.bytes() == (followed ? QByteArray(text).remove(at, length) : text));
     QCOMPARE(FailingMakings::made(), followed ? 0 : 1);
     QCOMPARE(boxes.texts.size(), followed ? 0 : 1);
+}
+
+void TestTextAreaWide::selectionDraggedAway_data() {
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("to");  // "field", "text", or "" for a click
+    QTest::addColumn<bool>("refused");
+    // clang-format off
+    QTest::newRow("dragged out to a field")         << true  << "field" << true;
+    QTest::newRow("dragged within the text")        << true  << "text"  << true;
+    QTest::newRow("a click in the selection")       << true  << ""      << false;
+    QTest::newRow("dragged out of a smaller text")  << false << "field" << false;
+    // clang-format on
+}
+
+// Only with real input (X11): a drag runs a loop of its own with the X
+// server. Dropped outside the area as a move, a selection is removed by
+// Scintilla once the drop is made, at a place no notice tells in a text of
+// 4 GiB or more; there the drag never starts: the press in the selection
+// and the move away bring one box, nothing is dropped anywhere, and the
+// text and the selection are as they were. A click there without a move
+// leaves one caret at its point, as ever; a smaller text's selection moves
+// out as ever.
+void TestTextAreaWide::selectionDraggedAway() {
+    if (const QString why = noRealInput(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(bool, wide);
+    QFETCH(QString, to);
+    QFETCH(bool, refused);
+    MsgBoxCapture boxes;
+    editor::TextView area;
+    area.move(20, 20);
+    const QByteArray text = distinctLines(10);
+    if (wide) {
+        showWrapped(area, text);
+    } else {
+        area.resize(320, 160);
+        area.show();
+        area.setBytes(text, rowNamed("ISOLatin1"));
+    }
+    QLineEdit field;
+    field.setGeometry(420, 20, 200, 30);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area) && QTest::qWaitForWindowExposed(&field));
+    send(area, Sci::SCI_SETSEL, 40, 75);
+    const QList<std::pair<long, long>> selected = selectionsOf(area);
+    const QString selectedText = area.selectedText();
+    // The middle of a character in the selection, of one two lines below.
+    const auto middleOf = [&](long position) {
+        const long x = (send(area, Sci::SCI_POINTXFROMPOSITION, 0, position) +
+                        send(area, Sci::SCI_POINTXFROMPOSITION, 0, position + 1)) / 2;
+        return QPoint(int(x), int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, position) +
+                              send(area, Sci::SCI_TEXTHEIGHT, 0) / 2));
+    };
+    const QPoint grab = middleOf(50);
+    const long clicked = send(area, Sci::SCI_POSITIONFROMPOINT, grab.x(), grab.y());
+    QWidget* port = area.viewport();
+    QWidget* target = to == "field" ? static_cast<QWidget*>(&field) : port;
+    const QPoint at = to == "field" ? field.rect().center() : to == "text" ? middleOf(150) : grab;
+
+    // xdotool waits for a move that would not come where the pointer is.
+    const QPoint pressAt = port->mapToGlobal(grab);
+    QVERIFY(QCursor::pos() == pressAt || xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(pressAt)));
+    QVERIFY(xdotool(QStringList{"mousedown", "1"}));
+    QVERIFY(QTest::qWaitFor([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }, 5000));
+    // A drag shows itself where it begins, from inside its own loop, which
+    // runs until the drop: the first timer there drops it.
+    bool begun = false, done = false;
+    const QObject timers;
+    const DragEvents heard(port, [&](const QDragMoveEvent& drag) {
+        if (drag.type() != QEvent::DragEnter || std::exchange(begun, true))
+            return;
+        QTimer::singleShot(0, &timers, [&] {
+            dropWithTheMouse(target, at);
+            done = true;
+        });
+    });
+    if (!to.isEmpty()) {
+        const QPoint away = grab + QPoint(2 * QGuiApplication::styleHints()->startDragDistance(), 0);
+        QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(port->mapToGlobal(away))));
+        QVERIFY(QTest::qWaitFor([&] { return done || !boxes.texts.isEmpty(); }, 5000));
+    }
+    if (!done) {
+        if (!to.isEmpty())
+            QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(target->mapToGlobal(at))));
+        QVERIFY(xdotool(QStringList{"mouseup", "1"}));
+        QVERIFY(QTest::qWaitFor([] { return !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }, 5000));
+    }
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(showsBytes(area));
+    QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY(!begun);
+        QVERIFY(area.bytes() == text);
+        QCOMPARE(selectionsOf(area), selected);
+        QCOMPARE(field.text(), QString());
+    } else if (to.isEmpty()) {
+        QVERIFY(!begun);
+        QVERIFY(area.bytes() == text);
+        QCOMPARE(selectionsOf(area), (QList<std::pair<long, long>>{{clicked, clicked}}));
+    } else {
+        QVERIFY(begun);
+        QCOMPARE(field.text(), selectedText);
+        QVERIFY(area.bytes() == QByteArray(text).remove(40, 35));
+    }
 }
 
 QTEST_MAIN(TestTextAreaWide)
