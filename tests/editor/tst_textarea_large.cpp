@@ -86,6 +86,8 @@ private slots:
     void madeForLargeTextsWhereTheTextCanReachThem();
     void refusedEditChangesNothing_data();
     void refusedEditChangesNothing();
+    void neverRefusedPartWay_data();
+    void neverRefusedPartWay();
 };
 
 void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem_data() {
@@ -335,6 +337,85 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     QCoreApplication::sendPostedEvents();
     QVERIFY(area.bytes() == expected);
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+void TestTextAreaLarge::neverRefusedPartWay_data() {
+    QTest::addColumn<QString>("selections");  // "caret 5", "select 2 7" (anchor, caret, more pairs), "rectangle 1 25"
+    QTest::addColumn<QString>("pasted");      // the clipboard: "text", "rectangle", or ""
+    QTest::addColumn<QString>("key");
+    // clang-format off
+    QTest::newRow("Tab over lines")                 << "select 3 40"       << ""          << "Tab";
+    QTest::newRow("Tab at a caret")                 << "caret 5"           << ""          << "Tab";
+    QTest::newRow("a line duplicated")              << "caret 15"          << ""          << "Ctrl+D";
+    QTest::newRow("a selection duplicated")         << "select 13 30"      << ""          << "Ctrl+D";
+    QTest::newRow("a rectangle pasted by short lines") << "caret 10"       << "rectangle" << "Ctrl+V";
+    QTest::newRow("Ctrl+V over two selections")     << "select 2 4 50 51"  << "text"      << "Ctrl+V";
+    QTest::newRow("typed into a rectangle")         << "rectangle 12 34"   << ""          << "x";
+    QTest::newRow("Return")                         << "caret 4"           << ""          << "Return";
+    // clang-format on
+}
+
+// At the bound of a document made for a smaller text, each edit is checked
+// by its size, or a bound on it, before Scintilla gets it: with any room,
+// from none to what the edit takes, it is either made whole without a box,
+// or refused before it starts with one; Scintilla's own check of each
+// insertion never stops it part-way.
+void TestTextAreaLarge::neverRefusedPartWay() {
+    QFETCH(QString, selections);
+    QFETCH(QString, pasted);
+    QFETCH(QString, key);
+    // Lines of several lengths and indents.
+    const QByteArray text = "  one line\n"
+                            "a line of caf\xC3\xA9 words\n"
+                            "x\n"
+                            "\tthe last line, longer than the others\n";
+    if (pasted == "rectangle") {
+        // Three rows of two bytes, copied as a rectangle from another area.
+        editor::TextView source;
+        source.setBytes("abcd\nefgh\nijkl\n", rowNamed("UTF8"));
+        send(source, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 1);
+        send(source, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 13);
+        source.copy();
+    } else if (pasted == "text") {
+        QApplication::clipboard()->setText(QStringLiteral("pasted\ntext"));
+    }
+    // The edit with the room it takes and less; the first, with room to
+    // spare, gives what it makes.
+    QByteArray made;
+    for (qint64 room = -1; room < 0 || room <= made.size() - text.size(); ++room) {
+        MsgBoxCapture boxes;
+        editor::TextView area;
+        area.resize(320, 160);
+        area.show();
+        area.setBytes(text, rowNamed("UTF8"));
+        ScintillaDocument::smallHolds = room < 0 ? kSmallHolds : text.size() + room;
+        area.setFocus();
+        const QStringList words = selections.split(QLatin1Char(' '));
+        if (words[0] == QLatin1String("caret")) {
+            send(area, QsciScintillaBase::SCI_GOTOPOS, words[1].toLong());
+        } else if (words[0] == QLatin1String("rectangle")) {
+            send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, words[1].toLong());
+            send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, words[2].toLong());
+        } else {
+            send(area, QsciScintillaBase::SCI_SETSELECTION, words[2].toLong(), words[1].toLong());
+            for (qsizetype i = 3; i + 1 < words.size(); i += 2)
+                send(area, QsciScintillaBase::SCI_ADDSELECTION, words[i + 1].toLong(), words[i].toLong());
+        }
+        press(area, key);
+        QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
+        const QByteArray shown = area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8();
+        QVERIFY2(shown == area.bytes(), qPrintable(QStringLiteral("room %1").arg(room)));
+        if (room < 0) {
+            made = area.bytes();
+            QVERIFY(made.size() > text.size());
+            QCOMPARE(boxes.texts.size(), 0);
+        } else if (area.bytes() == text) {
+            QVERIFY2(boxes.texts.size() == 1, qPrintable(QStringLiteral("room %1").arg(room)));
+        } else {
+            QVERIFY2(area.bytes() == made, qPrintable(QStringLiteral("room %1: part of it made").arg(room)));
+            QCOMPARE(boxes.texts.size(), 0);
+        }
+    }
 }
 
 QTEST_MAIN(TestTextAreaLarge)
