@@ -291,18 +291,22 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
 }
 
 bool TextView::admits(const EditPlan& plan) {
-    const bool computed = plan.at == EditAt::Turn || (plan.at == EditAt::Known && plan.exact);
-    if (!computed && plan.edits && SendScintilla(SCI_GETLENGTH) >= m_toldWrap) {
-        tellRefusedWide();
-        return false;
-    }
-    // Scintilla checks no insertion of an undo or a redo.
+    // Scintilla checks no insertion of an undo or a redo, whose changes the
+    // history computes.
     if (plan.at == EditAt::Turn || !plan.edits)
         return true;
     const bool measured =
         plan.at == EditAt::Known && std::none_of(plan.changes.begin(), plan.changes.end(),
                                                  [](const KnownChange& change) { return change.length < 0; });
-    return m_swap.holds(0, measured ? mostGrowth(plan.changes) : mostAdded(plan.putIn));
+    const qint64 most = measured ? mostGrowth(plan.changes) : mostAdded(plan.putIn);
+    // A text the edit could take to 4 GiB or more on its way counts as one
+    // already: past 4 GiB, a change near its start fits two places.
+    const bool computed = plan.at == EditAt::Known && plan.exact;
+    if (!computed && SendScintilla(SCI_GETLENGTH) + most >= m_toldWrap) {
+        tellRefusedWide();
+        return false;
+    }
+    return m_swap.holds(0, most);
 }
 
 void TextView::tellRefusedWide() {
@@ -310,7 +314,8 @@ void TextView::tellRefusedWide() {
         this,
         [] {
             platform::MsgBox(
-                QStringLiteral("In a text of 4 GiB or more, only typing, Backspace, Delete, Return, a paste or a "
+                QStringLiteral("In a text of 4 GiB or more, or one this command could take to 4 GiB, only typing, "
+                               "Backspace, Delete, Return, a paste or a "
                                "drop at one caret or selection, Undo and Redo change the text: this command was not "
                                "carried out, and the text is as it was."));
         },

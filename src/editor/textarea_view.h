@@ -373,9 +373,10 @@ private:
     // back; TextChange comes once, at the end, if the text changed. Undo and
     // redo take an edit and the breaks placed after it together. Refused
     // before Scintilla gets it, with one box and nothing changed: in a text
-    // where a notice fits more than one place (4 GiB or more), an edit whose
-    // changes the view cannot compute; and an edit that could take the
-    // document past what it holds (admits()).
+    // where a notice fits more than one place (4 GiB or more, or one the
+    // edit could take there), an edit whose changes the view cannot compute;
+    // and an edit that could take the document past what it holds
+    // (admits()).
     void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
@@ -395,8 +396,8 @@ private:
     // history's step in turn), or where only one place fits it; nullopt
     // where it cannot be placed.
     std::optional<WideEdit> placedChange(bool inserting, qint64 position, qint64 length, qint64 textLength, int type);
-    // In a text of 4 GiB or more, a command the view refuses: one box says
-    // why.
+    // In a text of 4 GiB or more, or one the command could take there, a
+    // command the view refuses: one box says why.
     void tellRefusedWide();
     // Whether Scintilla takes `source` as a rectangle, whose rows go in at
     // its column, line after line.

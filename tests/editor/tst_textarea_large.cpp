@@ -365,10 +365,11 @@ void TestTextAreaLarge::neverRefusedPartWay() {
     QFETCH(QString, pasted);
     QFETCH(QString, key);
     // Lines of several lengths and indents.
-    const QByteArray text = "  one line\n"
-                            "a line of caf\xC3\xA9 words\n"
-                            "x\n"
-                            "\tthe last line, longer than the others\n";
+    const QByteArray text =
+        "  one line\n"
+        "a line of caf\xC3\xA9 words\n"
+        "x\n"
+        "\tthe last line, longer than the others\n";
     if (pasted == "rectangle") {
         // Three rows of two bytes, copied as a rectangle from another area.
         editor::TextView source;

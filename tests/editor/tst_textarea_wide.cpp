@@ -150,6 +150,10 @@ void TestTextAreaWide::editComputedOrRefused_data() {
         << accentedLines(4) << "select 3 3 68 68" << QStringList{"Del"}    << true;
     QTest::newRow("a case change over two selections, one where the text repeats")
         << mixed     << "select 10 20 301 309" << QStringList{"Ctrl+Shift+U"} << true;
+    // A text under the wrap that the command could take past it: past it,
+    // an insertion near the start fits two places.
+    QTest::newRow("Tab over lines that could take the text past the wrap")
+        << QByteArray("abc\n").repeated(15) << "select 0 40" << QStringList{"Tab"} << true;
     // clang-format on
 }
 
@@ -296,12 +300,12 @@ void TestTextAreaWide::selectionDraggedAway() {
     send(area, Sci::SCI_SETSEL, 40, 75);
     const QList<std::pair<long, long>> selected = selectionsOf(area);
     const QString selectedText = area.selectedText();
-    // The middle of a character in the selection, of one two lines below.
+    // The middle of the character at a position.
     const auto middleOf = [&](long position) {
-        const long x = (send(area, Sci::SCI_POINTXFROMPOSITION, 0, position) +
-                        send(area, Sci::SCI_POINTXFROMPOSITION, 0, position + 1)) / 2;
-        return QPoint(int(x), int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, position) +
-                              send(area, Sci::SCI_TEXTHEIGHT, 0) / 2));
+        const long left = send(area, Sci::SCI_POINTXFROMPOSITION, 0, position);
+        const long right = send(area, Sci::SCI_POINTXFROMPOSITION, 0, position + 1);
+        const long top = send(area, Sci::SCI_POINTYFROMPOSITION, 0, position);
+        return QPoint(int(left + right) / 2, int(top + send(area, Sci::SCI_TEXTHEIGHT, 0) / 2));
     };
     const QPoint grab = middleOf(50);
     const long clicked = send(area, Sci::SCI_POSITIONFROMPOINT, grab.x(), grab.y());
