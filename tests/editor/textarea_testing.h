@@ -18,6 +18,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 #include <utility>
@@ -48,6 +49,29 @@ inline QList<std::pair<long, long>> selectionsOf(QsciScintillaBase& area) {
             {area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARET, static_cast<unsigned long>(i)),
              area.SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNANCHOR, static_cast<unsigned long>(i))});
     return selections;
+}
+
+// Makes the selections an edit starts from, as words: "caret 5",
+// "select 2 7" (anchor, caret), "select 1 3 13 15" (two),
+// "rectangle 1 25" (anchor, caret).
+inline void selectAs(QsciScintillaBase& area, const QString& selections) {
+    const QStringList words = selections.split(QLatin1Char(' '));
+    QList<long> at;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        at.append(words[i].toLong());
+    const auto send = [&area](unsigned int message, long w, long l = 0) {
+        area.SendScintilla(message, static_cast<unsigned long>(w), l);
+    };
+    if (words[0] == QLatin1String("caret")) {
+        send(QsciScintillaBase::SCI_GOTOPOS, at[0]);
+    } else if (words[0] == QLatin1String("rectangle")) {
+        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, at[0]);
+        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, at[1]);
+    } else {
+        send(QsciScintillaBase::SCI_SETSELECTION, at[1], at[0]);
+        for (qsizetype i = 2; i + 1 < at.size(); i += 2)
+            send(QsciScintillaBase::SCI_ADDSELECTION, at[i + 1], at[i]);
+    }
 }
 
 inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }

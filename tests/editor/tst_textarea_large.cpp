@@ -391,17 +391,7 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         area.setBytes(text, rowNamed("UTF8"));
         ScintillaDocument::smallHolds = room < 0 ? kSmallHolds : text.size() + room;
         area.setFocus();
-        const QStringList words = selections.split(QLatin1Char(' '));
-        if (words[0] == QLatin1String("caret")) {
-            send(area, QsciScintillaBase::SCI_GOTOPOS, words[1].toLong());
-        } else if (words[0] == QLatin1String("rectangle")) {
-            send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, words[1].toLong());
-            send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, words[2].toLong());
-        } else {
-            send(area, QsciScintillaBase::SCI_SETSELECTION, words[2].toLong(), words[1].toLong());
-            for (qsizetype i = 3; i + 1 < words.size(); i += 2)
-                send(area, QsciScintillaBase::SCI_ADDSELECTION, words[i + 1].toLong(), words[i].toLong());
-        }
+        selectAs(area, selections);
         press(area, key);
         QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
         const QByteArray shown = area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8();

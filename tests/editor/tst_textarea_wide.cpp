@@ -45,25 +45,6 @@ QByteArray accentedLines(int count) {
     return text;
 }
 
-// The selections an edit starts from: "caret 5", "select 2 7" (anchor,
-// caret), "select 1 3 13 15" (two), "rectangle 1 25" (anchor, caret).
-void select(Sci& area, const QString& selections) {
-    const QStringList words = selections.split(QLatin1Char(' '));
-    QList<long> at;
-    for (qsizetype i = 1; i < words.size(); ++i)
-        at.append(words[i].toLong());
-    if (words[0] == QLatin1String("caret")) {
-        send(area, Sci::SCI_GOTOPOS, at[0]);
-    } else if (words[0] == QLatin1String("rectangle")) {
-        send(area, Sci::SCI_SETRECTANGULARSELECTIONANCHOR, at[0]);
-        send(area, Sci::SCI_SETRECTANGULARSELECTIONCARET, at[1]);
-    } else {
-        send(area, Sci::SCI_SETSELECTION, at[1], at[0]);
-        for (qsizetype i = 2; i + 1 < at.size(); i += 2)
-            send(area, Sci::SCI_ADDSELECTION, at[i + 1], at[i]);
-    }
-}
-
 // The text shown, its notices read modulo 64, under a label whose bytes the
 // area keeps apart from what it shows: a change followed at the wrong place
 // would save other bytes than are shown.
@@ -179,7 +160,7 @@ void TestTextAreaWide::editComputedOrRefused() {
     QTest::keyClicks(&area, "Q");
     const QByteArray before = area.bytes();
     QCOMPARE(before, "Q" + text);
-    select(area, selections);
+    selectAs(area, selections);
     const FailingMakings noRoom(1);
     QList<std::pair<long, long>> selected;
     for (const QString& key : keys) {
