@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -60,14 +61,32 @@ void closeModalDialogs() {
         dialog->close();
 }
 
+// A widget's class, or a window's as that of the widget it shows.
+QString nameOf(const QObject& receiver) {
+    if (receiver.isWindowType()) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto widget = std::find_if(windows.begin(), windows.end(), [&receiver](const QWidget* window) {
+            return window->windowHandle() == &receiver;
+        });
+        if (widget != windows.end())
+            return QStringLiteral("the window of %1").arg(QString::fromLatin1((*widget)->metaObject()->className()));
+    }
+    return QString::fromLatin1(receiver.metaObject()->className());
+}
+
 // Counts the keys let go that reach the application's windows, taken or
 // refused: a real key has come once it is counted. Installed on the
 // application during a wait, it sees them before the wait's refusal does.
 struct KeysCome : QObject {
     int released = 0;
+    // The windows and widgets each key press reached, for a failure to
+    // tell where the keys went.
+    QStringList* reached = nullptr;
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() == QEvent::KeyRelease && receiver->isWindowType())
             ++released;
+        if (reached && event->type() == QEvent::KeyPress)
+            reached->append(nameOf(*receiver));
         return false;
     }
 };
@@ -486,11 +505,13 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
         return windowList.view();
     };
     bool pressed = false;
+    QStringList reached;
     const auto choose = [&](QWidget* list) {
         QVERIFY(QTest::qWaitForWindowExposed(list->window()));
         QVERIFY(list->isVisible());
         if (noRealInput().isEmpty()) {
             KeysCome come;
+            come.reached = &reached;
             qApp->installEventFilter(&come);
             QVERIFY(xdotool({"key", "Down", "Return"}));
             QTRY_COMPARE(come.released, 2);
@@ -539,7 +560,8 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
     });
     platform::runWhileAnswering(window, [&chosenOrNot] { chosenOrNot.pass(); });
     QVERIFY(pressed);
-    QCOMPARE(chosen, taken ? QStringLiteral("two") : QString());
+    QVERIFY2(chosen == (taken ? QStringLiteral("two") : QString()),
+             qPrintable(QStringLiteral("chosen \"%1\"; the key presses reached %2").arg(chosen, reached.join(", "))));
 }
 
 // A bound button runs nothing while a command waits, however it is pressed
