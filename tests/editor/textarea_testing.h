@@ -51,6 +51,13 @@ inline QList<std::pair<long, long>> selectionsOf(QsciScintillaBase& area) {
     return selections;
 }
 
+inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }
+inline QsciScintillaBase& scintillaOf(editor::TextArea& area) { return viewOf(area); }
+
+inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
+    return area.SendScintilla(message, static_cast<unsigned long>(w), l);
+}
+
 // Makes the selections an edit starts from, as words: "caret 5",
 // "select 2 7" (anchor, caret), "select 1 3 13 15" (two),
 // "rectangle 1 25" (anchor, caret).
@@ -59,26 +66,16 @@ inline void selectAs(QsciScintillaBase& area, const QString& selections) {
     QList<long> at;
     for (qsizetype i = 1; i < words.size(); ++i)
         at.append(words[i].toLong());
-    const auto send = [&area](unsigned int message, long w, long l = 0) {
-        area.SendScintilla(message, static_cast<unsigned long>(w), l);
-    };
     if (words[0] == QLatin1String("caret")) {
-        send(QsciScintillaBase::SCI_GOTOPOS, at[0]);
+        send(area, QsciScintillaBase::SCI_GOTOPOS, at[0]);
     } else if (words[0] == QLatin1String("rectangle")) {
-        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, at[0]);
-        send(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, at[1]);
+        send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, at[0]);
+        send(area, QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, at[1]);
     } else {
-        send(QsciScintillaBase::SCI_SETSELECTION, at[1], at[0]);
+        send(area, QsciScintillaBase::SCI_SETSELECTION, at[1], at[0]);
         for (qsizetype i = 2; i + 1 < at.size(); i += 2)
-            send(QsciScintillaBase::SCI_ADDSELECTION, at[i + 1], at[i]);
+            send(area, QsciScintillaBase::SCI_ADDSELECTION, at[i + 1], at[i]);
     }
-}
-
-inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }
-inline QsciScintillaBase& scintillaOf(editor::TextArea& area) { return viewOf(area); }
-
-inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {
-    return area.SendScintilla(message, static_cast<unsigned long>(w), l);
 }
 
 // A key as QKeySequence writes it ("Ctrl+Shift+Home").
