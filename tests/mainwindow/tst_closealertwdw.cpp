@@ -234,10 +234,16 @@ void TestCloseAlert::closePrompt() {
 // "Quit" during a date rewrite cancels it: the worker is stopped and joined
 // with the window, and nothing of it reaches the next main window.
 void TestCloseAlert::quitCancelsRewrite() {
+    // A stop that comes before the scan begins (while the text is still
+    // being copied, or before the worker has run at all) ends the run
+    // without it: the close waits until the scan is under way.
+    static std::atomic<bool> scanBegun = false;
     static std::atomic<bool> scanEnded = false;
+    scanBegun = false;
     scanEnded = false;
     const Thread1::Scan untilStopped = [](QByteArray, const text::EncodingRow&, text::DateField, std::stop_token stop,
                                           std::mt19937_64&) -> std::optional<text::DateRewrite> {
+        scanBegun = true;
         while (!stop.stop_requested())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         scanEnded = true;
@@ -247,6 +253,7 @@ void TestCloseAlert::quitCancelsRewrite() {
     const Thread1::ScanInParts untilStoppedInParts = [](QByteArrayView, text::DateField, std::stop_token stop,
                                                         std::mt19937_64&, const text::DatePartTaker&,
                                                         qsizetype) -> std::optional<std::int64_t> {
+        scanBegun = true;
         while (!stop.stop_requested())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         scanEnded = true;
@@ -262,6 +269,7 @@ void TestCloseAlert::quitCancelsRewrite() {
     w->PushButton4->click();
     QVERIFY(Module1::rrn);
     QVERIFY(Module1::trdID);
+    QTRY_VERIFY(scanBegun);
 
     const auto [closed, asked] = closeAnswering(w, [](closealertwdw* d) { d->PushButton1->click(); });
     QVERIFY(asked);
