@@ -538,8 +538,12 @@ void TestWhileAnswering::aPopupTakesInputWhereItsDialogDoes() {
         if (before) {
             choose(before);
         } else if (shown == "over a dialog opened meanwhile") {
-            QTimer::singleShot(20, &dialog, [&] {
+            QTimer::singleShot(0, &dialog, [&] {
                 const auto accepted = qScopeGuard([&dialog] { dialog.accept(); });
+                // The popup opens once the dialog is active: an activation
+                // that came after it would close it, and the keys would go
+                // to the dialog's own list, which takes Down as a choice.
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
                 choose(open());
             });
             dialog.exec();
