@@ -3,10 +3,13 @@
 # Safe to run again: packages already present are left alone.
 set -euo pipefail
 
+# libgl1-mesa-dri: Mesa's OpenGL drivers, which every Debian desktop has;
+# installed so that the tests on X11 run as the program runs there.
 packages=(
   cmake ninja-build g++ pkg-config perl
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  libgl1-mesa-dri
   qt6-webengine-dev qt6-webengine-dev-tools
   libqscintilla2-qt6-dev
   libpcre2-dev libicu-dev
