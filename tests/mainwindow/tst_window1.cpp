@@ -10,6 +10,7 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/timer.h"
+#include "platform/real_input.h"
 #include "platform/window_checks.h"
 
 #include <QAccessible>
@@ -482,6 +483,7 @@ void TestWindow1::tabMovesTheFocusFromTheText_data() {
 // Tab is not typed into the main text: it and Shift+Tab go on to the next
 // and the previous control, as from every other control, so that the keys
 // alone reach the inner tabs, Clear, Copy, paste and the encodings list.
+// On X11 the keys are the X server's (a real Shift+Tab comes as Backtab).
 void TestWindow1::tabMovesTheFocusFromTheText() {
     QFETCH(int, modifiers);
     QFETCH(QStringList, reached);
@@ -493,10 +495,15 @@ void TestWindow1::tabMovesTheFocusFromTheText() {
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     area->setFocus();
     QTRY_COMPARE(focusedControl(), area);
+    const bool real = noRealInput().isEmpty();
     QStringList visited;
     for (int key = 0; key < 60 && (visited.isEmpty() || focusedControl() != area); ++key) {
-        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        QVERIFY(focusedControl());
+        QWidget* before = focusedControl();
+        if (real)
+            QVERIFY(xdotool({"key", modifiers & Qt::ShiftModifier ? "shift+Tab" : "Tab"}));
+        else
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(focusedControl() && focusedControl() != before);
         visited << focusedControl()->objectName();
     }
     QCOMPARE(visited.first(), reached.first());
