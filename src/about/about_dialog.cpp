@@ -42,7 +42,7 @@ const std::array<platform::DesignRow, 6> kControls = {{
      .locks = Left | Top | Right | Bottom, .tabIndex = 0, .acceptFocus = false, .accessibleName = "About Velorin"},
     {.kind = TextArea, .name = "EditField1", .parent = "Canvas1", .left = 212, .top = -1, .width = 301, .height = 205,
      .locks = Left | Top | Right | Bottom, .font = "Geneva", .size = 9, .backColor = 0xFFFFFF, .tabIndex = 0,
-     .accessibleName = "About text", .make = editor::TextArea::make},
+     .hideSelection = true, .scrollbarVertical = true, .accessibleName = "About text", .make = editor::TextArea::make},
     {.kind = BevelButton, .name = "BevelButton2", .parent = "Canvas1", .left = 11, .top = 215, .width = 114,
      .height = 34, .locks = Left | Bottom, .caption = "HomePage", .font = "Helvetica", .size = 9, .bold = true,
      .backColor = 0xE9E9E9, .tabIndex = 2, .acceptFocus = false, .picture = Pictures::neticon3},

@@ -46,7 +46,7 @@ TextArea::~TextArea() = default;
 
 QWidget* TextArea::make(const platform::DesignRow& row, QWidget* parent) {
     auto* area = new TextArea(parent);
-    area->m_view->configure(row.readOnly, row.hideSelection);
+    area->m_view->configure(row);
     return area;
 }
 

@@ -71,9 +71,11 @@ class TextArea : public QWidget {
 public:
     explicit TextArea(QWidget* parent = nullptr);
     ~TextArea() override;
-    // The maker a design table's text area row names (DesignRow::make):
-    // an area, read-only if the row says so, and hiding its selection while
-    // it lacks the focus if the row says so.
+    // The maker a design table's text area row names (DesignRow::make): an
+    // area as the row says, read-only or not, hiding its selection while it
+    // lacks the focus or not, taking Tab as text or moving the focus with it,
+    // with its vertical scroll bar at all times or none. An area made
+    // otherwise takes Tab as text and shows the bar while the text overflows.
     static QWidget* make(const platform::DesignRow& row, QWidget* parent);
 
     // The document: its bytes (a copy), their number and their label.

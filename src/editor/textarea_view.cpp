@@ -5,6 +5,7 @@
 #include "editor/core/wide_positions.h"
 #include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
+#include "platform/controls/design.h"
 #include "platform/controls/events.h"
 #include "platform/core/mime_text.h"
 #include "platform/guards.h"
@@ -111,10 +112,25 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
 
 TextView::~TextView() { QAccessible::removeActivationObserver(this); }
 
-void TextView::configure(bool readOnly, bool hideSelection) {
-    setReadOnly(readOnly);
-    m_hideSelection = hideSelection;
+void TextView::configure(const platform::DesignRow& row) {
+    setReadOnly(row.readOnly);
+    m_hideSelection = row.hideSelection;
     SendScintilla(SCI_HIDESELECTION, static_cast<unsigned long>(m_hideSelection && !hasFocus()));
+    m_acceptTabs = row.acceptTabs;
+    m_scrollBarAlways = row.scrollbarVertical;
+    if (!m_scrollBarAlways)
+        SendScintilla(SCI_SETVSCROLLBAR, 0UL);
+    keepScrollBar();
+}
+
+void TextView::keepScrollBar() {
+    if (m_scrollBarAlways)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+bool TextView::focusNextPrevChild(bool next) {
+    // Scintilla's own keeps the focus, to type the Tab.
+    return m_acceptTabs ? QsciScintilla::focusNextPrevChild(next) : QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
@@ -228,6 +244,7 @@ QByteArray TextView::lineEnd() const {
 
 void TextView::setWrapMode(WrapMode mode) {
     QsciScintilla::setWrapMode(mode);
+    keepScrollBar();
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
 }
 
@@ -237,6 +254,7 @@ void TextView::unwrappedFor(const std::function<void()>& command) {
     SendScintilla(SCI_SETWRAPMODE, long(SC_WRAP_NONE));
     command();
     SendScintilla(SCI_SETWRAPMODE, mode);
+    keepScrollBar();
     SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, top));
     SendScintilla(SCI_SCROLLCARET);
     keepCaretInView();
@@ -323,6 +341,12 @@ void TextView::tellAccessibleCaret() {
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
+    // A Tab that moved no focus (with Ctrl, or with no other control to go
+    // to) is still not text: it goes on to the controls around.
+    if (!m_acceptTabs && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        event->ignore();
+        return;
+    }
     const int command = CaretMoves::commandFor(*this, *event);
     // The Edit commands by key are the area's own, as their slots are.
     switch (command) {

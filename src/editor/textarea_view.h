@@ -74,6 +74,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+struct DesignRow;
+}
+
 namespace editor {
 
 struct RewriteLoading;
@@ -132,9 +136,10 @@ class TextView : public QsciScintilla, private QAccessible::ActivationObserver, 
 public:
     explicit TextView(QWidget* parent = nullptr);
     ~TextView() override;
-    // As the design row says: read-only, and hiding its selection while it
-    // lacks the focus.
-    void configure(bool readOnly, bool hideSelection);
+    // As the design row says: read-only, hiding its selection while it lacks
+    // the focus, taking Tab as text or moving the focus with it, and showing
+    // its vertical scroll bar at all times or never.
+    void configure(const platform::DesignRow& row);
 
     // TextArea's operations, as its header describes them; the whole-text
     // changes are the swap's (TextSwap).
@@ -219,6 +224,7 @@ public:
     // line laid out from memory makes Scintilla think wrapping cheap: after
     // an edit it re-wraps thousands of such lines in one go, and the first
     // lines not laid out before in that go held the window for 0.4 s.
+    // The vertical scroll bar stays as the design row asks (keepScrollBar).
     void setWrapMode(WrapMode mode) override;
 
 signals:
@@ -236,6 +242,9 @@ protected:
     // looks unselected then; the selection itself is kept.
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // An area that does not take Tab as text gives the focus on with Tab and
+    // back with Shift+Tab, as every other control does.
+    bool focusNextPrevChild(bool next) override;
     // A plain drag, a Shift+click and a drag by words or lines from a double
     // or triple click select as the area's own (MouseSelection).
     void mousePressEvent(QMouseEvent* event) override;
@@ -314,6 +323,10 @@ private:
     // the text unwrapped, where only the rows in view are wrapped: it then
     // keeps the line at the top where it was, and the caret in view.
     void unwrappedFor(const std::function<void()>& command);
+    // Scintilla shows its vertical scroll bar only while the text overflows,
+    // and says so again whenever the wrapping changes: an area whose row
+    // asks for the bar at all times shows it again then.
+    void keepScrollBar();
     // After the caret was placed: it stays in view while the rows around it
     // are wrapped.
     void keepCaretInView();
@@ -467,9 +480,11 @@ private:
     HeldPress m_held{*this};  // a press in the selection of a text of 4 GiB or more
     IdleWrapping m_wrapping{*this};
     qint64 m_caretOffsetTold = -1;
-    bool m_coloursEnabled = true;  // whether Scintilla's colours are the enabled ones
-    bool m_hideSelection = false;  // the selection shows only while the area has the focus
-    TextSwap m_swap{*this};        // last: what it lets go of goes before the view
+    bool m_coloursEnabled = true;    // whether Scintilla's colours are the enabled ones
+    bool m_hideSelection = false;    // the selection shows only while the area has the focus
+    bool m_acceptTabs = true;        // Tab is typed as text, not a move of the focus
+    bool m_scrollBarAlways = false;  // the vertical scroll bar shows, the text overflowing or not
+    TextSwap m_swap{*this};          // last: what it lets go of goes before the view
 };
 
 }  // namespace editor

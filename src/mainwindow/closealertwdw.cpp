@@ -32,7 +32,8 @@ const std::array<platform::DesignRow, 5> kControls = {{
     {.kind = Label, .name = "StaticText1", .left = 83, .top = 17, .width = 254, .height = 46,
      .locks = Left | Top | Right, .font = "Geneva", .size = 10, .bold = true, .tabIndex = 0},
     {.kind = PushButton, .name = "PushButton1", .left = 257, .top = 92, .width = 84, .height = 24,
-     .locks = Right | Bottom, .caption = "Save", .font = "Geneva", .size = 10, .bold = true, .tabIndex = 1},
+     .locks = Right | Bottom, .caption = "Save", .font = "Geneva", .size = 10, .bold = true, .tabIndex = 1,
+     .defaultButton = true},
     {.kind = PushButton, .name = "PushButton2", .left = 15, .top = 92, .width = 90, .height = 24,
      .locks = Left | Bottom, .caption = "Don't Save", .font = "Geneva", .size = 10, .bold = true, .tabIndex = 2},
     {.kind = PushButton, .name = "PushButton3", .left = 157, .top = 92, .width = 84, .height = 24,
@@ -100,7 +101,6 @@ void closealertwdw::_CreateControls0() {
     Canvas1 = f.get<platform::Canvas>("Canvas1");
     StaticText1->setWordWrap(true);  // several lines, from the top
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PushButton1->setDefault(true);
 
     platform::onAction(this, PushButton1, &closealertwdw::PushButton1_Action);
     platform::onAction(this, PushButton2, &closealertwdw::PushButton2_Action);

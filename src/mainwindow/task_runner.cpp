@@ -117,11 +117,12 @@ void rep_editTAG(Window1& w, TextOperation operation) {
         w.Label7->repaint();
         // The window answers while the result is made, and refuses the
         // user's input; the handler still runs to its end.
+        // An operation that fails says so in its own box, and is reported
+        // completed all the same once the box is answered: the text is then
+        // as it was.
         QString error;
-        if (!chosen.run(w, error)) {
+        if (!chosen.run(w, error))
             platform::MsgBox(error);
-            return;
-        }
         w.Label2->setText(QString::fromLatin1(chosen.completed));
     });
 }

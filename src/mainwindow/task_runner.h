@@ -19,10 +19,12 @@ namespace Module1 {
 // returns once it is done: its result is made on a thread of its own from
 // the main text, lent to it, while the window answers and refuses the
 // user's input (editor::TextArea::readAside). All or nothing: the main text
-// is set once, from
-// the finished result; on a failure it stays as it was, the operation's box
-// is shown and the status line stays empty. Whatever happens, the window
-// leaves the working state and Module1::rewritemode ends at 0.
+// is set once, from the finished result; where the operation fails it stays
+// as it was and the operation's box is shown. Either way the status line
+// then says the operation completed; only a failure of the runner's own
+// steps (its box "Err. repedtTAG (modl1).") leaves it empty. Whatever
+// happens, the window leaves the working state and Module1::rewritemode
+// ends at 0.
 void rep_editTAG(Window1& w, window1::TextOperation operation);
 
 }  // namespace Module1

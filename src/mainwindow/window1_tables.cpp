@@ -80,7 +80,8 @@ const std::array<platform::DesignRow, 30> kControls0 = {{
     // Text area and source tools
     {.kind = TextArea, .name = "TextArea1", .parent = "TabPanel1", .page = 1,
      .left = 4, .top = 133, .width = 530, .height = 170, .locks = Left | Top | Right | Bottom,
-     .backColor = 0xFAFAFA, .tabIndex = 2, .hideSelection = true, .accessibleName = "Main text",
+     .backColor = 0xFAFAFA, .tabIndex = 2, .hideSelection = true, .scrollbarVertical = true,
+     .accessibleName = "Main text",
      .make = editor::TextArea::make},
     {.kind = TextField, .name = "Label1", .parent = "TabPanel1", .page = 1,
      .left = 4, .top = 64, .width = 530, .height = 39, .locks = Left | Top | Right,

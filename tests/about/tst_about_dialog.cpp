@@ -13,6 +13,7 @@
 #include "platform/controls/fonts.h"
 #include "platform/msgbox_capture.h"
 #include "platform/screen.h"
+#include "platform/window_checks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -115,6 +116,7 @@ private slots:
     void controls_data();
     void controls();
     void aboutText();
+    void selectionShowsOnlyWithFocus();
     void placement_data();
     void placement();
     void versionLine();
@@ -229,6 +231,30 @@ void TestAboutDialog::aboutText() {
     QTest::keyClick(w->EditField1, Qt::Key_Backspace);
     QTest::keyClick(w->EditField1, Qt::Key_Delete);
     QCOMPARE(w->EditField1->bytes(), text);
+}
+
+// The about text shows its selection only while it has the focus: while
+// another window is active it looks unselected, the selection kept.
+void TestAboutDialog::selectionShowsOnlyWithFocus() {
+    about_dialog* w = about_dialog::instance();
+    editor::TextArea* text = w->EditField1;
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    text->setFocus();
+    QTRY_VERIFY(text->hasFocus());
+    text->selectBytes({0, 40});
+    QVERIFY(highlightedPixels(text) > 0);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!text->hasFocus());
+    QCOMPARE(highlightedPixels(text), 0);
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_VERIFY(highlightedPixels(text) > 0);
 }
 
 void TestAboutDialog::placement_data() {

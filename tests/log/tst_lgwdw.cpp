@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace log_fixture;
@@ -64,6 +65,7 @@ private slots:
     void pagesAreReadOnly();
     void selectionShowsOnlyWithFocus_data();
     void selectionShowsOnlyWithFocus();
+    void pageShowsItsScrollBar();
 
 private:
     QWidget* control(const Expected& e) const;
@@ -252,6 +254,18 @@ void TestLgwdw::selectionShowsOnlyWithFocus() {
 
     QCOMPARE(highlightedPixels(page) > 0, shown);
     QCOMPARE(viewOf(*page).selectedText(), QString("a logged entry\rand a"));
+    m_window->page(index).clear();
+}
+
+// The shown page shows its vertical scroll bar at all times, its text
+// fitting or not.
+void TestLgwdw::pageShowsItsScrollBar() {
+    const int index = m_window->EditField1(0)->isVisible() ? 0 : 1;
+    m_window->page(index).setText("a logged entry\r");
+    QCoreApplication::processEvents();
+    const QScrollBar* bar = viewOf(*m_window->EditField1(index)).verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), 0);  // the text fits
     m_window->page(index).clear();
 }
 

@@ -37,6 +37,8 @@ private slots:
     void closePrompt_data();
     void closePrompt();
     void quitCancelsRewrite();
+    void returnPressesTheDefaultButton_data();
+    void returnPressesTheDefaultButton();
     void escapeCloses_data();
     void escapeCloses();
     void escapeInOpenListClosesTheList_data();
@@ -284,6 +286,63 @@ void TestCloseAlert::quitCancelsRewrite() {
     QCOMPARE(w->Label2->text(), QString("Status : "));
     QVERIFY(!w->TextArea1->isHidden());
     QVERIFY(!Module1::rrn);
+}
+
+void TestCloseAlert::returnPressesTheDefaultButton_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("focus");  // the button holding the keyboard focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pressed");  // the right button: "Save" by design
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton3"})
+        QTest::addRow("save prompt, Return on %s", name)
+            << 1 << QString::fromLatin1(name) << int(Qt::Key_Return) << true;
+    QTest::newRow("save prompt, Enter on PushButton2") << 1 << "PushButton2" << int(Qt::Key_Enter) << true;
+    // The busy notice has no default button: Return presses neither "Quit"
+    // nor "Cancel".
+    for (const char* name : {"PushButton1", "PushButton2"})
+        QTest::addRow("busy notice, Return on %s", name)
+            << 5 << QString::fromLatin1(name) << int(Qt::Key_Return) << false;
+}
+
+// Return (and Enter) presses the default button wherever the focus is in
+// the dialog, and nothing where the dialog has none.
+void TestCloseAlert::returnPressesTheDefaultButton() {
+    QFETCH(int, state);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, pressed);
+    Module1::clowd_n = state;
+    QList<int> clicks(3, 0);  // of the three buttons
+    QPointer<closealertwdw> dialog = new closealertwdw(*fixture::openMainWindow());
+    const auto closed = qScopeGuard([&dialog] {
+        if (dialog)
+            dialog->close();
+        QTRY_VERIFY(!dialog);
+    });
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto* target = dialog->findChild<QPushButton*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    const QList<QPushButton*> buttons{dialog->PushButton1, dialog->PushButton2, dialog->PushButton3};
+    for (int i = 0; i < buttons.size(); ++i)
+        connect(buttons[i], &QPushButton::clicked, this, [&clicks, i] { ++clicks[i]; });
+
+    QTest::keyClick(dialog->windowHandle(), Qt::Key(key));
+
+    if (pressed) {
+        QTRY_VERIFY(!dialog);  // the button's answer closes the dialog
+        QCOMPARE(clicks, (QList<int>{1, 0, 0}));
+        return;
+    }
+    // A key presses a button at once (it shows down), and clicks it a
+    // moment later.
+    for (QPushButton* button : buttons)
+        QVERIFY2(!button->isDown(), qPrintable(button->text()));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(clicks, (QList<int>{0, 0, 0}));
 }
 
 void TestCloseAlert::escapeCloses_data() {

@@ -10,22 +10,26 @@
 #include "platform/controls/canvas.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/timer.h"
+#include "platform/real_input.h"
 #include "platform/window_checks.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <thread>
 
@@ -191,6 +195,12 @@ private slots:
     void textAreaKeepsBytes();
     void selectionShowsOnlyWithFocus_data();
     void selectionShowsOnlyWithFocus();
+    void tabMovesTheFocusFromTheText_data();
+    void tabMovesTheFocusFromTheText();
+    void scrollBarShownThoughTheTextFits_data();
+    void scrollBarShownThoughTheTextFits();
+    void fieldsTakeLongTexts_data();
+    void fieldsTakeLongTexts();
     void builtOnTheUserInterfaceThreadOnly();  // closes the window: keep last
 
 private:
@@ -457,6 +467,118 @@ void TestWindow1::selectionShowsOnlyWithFocus() {
     QCOMPARE(highlightedPixels(area) > 0, shown);
     QCOMPARE(viewOf(*area).selectedBytes().length, 16);
     area->setBytes({}, 78);
+}
+
+void TestWindow1::tabMovesTheFocusFromTheText_data() {
+    QTest::addColumn<int>("modifiers");  // with the Tab key
+    // The controls the key reaches, in this order, on its way back to the
+    // main text (others between them).
+    QTest::addColumn<QStringList>("reached");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << QStringList{"TabPanel2",    "BevelButton9", "BevelButton3",
+                                                               "BevelButton1", "ComboBox2",    "Label1"};
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << QStringList{"Label1",       "ComboBox2",    "BevelButton1",
+                                                                        "BevelButton3", "BevelButton9", "TabPanel2"};
+}
+
+// Tab is not typed into the main text: it and Shift+Tab go on to the next
+// and the previous control, as from every other control, so that the keys
+// alone reach the inner tabs, Clear, Copy, paste and the encodings list.
+// On X11 the keys are the X server's (a real Shift+Tab comes as Backtab).
+void TestWindow1::tabMovesTheFocusFromTheText() {
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, reached);
+    const QByteArray text = "one\ntwo\n";
+    editor::TextArea* area = m_window->TextArea1;
+    area->setBytes(text, 78);
+    area->placeCaret(3);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    area->setFocus();
+    QTRY_COMPARE(focusedControl(), area);
+    const bool real = noRealInput().isEmpty();
+    QStringList visited;
+    for (int key = 0; key < 60 && (visited.isEmpty() || focusedControl() != area); ++key) {
+        QWidget* before = focusedControl();
+        if (real)
+            QVERIFY(xdotool({"key", modifiers & Qt::ShiftModifier ? "shift+Tab" : "Tab"}));
+        else
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(focusedControl() && focusedControl() != before);
+        visited << focusedControl()->objectName();
+    }
+    QCOMPARE(visited.first(), reached.first());
+    QCOMPARE(visited.last(), QString("TextArea1"));
+    qsizetype at = 0;
+    for (const QString& name : reached) {
+        at = visited.indexOf(name, at);
+        QVERIFY2(at >= 0, qPrintable(name + " not reached in turn: " + visited.join(", ")));
+    }
+    QCOMPARE(area->bytes(), text);
+    QCOMPARE(m_window->TextField1->text(), QString::number(text.size()));
+    area->setBytes({}, 78);
+}
+
+void TestWindow1::scrollBarShownThoughTheTextFits_data() {
+    QTest::addColumn<QString>("how");  // the text comes in
+    QTest::newRow("empty") << "";
+    QTest::newRow("set") << "set";
+    QTest::newRow("pasted with the paste button") << "paste";
+    QTest::newRow("typed") << "typed";
+}
+
+// The main text shows its vertical scroll bar at all times, the text
+// overflowing or not.
+void TestWindow1::scrollBarShownThoughTheTextFits() {
+    QFETCH(QString, how);
+    editor::TextArea* area = m_window->TextArea1;
+    area->setBytes({}, 78);
+    if (how == "set") {
+        area->setBytes("one line\n", 78);
+    } else if (how == "paste") {
+        QGuiApplication::clipboard()->setText("one line\n");
+        m_window->BevelButton1->click();
+        QTRY_COMPARE(area->bytes(), QByteArray("one line\n"));
+    } else if (how == "typed") {
+        area->setFocus();
+        QTest::keyClicks(&viewOf(*area), "typed");
+        QCOMPARE(area->bytes(), QByteArray("typed"));
+    }
+    QCoreApplication::processEvents();
+    const QScrollBar* bar = viewOf(*area).verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->maximum(), 0);  // the text fits
+    area->setBytes({}, 78);
+}
+
+void TestWindow1::fieldsTakeLongTexts_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("tab");  // of the main pages
+    QTest::newRow("Search for") << "TextField2" << 0;
+    QTest::newRow("the address") << "TextField5" << 1;
+}
+
+// A single-line field sets no length: 40,000 characters pasted are all
+// kept.
+void TestWindow1::fieldsTakeLongTexts() {
+    QFETCH(QString, field);
+    QFETCH(int, tab);
+    m_window->TabPanel1->setCurrentIndex(tab);
+    if (field == "TextField2")
+        m_window->TabPanel2->setCurrentIndex(1);
+    auto* edit = m_window->centralWidget()->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    const QString pasted = QString("a").repeated(39'999) + "Z";
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), pasted.size());
+    QCOMPARE(edit->text(), pasted);
+    edit->clear();
+    m_window->TabPanel2->setCurrentIndex(0);
+    m_window->TabPanel1->setCurrentIndex(0);
 }
 
 // Another thread finds the open window, but never builds one.

@@ -254,10 +254,14 @@ void TestWorkingState::runner_data() {
     QTest::newRow("replace all, a line too long made")
         << Replace << 3 << QByteArray("x\n").repeated(10000) << "\\n"
         << "" << true << QByteArray(10000, 'x') << "Status : (Replace All) Completed" << QStringList();
+    // A refused pattern is told in its box, then reported completed, the
+    // text as it was.
     QTest::newRow("refused pattern") << Replace << 3 << QByteArray("a(b") << "("
-                                     << "x" << true << QByteArray("a(b") << "" << QStringList{"Err. repcmd (mod1)."};
+                                     << "x" << true << QByteArray("a(b") << "Status : (Replace All) Completed"
+                                     << QStringList{"Err. repcmd (mod1)."};
     QTest::newRow("empty search") << Replace << 3 << QByteArray("abc") << ""
-                                  << "x" << true << QByteArray("abc") << "" << QStringList{"Err. repcmd (mod1)."};
+                                  << "x" << true << QByteArray("abc") << "Status : (Replace All) Completed"
+                                  << QStringList{"Err. repcmd (mod1)."};
     // The operation is the one asked for, whatever task kind is recorded.
     QTest::newRow("kind recorded elsewhere")
         << Replace << 4 << QByteArray("abc") << "b"
@@ -283,11 +287,15 @@ void TestWorkingState::runner() {
     w->Label2->setText("Status : Processing now.....");
     Module1::kakikae_suu = 7;  // the runner leaves the rewrite's state alone
     Module1::rewritemode = mode;
-    MsgBoxCapture capture;
+    // While a box is shown the window still works, its status line empty:
+    // the completion is told once the box is answered.
+    QStringList seenWhileBoxed;
+    MsgBoxCapture capture([&] { seenWhileBoxed << windowState(*w) + " | status: " + w->Label2->text(); });
 
     Module1::rep_editTAG(*w, operation);
 
     QCOMPARE(capture.texts, boxes);
+    QCOMPARE(seenWhileBoxed, QStringList(boxes.size(), fixture::kWorking + " | status: "));
     QCOMPARE(w->TextArea1->bytes(), expected);
     QCOMPARE(w->Label2->text(), status);
     QCOMPARE(windowState(*w), fixture::kEditing);

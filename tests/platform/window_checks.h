@@ -43,14 +43,19 @@ inline QWidget* focusedControl() {
     return focus;
 }
 
-// How many of a control's pixels show its palette's highlight colour, as
-// drawn now: a selection shown, or none.
+// How many of a control's pixels show its palette's highlight colour (that
+// of an active window or an inactive one), as drawn now: a selection shown,
+// or none.
 inline int highlightedPixels(QWidget* control) {
-    const QRgb highlight = control->palette().color(QPalette::Highlight).rgb();
+    const QRgb active = control->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QRgb inactive = control->palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
     const QImage image = control->grab().toImage();
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y).rgb() == highlight;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixelColor(x, y).rgb();
+            count += pixel == active || pixel == inactive;
+        }
+    }
     return count;
 }

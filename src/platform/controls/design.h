@@ -67,6 +67,11 @@ struct DesignRow {
     int index = -1;                  // member of a control set (one name, several controls); -1 = none
     bool readOnly = false;           // text field or text area the user cannot change
     bool hideSelection = false;      // text area that shows its selection only while it has the focus
+    // Text area that takes the Tab key as text; without it Tab and Shift+Tab
+    // move the focus, as they do from every other control.
+    bool acceptTabs = false;
+    bool scrollbarVertical = false;  // text area with a vertical scroll bar, shown at all times
+    int limitText = 0;               // text field: the most characters it holds; 0 = no limit
     // What a control without a caption is, for screen readers and test
     // robots ("Zoom in", "Main text"); nullptr: its caption.
     const char* accessibleName = nullptr;

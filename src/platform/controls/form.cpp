@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -207,25 +208,29 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     case Kind::PushButton: {
         auto* button = new QPushButton(QString::fromUtf8(row.caption), parent);
         button->setAutoDefault(false);
-        // A window's keys press the button wherever the focus is in it.
-        const auto pressOn = [button](Qt::Key key) {
-            new QShortcut(QKeySequence(key), button->window(), button, [button] {
-                if (button->isEnabled())
+        // A window's keys press the button wherever the focus is in it: Escape
+        // its cancel button, Return and Enter its default button for as long
+        // as it is the default one.
+        const auto pressOn = [button](Qt::Key key, bool (*stillPressed)(const QPushButton*)) {
+            new QShortcut(QKeySequence(key), button->window(), button, [button, stillPressed] {
+                if (button->isEnabled() && stillPressed(button))
                     button->animateClick();
             });
         };
         if (row.cancel)
-            pressOn(Qt::Key_Escape);
+            pressOn(Qt::Key_Escape, [](const QPushButton*) { return true; });
         if (row.defaultButton) {
             button->setDefault(true);
-            pressOn(Qt::Key_Return);
-            pressOn(Qt::Key_Enter);
+            const auto isDefault = [](const QPushButton* pressed) { return pressed->isDefault(); };
+            pressOn(Qt::Key_Return, isDefault);
+            pressOn(Qt::Key_Enter, isDefault);
         }
         return button;
     }
     case Kind::TextField: {
         auto* field = new QLineEdit(QString::fromUtf8(row.caption), parent);
         field->setReadOnly(row.readOnly);
+        field->setMaxLength(row.limitText > 0 ? row.limitText : std::numeric_limits<int>::max());
         takeDropsAsCopies(field);
         return field;
     }
@@ -275,19 +280,57 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
     throw std::logic_error("unknown control kind");
 }
 
+namespace {
+
+// Qt moves a control in the tab order with its children up to the last that
+// takes the focus. A control made of several that hands the focus to one of
+// them (a text area to its view) would leave the rest behind, its view's
+// viewport among them, through which Shift+Tab from the control that then
+// follows them gives the focus back to the view. The last of them takes
+// the focus while the order is made, so that the control moves whole; the
+// widgets so held are returned.
+std::vector<QWidget*> holdTogether(const std::vector<QWidget*>& controls) {
+    std::vector<QWidget*> held;
+    for (QWidget* control : controls) {
+        QWidget* proxy = control->focusProxy();
+        while (proxy && proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        if (!proxy || !control->isAncestorOf(proxy))
+            continue;
+        QWidget* last = proxy;
+        for (QWidget* next = proxy->nextInFocusChain(); next != proxy && control->isAncestorOf(next);
+             next = next->nextInFocusChain())
+            last = next;
+        if (last->focusPolicy() == Qt::NoFocus && !last->focusProxy()) {
+            last->setFocusPolicy(Qt::TabFocus);
+            held.push_back(last);
+        }
+    }
+    return held;
+}
+
+}  // namespace
+
 // The Tab key visits the controls of one parent in their design order, also
-// where one parent's controls come from several tables.
+// where one parent's controls come from several tables; Shift+Tab visits
+// them backwards.
 void Form::setTabOrder() const {
     std::vector<TabStop> stops = m_tabStops;
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
+    std::vector<QWidget*> controls;
+    for (const TabStop& stop : stops)
+        controls.push_back(stop.control);
+    const std::vector<QWidget*> held = holdTogether(controls);
     QHash<QWidget*, QWidget*> previous;  // by parent
-    for (const TabStop& stop : stops) {
-        QWidget*& before = previous[stop.control->parentWidget()];
+    for (QWidget* control : controls) {
+        QWidget*& before = previous[control->parentWidget()];
         if (before)
-            QWidget::setTabOrder(before, stop.control);
-        before = stop.control;
+            QWidget::setTabOrder(before, control);
+        before = control;
     }
+    for (QWidget* widget : held)
+        widget->setFocusPolicy(Qt::NoFocus);
 }
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 // A row whose kind lives in a layer above the platform (the editor's text
 // area) names its maker: Form builds it through that maker and gives it the
 // row's common values as it gives them to every control, and a text area
-// row without a maker is a fault of its table, told at once.
+// row without a maker is a fault of its table, told at once. A text field
+// holds as many characters as its row allows.
 
 #include "platform/controls/design.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/form.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -32,6 +35,8 @@ class TestForm : public QObject {
 private slots:
     void rowMadeByItsMakerGetsTheCommonValues();
     void textAreaRowWithoutMakerIsRefused();
+    void textFieldHoldsItsLimit_data();
+    void textFieldHoldsItsLimit();
 };
 
 void TestForm::rowMadeByItsMakerGetsTheCommonValues() {
@@ -68,6 +73,31 @@ void TestForm::textAreaRowWithoutMakerIsRefused() {
     platform::Form form(&window, QSize(200, 100));
     const std::array<platform::DesignRow, 1> rows = {{{.kind = TextArea, .name = "EditField1"}}};
     QVERIFY_THROWS_EXCEPTION(std::logic_error, form.create(rows));
+}
+
+void TestForm::textFieldHoldsItsLimit_data() {
+    QTest::addColumn<int>("limitText");
+    QTest::addColumn<int>("kept");  // of 40,000 characters pasted
+    QTest::newRow("no limit") << 0 << 40'000;
+    QTest::newRow("a limit") << 12 << 12;
+}
+
+// A text field keeps as many characters as its row allows, what is pasted
+// included; a row without a limit sets none.
+void TestForm::textFieldHoldsItsLimit() {
+    QFETCH(int, limitText);
+    QFETCH(int, kept);
+    QWidget window;
+    platform::Form form(&window, QSize(200, 100));
+    const std::array<platform::DesignRow, 1> rows = {
+        {{.kind = TextField, .name = "TextField1", .width = 100, .height = 20, .limitText = limitText}}};
+    form.create(rows);
+    auto* field = form.get<QLineEdit>("TextField1");
+    const QString pasted = QString("a").repeated(39'999) + "Z";
+    QGuiApplication::clipboard()->setText(pasted);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), pasted.left(kept));
 }
 
 QTEST_MAIN(TestForm)
