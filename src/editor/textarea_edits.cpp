@@ -370,7 +370,7 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
     default:
         return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command)};
     }
-    const QByteArray eol = lineEnd();
+    const QByteArray eol = command == QsciCommand::Newline ? lineEndInUse() : QByteArray();
     EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);
     if (command == 0 && typed.isEmpty())
         plan.edits = false;

@@ -226,6 +226,22 @@ QByteArray TextView::lineEnd() const {
     return mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
 }
 
+QByteArray TextView::lineEndInUse() {
+    // The first line that ends in a line end rather than a display break.
+    const qint64 length = send(SCI_GETLENGTH);
+    long mode = SC_EOL_LF;
+    for (qint64 line = 0, lines = send(SCI_GETLINECOUNT); line + 1 < lines; ++line) {
+        const qint64 end = send(SCI_GETLINEENDPOSITION, line);
+        if (m_model.isBreak(end))
+            continue;
+        if (*shownPointer(end, 1) == '\r')
+            mode = end + 1 < length && *shownPointer(end + 1, 1) == '\n' ? SC_EOL_CRLF : SC_EOL_CR;
+        break;
+    }
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(mode));
+    return lineEnd();
+}
+
 void TextView::setWrapMode(WrapMode mode) {
     QsciScintilla::setWrapMode(mode);
     SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));

@@ -319,6 +319,9 @@ private:
     void keepCaretInView();
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
+    // The line end the text already uses (its first; LF where it has none),
+    // made the one the document writes: what Return puts in.
+    QByteArray lineEndInUse();
     // A press whose drag the area takes: Scintilla is handed its release.
     void letScintillaGo(const QMouseEvent& press);
     // One selection that is neither a rectangle nor empty.

@@ -206,6 +206,8 @@ private slots:
     void pasteReplacesTheSelection_data();
     void pasteReplacesTheSelection();
     void pasteOfALongLinePlacesBreaks();
+    void returnWritesTheTextsLineEnd_data();
+    void returnWritesTheTextsLineEnd();
     void enabledLookFollowsTheState_data();
     void enabledLookFollowsTheState();
 };
@@ -1549,6 +1551,56 @@ void TestTextArea::pasteOfALongLinePlacesBreaks() {
     QCOMPARE(area.byteOffset(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 7 + line.size());
     area.undo();
     QCOMPARE(area.bytes(), QByteArray("before\nafter"));
+}
+
+void TestTextArea::returnWritesTheTextsLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << "UTF8"
+                           << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF, Shift+Return") << QByteArray("a\r\nb") << "UTF8"
+                                         << "Shift+Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF, the keypad's Enter") << QByteArray("a\r\nb") << "UTF8"
+                                               << "Enter" << QByteArray("\r\n");
+    QTest::newRow("CR") << QByteArray("a\rb") << "UTF8"
+                        << "Return" << QByteArray("\r");
+    QTest::newRow("LF") << QByteArray("a\nb") << "UTF8"
+                        << "Return" << QByteArray("\n");
+    QTest::newRow("none") << QByteArray("ab") << "UTF8"
+                          << "Return" << QByteArray("\n");
+    QTest::newRow("mixed: the first") << QByteArray("a\r\nb\nc\rd") << "UTF8"
+                                      << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF after a line shown in display lines") << flatLine("\xC3\xA9") + "\r\nb"
+                                                               << "UTF8"
+                                                               << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF in UTF-16") << QByteArray("\0a\0\r\0\n\0b", 8) << "UTF16"
+                                     << "Return" << QByteArray("\0\r\0\n", 4);
+}
+
+// Return (Shift+Return, the keypad's Enter) writes the line end the text
+// already uses, its first, LF where it has none; undo takes it out.
+void TestTextArea::returnWritesTheTextsLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, written);
+    editor::TextView area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    area.show();
+    area.setFocus();
+    press(area, "Ctrl+End");
+    if (key == "Enter")
+        QTest::keyClick(&area, Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        press(area, key);
+    QCOMPARE(area.bytes(), bytes + written);
+    checkShownAsBytes(area, rowNamed(label.toLatin1()));
+    QTest::keyClicks(&area, "z");
+    QCOMPARE(area.bytes(), bytes + written + (label == "UTF16" ? QByteArray("\0z", 2) : QByteArray("z")));
+    area.undo();
+    QCOMPARE(area.bytes(), bytes);
 }
 
 // Recolouring makes Scintilla wrap the whole text again, so a hidden area
