@@ -780,6 +780,7 @@ bool TextView::putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional
                               long(moved->second - moved->first));
             if (!text.piece.source.isNull())
                 m_key->given = text;
+            m_coming.push_back(text.shown.size());  // what Scintilla's insertion check is told of
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + length));
             SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.shown.size()), text.shown.constData());
             SendScintilla(SCI_ENDUNDOACTION);
