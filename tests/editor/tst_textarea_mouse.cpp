@@ -774,7 +774,8 @@ void TestTextAreaMouse::aDragCarriesEveryByte_data() {
 }
 
 // Only with real input (X11). A selection dragged within the text moves
-// there exactly; dragged out, the other window reads it exactly.
+// there exactly, as one step of undo; dragged out, the other window reads
+// it exactly.
 void TestTextAreaMouse::aDragCarriesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
@@ -802,6 +803,8 @@ void TestTextAreaMouse::aDragCarriesEveryByte() {
         QTRY_COMPARE(area.bytes(), QByteArray("lastx\0y\r\n", 9));
         QCOMPARE(view.selectedBytes().offset, 4);
         QCOMPARE(view.selectedBytes().length, 5);
+        view.undo();  // the move as one step
+        QCOMPARE(area.bytes(), text);
     }
 }
 
