@@ -20,7 +20,10 @@
 //   read as in the label: text typed, put in by an input method, pasted or
 //   dropped is first written in the label's encoding, and a character the
 //   label has no bytes for goes in and shows as the substitute its bytes
-//   now hold.
+//   now hold. Text pasted or dropped goes in with every line end and NUL
+//   it carries; a copy of this program's (Copy, Ctrl+C, a drag) carries
+//   the bytes as they are, which go back in as they were into a text of the
+//   same label. Return writes the line end the text already uses.
 // - Nothing reads the text off the user-interface thread while it can
 //   change: such work is lent the text (readAside(), copyOfAll(),
 //   TextRewrite), and while it is out the area takes no change.

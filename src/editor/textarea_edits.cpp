@@ -235,7 +235,13 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
     if (m_key)
         m_key->inserted(position, length);
     const TextModel::Turn turn = turnOf(type);
-    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks));
+    // The bytes the area puts in as they are, where this is their text.
+    std::optional<KeyEdits::Given> given;
+    if (m_key && m_key->given && m_key->given->shown.size() == length &&
+        QByteArrayView(shownText, length) == QByteArrayView(m_key->given->shown))
+        given = std::exchange(m_key->given, std::nullopt);
+    noteTurn(turn,
+             m_model.inserted(position, length, shownText, turn, m_placingBreaks, given ? &given->piece : nullptr));
 }
 
 void TextView::followRemove(qint64 position, qint64 length, int type) {
@@ -370,7 +376,7 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
     default:
         return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command)};
     }
-    const QByteArray eol = lineEnd();
+    const QByteArray eol = command == QsciCommand::Newline ? lineEndInUse() : QByteArray();
     EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);
     if (command == 0 && typed.isEmpty())
         plan.edits = false;

@@ -158,8 +158,9 @@ bool CaretMoves::oneStreamSelection(const QsciScintillaBase& area) {
 }
 
 int CaretMoves::commandFor(const QsciScintilla& area, const QKeyEvent& key) {
+    // The keypad's Enter is Return to Scintilla.
     const int combination =
-        key.key() |
+        (key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key()) |
         int(key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QsciCommand* bound = area.standardCommands()->boundTo(combination);
     return bound ? int(bound->command()) : 0;

@@ -49,28 +49,6 @@ QAccessibleInterface* areaInterface(const QString&, QObject* object) {
     return new TextAreaAccessible(area);
 }
 
-// Every line end (CR LF, CR or LF) of the text as the given one, as
-// Scintilla's own paste writes them.
-QByteArray withLineEnds(const QByteArray& text, QByteArrayView eol) {
-    if (eol == "\n" && !text.contains('\r'))
-        return text;
-    QByteArray out;
-    out.reserve(text.size());
-    const char* at = text.constData();
-    const char* const end = at + text.size();
-    while (at < end) {
-        const char* lineEnd = at;
-        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-            ++lineEnd;
-        out.append(at, lineEnd - at);
-        if (lineEnd == end)
-            break;
-        out.append(eol);
-        at = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
-    }
-    return out;
-}
-
 }  // namespace
 
 TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
@@ -240,6 +218,22 @@ void TextView::insertText(qint64 shownPosition, QStringView characters) {
 QByteArray TextView::lineEnd() const {
     const long mode = const_cast<TextView*>(this)->SendScintilla(SCI_GETEOLMODE);
     return mode == SC_EOL_CRLF ? "\r\n" : mode == SC_EOL_CR ? "\r" : "\n";
+}
+
+QByteArray TextView::lineEndInUse() {
+    // The first line that ends in a line end rather than a display break.
+    const qint64 length = send(SCI_GETLENGTH);
+    long mode = SC_EOL_LF;
+    for (qint64 line = 0, lines = send(SCI_GETLINECOUNT); line + 1 < lines; ++line) {
+        const qint64 end = send(SCI_GETLINEENDPOSITION, line);
+        if (m_model.isBreak(end))
+            continue;
+        if (*shownPointer(end, 1) == '\r')
+            mode = end + 1 < length && *shownPointer(end + 1, 1) == '\n' ? SC_EOL_CRLF : SC_EOL_CR;
+        break;
+    }
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(mode));
+    return lineEnd();
 }
 
 void TextView::setWrapMode(WrapMode mode) {
@@ -445,6 +439,12 @@ QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) co
 }
 
 QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const {
+    // Scintilla's drag of the selection, within the text or out of it,
+    // carries it exactly.
+    if (!rectangular) {
+        if (std::optional<QByteArray> selection = selectionCopied(text))
+            return mimeOf(*std::move(selection), send(SCI_GETSELECTIONSTART), true);
+    }
     const bool broken = m_model.hasBreaks();
     const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     if (rectangular) {
@@ -457,17 +457,39 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    // A drop from elsewhere goes in where it lands; Scintilla's own drag
-    // within the text moves its selection, and a rectangle's rows go in
-    // line after line: those Scintilla places itself.
+    // A rectangle's rows go in line after line: Scintilla places those
+    // itself.
     const QMimeData* source = event->mimeData();
-    const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
+    if (!source || isRectangle(*source) || isReadOnly()) {
+        const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
+        userEdit([&] { QsciScintilla::dropEvent(event); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = source && !isReadOnly(), .putIn = dropped});
+        return;
+    }
+    // Any other drop goes in where it lands, exactly: Scintilla's own would
+    // end it at a NUL and write its line ends as the document's. A drop from
+    // elsewhere is a copy; Scintilla's own drag within the text moves its
+    // selection, and comes to nothing dropped on it (a copy, inside it).
     const qint64 at = positionAtPoint(event->position());
-    EditPlan plan{.changes = {{true, at, dropped.size()}}, .putIn = dropped};
-    if (!source || event->source() == this || isRectangle(*source))
-        plan.at = EditAt::Anywhere;
-    plan.exact = plan.at == EditAt::Known;
-    userEdit([&] { QsciScintilla::dropEvent(event); }, std::move(plan));
+    std::optional<std::pair<qint64, qint64>> moved;
+    bool lands = true;
+    if (event->source() == this) {
+        const qint64 from = send(SCI_GETSELECTIONSTART);
+        const qint64 to = send(SCI_GETSELECTIONEND);
+        if (event->dropAction() == Qt::MoveAction) {
+            moved.emplace(from, to);
+            lands = at < from || at > to;
+        } else {
+            lands = at <= from || at >= to;
+        }
+    }
+    if (lands && !putIn(shownOf(*source), at, at, moved, true))
+        event->ignore();  // refused: the source keeps what it offered
+    else
+        event->acceptProposedAction();
+    // Scintilla no longer shows where the drop would go.
+    QDragLeaveEvent left;
+    QsciScintilla::dragLeaveEvent(&left);
 }
 
 bool TextView::isRectangle(const QMimeData& source) const {
@@ -499,15 +521,13 @@ void TextView::mousePressEvent(QMouseEvent* event) {
     }
     const bool extends = m_mouse.extends(*event);
     const MouseSelection::Span before = m_mouse.selection();
-    // The middle button pastes the selection of X11.
     if (!extends) {
-        // Scintilla places what it pastes itself, at its column for a
-        // rectangle.
-        const QMimeData* pasted =
-            event->button() == Qt::MiddleButton ? QApplication::clipboard()->mimeData(QClipboard::Selection) : nullptr;
-        const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
+        if (event->button() == Qt::MiddleButton) {
+            pasteSelectionAt(*event);
+            return;
+        }
         userEdit([&] { QsciScintilla::mousePressEvent(event); },
-                 {.at = EditAt::Anywhere, .exact = false, .edits = pasted != nullptr, .putIn = text});
+                 {.at = EditAt::Anywhere, .exact = false, .edits = false});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);
@@ -577,9 +597,11 @@ void TextView::mouseReleaseEvent(QMouseEvent* event) {
 
 QMimeData* TextView::copyOfAll() const {
     const QByteArray all = copiedAside();
-    if (text::isUtf8Row(label()))
-        return new platform::TextMime(all);
-    return new platform::TextMime([all, row = label()] { return text::decode(all, row); });
+    auto* mime = text::isUtf8Row(label())
+                     ? new platform::TextMime(all)
+                     : new platform::TextMime([all, row = label()] { return text::decode(all, row); });
+    platform::offerBytes(*mime, all, label());
+    return mime;
 }
 
 QByteArray TextView::copiedAside() const {
@@ -612,14 +634,45 @@ void TextView::copy() {
     QApplication::clipboard()->setMimeData(mimeOfSelection());
 }
 
-QMimeData* TextView::mimeOfSelection() const {
-    auto* self = const_cast<TextView*>(this);
-    const qint64 from = self->SendScintilla(SCI_GETSELECTIONSTART);
-    return mimeOfShown(from, self->SendScintilla(SCI_GETSELECTIONEND) - from);
+QMimeData* TextView::mimeOfSelection(bool withBytes) const {
+    const qint64 from = send(SCI_GETSELECTIONSTART);
+    return mimeOfShown(from, send(SCI_GETSELECTIONEND) - from, withBytes);
 }
 
-QMimeData* TextView::mimeOfShown(qint64 from, qint64 length) const {
-    return toMimeData(base::copyOf({shownPointer(from, length), length}), false);
+QMimeData* TextView::mimeOfShown(qint64 from, qint64 length, bool withBytes) const {
+    return mimeOf(base::copyOf({shownPointer(from, length), length}), from, withBytes);
+}
+
+QMimeData* TextView::mimeOf(QByteArray shown, qint64 from, bool withBytes) const {
+    const qint64 to = from + shown.size();
+    if (m_model.hasBreaks())
+        shown = m_model.withoutBreaks(shown, from);
+    auto* mime = new platform::TextMime(shown);
+    // A UTF-8 label's text is its bytes, shared.
+    if (text::isUtf8Row(label())) {
+        platform::offerBytes(*mime, shown, label());
+    } else if (withBytes) {
+        const qint64 start = byteOffset(from);
+        platform::offerBytes(
+            *mime, base::copyOf(QByteArrayView(m_model.bytesInPlace()).sliced(start, byteOffset(to) - start)), label());
+    }
+    return mime;
+}
+
+std::optional<QByteArray> TextView::selectionCopied(const QByteArray& text) const {
+    if (!onePlainSelection())
+        return std::nullopt;
+    const qint64 from = send(SCI_GETSELECTIONSTART);
+    const qint64 length = send(SCI_GETSELECTIONEND) - from;
+    if (text.size() != length)
+        return std::nullopt;
+    const char* shown = shownPointer(from, length);
+    if (QByteArrayView(text) == QByteArrayView(shown, length))
+        return text;
+    for (qint64 i = 0; i < length; ++i)
+        if (text[i] != shown[i] && !(text[i] == ' ' && shown[i] == '\0'))
+            return std::nullopt;
+    return base::copyOf({shown, length});
 }
 
 void TextView::selectAll(bool select) {
@@ -658,14 +711,15 @@ void TextView::claimSelection() {
     clipboard->setMimeData(new platform::TextMime([area = QPointer<TextView>(this)]() -> QString {
                                if (!area || !area->onePlainSelection())
                                    return {};
-                               return std::unique_ptr<QMimeData>(area->mimeOfSelection())->text();
+                               return std::unique_ptr<QMimeData>(area->mimeOfSelection(false))->text();
                            }),
                            QClipboard::Selection);
 }
 
 void TextView::offerSelection(qint64 anchor, qint64 caret) {
     if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
-        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor), false),
+                               QClipboard::Selection);
 }
 
 void TextView::cut() {
@@ -681,41 +735,93 @@ void TextView::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
     if (isReadOnly() || !source || !canInsertFromMimeData(source))
         return;
-    bool rectangular = false;
-    const QByteArray pasted = fromMimeData(source, rectangular);
-    if (rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+    if (isRectangle(*source) || SendScintilla(SCI_GETSELECTIONS) != 1) {
         // Scintilla's own paste, which places a rectangle's rows itself.
+        bool rectangular = false;
+        const QByteArray pasted = fromMimeData(source, rectangular);
         userEdit([this] { QsciScintilla::paste(); }, {.at = EditAt::Anywhere, .exact = false, .putIn = pasted});
         return;
     }
-    // Scintilla's own paste lays out the line the caret ends on before the
-    // area can place display breaks in it: a second for each MiB of a text
-    // without line breaks. The text goes in as Scintilla's would, in place
-    // of the selection and with the line ends the document uses, and the
-    // caret then goes after it.
-    const QByteArray text = withLineEnds(pasted, lineEnd());
-    const qint64 from = SendScintilla(SCI_GETSELECTIONSTART);
-    const qint64 to = SendScintilla(SCI_GETSELECTIONEND);
-    const qint64 after = byteLength() - byteOffset(to);
+    // In place of the selection, exactly: Scintilla's own paste would end it
+    // at a NUL and write its line ends as the document's, and it lays out
+    // the line the caret ends on before the area can place display breaks
+    // in it, a second for each MiB of a text without line breaks.
+    putIn(shownOf(*source), SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+}
+
+void TextView::pasteSelectionAt(QMouseEvent& press) {
+    // X11's primary selection goes in where the middle button is pressed,
+    // exactly, as a paste does; Scintilla places a rectangle's rows itself,
+    // at their column.
+    const QClipboard* clipboard = QApplication::clipboard();
+    const QMimeData* pasted =
+        clipboard->supportsSelection() && !isReadOnly() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+    if (!pasted || isRectangle(*pasted)) {
+        const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
+        userEdit([&] { QsciScintilla::mousePressEvent(&press); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = pasted != nullptr, .putIn = text});
+        return;
+    }
+    const qint64 at = positionAtPoint(press.position());
+    putIn(shownOf(*pasted), at, at);
+}
+
+KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
+    if (const std::optional<QByteArray> bytes = platform::mimeBytes(source, label())) {
+        TextModel::Putting putting = m_model.puttingBytes(*bytes);
+        return {std::move(putting.shown), std::move(putting.piece)};
+    }
+    return {m_model.shownForUtf8(platform::mimeUtf8(source)), {}};
+}
+
+bool TextView::putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved,
+                     bool selects) {
+    if (moved && moved->second <= moved->first)
+        moved.reset();
+    // In bytes, which display breaks placed afterwards do not move: the
+    // bytes before the text once in, and after it.
+    const qint64 movedBytes = moved ? byteOffset(moved->second) - byteOffset(moved->first) : 0;
+    const bool movedBefore = moved && from >= moved->second;
+    const qint64 before = byteOffset(from) - (movedBefore ? movedBytes : 0);
+    const qint64 after = byteLength() - byteOffset(to) - (moved && !movedBefore ? movedBytes : 0);
+    // Where the text goes once the moved range is out.
+    const qint64 shift = movedBefore ? moved->second - moved->first : 0;
+    const qint64 at = from - shift;
+    const qint64 length = to - from;
     EditPlan plan;
-    if (to > from)
-        plan.changes.push_back({false, from, to - from});
-    plan.changes.push_back({true, from, text.size()});
+    if (moved)
+        plan.changes.push_back({false, moved->first, moved->second - moved->first});
+    if (length > 0)
+        plan.changes.push_back({false, at, length});
+    if (!text.shown.isEmpty())
+        plan.changes.push_back({true, at, text.shown.size()});
     bool taken = false;
     userEdit(
         [&] {
             SendScintilla(SCI_BEGINUNDOACTION);
-            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+            if (moved)
+                SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(moved->first),
+                              long(moved->second - moved->first));
+            if (!text.piece.source.isNull())
+                m_key->given = text;
+            m_coming.push_back(text.shown.size());  // what Scintilla's insertion check is told of
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + length));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.shown.size()), text.shown.constData());
             SendScintilla(SCI_ENDUNDOACTION);
             taken = true;
         },
         std::move(plan));
     if (!taken)
-        return;
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteLength() - after)));
+        return false;
+    const qint64 end = shownPosition(byteLength() - after);
+    if (selects) {
+        selectShown(shownPosition(before), end);
+    } else {
+        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(end));
+        keepCaretInView();
+    }
     SendScintilla(SCI_CHOOSECARETX);
-    keepCaretInView();
+    return true;
 }
 
 void TextView::undo() {

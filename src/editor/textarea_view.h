@@ -89,7 +89,8 @@ struct RewriteLoading;
 struct KeyEdits {
     // How the view knows where the edit's changes are: computed before
     // Scintilla gets it (the selection's or caret's for typing, Backspace,
-    // Delete, Return and a paste at one place; the program's own edits);
+    // Delete, Return and a paste or drop at one place; the program's own
+    // edits);
     // from the history's step in turn (undo and redo); or not at all
     // (Scintilla's other commands, which change the text wherever they
     // work: a case change, Tab over lines, a line's commands, several
@@ -110,6 +111,14 @@ struct KeyEdits {
         qint64 length = 0;  // as computed, or as told
     };
     Pending pending;
+    // The bytes the area puts in as they are (a copy of its own label's
+    // bytes), and the shown text that stands for them: the insertion of
+    // exactly that text takes them.
+    struct Given {
+        QByteArray shown;
+        MappedPiece piece;
+    };
+    std::optional<Given> given;
     bool changed = false;
     // Scintilla's own check refused an insertion (what the view's check of
     // the edit's size before it should have refused): one box says so.
@@ -252,8 +261,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    // Scintilla's own paste, drop, copy and drag: the characters come in as
-    // the label writes them and go out with a leading U+FEFF kept.
+    // Scintilla's own paste and drop (a rectangle's, or at several
+    // selections), copy (a rectangle's) and drag: the characters come in as
+    // the label writes them and go out with a leading U+FEFF kept; a drag of
+    // the one plain selection goes out as the area's own copy.
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
@@ -332,6 +343,9 @@ private:
     void keepCaretInView();
     // The line end the document writes (its EOL mode).
     QByteArray lineEnd() const;
+    // The line end the text already uses (its first; LF where it has none),
+    // made the one the document writes: what Return puts in.
+    QByteArray lineEndInUse();
     // A press whose drag the area takes: Scintilla is handed its release.
     void letScintillaGo(const QMouseEvent& press);
     // One selection that is neither a rectangle nor empty.
@@ -340,9 +354,28 @@ private:
     // window answers (as readAside(), but beside a loan already out).
     QByteArray copiedAside() const;
     // A copy of shown text, or of the one plain selection, for the
-    // clipboard or X11's primary selection.
-    QMimeData* mimeOfShown(qint64 from, qint64 length) const;
-    QMimeData* mimeOfSelection() const;
+    // clipboard or X11's primary selection; of shown text copied from
+    // `from`. Its bytes go along as they are, for the area to take back
+    // exactly: a UTF-8 label's are the text, and another label's are
+    // copied where asked for (`withBytes`), not at every selection offered.
+    QMimeData* mimeOfShown(qint64 from, qint64 length, bool withBytes = true) const;
+    QMimeData* mimeOfSelection(bool withBytes = true) const;
+    QMimeData* mimeOf(QByteArray shown, qint64 from, bool withBytes) const;
+    // Where Scintilla's copy of text (a drag's) is of the one plain
+    // selection, which it copies with its NULs made blanks: the selection.
+    std::optional<QByteArray> selectionCopied(const QByteArray& text) const;
+    // The text `source` carries, as shown here: the bytes a copy of this
+    // label carries as they are, another text as it reads (shownForUtf8()).
+    KeyEdits::Given shownOf(const QMimeData& source) const;
+    // Puts `text` in place of the shown range as a user's edit, exactly and
+    // as one step of undo, the caret after it or (`selects`, as a drop) the
+    // text selected; a move within the text (`moved`: its range, which the
+    // shown range is outside) takes that range out first. Whether it was
+    // carried out.
+    bool putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved = {},
+               bool selects = false);
+    // The middle button's paste of X11's primary selection at its press.
+    void pasteSelectionAt(QMouseEvent& press);
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;
@@ -463,7 +496,8 @@ private:
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     // The sizes of the texts handed to Scintilla for the user's edit under
-    // way (fromMimeData()), which an insertion it checks may stand for.
+    // way (fromMimeData(), putIn()), which an insertion it checks may stand
+    // for.
     mutable std::vector<qint64> m_coming;
     // The shown text's length at the notice before a change of no one's
     // edit, which measures the change at the notice after it; -1: none.

@@ -206,6 +206,12 @@ private slots:
     void pasteReplacesTheSelection_data();
     void pasteReplacesTheSelection();
     void pasteOfALongLinePlacesBreaks();
+    void copyThenPasteGivesTheBytesBack_data();
+    void copyThenPasteGivesTheBytesBack();
+    void returnWritesTheTextsLineEnd_data();
+    void returnWritesTheTextsLineEnd();
+    void aDropCarriesItsBytes_data();
+    void aDropCarriesItsBytes();
     void enabledLookFollowsTheState_data();
     void enabledLookFollowsTheState();
 };
@@ -1457,8 +1463,8 @@ void TestTextArea::rectanglesPasteAsRectangles() {
 }
 
 // A paste, by the Edit command or Ctrl+V, takes the place of the selection
-// with the document's line ends, written in the label's encoding, and
-// leaves the caret after it.
+// with every line end and NUL as it comes, written in the label's encoding,
+// and leaves the caret after it.
 void TestTextArea::pasteReplacesTheSelection_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("label");
@@ -1476,11 +1482,16 @@ void TestTextArea::pasteReplacesTheSelection_data() {
                                       << false << false << QByteArray("hello there") << qint64(11);
     QTest::newRow("at the caret, by key") << QByteArray("ab") << "UTF8" << lf << 1L << 1L << QByteArray("xyz") << false
                                           << true << QByteArray("axyzb") << qint64(4);
-    QTest::newRow("line ends as the document's")
-        << QByteArray("<>") << "UTF8" << lf << 1L << 1L << QByteArray("a\r\nb\rc\nd") << false << true
-        << QByteArray("<a\nb\nc\nd>") << qint64(8);
-    QTest::newRow("CR LF document") << QByteArray("x") << "UTF8" << crlf << 1L << 1L << QByteArray("a\nb") << true
-                                    << false << QByteArray("xa\r\nb") << qint64(5);
+    QTest::newRow("line ends and NULs as they come")
+        << QByteArray("<>") << "UTF8" << lf << 1L << 1L << QByteArray("a\r\nb\rc\0d\n", 9) << true << true
+        << QByteArray("<a\r\nb\rc\0d\n>", 11) << qint64(10);
+    QTest::newRow("CR LF into the empty text")
+        << QByteArray() << "UTF8" << lf << 0L << 0L << QByteArray("one\r\ntwo\r\n") << false << true
+        << QByteArray("one\r\ntwo\r\n") << qint64(10);
+    QTest::newRow("LF into a CR LF document") << QByteArray("x\r\n") << "UTF8" << crlf << 1L << 1L << QByteArray("a\nb")
+                                              << true << false << QByteArray("xa\nb\r\n") << qint64(4);
+    QTest::newRow("CR LF, UTF-16") << QByteArray("\0x", 2) << "UTF16" << lf << 1L << 1L << QByteArray("a\r\n") << true
+                                   << true << QByteArray("\0x\0a\0\r\0\n", 8) << qint64(8);
     QTest::newRow("Latin-1") << QByteArray("caf\xE9 !") << "ISOLatin1" << lf << 6L << 6L
                              << QByteArray("\xC3\xA9t\xC3\xA9") << false << true << QByteArray("caf\xE9 \xE9t\xE9!")
                              << qint64(8);
@@ -1549,6 +1560,133 @@ void TestTextArea::pasteOfALongLinePlacesBreaks() {
     QCOMPARE(area.byteOffset(scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), 7 + line.size());
     area.undo();
     QCOMPARE(area.bytes(), QByteArray("before\nafter"));
+}
+
+void TestTextArea::copyThenPasteGivesTheBytesBack_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("pastedUnder");  // the label of the area it is pasted into
+    QTest::addColumn<QByteArray>("after");     // the bytes pasted at its end
+    QTest::addColumn<QString>("readable");     // what another program reads
+    const QByteArray invalid(
+        "a\xFF"
+        "b\xE9"
+        "c\r\n");
+    QTest::newRow("invalid in UTF-8") << invalid << "SystemDefault"
+                                      << "SystemDefault" << invalid << QString("a\uFFFDb\uFFFDc\r\n");
+    QTest::newRow("invalid in Shift-JIS") << QByteArray("x\x81\r\n\x82\xA0") << "ShiftJIS"
+                                          << "ShiftJIS" << QByteArray("x\x81\r\n\x82\xA0") << QString();
+    QTest::newRow("under another label, as characters")
+        << QByteArray("\xE9\r\n") << "ISOLatin1"
+        << "UTF8" << QByteArray("\xC3\xA9\r\n") << QString("\u00E9\r\n");
+}
+
+// What Copy (Ctrl+C) takes goes back exactly by Ctrl+V into a text of the
+// same label, bytes invalid in it included; another program, or a text of
+// another label, reads the characters.
+void TestTextArea::copyThenPasteGivesTheBytesBack() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, pastedUnder);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, readable);
+    editor::TextView copied;
+    copied.setBytes(bytes, rowNamed(label.toLatin1()));
+    press(copied, "Ctrl+A");
+    press(copied, "Ctrl+C");
+    if (!readable.isEmpty())
+        QCOMPARE(QGuiApplication::clipboard()->text(), readable);
+    editor::TextView area;
+    area.setBytes("<>", rowNamed(pastedUnder.toLatin1()));
+    send(area, QsciScintillaBase::SCI_GOTOPOS, 1);
+    press(area, "Ctrl+V");
+    QCOMPARE(area.bytes(), "<" + after + ">");
+    checkShownAsBytes(area, rowNamed(pastedUnder.toLatin1()));
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("<>"));
+    area.redo();
+    QCOMPARE(area.bytes(), "<" + after + ">");
+}
+
+void TestTextArea::returnWritesTheTextsLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << "UTF8"
+                           << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF, Shift+Return") << QByteArray("a\r\nb") << "UTF8"
+                                         << "Shift+Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF, the keypad's Enter") << QByteArray("a\r\nb") << "UTF8"
+                                               << "Enter" << QByteArray("\r\n");
+    QTest::newRow("CR") << QByteArray("a\rb") << "UTF8"
+                        << "Return" << QByteArray("\r");
+    QTest::newRow("LF") << QByteArray("a\nb") << "UTF8"
+                        << "Return" << QByteArray("\n");
+    QTest::newRow("none") << QByteArray("ab") << "UTF8"
+                          << "Return" << QByteArray("\n");
+    QTest::newRow("mixed: the first") << QByteArray("a\r\nb\nc\rd") << "UTF8"
+                                      << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF after a line shown in display lines") << flatLine("\xC3\xA9") + "\r\nb"
+                                                               << "UTF8"
+                                                               << "Return" << QByteArray("\r\n");
+    QTest::newRow("CR LF in UTF-16") << QByteArray("\0a\0\r\0\n\0b", 8) << "UTF16"
+                                     << "Return" << QByteArray("\0\r\0\n", 4);
+}
+
+// Return (Shift+Return, the keypad's Enter) writes the line end the text
+// already uses, its first, LF where it has none; undo takes it out.
+void TestTextArea::returnWritesTheTextsLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, written);
+    editor::TextView area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    area.show();
+    area.setFocus();
+    press(area, "Ctrl+End");
+    if (key == "Enter")
+        QTest::keyClick(&area, Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        press(area, key);
+    QCOMPARE(area.bytes(), bytes + written);
+    checkShownAsBytes(area, rowNamed(label.toLatin1()));
+    QTest::keyClicks(&area, "z");
+    QCOMPARE(area.bytes(), bytes + written + (label == "UTF16" ? QByteArray("\0z", 2) : QByteArray("z")));
+    area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+void TestTextArea::aDropCarriesItsBytes_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("dropped");  // text/plain, UTF-8
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("NUL and CR LF") << "UTF8" << QByteArray("x\0y\r\n", 5) << QByteArray("ax\0y\r\nb", 7);
+    QTest::newRow("CR and LF, Latin-1") << "ISOLatin1" << QByteArray("\xC3\xA9\rz\n") << QByteArray("a\xE9\rz\nb");
+}
+
+// Text dropped from elsewhere goes in where it lands with every line end
+// and NUL it carries, selected, as one step of undo.
+void TestTextArea::aDropCarriesItsBytes() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, dropped);
+    QFETCH(QByteArray, after);
+    editor::TextView area;
+    area.setBytes("ab", rowNamed(label.toLatin1()));
+    area.resize(200, 100);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QMimeData data;
+    data.setData(QStringLiteral("text/plain"), dropped);
+    const QPoint between(int(send(area, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, 1)),
+                         int(send(area, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, 1)) + 4);
+    QCOMPARE(sendDrop(area.viewport(), &data, between), Qt::CopyAction);
+    QCOMPARE(area.bytes(), after);
+    QCOMPARE(area.selectedBytes().offset, 1);
+    QCOMPARE(area.selectedBytes().length, after.size() - 2);
+    area.undo();
+    QCOMPARE(area.bytes(), QByteArray("ab"));
 }
 
 // Recolouring makes Scintilla wrap the whole text again, so a hidden area

@@ -242,6 +242,7 @@ void TestTextAreaLarge::refusedEditChangesNothing_data() {
     QTest::newRow("dropped onto a selection")             << "drop"        << qint64(5)  << true;
     QTest::newRow("a middle click")                       << "middle"      << qint64(5)  << true;
     QTest::newRow("Ctrl+V to exactly what it holds")      << "paste"       << qint64(20) << false;
+    QTest::newRow("a CR LF drop to exactly what it holds") << "drop-crlf"  << qint64(17) << false;
     QTest::newRow("a long line to exactly what it holds") << "long-line"   << qint64(20'000) << false;
     // clang-format on
 }
@@ -281,6 +282,8 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
         send(area, QsciScintillaBase::SCI_GOTOPOS, 5);
     } else if (how == "drop" || how == "middle") {
         send(area, QsciScintillaBase::SCI_SETSEL, 0, 30);
+    } else if (how == "drop-crlf") {
+        send(area, QsciScintillaBase::SCI_GOTOPOS, 0);
     } else {
         press(area, "Ctrl+End");
     }
@@ -311,6 +314,16 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
         QMimeData dropped;
         dropped.setText(QString::fromLatin1(pasted));
         sendDrop(area.viewport(), &dropped, QPoint(5, 5));
+    } else if (how == "drop-crlf") {
+        // Dropped at the start of the second line, its line ends as they
+        // are: 17 bytes, where they would be 14 as the document's.
+        const QByteArray crlf("one\r\ntwo\r\nthree\r\n");
+        const long at = send(area, QsciScintillaBase::SCI_POSITIONFROMLINE, 1);
+        QMimeData dropped;
+        dropped.setText(QString::fromLatin1(crlf));
+        sendDrop(area.viewport(), &dropped,
+                 QPoint(1, int(send(area, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at)) + 4));
+        expected.insert(at, crlf);
     } else if (how == "middle") {
         QApplication::clipboard()->setText(QString::fromLatin1(pasted), QClipboard::Selection);
         QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));

@@ -2,7 +2,8 @@
 // where Scintilla's own end, scrolls the view while the pointer is beyond
 // it, holds the mouse until it ends, and offers its selection to X11's
 // primary selection once, at its end, rather than at every step. A
-// selection dragged within the text moves there.
+// selection dragged within the text moves there. A middle click's paste and
+// a drag carry every byte.
 
 #include "editor/textarea.h"
 #include "editor/textarea_view.h"
@@ -185,6 +186,10 @@ private slots:
     void offeredOnceAtItsEnd();
     void aWordDraggedWithinMoves_data();
     void aWordDraggedWithinMoves();
+    void aMiddleClickPastesEveryByte_data();
+    void aMiddleClickPastesEveryByte();
+    void aDragCarriesEveryByte_data();
+    void aDragCarriesEveryByte();
 };
 
 void TestTextAreaMouse::endsAsScintillasDragsEnd_data() {
@@ -684,6 +689,123 @@ void TestTextAreaMouse::aWordDraggedWithinMoves() {
                                  [&] { return view.selectedText() == "hello"; }));
     QTRY_COMPARE(area.bytes(), QByteArray(" worldhello"));
     QCOMPARE(handled, 0);
+}
+
+namespace {
+
+// Where the character at a shown position shows, a little inside it.
+QPoint pointOf(Sci& view, long position) {
+    return {int(send(view, Sci::SCI_POINTXFROMPOSITION, 0, position)) + 2,
+            int(send(view, Sci::SCI_POINTYFROMPOSITION, 0, position)) + 4};
+}
+
+// A window that takes any drop as a copy and keeps the text it carries, as
+// another program reads it.
+class DropTaker : public QWidget {
+public:
+    DropTaker() { setAcceptDrops(true); }
+    QByteArray taken;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { takeAsCopy(*event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { takeAsCopy(*event); }
+    void dropEvent(QDropEvent* event) override {
+        taken = event->mimeData()->data(QStringLiteral("text/plain;charset=utf-8"));
+        takeAsCopy(*event);
+    }
+
+private:
+    static void takeAsCopy(QDropEvent& event) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    }
+};
+
+}  // namespace
+
+void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("selection");  // another program's, UTF-8; empty: the area's own
+    QTest::addColumn<long>("at");               // where the middle button is pressed
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("another program's NUL and CR LF")
+        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << QByteArray("ax\0y\r\nb", 7);
+    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L
+                                    << QByteArray("AAA\r\nx\0y\r\nenAAA\r\nx\0y\r\nd", 23);
+}
+
+// Only with real input (X11): the middle button pastes X11's primary
+// selection where it is pressed with every byte it carries, its line ends
+// and NULs as they are.
+void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
+    if (const QString why = noRealInput(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, selection);
+    QFETCH(long, at);
+    QFETCH(QByteArray, after);
+    editor::TextArea area;
+    area.resize(320, 160);
+    area.setBytes(text, rowNamed("UTF8"));
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    editor::TextView& view = viewOf(area);
+    QClipboard* clipboard = QApplication::clipboard();
+    if (selection.isEmpty()) {
+        view.selectBytes({0, 10});
+        QTRY_VERIFY(clipboard->ownsSelection());
+    } else {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/plain"), selection);
+        clipboard->setMimeData(data, QClipboard::Selection);
+    }
+    const QPoint point = pointOf(view, at) - QPoint(2, 0);
+    QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(view.viewport()->mapToGlobal(point)) +
+                    QStringList{"click", "2"}));
+    QTRY_COMPARE(area.bytes(), after);
+    view.undo();
+    QCOMPARE(area.bytes(), text);
+}
+
+void TestTextAreaMouse::aDragCarriesEveryByte_data() {
+    QTest::addColumn<bool>("out");  // to another window, else within the text
+    QTest::newRow("within the text") << false;
+    QTest::newRow("out to another window") << true;
+}
+
+// Only with real input (X11). A selection dragged within the text moves
+// there exactly, as one step of undo; dragged out, the other window reads
+// it exactly.
+void TestTextAreaMouse::aDragCarriesEveryByte() {
+    if (const QString why = noRealInput(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QFETCH(bool, out);
+    const QByteArray text("x\0y\r\nlast", 9);
+    editor::TextArea area;
+    area.setGeometry(0, 0, 320, 160);
+    area.setBytes(text, rowNamed("UTF8"));
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    editor::TextView& view = viewOf(area);
+    DropTaker other;
+    if (out) {
+        other.setGeometry(400, 0, 200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+    }
+    view.selectBytes({0, 5});
+    QVERIFY(dragWithTheMouse(view.viewport(), pointOf(view, 0), out ? QPoint(50, 50) : pointOf(view, 9),
+                             out ? &other : view.viewport()));
+    if (out) {
+        QCOMPARE(other.taken, QByteArray("x\0y\r\n", 5));
+        QCOMPARE(area.bytes(), text);  // taken as a copy
+    } else {
+        QTRY_COMPARE(area.bytes(), QByteArray("lastx\0y\r\n", 9));
+        QCOMPARE(view.selectedBytes().offset, 4);
+        QCOMPARE(view.selectedBytes().length, 5);
+        view.undo();  // the move as one step
+        QCOMPARE(area.bytes(), text);
+    }
 }
 
 QTEST_MAIN(TestTextAreaMouse)

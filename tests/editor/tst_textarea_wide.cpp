@@ -7,6 +7,7 @@
 // always what would be saved.
 
 #include "failing_steps.h"
+#include "platform/drop_events.h"
 #include "platform/msgbox_capture.h"
 #include "platform/real_input.h"
 #include "textarea_testing.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 #include <optional>
@@ -104,6 +106,10 @@ void TestTextAreaWide::editComputedOrRefused_data() {
         << distinct  << "select 70 80"  << QStringList{"Ctrl+V"}           << false;
     QTest::newRow("Ctrl+V at a caret where the text repeats")
         << repeating << "caret 130"     << QStringList{"Ctrl+V"}           << false;
+    QTest::newRow("Return where the lines end in CR LF")
+        << QByteArray("abcdef\r\n").repeated(40) << "caret 130" << QStringList{"Return"} << false;
+    QTest::newRow("a drop of CR LF and NUL where the text repeats")
+        << repeating << "caret 0"       << QStringList{"drop at 130"}      << false;
     QTest::newRow("a word deleted back")
         << distinct  << "caret 100"     << QStringList{"Ctrl+Backspace"}   << false;
     // Scintilla's own commands: refused before it gets them.
@@ -165,7 +171,17 @@ void TestTextAreaWide::editComputedOrRefused() {
     QList<std::pair<long, long>> selected;
     for (const QString& key : keys) {
         selected = selectionsOf(area);
-        press(area, key);
+        if (key.startsWith(QLatin1String("drop at "))) {
+            // Text from elsewhere, dropped at a shown position.
+            const long at = key.sliced(8).toLong();
+            QMimeData dropped;
+            dropped.setData(QStringLiteral("text/plain"), QByteArray("x\0y\r\n", 5));
+            sendDrop(area.viewport(), &dropped,
+                     QPoint(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, at)),
+                            int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4));
+        } else {
+            press(area, key);
+        }
     }
     QCoreApplication::sendPostedEvents();  // a box told once Scintilla was done
     QCOMPARE(FailingMakings::made(), 0);

@@ -1,7 +1,8 @@
 // The main text's way through the clipboard: "Copy", "paste", the backup a
 // task makes and a dropped text keep every character, a leading byte-order
-// mark included, in every encodings row; a large text's copy, made off the
-// user-interface thread, keeps every byte.
+// mark included, in every encodings row, and a copy pasted back gives its
+// bytes, those no character reads included; a large text's copy, made off
+// the user-interface thread, keeps every byte.
 
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
@@ -33,6 +34,9 @@ private slots:
     void copyAndPasteRoundTrip_data();
     void copyAndPasteRoundTrip();
     void pasteFromAnotherProgramKeepsTheMark();
+    void copiesComeBackAsTheirBytes_data();
+    void copiesComeBackAsTheirBytes();
+    void ctrlVKeepsTheLineEnds();
     void backupKeepsTheMark();
     void droppedTextKeepsTheMark();
     void largeCopyKeepsEveryByte_data();
@@ -89,6 +93,60 @@ void TestWindow1Clipboard::pasteFromAnotherProgramKeepsTheMark() {
     QGuiApplication::clipboard()->setMimeData(data);
     w->BevelButton1->click();
     QCOMPARE(w->TextArea1->bytes(), marked);
+}
+
+void TestWindow1Clipboard::copiesComeBackAsTheirBytes_data() {
+    QTest::addColumn<QString>("copy");   // "Copy" (the button) or "Ctrl+C" over the whole text
+    QTest::addColumn<QString>("paste");  // "paste" (the button) or "Ctrl+V" at the end
+    QTest::newRow("Copy, paste") << "Copy"
+                                 << "paste";
+    QTest::newRow("Copy, Ctrl+V") << "Copy"
+                                  << "Ctrl+V";
+    QTest::newRow("Ctrl+C, paste") << "Ctrl+C"
+                                   << "paste";
+}
+
+// Bytes the text's encoding reads as no character go to the clipboard as
+// they are, beside the readable text: a copy pasted back into the text
+// gives them again, and another program reads U+FFFD for them.
+void TestWindow1Clipboard::copiesComeBackAsTheirBytes() {
+    QFETCH(QString, copy);
+    QFETCH(QString, paste);
+    const QByteArray bytes(
+        "a\xFF"
+        "b\xE9"
+        "c\r\n");
+    fixture::prepare(w, {});
+    w->TextArea1->setBytes(bytes, text::kSystemDefaultRow);
+    editor::TextView& view = viewOf(*w->TextArea1);
+    view.setFocus();
+    if (copy == "Copy") {
+        w->BevelButton3->click();
+    } else {
+        press(view, "Ctrl+A");
+        press(view, "Ctrl+C");
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\uFFFDb\uFFFDc\r\n"));
+    if (paste == "paste") {
+        w->BevelButton1->click();
+    } else {
+        press(view, "Ctrl+End");
+        press(view, "Ctrl+V");
+    }
+    QCOMPARE(w->TextArea1->bytes(), bytes + bytes);
+    QCOMPARE(w->TextField1->text(), QString::number(2 * bytes.size()));
+}
+
+// Another program's CR LF text pasted by key into the empty main text.
+void TestWindow1Clipboard::ctrlVKeepsTheLineEnds() {
+    auto* data = new QMimeData;
+    data->setData("text/plain", "one\r\ntwo\r\n");
+    QGuiApplication::clipboard()->setMimeData(data);
+    editor::TextView& view = viewOf(*w->TextArea1);
+    view.setFocus();
+    press(view, "Ctrl+V");
+    QCOMPARE(w->TextArea1->bytes(), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(w->TextField1->text(), QStringLiteral("10"));
 }
 
 void TestWindow1Clipboard::backupKeepsTheMark() {

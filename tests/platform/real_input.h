@@ -78,18 +78,14 @@ inline bool dropWithTheMouse(QWidget* target, QPoint at) {
     return xdotool(QStringList{"mouseup", "1"}) && came;
 }
 
-// Drags a word within a control as a user does: a double click at `word`
-// selects it (`selected` says when it has), a press at `grab` inside it and
-// a move away begin the control's own drag, which drops it at `to`. `port`
-// is the widget that takes the control's mouse and drops (a scroll area's
-// viewport). Whether each step came; the drop has been made once it
-// returns.
-inline bool dragWordWithTheMouse(QWidget* port, QPoint word, QPoint grab, QPoint to,
-                                 const std::function<bool()>& selected) {
-    if (!xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(port->mapToGlobal(word)) +
-                 QStringList{"click", "--repeat", "2", "1"}) ||
-        !QTest::qWaitFor(selected, 5000))
-        return false;
+// Drags the selection of a control as a user does: a press at `grab`
+// inside it and a move away begin the control's own drag, which drops it
+// at `to`. `port` is the widget that takes the control's mouse (a scroll
+// area's viewport); `target` the one the drop goes to, `port` if none.
+// Whether each step came; the drop has been made once it returns.
+inline bool dragWithTheMouse(QWidget* port, QPoint grab, QPoint to, QWidget* target = nullptr) {
+    if (!target)
+        target = port;
     if (!xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(port->mapToGlobal(grab)) +
                  QStringList{"mousedown", "1"}) ||
         !QTest::qWaitFor([] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton); }, 5000)) {
@@ -104,7 +100,7 @@ inline bool dragWordWithTheMouse(QWidget* port, QPoint word, QPoint grab, QPoint
         if (drag.type() != QEvent::DragEnter || std::exchange(begun, true))
             return;
         QTimer::singleShot(0, &timers, [&] {
-            dropped = dropWithTheMouse(port, to);
+            dropped = dropWithTheMouse(target, to);
             done = true;
         });
     });
@@ -114,4 +110,16 @@ inline bool dragWordWithTheMouse(QWidget* port, QPoint word, QPoint grab, QPoint
     if (!came)
         xdotool(QStringList{"mouseup", "1"});
     return came && dropped;
+}
+
+// Drags a word within a control as a user does: a double click at `word`
+// selects it (`selected` says when it has), then dragWithTheMouse() from
+// `grab` inside it to `to`.
+inline bool dragWordWithTheMouse(QWidget* port, QPoint word, QPoint grab, QPoint to,
+                                 const std::function<bool()>& selected) {
+    if (!xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(port->mapToGlobal(word)) +
+                 QStringList{"click", "--repeat", "2", "1"}) ||
+        !QTest::qWaitFor(selected, 5000))
+        return false;
+    return dragWithTheMouse(port, grab, to);
 }

@@ -100,6 +100,15 @@ MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
     return piece;
 }
 
+TextModel::Putting TextModel::puttingBytes(const QByteArray& bytes) const {
+    if (text::isUtf8Row(m_row))
+        return {bytes, asItsOwnBytes(bytes)};
+    const text::EncodingRow& row =
+        text::rowReading(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArrayView());
+    text::DisplayText shown = text::toDisplay(bytes, row);
+    return {shown.utf8, {bytes, std::move(shown.map), {}}};
+}
+
 void TextModel::replaced(std::optional<MappedText> mapped, int row) {
     m_mapped = std::move(mapped);
     m_row = row;
@@ -153,7 +162,7 @@ const History::Step* TextModel::stepInTurn(bool inserting, qint64 position, qint
 }
 
 const History::Step* TextModel::inserted(qint64 position, qint64 length, const char* shownText, Turn turn,
-                                         bool placingBreaks) {
+                                         bool placingBreaks, const MappedPiece* given) {
     const History::Step* step = stepInTurn(true, position, length, turn);
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
@@ -168,6 +177,8 @@ const History::Step* TextModel::inserted(qint64 position, qint64 length, const c
     std::optional<MappedPiece> piece;
     if (placingBreaks)
         piece = displayBreak();
+    else if (m_mapped && given)
+        piece = *given;
     else if (m_mapped)
         piece = pieceFor(base::copyOf({shownText, length}));
     if (m_mapped)

@@ -101,6 +101,14 @@ public:
                                  qint64 column);
     // The bytes and map of shown text a user inserted, in the label.
     MappedPiece pieceFor(const QByteArray& shownText) const;
+    // For bytes of this text's label put in as they are (a copy of this
+    // program's, under the same label): the UTF-8 to show for them, read
+    // as the text reads, and the piece they are behind it.
+    struct Putting {
+        QByteArray shown;
+        MappedPiece piece;
+    };
+    Putting puttingBytes(const QByteArray& bytes) const;
 
     // Whole-text changes, once shown.
     // The shown text was replaced: by the bytes themselves (no mapped), or
@@ -144,8 +152,11 @@ public:
     // history is out of step with Scintilla's and the bytes can no longer
     // follow (the view then shows its bytes anew).
     enum class Turn { New, Undo, Redo };
-    // `shownText`: the `length` bytes inserted, where they now are.
-    const History::Step* inserted(qint64 position, qint64 length, const char* shownText, Turn turn, bool placingBreaks);
+    // `shownText`: the `length` bytes inserted, where they now are;
+    // `given`: the bytes a new insertion stands for (puttingBytes()), where
+    // they are not the shown text written in the label.
+    const History::Step* inserted(qint64 position, qint64 length, const char* shownText, Turn turn, bool placingBreaks,
+                                  const MappedPiece* given = nullptr);
     const History::Step* removed(qint64 position, qint64 length, Turn turn, bool placingBreaks);
     // The program's appends, which the view undoes and redoes itself: the
     // step an undo or redo reaches now (its marker), or nullptr where that

@@ -36,6 +36,22 @@ QByteArray mimeUtf8(const QMimeData& data) {
 
 namespace {
 
+// The type of the bytes of a text under a label.
+QString bytesFormat(int row) { return QStringLiteral("application/x-velorin-bytes;row=%1").arg(row); }
+
+}  // namespace
+
+void offerBytes(QMimeData& data, const QByteArray& bytes, int row) { data.setData(bytesFormat(row), bytes); }
+
+std::optional<QByteArray> mimeBytes(const QMimeData& data, int row) {
+    const QString format = bytesFormat(row);
+    if (!data.hasFormat(format))
+        return std::nullopt;
+    return data.data(format);
+}
+
+namespace {
+
 // What data holds for a format, as it holds it: QMimeData's own read, which
 // it keeps to itself and its subclasses.
 struct HeldData : QMimeData {

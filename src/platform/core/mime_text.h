@@ -33,6 +33,15 @@ QByteArray mimeUtf8(const QMimeData& data);
 // mimeUtf8 reads the data's bytes as they are.
 std::optional<QString> mimeCharacters(const QMimeData& data, bool madeHere);
 
+// A text's bytes as they are, for this program to take back exactly: offered
+// beside the readable text under a type of their label (`row`, a row of the
+// encodings list), where another program finds only that text. The bytes
+// are shared, not copied.
+void offerBytes(QMimeData& data, const QByteArray& bytes, int row);
+// The bytes the data carries under that label's type; nullopt where it has
+// none (another program's text, or a copy under another label).
+std::optional<QByteArray> mimeBytes(const QMimeData& data, int row);
+
 // Plain text made the first time it is asked for, offered as "text/plain"
 // and, for other programs to get its bytes as they are, as
 // "text/plain;charset=utf-8".
