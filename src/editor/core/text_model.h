@@ -54,6 +54,10 @@ public:
     int label() const { return m_row; }
     // The shown text is the bytes themselves.
     bool shownAsSource() const { return !m_mapped; }
+    // The shown length of the byte-order mark the text starts with where
+    // its label reads one (text::leadingMarkLength), else 0. Such a mark
+    // stays first: the view keeps carets and edits after it.
+    qint64 markShown() const;
     // A new text could be shown as loaded: a UTF-8 label, and no line too
     // long to show whole (a new one would most likely have it too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
@@ -180,8 +184,15 @@ public:
 private:
     const History::Step* stepInTurn(bool inserting, qint64 position, qint64 length, Turn turn);
 
+    // The label's row and the byte order a text of "UTF16" or "UTF32" is
+    // read and written in, decided from its mark when it is shown
+    // (text::rowReading): an edit writes in it whatever the bytes it
+    // follows start with.
+    void labelled(int row);
+
     const ShownBuffer& m_shown;
     int m_row = text::kSystemDefaultRow;
+    const text::EncodingRow* m_reading = &text::encodingRow(text::kSystemDefaultRow);
     // The bytes behind the shown text where they are not the shown text:
     // labels that are not UTF-8, and text shown with display breaks.
     std::optional<MappedText> m_mapped;
