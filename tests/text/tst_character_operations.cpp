@@ -187,6 +187,11 @@ void TestCharacterOperations::examples_data() {
                                        << QByteArray("H\0i\0\r\0", 6);
     QTest::newRow("tags off marked UTF-16, little-endian")
         << "UTF16" << QByteArray("\xFF\xFE<\0b\0>\0H\0i\0", 12) << kDeleteTags << QByteArray("\xFF\xFEH\0i\0", 6);
+    // After a leading mark, a line starts as anywhere else.
+    QTest::newRow("leading blanks after a UTF-8 mark")
+        << "UTF8" << QByteArray("\xEF\xBB\xBF     x") << kDeleteTags << QByteArray("\xEF\xBB\xBF  x");
+    QTest::newRow("leading blanks after a UTF-16 little-endian mark")
+        << "UTF16" << QByteArray("\xFF\xFE \0 \0 \0 \0x\0", 12) << kDeleteTags << QByteArray("\xFF\xFE \0 \0x\0", 8);
     QTest::newRow("replace in UTF-32BE") << "UTF32BE" << QByteArray("\0\0\0H\0\0\0i", 8)
                                          << replacing("hi", "Yo!", {true}) << QByteArray("\0\0\0Y\0\0\0o\0\0\0!", 12);
     QTest::newRow("Shift-JIS trail byte is no letter")
