@@ -283,12 +283,15 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         return;
     if (!admits(plan))
         return;
-    // An edit that may move the mark or take it out is one step of undo with
-    // its putting back (keepMarkFirst()).
-    const bool mayMoveMark = mark > 0 && plan.at != EditAt::Turn && plan.edits &&
+    // An edit that may move the mark or take it out, or change how the
+    // first bytes of a "UTF16" or "UTF32" text read, is one step of undo with
+    // what keepMarkFirst() then does.
+    const bool orderByMark = text::encodingRow(m_model.label()).littleEndianByMark != nullptr;
+    const bool mayMoveMark = (mark > 0 || orderByMark) && plan.at != EditAt::Turn && plan.edits &&
                              !(plan.at == EditAt::Known && plan.exact &&
-                               std::all_of(plan.changes.begin(), plan.changes.end(),
-                                           [mark](const KnownChange& change) { return change.position >= mark; }));
+                               std::all_of(plan.changes.begin(), plan.changes.end(), [mark](const KnownChange& change) {
+                                   return change.position >= std::max<qint64>(mark, 1);
+                               }));
     constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
                                  SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
@@ -469,7 +472,11 @@ void TextView::keepSelectionsAfterMark() {
 
 void TextView::keepMarkFirst() {
     KeyEdits& key = *m_key;
-    if (key.mark == 0 || key.mark == KeyEdits::kNoMark)
+    // A text read big-endian for want of a mark that an edit left starting
+    // with the bytes of the little-endian one (a U+FFFE first) is given the
+    // big-endian mark, and so reads as shown.
+    const bool misread = key.mark == KeyEdits::kNoMark && !m_model.readsInItsOrder();
+    if (key.mark == 0 || (key.mark == KeyEdits::kNoMark && !misread))
         return;
     // Taken from where the edit moved it and put back first, written in the
     // text's own byte order (TextModel), each change as computed.

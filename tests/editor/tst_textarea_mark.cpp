@@ -162,6 +162,8 @@ private slots:
     void markStaysFirst();
     void unmarkedTextsEditAtTheirStart_data();
     void unmarkedTextsEditAtTheirStart();
+    void unmarkedTextsKeepTheirOrder_data();
+    void unmarkedTextsKeepTheirOrder();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -262,6 +264,47 @@ void TestTextAreaMark::unmarkedTextsEditAtTheirStart() {
     type(area, "X");
     QCOMPARE(area.bytes(), expected);
     QCOMPARE(shownOf(area), text::decode(expected, rowNamed(label.toLatin1())));
+}
+
+// A "UTF16" or "UTF32" text without a mark reads big-endian: an edit that
+// leaves it starting with the little-endian mark's bytes (a U+FFFE first)
+// gives it the big-endian mark, so it still reads as shown.
+void TestTextAreaMark::unmarkedTextsKeepTheirOrder_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("paste");  // U+FFFE pasted at the start, else Delete there
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("U+FFFE pasted first") << "UTF16" << QByteArray("\0a", 2) << true
+                                         << QByteArray("\xFE\xFF\xFF\xFE\0a", 6);
+    QTest::newRow("the character before U+FFFE deleted")
+        << "UTF16" << QByteArray("\0a\xFF\xFE\0b", 6) << false << QByteArray("\xFE\xFF\xFF\xFE\0b", 6);
+    QTest::newRow("UTF32: bytes that read as nothing come first")
+        << "UTF32" << QByteArray("\0\0\0a\xFF\xFE\0\0\0\0\0b", 12) << false
+        << QByteArray("\0\0\xFE\xFF\xFF\xFE\0\0\0\0\0b", 12);
+}
+
+void TestTextAreaMark::unmarkedTextsKeepTheirOrder() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, paste);
+    QFETCH(QByteArray, expected);
+    const int row = rowNamed(label.toLatin1());
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    if (paste) {
+        QApplication::clipboard()->setText(QString(QChar(0xFFFE)));
+        key(area, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        key(area, Qt::Key_Delete);
+    }
+    QCOMPARE(area.bytes(), expected);
+    QCOMPARE(shownOf(area), text::decode(expected, row));
+    while (area.isUndoAvailable()) {
+        area.undo();
+        QCOMPARE(shownOf(area), text::decode(area.bytes(), row));
+    }
+    QCOMPARE(area.bytes(), bytes);
 }
 
 QTEST_MAIN(TestTextAreaMark)

@@ -48,6 +48,10 @@ qint64 TextModel::markShown() const {
     return text::leadingMarkLength(m_mapped->source(), row) > 0 ? kShown : 0;
 }
 
+bool TextModel::readsInItsOrder() const {
+    return !m_mapped || &text::rowReading(text::encodingRow(m_row), m_mapped->source()) == m_reading;
+}
+
 void TextModel::labelled(int row) {
     m_row = row;
     m_reading =

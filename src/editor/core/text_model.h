@@ -58,6 +58,10 @@ public:
     // its label reads one (text::leadingMarkLength), else 0. Such a mark
     // stays first: the view keeps carets and edits after it.
     qint64 markShown() const;
+    // Whether the bytes read in the byte order the text is written in: not
+    // so where an edit left a "UTF16" or "UTF32" text read big-endian
+    // starting with the little-endian mark's bytes (a U+FFFE first).
+    bool readsInItsOrder() const;
     // A new text could be shown as loaded: a UTF-8 label, and no line too
     // long to show whole (a new one would most likely have it too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
