@@ -7,6 +7,7 @@
 
 #include "platform/controls/progresswheel.h"
 #include "platform/msgbox_capture.h"
+#include "platform/real_input.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,7 +154,9 @@ void TestWindow1Encodings::choice() {
 
 // A UTF-16 text with its little-endian mark, chosen as "UTF16": typed at
 // its start and end, chosen again, and replaced at its line starts, it
-// reads as the area shows it, little-endian throughout.
+// reads as the area shows it, little-endian throughout. The keys come from
+// the X server where there is one (tst_window1_encodings_x11), else as
+// Qt's events.
 void TestWindow1Encodings::markedUtf16ReadsAsShown() {
     const auto littleEndian = [](const QString& characters) {
         return "\xFF\xFE" + text::encode(characters, rowNamed("UTF16LE"));
@@ -171,12 +174,20 @@ void TestWindow1Encodings::markedUtf16ReadsAsShown() {
     QCOMPARE(w->TextArea1->label(), 80);
 
     QWidget& area = viewOf(*w->TextArea1);
-    QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(&area, 'X');
-    QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(&area, 'Y');
+    if (noRealInput().isEmpty()) {
+        w->activateWindow();
+        const QPoint inside = area.mapToGlobal(area.rect().center());
+        QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(inside) + QStringList{"click", "1"}));
+        QVERIFY(xdotool({"key", "ctrl+Home", "type", "X"}));
+        QVERIFY(xdotool({"key", "ctrl+End", "type", "Y"}));
+    } else {
+        QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&area, 'X');
+        QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&area, 'Y');
+    }
     QByteArray expected = littleEndian(QStringLiteral(u"XHello w\u00F6rld\nY"));
-    QCOMPARE(w->TextArea1->bytes(), expected);
+    QTRY_COMPARE(w->TextArea1->bytes(), expected);
     QCOMPARE(shownText(w), text::decode(expected, 80));
 
     w->ComboBox2->setCurrentIndex(82);
