@@ -164,6 +164,7 @@ private slots:
     void unmarkedTextsEditAtTheirStart();
     void unmarkedTextsKeepTheirOrder_data();
     void unmarkedTextsKeepTheirOrder();
+    void aClickAtTheStartStandsAfterTheMark();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -305,6 +306,22 @@ void TestTextAreaMark::unmarkedTextsKeepTheirOrder() {
         QCOMPARE(shownOf(area), text::decode(area.bytes(), row));
     }
     QCOMPARE(area.bytes(), bytes);
+}
+
+// Scintilla places the caret of a click itself: before the mark, at the
+// text's very start, it is moved after it.
+void TestTextAreaMark::aClickAtTheStartStandsAfterTheMark() {
+    editor::TextView area;
+    area.setBytes("\xEF\xBB\xBF" + kText.toUtf8(), rowNamed("UTF8"));
+    area.resize(300, 100);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QsciScintillaBase& scintilla = area;
+    scintilla.SendScintilla(Sci::SCI_GOTOPOS, 10UL);
+    QTest::mouseClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 5));
+    QTRY_COMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+    type(area, "X");
+    QCOMPARE(area.bytes(), "\xEF\xBB\xBFX" + kText.toUtf8());
 }
 
 QTEST_MAIN(TestTextAreaMark)
