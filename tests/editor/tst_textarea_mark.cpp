@@ -165,6 +165,8 @@ private slots:
     void unmarkedTextsKeepTheirOrder_data();
     void unmarkedTextsKeepTheirOrder();
     void aClickAtTheStartStandsAfterTheMark();
+    void appendedBytesReadInTheTextsOrder_data();
+    void appendedBytesReadInTheTextsOrder();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -322,6 +324,58 @@ void TestTextAreaMark::aClickAtTheStartStandsAfterTheMark() {
     QTRY_COMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
     type(area, "X");
     QCOMPARE(area.bytes(), "\xEF\xBB\xBFX" + kText.toUtf8());
+}
+
+// Bytes the program appends (Open File, the log's entries) read as the whole
+// text reads them: in its byte order, or, in an empty text, in the order
+// their own mark gives; what is typed after them is written in it.
+void TestTextAreaMark::appendedBytesReadInTheTextsOrder_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<bool>("inPieces");  // as Open File appends, else appendBytes()
+    QTest::addColumn<QByteArray>("typedAfter");
+    const QByteArray markedA(
+        "\xFF\xFE"
+        "a\0",
+        4);
+    for (const bool inPieces : {false, true}) {
+        const char* how = inPieces ? "in pieces" : "whole";
+        QTest::addRow("little-endian text, unmarked piece, %s", how)
+            << "UTF16" << markedA << QByteArray("b\0", 2) << inPieces << QByteArray("c\0", 2);
+        QTest::addRow("unmarked text, little-endian marked piece, %s", how)
+            << "UTF16" << QByteArray("\0a", 2) << markedA << inPieces << QByteArray("\0c", 2);
+        QTest::addRow("empty text, little-endian marked piece, %s", how)
+            << "UTF16" << QByteArray() << markedA << inPieces << QByteArray("c\0", 2);
+        QTest::addRow("UTF32 little-endian text, unmarked piece, %s", how)
+            << "UTF32" << QByteArray("\xFF\xFE\0\0", 4) << QByteArray("b\0\0\0", 4) << inPieces
+            << QByteArray("c\0\0\0", 4);
+    }
+}
+
+void TestTextAreaMark::appendedBytesReadInTheTextsOrder() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, appended);
+    QFETCH(bool, inPieces);
+    QFETCH(QByteArray, typedAfter);
+    const int row = rowNamed(label.toLatin1());
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    if (inPieces) {
+        QVERIFY(area.appendInPieces([&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+            room(appended.size());
+            return append(appended);
+        }));
+    } else {
+        area.appendBytes(appended);
+    }
+    QCOMPARE(area.bytes(), bytes + appended);
+    QCOMPARE(shownOf(area), text::decode(bytes + appended, row));
+    key(area, Qt::Key_End, Qt::ControlModifier);
+    type(area, "c");
+    QCOMPARE(area.bytes(), bytes + appended + typedAfter);
+    QCOMPARE(shownOf(area), text::decode(bytes + appended + typedAfter, row));
 }
 
 QTEST_MAIN(TestTextAreaMark)

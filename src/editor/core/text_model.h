@@ -62,6 +62,16 @@ public:
     // so where an edit left a "UTF16" or "UTF32" text read big-endian
     // starting with the little-endian mark's bytes (a U+FFFE first).
     bool readsInItsOrder() const;
+    // The row that reads bytes the program appends to the text: the text's
+    // own byte order where it has bytes, else the order the appended bytes'
+    // own mark gives (text::rowReading). A piece read by its own start
+    // would read otherwise than the whole text. The text's order is taken
+    // here, on the model's thread; the row is then told by readingOf(),
+    // which may run on any.
+    const text::EncodingRow* orderForAppends() const { return byteLength() > 0 ? m_reading : nullptr; }
+    static const text::EncodingRow& readingOf(const text::EncodingRow* order, int row, QByteArrayView added) {
+        return order ? *order : text::rowReading(text::encodingRow(row), added);
+    }
     // A new text could be shown as loaded: a UTF-8 label, and no line too
     // long to show whole (a new one would most likely have it too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
