@@ -20,7 +20,12 @@
 //   read as in the label: text typed, put in by an input method, pasted or
 //   dropped is first written in the label's encoding, and a character the
 //   label has no bytes for goes in and shows as the substitute its bytes
-//   now hold.
+//   now hold. "UTF16" and "UTF32" texts are read and written in the one
+//   byte order their mark gives (text::rowReading), bytes appended by the
+//   program included, and a byte-order mark that starts a text of such a
+//   label, or of a UTF-8 one, stays first (text::leadingMarkLength): no
+//   caret or selection stands before it, and an edit at the text's start
+//   goes in after it.
 // - Nothing reads the text off the user-interface thread while it can
 //   change: such work is lent the text (readAside(), copyOfAll(),
 //   TextRewrite), and while it is out the area takes no change.
@@ -166,9 +171,11 @@ public:
 
     // The selection, the caret and marks, in bytes of the document. Selects
     // `length` bytes from `offset`, the caret at their end and in view
-    // (length 0: the caret stands there).
+    // (length 0: the caret stands there); an end before a leading
+    // byte-order mark stands after it.
     void selectBytes(ByteRange range);
-    // The caret at a byte offset, nothing selected, in view.
+    // The caret at a byte offset, nothing selected, in view (after a
+    // leading byte-order mark).
     void placeCaret(qint64 byteOffset);
     // Puts the caret at the end and keeps it in view while the lines there
     // are wrapped.

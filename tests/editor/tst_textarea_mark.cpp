@@ -324,6 +324,12 @@ void TestTextAreaMark::aClickAtTheStartStandsAfterTheMark() {
     QTRY_COMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
     type(area, "X");
     QCOMPARE(area.bytes(), "\xEF\xBB\xBFX" + kText.toUtf8());
+    // And where the program places them, in bytes.
+    area.placeCaret(0);
+    QCOMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+    area.selectBytes({0, 5});
+    QCOMPARE(area.selectedBytes().offset, 3);
+    QCOMPARE(area.selectedBytes().length, 2);
 }
 
 // Bytes the program appends (Open File, the log's entries) read as the whole
