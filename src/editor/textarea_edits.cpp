@@ -274,7 +274,7 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     }
     const qint64 mark = m_model.markShown();
     const auto beforeMark = [mark](const KnownChange& change) {
-        return !change.inserting && change.position + change.length <= mark;
+        return !change.inserting && change.length >= 0 && change.position + change.length <= mark;
     };
     // An edit that would only take out the mark (Backspace right after it)
     // does nothing.
