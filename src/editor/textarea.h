@@ -24,6 +24,12 @@
 //   it carries; a copy of this program's (Copy, Ctrl+C, a drag) carries
 //   the bytes as they are, which go back in as they were into a text of the
 //   same label. Return writes the line end the text already uses.
+//   "UTF16" and "UTF32" texts are read and written in the one
+//   byte order their mark gives (text::rowReading), bytes appended by the
+//   program included, and a byte-order mark that starts a text of such a
+//   label, or of a UTF-8 one, stays first (text::leadingMarkLength): no
+//   caret or selection stands before it, and an edit at the text's start
+//   goes in after it.
 // - Nothing reads the text off the user-interface thread while it can
 //   change: such work is lent the text (readAside(), copyOfAll(),
 //   TextRewrite), and while it is out the area takes no change.
@@ -171,9 +177,11 @@ public:
 
     // The selection, the caret and marks, in bytes of the document. Selects
     // `length` bytes from `offset`, the caret at their end and in view
-    // (length 0: the caret stands there).
+    // (length 0: the caret stands there); an end before a leading
+    // byte-order mark stands after it.
     void selectBytes(ByteRange range);
-    // The caret at a byte offset, nothing selected, in view.
+    // The caret at a byte offset, nothing selected, in view (after a
+    // leading byte-order mark).
     void placeCaret(qint64 byteOffset);
     // Puts the caret at the end and keeps it in view while the lines there
     // are wrapped.

@@ -276,8 +276,10 @@ MadeText appending(AppendInto& into, qint64 column, bool asSource, text::Display
 
 // The text `fill` hands on in pieces (TextSwap::appendInPieces), after the
 // old shown text, which ends in a last line of `column` bytes and is its
-// own bytes or not (`asSource`), under the label `row`.
-MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row) {
+// own bytes or not (`asSource`), under the label `row`, in the text's byte
+// order `order` (TextModel::orderForAppends()).
+MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row,
+                           const text::EncodingRow* order) {
     if (asSource && text::isUtf8Row(row)) {
         // UTF-8 shown as it is: the pieces go in as they come.
         MadeText made;
@@ -298,14 +300,15 @@ MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bo
     QByteArray bytes;
     if (!readWhole(fill, bytes))
         return MadeText{.read = false};
-    text::DisplayText shown = text::toDisplay(bytes, row);
+    text::DisplayText shown = text::toDisplay(bytes, TextModel::readingOf(order, row, bytes));
     return appending(into, column, asSource, std::move(shown), std::move(bytes));
 }
 
 }  // namespace
 
 void TextSwap::appendBytes(const QByteArray& bytes) {
-    appendAdded([bytes = QByteArray(bytes), row = model().label()]() mutable {
+    appendAdded([bytes = QByteArray(bytes),
+                 &row = TextModel::readingOf(model().orderForAppends(), model().label(), bytes)]() mutable {
         text::DisplayText shown = text::toDisplay(bytes, row);
         return Added{std::move(shown), std::exchange(bytes, {})};
     });
@@ -421,8 +424,9 @@ bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append
     showBytesFirst();
     const Before before = beforeAppending();
     const int row = model().label();
+    const text::EncodingRow* order = model().orderForAppends();
     const auto making = [&](AppendInto& into) {
-        return appendingInPieces(into, fill, before.column, before.asSource, row);
+        return appendingInPieces(into, fill, before.column, before.asSource, row, order);
     };
     if (!model().onlyAppendsDone())
         return appendAside(before, making);

@@ -492,22 +492,28 @@ void deleteAllTags(QByteArray& text) {
 text::TextResult Module1::deltg_cmd(QByteArray text, const text::EncodingRow& encoding) {
     const QString box = QStringLiteral("Err. mainwindow (delete_tags).");
     try {
-        if (text::isAsciiTransparent(encoding)) {
+        // A leading byte-order mark stays first: the passes work on the text
+        // after it ("^" where it ends), read in the byte order it gives. Qt
+        // takes bytes off the front, and puts as many back, in place.
+        const text::EncodingRow& reading = text::rowReading(encoding, text);
+        const QByteArray mark = text.first(text::leadingMarkLength(text, encoding));
+        text.remove(0, mark.size());
+        if (text::isAsciiTransparent(reading)) {
             text::deleteAllTags(text);
             // The passes leave a tenth of an export in a room as large as
             // the text, every page of it written: what is left over goes
             // back before the new text is shown beside the old one.
             if (text.isDetached())
                 text.squeeze();
-            return {std::move(text), {}, {}};
+            return {text.prepend(mark), {}, {}};
         }
-        text::CharacterText characters(std::move(text), encoding);
+        text::CharacterText characters(std::move(text), reading);
         for (int pass = 1; pass <= text::kDeleteTagsPasses; ++pass)
             characters.edit([pass](QByteArray utf8, text::EditLog& log) {
                 text::deleteTagsPass(pass, utf8, &log);
                 return utf8;
             });
-        return {std::move(characters).takeBytes(), {}, {}};
+        return {std::move(characters).takeBytes().prepend(mark), {}, {}};
     } catch (const std::bad_alloc&) {
         return {std::nullopt, box, QStringLiteral("not enough memory")};
     } catch (const std::exception& e) {  // a converter missing or refusing

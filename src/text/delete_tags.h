@@ -49,7 +49,9 @@ namespace Module1 {
 // to be left as it was. On an ASCII-transparent encoding the passes work in
 // place on `text`: hand over a text nobody else holds (std::move) and no
 // copy is made; a shared one is copied once. Any other encoding is worked
-// on as characters (text::CharacterText).
+// on as characters (text::CharacterText). A leading byte-order mark the row
+// reads (text::leadingMarkLength) stays first, the passes working on the
+// text after it.
 text::TextResult deltg_cmd(QByteArray text,
                            const text::EncodingRow& encoding = text::encodingRow(text::kSystemDefaultRow));
 

@@ -436,15 +436,29 @@ const EncodingRow& encodingRow(int row) { return kRows[normalizedRow(row) - 1]; 
 int normalizedRow(std::int64_t row) { return row >= 1 && row <= kEncodingRows ? int(row) : kSystemDefaultRow; }
 
 const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes) {
-    if (markedLittleEndian(row, bytes))
-        for (const EncodingRow& other : kRows)
-            if (other.converter == Icu && !other.littleEndianByMark &&
-                std::string_view(other.converterName) == row.littleEndianByMark)
-                return other;
+    if (!row.littleEndianByMark)
+        return row;
+    const std::string_view name = markedLittleEndian(row, bytes) ? row.littleEndianByMark : row.converterName;
+    for (const EncodingRow& other : kRows)
+        if (other.converter == Icu && !other.littleEndianByMark && std::string_view(other.converterName) == name)
+            return other;
     return row;
 }
 
 bool isUtf8Row(int row) { return encodingRow(row).converter == Utf8; }
+
+qsizetype leadingMarkLength(QByteArrayView bytes, const EncodingRow& row) {
+    if (row.converter == Utf8)
+        return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (!row.littleEndianByMark)
+        return 0;
+    if (std::string_view(row.converterName).starts_with("UTF-32"))
+        return bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+                       bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))
+                   ? 4
+                   : 0;
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ? 2 : 0;
+}
 
 QString fromUtf8(QByteArrayView utf8) {
     QStringDecoder decoder(QStringConverter::Utf8,

@@ -49,9 +49,19 @@ const EncodingRow& encodingRow(int row);
 int normalizedRow(std::int64_t row);
 
 // The row whose converter reads these bytes: for "UTF16" and "UTF32" the
-// row of the byte order their mark gives (unmarked: big-endian), for every
-// other row the row itself.
+// row of the byte order their mark gives (unmarked: big-endian), which
+// reads and writes any bytes in that order, for every other row the row
+// itself. A text's order is decided once, from its whole bytes: a piece
+// of it read on its own would be read by its own start.
 const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes);
+
+// The length of the byte-order mark a text of the row starts with, where
+// the row reads one: EF BB BF in a row read as UTF-8, and either order's
+// mark in "UTF16" and "UTF32", whose byte order it decides; 0 otherwise. Such
+// a mark stays the text's first bytes through every edit: edits at the
+// text's start go in after it, so the text reads in one byte order and as
+// the area shows it.
+qsizetype leadingMarkLength(QByteArrayView bytes, const EncodingRow& row);
 
 // True when the row reads its bytes as UTF-8: the system default, "UCS4",
 // "UTF8" and the rows that have no mapping and fall back to the system

@@ -5,11 +5,18 @@
 #include <new>
 #include <utility>
 
-text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
-                                  const QString& replaceWith, text::RegexOptions options) {
+namespace {
+
+// The bytes after a text's leading byte-order mark, in place: valid while
+// the text is.
+QByteArray afterMark(const QByteArray& bytes, qsizetype mark) {
+    return mark == 0 ? bytes : QByteArray::fromRawData(bytes.constData() + mark, bytes.size() - mark);
+}
+
+// The replace over a text without a mark of its own, in the row that reads it.
+text::TextResult replaceUnmarked(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
+                                 const QString& replaceWith, text::RegexOptions options) {
     const QString box = QStringLiteral("Err. repcmd (mod1).");
-    if (searchFor.isEmpty())
-        return {std::nullopt, box, QStringLiteral("empty search pattern")};
     try {
         if (text::isAsciiTransparent(encoding)) {
             const bool utf8 = encoding.converter == text::Converter::Utf8;
@@ -29,6 +36,28 @@ text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingR
     }
 }
 
+}  // namespace
+
+text::TextResult Module1::rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
+                                  const QString& replaceWith, text::RegexOptions options) {
+    if (searchFor.isEmpty())
+        return {std::nullopt, QStringLiteral("Err. repcmd (mod1)."), QStringLiteral("empty search pattern")};
+    // A leading byte-order mark stays first: the patterns match the text
+    // after it ("^" matching where it ends), read in the byte order it
+    // gives, so the new text reads as the old one did.
+    const qsizetype mark = text::leadingMarkLength(bytes, encoding);
+    text::TextResult result =
+        replaceUnmarked(afterMark(bytes, mark), text::rowReading(encoding, bytes), searchFor, replaceWith, options);
+    if (mark > 0 && result.bytes) {
+        try {
+            result.bytes->prepend(bytes.first(mark));
+        } catch (const std::bad_alloc&) {
+            return {std::nullopt, QStringLiteral("Err. repcmd (mod1)."), QStringLiteral("not enough memory")};
+        }
+    }
+    return result;
+}
+
 Module1::PiecewiseReplace::PiecewiseReplace(const QString& searchFor, const QString& replaceWith,
                                             text::RegexOptions options)
     : m_searchFor(searchFor), m_replacement(replaceWith.toUtf8()), m_options(options) {}
@@ -41,10 +70,19 @@ Module1::PiecewiseReplace::HandedOn Module1::PiecewiseReplace::handOn(const QByt
         return failed;
     try {
         const text::Regex regex(m_searchFor.toUtf8(), m_options, /*utf8=*/true);
-        if (m_found && !m_found->isOf(utf8))
+        // As rep_cmd: a leading mark goes first, the text after it searched.
+        const qsizetype mark = text::leadingMarkLength(utf8, text::encodingRow(text::kSystemDefaultRow));
+        const QByteArray subject = afterMark(utf8, mark);
+        if (m_found && !m_found->isOf(subject))
             m_found.reset();  // found in another text: it is searched anew
-        text::Regex::Found found = m_found ? *std::exchange(m_found, std::nullopt) : regex.find(utf8);
-        if (regex.handOn(utf8, found, m_replacement, room, append))
+        text::Regex::Found found = m_found ? *std::exchange(m_found, std::nullopt) : regex.find(subject);
+        bool markTaken = mark == 0;
+        const auto roomWithMark = [&](qint64 size) {
+            room(size + mark);
+            markTaken = markTaken || append(utf8.first(mark));
+        };
+        const auto appendAfterMark = [&](QByteArrayView piece) { return markTaken && append(piece); };
+        if (regex.handOn(subject, found, m_replacement, roomWithMark, appendAfterMark) && markTaken)
             return {HandedOn::End::Whole, {}};
         m_found = std::move(found);
         return {HandedOn::End::Stopped, {}};

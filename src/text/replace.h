@@ -17,7 +17,10 @@ namespace Module1 {
 // then to be left as it was. The patterns match the text's characters: a
 // text labelled UTF-8, or read as characters (text::CharacterText), is
 // matched character by character; any other ASCII-transparent row byte by
-// byte, the patterns written in its encoding.
+// byte, the patterns written in its encoding. A leading byte-order mark the
+// row reads (text::leadingMarkLength) stays first: the patterns match the
+// text after it ("^" where it ends), in the byte order it gives;
+// PiecewiseReplace likewise.
 text::TextResult rep_cmd(const QByteArray& bytes, const text::EncodingRow& encoding, const QString& searchFor,
                          const QString& replaceWith, text::RegexOptions options);
 text::TextResult rep_cmd(const text::LabelledText& text, const QString& searchFor, const QString& replaceWith,

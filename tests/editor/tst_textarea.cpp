@@ -977,8 +977,9 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
     QCOMPARE(area.bytes(), before);
 }
 
-// A text that starts with a byte-order mark keeps it on its way to the
-// clipboard and back, in every label that can write one.
+// Text that starts with a U+FEFF keeps it on its way to the clipboard and
+// back, in every label that can write one. (A mark that starts the whole
+// text stays in it, out of reach of selections: here it follows a line.)
 void TestTextArea::byteOrderMarkSurvivesCopyAndPaste_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("bytes");
@@ -992,9 +993,10 @@ void TestTextArea::byteOrderMarkSurvivesCopyAndPaste() {
     QFETCH(QString, label);
     QFETCH(QByteArray, bytes);
     const int row = rowNamed(label.toLatin1());
+    const QByteArray lineBefore = text::encode(u"\n", rowNamed(label.toLatin1()));
     editor::TextView area;
-    area.setBytes(bytes, row);
-    area.selectAll();
+    area.setBytes(lineBefore + bytes, row);
+    area.selectBytes({lineBefore.size(), bytes.size()});
     QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text().front(), QChar(0xFEFF));
 

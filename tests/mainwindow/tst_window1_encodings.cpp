@@ -7,8 +7,11 @@
 
 #include "platform/controls/progresswheel.h"
 #include "platform/msgbox_capture.h"
+#include "platform/real_input.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 class TestWindow1Encodings : public QObject {
@@ -19,6 +22,7 @@ private slots:
     void openShowsStoredRow();
     void choice_data();
     void choice();
+    void markedUtf16ReadsAsShown();
 };
 
 void TestWindow1Encodings::rows() {
@@ -146,6 +150,58 @@ void TestWindow1Encodings::choice() {
     QVERIFY(w->ProgressWheel1->isHidden());
     if (label == 77)
         QCOMPARE(viewOf(*w->TextArea1).text(), QString::fromUtf8("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88"));
+}
+
+// A UTF-16 text with its little-endian mark, chosen as "UTF16": typed at
+// its start and end, chosen again, and replaced at its line starts, it
+// reads as the area shows it, little-endian throughout. The keys come from
+// the X server where there is one (tst_window1_encodings_x11), else as
+// Qt's events.
+void TestWindow1Encodings::markedUtf16ReadsAsShown() {
+    const auto littleEndian = [](const QString& characters) {
+        return "\xFF\xFE" + text::encode(characters, rowNamed("UTF16LE"));
+    };
+    const auto shownText = [](Window1* w) {
+        QsciScintillaBase& area = scintillaOf(*w->TextArea1);
+        const auto length = qsizetype(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+        const auto* shown =
+            reinterpret_cast<const char*>(area.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+        return text::fromUtf8(QByteArrayView(shown, length));
+    };
+    Window1* w = fixture::openMainWindow();
+    fixture::prepare(w, littleEndian(QStringLiteral(u"Hello w\u00F6rld\n")));
+    w->ComboBox2->setCurrentIndex(80);
+    QCOMPARE(w->TextArea1->label(), 80);
+
+    QWidget& area = viewOf(*w->TextArea1);
+    if (noRealInput().isEmpty()) {
+        w->activateWindow();
+        const QPoint inside = area.mapToGlobal(area.rect().center());
+        QVERIFY(xdotool(QStringList{"mousemove", "--sync"} + xdotoolPoint(inside) + QStringList{"click", "1"}));
+        QVERIFY(xdotool({"key", "ctrl+Home", "type", "X"}));
+        QVERIFY(xdotool({"key", "ctrl+End", "type", "Y"}));
+    } else {
+        QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(&area, 'X');
+        QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&area, 'Y');
+    }
+    QByteArray expected = littleEndian(QStringLiteral(u"XHello w\u00F6rld\nY"));
+    QTRY_COMPARE(w->TextArea1->bytes(), expected);
+    QCOMPARE(shownText(w), text::decode(expected, 80));
+
+    w->ComboBox2->setCurrentIndex(82);
+    w->ComboBox2->setCurrentIndex(80);
+    QCOMPARE(w->TextArea1->bytes(), expected);
+    QCOMPARE(shownText(w), QStringLiteral(u"\uFEFFXHello w\u00F6rld\nY"));
+
+    w->TextField2->setText(QStringLiteral("^"));
+    w->TextField3->setText(QStringLiteral("#"));
+    w->CheckBox1->setChecked(true);
+    w->BevelButton2->click();
+    expected = littleEndian(QStringLiteral(u"#XHello w\u00F6rld\n#Y"));
+    QCOMPARE(w->TextArea1->bytes(), expected);
+    QCOMPARE(shownText(w), text::decode(expected, 80));
 }
 
 VELORIN_GUI_TEST_MAIN(TestWindow1Encodings)

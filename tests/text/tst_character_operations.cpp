@@ -32,6 +32,10 @@ struct Encoding {
     const char* name;
     const EncodingRow* row;
     QByteArray invalid;
+    // A text's leading byte-order mark, which stays first, and the row that
+    // writes the characters after it: the row itself where none is given.
+    QByteArray mark = {};
+    const EncodingRow* writes = nullptr;
 };
 
 const Encoding kEncodings[] = {
@@ -39,6 +43,8 @@ const Encoding kEncodings[] = {
     {"UTF-32BE", &rowNamed("UTF32BE"), QByteArray("\x00\x11\x00\x00", 4)},  // past U+10FFFF
     {"ISO-2022-JP", &kIso2022Jp, QByteArray("\xFF")},                       // not a 7-bit byte
     {"Shift-JIS", &rowNamed("ShiftJIS"), QByteArray("\x82\x41")},           // an unmapped pair ending in "A"
+    {"UTF16, little-endian mark", &rowNamed("UTF16"), QByteArray("\x00\xDC", 2), QByteArray("\xFF\xFE"),
+     &rowNamed("UTF16LE")},
 };
 
 const Encoding& encodingNamed(const QString& name) {
@@ -65,12 +71,12 @@ const QString kBookmarks = QStringLiteral(
 
 // The characters in the encoding, the invalid sequence where they hold kInvalid.
 QByteArray inEncoding(const QString& characters, const Encoding& encoding) {
-    QByteArray bytes;
+    QByteArray bytes = encoding.mark;
     const QStringList parts = characters.split(QChar(kInvalid));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
             bytes += encoding.invalid;
-        bytes += encode(parts[i], *encoding.row);
+        bytes += encode(parts[i], encoding.writes ? *encoding.writes : *encoding.row);
     }
     return bytes;
 }
@@ -187,6 +193,11 @@ void TestCharacterOperations::examples_data() {
                                        << QByteArray("H\0i\0\r\0", 6);
     QTest::newRow("tags off marked UTF-16, little-endian")
         << "UTF16" << QByteArray("\xFF\xFE<\0b\0>\0H\0i\0", 12) << kDeleteTags << QByteArray("\xFF\xFEH\0i\0", 6);
+    // After a leading mark, a line starts as anywhere else.
+    QTest::newRow("leading blanks after a UTF-8 mark")
+        << "UTF8" << QByteArray("\xEF\xBB\xBF     x") << kDeleteTags << QByteArray("\xEF\xBB\xBF  x");
+    QTest::newRow("leading blanks after a UTF-16 little-endian mark")
+        << "UTF16" << QByteArray("\xFF\xFE \0 \0 \0 \0x\0", 12) << kDeleteTags << QByteArray("\xFF\xFE \0 \0x\0", 8);
     QTest::newRow("replace in UTF-32BE") << "UTF32BE" << QByteArray("\0\0\0H\0\0\0i", 8)
                                          << replacing("hi", "Yo!", {true}) << QByteArray("\0\0\0Y\0\0\0o\0\0\0!", 12);
     QTest::newRow("Shift-JIS trail byte is no letter")

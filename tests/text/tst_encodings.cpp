@@ -785,7 +785,7 @@ void TestEncodings::byteOrderMarkIsACharacter_data() {
                                                    "\xFE\xFF\0"
                                                    "a",
                                                    4)
-                                            << 80;
+                                            << 81;
     QTest::newRow("UTF16LE") << 82
                              << QByteArray(
                                     "\xFF\xFE"

@@ -327,6 +327,38 @@ void TestReplace::replaces_data() {
     for (const Whole& w : wholes)
         QTest::newRow(w.name) << utf8 << w.text << QString::fromUtf8(w.pattern) << "x" << true << w.caseSensitive
                               << false << w.expected;
+    // A leading byte-order mark the row reads stays first: "^" matches
+    // after it, and the text after it is read and written in its order.
+    const int utf16 = 80, utf32 = 83, utf16le = 82;
+    const auto le16 = [](const char* ascii) {
+        QByteArray out;
+        for (const char* c = ascii; *c; ++c)
+            out.append(*c).append('\0');
+        return out;
+    };
+    QTest::newRow("UTF-8 mark stays first") << utf8
+                                            << QByteArray(
+                                                   "\xEF\xBB\xBF"
+                                                   "ab\ncd")
+                                            << "^"
+                                            << "#" << true << false << false
+                                            << QByteArray(
+                                                   "\xEF\xBB\xBF"
+                                                   "#ab\n#cd");
+    QTest::newRow("UTF16 little-endian mark stays first")
+        << utf16 << "\xFF\xFE" + le16("ab\ncd") << "^"
+        << "#" << true << false << false << "\xFF\xFE" + le16("#ab\n#cd");
+    QTest::newRow("UTF32 little-endian mark stays first")
+        << utf32 << QByteArray("\xFF\xFE\0\0a\0\0\0", 8) << "^"
+        << "#" << true << false << false << QByteArray("\xFF\xFE\0\0#\0\0\0a\0\0\0", 12);
+    QTest::newRow("UTF16 big-endian mark, U+FFFE after it")
+        << utf16 << QByteArray("\xFE\xFF\xFF\xFE\0a", 6) << "a"
+        << "#" << true << false << false << QByteArray("\xFE\xFF\xFF\xFE\0#", 6);
+    QTest::newRow("UTF16 unmarked: big-endian, # first") << utf16 << QByteArray("\0a", 2) << "^"
+                                                         << "#" << true << false << false << QByteArray("\0#\0a", 4);
+    QTest::newRow("UTF16LE: U+FEFF a character like any other")
+        << utf16le << "\xFF\xFE" + le16("a") << "^"
+        << "#" << true << false << false << le16("#") + "\xFF\xFE" + le16("a");
     // Over 1 MiB the text is searched in parts: a long s in the last one
     // counts for all.
     const QByteArray middle = QByteArray("a\n").repeated(600000);

@@ -5,6 +5,7 @@
 #include "base/parallel.h"
 #include "text/display_breaks.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace editor {
@@ -37,12 +38,30 @@ QByteArray TextModel::withoutBreaks(QByteArrayView shown, qint64 from) const {
     return text::withoutBreaks(shown, from, m_mapped->breaks());
 }
 
+qint64 TextModel::markShown() const {
+    constexpr qint64 kShown = 3;  // U+FEFF in UTF-8
+    const text::EncodingRow& row = text::encodingRow(m_row);
+    if (!m_mapped) {
+        const qint64 length = std::min(m_shown.length(), kShown);
+        return text::leadingMarkLength(QByteArrayView(m_shown.range(0, length), length), row) > 0 ? kShown : 0;
+    }
+    return text::leadingMarkLength(m_mapped->source(), row) > 0 ? kShown : 0;
+}
+
+bool TextModel::readsInItsOrder() const {
+    return !m_mapped || &text::rowReading(text::encodingRow(m_row), m_mapped->source()) == m_reading;
+}
+
+void TextModel::labelled(int row) {
+    m_row = row;
+    m_reading =
+        &text::rowReading(text::encodingRow(row), m_mapped ? QByteArrayView(m_mapped->source()) : QByteArrayView());
+}
+
 QByteArray TextModel::shownFor(QStringView characters) const {
     if (text::isUtf8Row(m_row))
         return characters.toUtf8();  // UTF-8 writes every character
-    const QByteArray& source = m_mapped->source();
-    const text::EncodingRow& row = text::rowReading(text::encodingRow(m_row), source);
-    return text::toDisplay(text::Encoder(row, source).encode(characters), row).utf8;
+    return text::toDisplay(text::Encoder(*m_reading, {}).encode(characters), *m_reading).utf8;
 }
 
 QByteArray TextModel::shownForUtf8(const QByteArray& utf8) const {
@@ -95,8 +114,7 @@ MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
     // otherwise, which the label cannot write, maps to the substitute it
     // became.
     MappedPiece piece;
-    piece.source = text::Encoder(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArray())
-                       .encode(text::fromUtf8(shownText), &piece.map);
+    piece.source = text::Encoder(*m_reading, {}).encode(text::fromUtf8(shownText), &piece.map);
     return piece;
 }
 
@@ -111,7 +129,7 @@ TextModel::Putting TextModel::puttingBytes(const QByteArray& bytes) const {
 
 void TextModel::replaced(std::optional<MappedText> mapped, int row) {
     m_mapped = std::move(mapped);
-    m_row = row;
+    labelled(row);
 }
 
 TextModel::LeftBehind TextModel::documentReplaced() {
@@ -122,13 +140,14 @@ TextModel::LeftBehind TextModel::documentReplaced() {
 void TextModel::takeBack(LeftBehind&& left, int row) {
     m_mapped = std::move(left.mapped);
     m_history = std::move(left.history);
-    m_row = row;
+    labelled(row);
 }
 
 TextModel::LeftBehind TextModel::startEmpty() {
     LeftBehind left = documentReplaced();
     if (!text::isUtf8Row(m_row))
         mapAsShown();  // an empty text of its label
+    labelled(m_row);
     return left;
 }
 
@@ -141,6 +160,8 @@ void TextModel::mapAs(const QByteArray& shownBytes) {
 void TextModel::appended(qint64 position, qint64 length, std::optional<MappedPiece> piece) {
     if (piece)
         m_mapped->insert(position, *piece);
+    if (position == 0)
+        labelled(m_row);  // the text's first bytes: its mark, if any, came with them
     m_history.done(
         {.inserted = true, .position = position, .length = length, .piece = std::move(piece), .appended = true});
 }

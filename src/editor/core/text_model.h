@@ -54,6 +54,24 @@ public:
     int label() const { return m_row; }
     // The shown text is the bytes themselves.
     bool shownAsSource() const { return !m_mapped; }
+    // The shown length of the byte-order mark the text starts with where
+    // its label reads one (text::leadingMarkLength), else 0. Such a mark
+    // stays first: the view keeps carets and edits after it.
+    qint64 markShown() const;
+    // Whether the bytes read in the byte order the text is written in: not
+    // so where an edit left a "UTF16" or "UTF32" text read big-endian
+    // starting with the little-endian mark's bytes (a U+FFFE first).
+    bool readsInItsOrder() const;
+    // The row that reads bytes the program appends to the text: the text's
+    // own byte order where it has bytes, else the order the appended bytes'
+    // own mark gives (text::rowReading). A piece read by its own start
+    // would read otherwise than the whole text. The text's order is taken
+    // here, on the model's thread; the row is then told by readingOf(),
+    // which may run on any.
+    const text::EncodingRow* orderForAppends() const { return byteLength() > 0 ? m_reading : nullptr; }
+    static const text::EncodingRow& readingOf(const text::EncodingRow* order, int row, QByteArrayView added) {
+        return order ? *order : text::rowReading(text::encodingRow(row), added);
+    }
     // A new text could be shown as loaded: a UTF-8 label, and no line too
     // long to show whole (a new one would most likely have it too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
@@ -191,8 +209,15 @@ public:
 private:
     const History::Step* stepInTurn(bool inserting, qint64 position, qint64 length, Turn turn);
 
+    // The label's row and the byte order a text of "UTF16" or "UTF32" is
+    // read and written in, decided from its mark when it is shown
+    // (text::rowReading): an edit writes in it whatever the bytes it
+    // follows start with.
+    void labelled(int row);
+
     const ShownBuffer& m_shown;
     int m_row = text::kSystemDefaultRow;
+    const text::EncodingRow* m_reading = &text::encodingRow(text::kSystemDefaultRow);
     // The bytes behind the shown text where they are not the shown text:
     // labels that are not UTF-8, and text shown with display breaks.
     std::optional<MappedText> m_mapped;
