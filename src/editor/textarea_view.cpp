@@ -13,11 +13,13 @@
 #include <Qsci/qscicommand.h>
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -97,6 +99,13 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 onModified(position, type, text, length);
             });
+    // An edit that passed the area's own by, in a text of 4 GiB or more,
+    // where Scintilla's document is read-only outside them: refused before
+    // anything changes.
+    connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
+        if (!m_readOnly)
+            tellRefusedWide();
+    });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & SC_UPDATE_SELECTION)
             tellAccessibleCaret();
@@ -368,8 +377,9 @@ void TextView::keyPressEvent(QKeyEvent* event) {
             substituted = shown;
     }
     reachOverBreak(*event);
-    const bool types = !typed.isEmpty() && typed.front().isPrint() &&
-                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // A printable character bound to no command is typed, with Alt, Meta
+    // or Ctrl+Alt too (Scintilla types those as they come).
+    const bool types = command == 0 && !typed.isEmpty() && typed.front().isPrint();
     const QByteArray typedBytes = !substituted.isNull() ? substituted : types ? typed.toUtf8() : QByteArray();
     userEdit(
         [&] {
@@ -393,8 +403,21 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     const QString committed = event->commitString();
     const QByteArray committedBytes = m_model.shownFor(committed);
     EditPlan plan = planOf(0, committedBytes);
-    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0)
+    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0) {
         plan = {.at = EditAt::Anywhere, .exact = false, .putIn = committedBytes};
+    } else if (!plan.changes.empty() && plan.changes.back().inserting) {
+        // Scintilla puts a committed text in a character at a time.
+        const qint64 at = plan.changes.back().position;
+        plan.changes.pop_back();
+        qint64 offset = 0;
+        for (qsizetype i = 0; i < committed.size(); ++i) {
+            const qsizetype length = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
+            const qint64 bytes = m_model.shownFor(QStringView(committed).sliced(i, length)).size();
+            plan.changes.push_back({true, at + offset, bytes});
+            offset += bytes;
+            i += length - 1;
+        }
+    }
     userEdit(
         [&] {
             if (!m_model.shownAsSource() && !committed.isEmpty()) {
@@ -410,6 +433,58 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
             QsciScintilla::inputMethodEvent(event);
         },
         std::move(plan), !composing);
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // Scintilla answers as for a text the user may change: a text of 4 GiB
+    // or more is read-only to it only outside the area's edits.
+    auto* self = const_cast<TextView*>(this);
+    const bool lifted = self->liftWideReadOnly();
+    const auto guarded = qScopeGuard([self, lifted] {
+        if (lifted)
+            self->keepWideReadOnly();
+    });
+    return QsciScintilla::inputMethodQuery(query);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenuNeeded(event->x(), event->y()))
+        return;
+    QMenu* menu = nullptr;
+    {
+        // Its commands offered as for a text the user may change.
+        const bool lifted = liftWideReadOnly();
+        const auto guarded = qScopeGuard([this, lifted] {
+            if (lifted)
+                keepWideReadOnly();
+        });
+        menu = createStandardContextMenu();
+    }
+    if (!menu)
+        return;
+    // Its other commands are the area's own (undo(), cut(), paste() ...);
+    // its Delete would send Scintilla its own deletion.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(delete_selection())))
+            connect(action, &QAction::triggered, this, [this] { removeSelectedText(); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent* event) {
+    // A drop is taken as for a text the user may change (dropEvent() plans
+    // it).
+    const bool lifted = liftWideReadOnly();
+    QsciScintilla::dragEnterEvent(event);
+    if (lifted)
+        keepWideReadOnly();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+    const bool lifted = liftWideReadOnly();
+    QsciScintilla::dragMoveEvent(event);
+    if (lifted)
+        keepWideReadOnly();
 }
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -655,7 +730,7 @@ void TextView::cut() {
 
 void TextView::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (isReadOnly() || !source || !canInsertFromMimeData(source))
+    if (m_readOnly || !source || !canInsertFromMimeData(source))
         return;
     bool rectangular = false;
     const QByteArray pasted = fromMimeData(source, rectangular);
@@ -719,6 +794,12 @@ bool TextView::event(QEvent* event) {
             event->ignore();
             return true;
         }
+        // Claimed as keys of a text the user may change.
+        const bool lifted = liftWideReadOnly();
+        const bool taken = QsciScintilla::event(event);
+        if (lifted)
+            keepWideReadOnly();
+        return taken;
     }
     return QsciScintilla::event(event);
 }
