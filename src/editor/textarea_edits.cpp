@@ -421,10 +421,11 @@ qint64 TextView::mostAdded(int command, QByteArrayView putIn) {
             break;
         case SCI_TAB:
         case SCI_BACKTAB:
-            // Each line's indent moved by one step at most, and rewritten in
-            // blanks where it was in tabs.
-            most += lines * indent + (tabWidth - 1) * countIn(send(SCI_POSITIONFROMLINE, first),
-                                                              send(SCI_POSITIONFROMLINE, last + 1), tabs);
+            // Each line's indent moved by one step at most (in, for Tab),
+            // and rewritten in blanks where it was in tabs.
+            most +=
+                (command == SCI_TAB ? lines * indent : 0) +
+                (tabWidth - 1) * countIn(send(SCI_POSITIONFROMLINE, first), send(SCI_POSITIONFROMLINE, last + 1), tabs);
             break;
         case SCI_LINEDUPLICATE:
         case SCI_SELECTIONDUPLICATE:

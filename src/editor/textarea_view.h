@@ -404,11 +404,11 @@ private:
     // pass over what they hold: for each selection, what goes in, its
     // virtual space made real, a rectangle's rows each padded with blanks
     // to the caret's x on screen (blanksToX()) after a line end of its own;
-    // for a case change, twice the bytes that are not ASCII; for Tab and
-    // Shift+Tab, an indent for each line and a tab's width for each tab in
-    // them; for a line or selection duplicated, its lines; none for a
-    // deletion; for any other command, three times the lines and those
-    // next to them, with an indent and a line end for each.
+    // for a case change, twice the bytes that are not ASCII; for Tab, an
+    // indent for each line; for Tab and Shift+Tab, a tab's width less one
+    // for each tab on the lines; for a line or selection duplicated, its
+    // lines; none for a deletion; for any other command, three times the
+    // lines and those next to them, with an indent and a line end for each.
     qint64 mostAdded(int command, QByteArrayView putIn);
     // The blanks Scintilla pads a row with to reach a position's x on
     // screen (at most), its virtual space included.
