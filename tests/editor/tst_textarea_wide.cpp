@@ -8,6 +8,7 @@
 
 #include "editor/textarea_accessible.h"
 #include "failing_steps.h"
+#include "platform/drop_events.h"
 #include "platform/msgbox_capture.h"
 #include "platform/real_input.h"
 #include "textarea_testing.h"
@@ -19,6 +20,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTest>
 
 #include <optional>
@@ -97,6 +99,24 @@ void act(editor::TextView& area, const QString& what) {
         editor::TextAreaAccessible reader(&area);
         reader.replaceText(words.section(QLatin1Char(':'), 0, 0).toInt(), words.section(QLatin1Char(':'), 1, 1).toInt(),
                            words.section(QLatin1Char(':'), 2));
+    } else if (what.startsWith("drop:")) {
+        // At the caret.
+        const long caret = send(area, Sci::SCI_GETCURRENTPOS);
+        const QPoint at(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, caret)) + 1,
+                        int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret)) + 2);
+        QMimeData dropped;
+        dropped.setText(words);
+        QCOMPARE(sendDrop(area.viewport(), &dropped, at), Qt::CopyAction);
+    } else if (what.startsWith("shortcut:")) {
+        // A key the window binds to a command of its own as well, which
+        // typing in the text takes first.
+        QWidget window;
+        area.setParent(&window);
+        QShortcut shortcut(QKeySequence(words), &window);
+        window.show();
+        area.setFocus();
+        press(area, words);
+        area.setParent(nullptr);
     } else if (what == "middle") {
         QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
         QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
@@ -183,6 +203,10 @@ void TestTextAreaWide::editComputedOrRefused_data() {
         << repeating << "caret 0"       << QStringList{"reader:130:130:new"} << false;
     QTest::newRow("a reader's replacement")
         << distinct  << "caret 0"       << QStringList{"reader:70:80:new"} << false;
+    QTest::newRow("a drop at the caret")
+        << repeating << "caret 130"     << QStringList{"drop:dropped"}     << false;
+    QTest::newRow("a key the window binds too")
+        << repeating << "caret 130"     << QStringList{"shortcut:x"}       << false;
     QTest::newRow("typed in a line over 8 KiB")
         << distinctLines(3) + QByteArray("long line ").repeated(1200) + "\n" << "caret 5000"
         << QStringList{"x", "Backspace", "Backspace"} << false;
