@@ -435,18 +435,6 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
         std::move(plan), !composing);
 }
 
-QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const {
-    // Scintilla answers as for a text the user may change: a text of 4 GiB
-    // or more is read-only to it only outside the area's edits.
-    auto* self = const_cast<TextView*>(this);
-    const bool lifted = self->liftWideReadOnly();
-    const auto guarded = qScopeGuard([self, lifted] {
-        if (lifted)
-            self->keepWideReadOnly();
-    });
-    return QsciScintilla::inputMethodQuery(query);
-}
-
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
     if (!contextMenuNeeded(event->x(), event->y()))
         return;
@@ -794,12 +782,6 @@ bool TextView::event(QEvent* event) {
             event->ignore();
             return true;
         }
-        // Claimed as keys of a text the user may change.
-        const bool lifted = liftWideReadOnly();
-        const bool taken = QsciScintilla::event(event);
-        if (lifted)
-            keepWideReadOnly();
-        return taken;
     }
     return QsciScintilla::event(event);
 }

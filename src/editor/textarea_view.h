@@ -240,7 +240,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Scintilla's own menu, whose Delete removes the selection as Delete
     // does.
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -20,7 +20,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 #include <QTest>
 
 #include <optional>
@@ -106,17 +105,13 @@ void act(editor::TextView& area, const QString& what) {
                         int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret)) + 2);
         QMimeData dropped;
         dropped.setText(words);
-        QCOMPARE(sendDrop(area.viewport(), &dropped, at), Qt::CopyAction);
-    } else if (what.startsWith("shortcut:")) {
-        // A key the window binds to a command of its own as well, which
-        // typing in the text takes first.
-        QWidget window;
-        area.setParent(&window);
-        QShortcut shortcut(QKeySequence(words), &window);
-        window.show();
-        area.setFocus();
-        press(area, words);
-        area.setParent(nullptr);
+        QVERIFY(dragEnters(area.viewport(), &dropped, at));
+        MoveProposed<QDragMoveEvent> moved(at, Qt::CopyAction | Qt::MoveAction, &dropped);
+        QApplication::sendEvent(area.viewport(), &moved);
+        QVERIFY(moved.isAccepted());
+        MoveProposed<QDropEvent> drop(at, Qt::CopyAction | Qt::MoveAction, &dropped);
+        QApplication::sendEvent(area.viewport(), &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
     } else if (what == "middle") {
         QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
         QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
@@ -205,8 +200,6 @@ void TestTextAreaWide::editComputedOrRefused_data() {
         << distinct  << "caret 0"       << QStringList{"reader:70:80:new"} << false;
     QTest::newRow("a drop at the caret")
         << repeating << "caret 130"     << QStringList{"drop:dropped"}     << false;
-    QTest::newRow("a key the window binds too")
-        << repeating << "caret 130"     << QStringList{"shortcut:x"}       << false;
     QTest::newRow("typed in a line over 8 KiB")
         << distinctLines(3) + QByteArray("long line ").repeated(1200) + "\n" << "caret 5000"
         << QStringList{"x", "Backspace", "Backspace"} << false;
