@@ -451,7 +451,7 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         area.setFocus();
         selectAs(area, selections);
         {
-            const Watchdog watched(std::chrono::seconds(30), QStringLiteral("%1 with room %2").arg(key).arg(room));
+            const Watchdog watched(std::chrono::seconds(15), QStringLiteral("%1 with room %2").arg(key).arg(room));
             press(area, key);
         }
         QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
