@@ -399,6 +399,7 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
     QTest::addColumn<QString>("key");
     // clang-format off
     QTest::newRow("Tab over lines")                 << "select 3 40"       << ""          << "Tab";
+    QTest::newRow("Tab over lines without tabs")    << "select 3 34"       << ""          << "Tab";
     QTest::newRow("Tab at a caret")                 << "caret 5"           << ""          << "Tab";
     QTest::newRow("a line duplicated")              << "caret 15"          << ""          << "Ctrl+D";
     QTest::newRow("a selection duplicated")         << "select 13 30"      << ""          << "Ctrl+D";
