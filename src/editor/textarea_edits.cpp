@@ -326,10 +326,10 @@ void TextView::tellRefusedWide() {
         [this] {
             m_refusalTold = false;
             platform::MsgBox(
-                QStringLiteral("In a text of 4 GiB or more, or one this command could take to 4 GiB, only typing, "
-                               "Backspace, Delete, Return, a paste or a "
-                               "drop at one caret or selection, Undo and Redo change the text: this command was not "
-                               "carried out, and the text is as it was."));
+                QStringLiteral("In a text of 4 GiB or more, or one this command could take to 4 GiB, only "
+                               "typing, Backspace, Delete, Return, a word or part of a line deleted, Cut, a paste "
+                               "or a drop at one caret or selection, Undo and Redo change the text: this command "
+                               "was not carried out, and the text is as it was."));
         },
         Qt::QueuedConnection);
 }
