@@ -328,7 +328,8 @@ bool TextView::admits(const EditPlan& plan) {
     // history computes.
     if (plan.at == EditAt::Turn || !plan.edits)
         return true;
-    const qint64 most = plan.at == EditAt::Known ? mostGrowth(plan.changes) : mostAdded(plan.command, plan.putIn);
+    const qint64 most =
+        plan.at == EditAt::Known ? mostGrowth(plan.changes) : mostAdded(plan.command, plan.putIn, plan.landsAtX);
     // A text the edit could take to 4 GiB or more on its way counts as one
     // already: past 4 GiB, a change near its start fits two places.
     const bool computed = plan.at == EditAt::Known && plan.exact;
@@ -396,20 +397,20 @@ qint64 TextView::countIn(qint64 from, qint64 to, const std::function<qint64(QByt
     return counted;
 }
 
-qint64 TextView::blanksToX(qint64 position, qint64 virtualSpace) {
-    // Scintilla pads a row with blanks to a position's x on screen, tabs
-    // and wide characters included: as many as that x holds, and a little
-    // more for rounding.
+qint64 TextView::blanksToX(qint64 x, qint64 virtualSpace) {
+    // Scintilla pads a row with blanks to an x on screen, tabs and wide
+    // characters included: as many as that x holds within its row, and a
+    // little more for rounding.
     const double blank =
         std::max(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, QByteArray(64, ' ').constData()) / 64.0 - 0.01);
     qint64 textStart = send(SCI_GETMARGINLEFT);
     for (qint64 margin = 0, n = send(SCI_GETMARGINS); margin < n; ++margin)
         textStart += send(SCI_GETMARGINWIDTHN, margin);
-    const qint64 x = send(SCI_POINTXFROMPOSITION, 0, position) - textStart + send(SCI_GETXOFFSET);
-    return qint64(std::max<qint64>(0, x) / blank) + virtualSpace + 2;
+    const qint64 inRow = x - textStart + send(SCI_GETXOFFSET);
+    return qint64(double(std::max<qint64>(0, inRow)) / blank) + virtualSpace + 2;
 }
 
-qint64 TextView::mostAdded(int command, QByteArrayView putIn) {
+qint64 TextView::mostAdded(int command, QByteArrayView putIn, qint64 landsAtX) {
     const qint64 tabWidth = std::max<qint64>(1, send(SCI_GETTABWIDTH));
     const qint64 indent = std::max(send(SCI_GETINDENT), tabWidth);
     constexpr qint64 eol = 2;
@@ -417,7 +418,9 @@ qint64 TextView::mostAdded(int command, QByteArrayView putIn) {
     // a new one past the text's end.
     const qint64 rows = putIn.isEmpty() ? 0 : putIn.count('\n') + putIn.count('\r') + 1;
     const auto lineOf = [this](qint64 position) { return send(SCI_LINEFROMPOSITION, position); };
-    qint64 most = 0;
+    const auto xOf = [this](qint64 position) { return send(SCI_POINTXFROMPOSITION, 0, position); };
+    // Put in where it was dropped or clicked, besides at the selections.
+    qint64 most = landsAtX < 0 ? 0 : putIn.size() + rows * (eol + blanksToX(landsAtX, 0));
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
         const qint64 start = send(SCI_GETSELECTIONNSTART, i);
         const qint64 end = send(SCI_GETSELECTIONNEND, i);
@@ -429,8 +432,8 @@ qint64 TextView::mostAdded(int command, QByteArrayView putIn) {
         // What goes in, and the selection's virtual space made real.
         most += putIn.size() + caretSpace + anchorSpace;
         if (rows > 0)
-            most += rows * (eol + std::max(blanksToX(send(SCI_GETSELECTIONNCARET, i), caretSpace),
-                                           blanksToX(send(SCI_GETSELECTIONNANCHOR, i), anchorSpace)));
+            most += rows * (eol + std::max(blanksToX(xOf(send(SCI_GETSELECTIONNCARET, i)), caretSpace),
+                                           blanksToX(xOf(send(SCI_GETSELECTIONNANCHOR, i)), anchorSpace)));
         switch (command) {
         case 0:  // a paste, a drop, an input method's text: what goes in only
         case SCI_CLEAR:

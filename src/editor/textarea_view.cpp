@@ -502,7 +502,7 @@ void TextView::dropEvent(QDropEvent* event) {
     const QMimeData* source = event->mimeData();
     const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
     const qint64 at = positionAtPoint(event->position());
-    EditPlan plan{.changes = {{true, at, dropped.size()}}, .putIn = dropped};
+    EditPlan plan{.changes = {{true, at, dropped.size()}}, .putIn = dropped, .landsAtX = qint64(event->position().x())};
     if (!source || event->source() == this || isRectangle(*source))
         plan.at = EditAt::Anywhere;
     plan.exact = plan.at == EditAt::Known;
@@ -545,8 +545,11 @@ void TextView::mousePressEvent(QMouseEvent* event) {
         const QMimeData* pasted =
             event->button() == Qt::MiddleButton ? QApplication::clipboard()->mimeData(QClipboard::Selection) : nullptr;
         const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
-        userEdit([&] { QsciScintilla::mousePressEvent(event); },
-                 {.at = EditAt::Anywhere, .exact = false, .edits = pasted != nullptr, .putIn = text});
+        userEdit([&] { QsciScintilla::mousePressEvent(event); }, {.at = EditAt::Anywhere,
+                                                                  .exact = false,
+                                                                  .edits = pasted != nullptr,
+                                                                  .putIn = text,
+                                                                  .landsAtX = qint64(event->position().x())});
     } else {
         QMouseEvent click(event->type(), event->position(), event->scenePosition(), event->globalPosition(),
                           event->button(), event->buttons(), event->modifiers() & ~Qt::ShiftModifier);

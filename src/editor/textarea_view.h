@@ -380,6 +380,7 @@ private:
         bool edits = true;
         int command = 0;  // Scintilla's command, for EditAt::Anywhere (mostAdded())
         QByteArray putIn{};
+        qint64 landsAtX = -1;  // the x in the view where putIn goes (a drop, a click), or -1
     };
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
@@ -402,16 +403,17 @@ private:
     // does not compute its changes, from the selections and at most one
     // pass over what they hold: for each selection, what goes in, its
     // virtual space made real, a rectangle's rows each padded with blanks
-    // to the caret's x on screen (blanksToX()) after a line end of its own;
+    // to the caret's x on screen (blanksToX()) after a line end of its own,
+    // and the same where a drop or a click puts it in (`landsAtX`);
     // for a case change, twice the bytes that are not ASCII; for Tab, an
     // indent for each line; for Tab and Shift+Tab, a tab's width less one
     // for each tab on the lines; for a line or selection duplicated, its
     // lines; none for a deletion; for any other command, three times the
     // lines and those next to them, with an indent and a line end for each.
-    qint64 mostAdded(int command, QByteArrayView putIn);
-    // The blanks Scintilla pads a row with to reach a position's x on
-    // screen (at most), its virtual space included.
-    qint64 blanksToX(qint64 position, qint64 virtualSpace);
+    qint64 mostAdded(int command, QByteArrayView putIn, qint64 landsAtX = -1);
+    // The blanks Scintilla pads a row with to reach an x in the view (at
+    // most), and virtual space beyond it.
+    qint64 blanksToX(qint64 x, qint64 virtualSpace);
     // What `count` counts in the shown text from `from` to `to`, read in
     // place.
     qint64 countIn(qint64 from, qint64 to, const std::function<qint64(QByteArrayView)>& count) const;

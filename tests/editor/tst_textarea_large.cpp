@@ -407,6 +407,8 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
     // Each row padded with blanks to the caret's x on screen, three tabs'
     // width, the last rows past the text's end.
     QTest::newRow("a rectangle pasted after tabs")  << "caret 38"          << "rectangle" << "Ctrl+V";
+    // The rows go in at the drop's x, whatever the caret's.
+    QTest::newRow("a rectangle dropped after tabs") << "caret 0"           << "rectangle" << "drop 38";
     QTest::newRow("Ctrl+V over two selections")     << "select 2 4 50 51"  << "text"      << "Ctrl+V";
     QTest::newRow("typed into a rectangle")         << "rectangle 12 34"   << ""          << "x";
     QTest::newRow("Return")                         << "caret 4"           << ""          << "Return";
@@ -453,7 +455,15 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         selectAs(area, selections);
         {
             const Watchdog watched(std::chrono::seconds(15), QStringLiteral("%1 with room %2").arg(key).arg(room));
-            press(area, key);
+            if (key.startsWith("drop")) {
+                // On the character after the position.
+                const long at = key.section(' ', 1).toLong();
+                const QPoint point(int(send(area, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at)) + 2,
+                                   int(send(area, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at)) + 2);
+                sendDrop(area.viewport(), QApplication::clipboard()->mimeData(), point);
+            } else {
+                press(area, key);
+            }
         }
         QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
         const QByteArray shown = area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8();
