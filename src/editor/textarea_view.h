@@ -389,7 +389,9 @@ private:
     // where a notice fits more than one place (4 GiB or more, or one the
     // edit could take there), an edit whose changes the view cannot compute;
     // and an edit that could take the document past what it holds
-    // (admits()).
+    // (admits()). The one way a user's edit reaches Scintilla: in a text of
+    // 4 GiB or more its document is read-only but here, for a plan that
+    // edits (keepWideReadOnly()).
     void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
