@@ -1,10 +1,12 @@
 // Edits of a text of 4 GiB and more, where QScintilla's int tells a
 // position as its low 32 bits and more than one place of the text fits it,
 // acted out with small texts whose notices are read modulo 64. The text
-// area computes every change of a user's edit before Scintilla gets it, and
-// a notice only confirms it; a command whose changes it cannot compute is
-// refused before Scintilla gets it, with one box, and what is shown is
-// always what would be saved.
+// area computes every change of a user's edit before Scintilla gets it,
+// whichever way it comes (keys, an input method, the context menu, a drop,
+// a reader), and a notice confirms it; a command whose changes it cannot
+// compute is refused before Scintilla gets it, with one box, and so is an
+// edit that passes the area by, by Scintilla's document, read-only to it;
+// what is shown is always what would be saved.
 
 #include "editor/textarea_accessible.h"
 #include "failing_steps.h"
@@ -69,8 +71,9 @@ bool showsBytes(editor::TextView& area) {
 // What the user does, as a key ("Ctrl+V") or as words: "menu:Delete" (a
 // command of the area's context menu), "commit:text" and "compose:text"
 // (an input method's), "reader:from:to:text" (a reader's replacement, in
-// its offsets), "middle" (a click with the middle button, which pastes X11's
-// primary selection), "slot:name" (QScintilla's own slot).
+// its offsets), "drop:text" (dropped from elsewhere at the caret), "middle"
+// (a click with the middle button, which pastes X11's primary selection),
+// "slot:name" (QScintilla's own slot).
 void act(editor::TextView& area, const QString& what) {
     const QString words = what.section(QLatin1Char(':'), 1);
     if (what.startsWith("menu:")) {
