@@ -191,7 +191,7 @@ void TextAreaAccessible::deleteText(int startOffset, int endOffset) { replaceTex
 void TextAreaAccessible::insertText(int offset, const QString& text) { replaceText(offset, offset, text); }
 
 void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (area()->isReadOnly())
+    if (area()->m_readOnly)
         return;
     area()->replaceShown(area()->shownAtAccessibleOffset(startOffset), area()->shownAtAccessibleOffset(endOffset),
                          text.toUtf8());

@@ -39,7 +39,6 @@ ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
     // The new document's own reference goes over to the view.
     view.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document.get());
     document.reset();
-    m_view.documentShown();
     view.SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     view.SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE, QsciScintillaBase::SC_CP_UTF8);
     view.SendScintilla(QsciScintillaBase::SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
@@ -47,6 +46,7 @@ ScintillaDocument TextSwap::adoptDocument(ScintillaDocument document) {
     view.SendScintilla(QsciScintillaBase::SCI_SETUSETABS, static_cast<unsigned long>(useTabs));
     view.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     view.SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    m_view.documentShown();
     // Shown from its start, as a text set whole is.
     view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0UL);
     return old;
@@ -144,12 +144,7 @@ qint64 TextSwap::shownHolds() const {
 
 bool TextSwap::holds(qint64 removed, qint64 inserted) {
     QsciScintillaBase& view = scintilla();
-    if (inserted <= shownHolds() - (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed))
-        return true;
-    // The area says the edit was not taken once Scintilla is done.
-    QMetaObject::invokeMethod(
-        &view, [this] { m_view.tellEditNotFollowed(); }, Qt::QueuedConnection);
-    return false;
+    return inserted <= shownHolds() - (view.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - removed);
 }
 
 void TextSwap::checkInsertion(int type, int toldLength) {

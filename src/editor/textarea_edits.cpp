@@ -14,11 +14,44 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace editor {
+
+namespace {
+
+// The bytes that are not ASCII, eight at a time: 0.1 s a GiB of ASCII.
+qint64 bytesPastAscii(QByteArrayView bytes) {
+    constexpr quint64 high = 0x8080808080808080ULL;
+    qint64 count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (const quint64 set = word & high)
+            count += std::popcount(set);
+    }
+    for (; i < bytes.size(); ++i)
+        count += uchar(bytes[i]) >= 0x80;
+    return count;
+}
+
+qint64 tabsIn(QByteArrayView bytes) {
+    qint64 count = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\t', std::size_t(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+}  // namespace
 
 void KeyEdits::inserted(qint64 position, qint64 length) {
     if (mark >= 0 && position <= mark)
@@ -152,7 +185,7 @@ std::optional<WideEdit> TextView::placedChange(bool inserting, qint64 position, 
         }
     }
     if (known)
-        return WideEdit{known->position, known->length < 0 ? length : known->length};
+        return WideEdit{known->position, known->length};
     // Where the view computed nothing (or Scintilla makes other than it
     // computed), only where one place fits the notice, in a text of less
     // than 4 GiB.
@@ -164,13 +197,8 @@ void TextView::followPending() {
     if (pending.type == 0)
         return;
     const qint64 textLength = SendScintilla(SCI_GETLENGTH);
-    // Told modulo the wrap: as long as the text grew. An insertion its
-    // check refused grew it by none.
-    qint64 length = pending.length;
-    if (const qint64 whole = insertedLength(length, textLength - pending.textBefore, m_toldWrap); whole != length) {
-        length = whole;
-        m_units.clear();
-    }
+    // An insertion Scintilla's check refused grew the text by none.
+    const qint64 length = pending.length;
     if (length == 0 || textLength == pending.textBefore)
         return;
     followInsert(pending.position, length, pending.type, shownPointer(pending.position, length));
@@ -303,6 +331,11 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
     bool changed = false;
     {
+        // A text of 4 GiB or more is Scintilla's to change only here, and
+        // only for an edit that changes it.
+        if (plan.edits)
+            liftWideReadOnly();
+        const auto guarded = qScopeGuard([this] { keepWideReadOnly(); });
         const QuietNotices quiet(*this, ~afterChange);
         m_key.emplace();
         m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
@@ -335,10 +368,8 @@ bool TextView::admits(const EditPlan& plan) {
     // history computes.
     if (plan.at == EditAt::Turn || !plan.edits)
         return true;
-    const bool measured =
-        plan.at == EditAt::Known && std::none_of(plan.changes.begin(), plan.changes.end(),
-                                                 [](const KnownChange& change) { return change.length < 0; });
-    const qint64 most = measured ? mostGrowth(plan.changes) : mostAdded(plan.putIn);
+    const qint64 most =
+        plan.at == EditAt::Known ? mostGrowth(plan.changes) : mostAdded(plan.command, plan.putIn, plan.landsAtX);
     // A text the edit could take to 4 GiB or more on its way counts as one
     // already: past 4 GiB, a change near its start fits two places.
     const bool computed = plan.at == EditAt::Known && plan.exact;
@@ -346,36 +377,140 @@ bool TextView::admits(const EditPlan& plan) {
         tellRefusedWide();
         return false;
     }
-    return m_swap.holds(0, most);
-}
-
-void TextView::tellRefusedWide() {
+    if (m_swap.holds(0, most))
+        return true;
     QMetaObject::invokeMethod(
         this,
         [] {
+            platform::MsgBox(QStringLiteral(
+                "This edit could make the text longer than this text area holds (a text that came in under 1.5 GiB "
+                "is kept in a form that stops at 2 GiB): it was not carried out, and the text is as it was. To go "
+                "past that, save the text, then clear it and open the saved file."));
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+void TextView::tellRefusedWide() {
+    // One box for a command, however many of its changes were refused.
+    if (std::exchange(m_refusalTold, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refusalTold = false;
             platform::MsgBox(
-                QStringLiteral("In a text of 4 GiB or more, or one this command could take to 4 GiB, only typing, "
-                               "Backspace, Delete, Return, a paste or a "
-                               "drop at one caret or selection, Undo and Redo change the text: this command was not "
-                               "carried out, and the text is as it was."));
+                QStringLiteral("In a text of 4 GiB or more, or one this command could take to 4 GiB, only "
+                               "typing, Backspace, Delete, Return, a word or part of a line deleted, Cut, a paste "
+                               "or a drop at one caret or selection, Undo and Redo change the text: this command "
+                               "was not carried out, and the text is as it was."));
         },
         Qt::QueuedConnection);
 }
 
-qint64 TextView::mostAdded(QByteArrayView putIn) {
-    const qint64 indent = std::max(send(SCI_GETINDENT), send(SCI_GETTABWIDTH));
-    const qint64 rows = putIn.count('\n') + 1;
+void TextView::setReadOnly(bool readOnly) {
+    QsciScintilla::setReadOnly(readOnly);
+    m_readOnly = readOnly;
+    keepWideReadOnly();
+}
+
+void TextView::keepWideReadOnly() {
+    const bool readOnly = m_readOnly || SendScintilla(SCI_GETLENGTH) >= m_toldWrap;
+    if (bool(SendScintilla(SCI_GETREADONLY)) != readOnly)
+        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+}
+
+bool TextView::liftWideReadOnly() {
+    if (m_readOnly || !SendScintilla(SCI_GETREADONLY))
+        return false;
+    SendScintilla(SCI_SETREADONLY, 0UL);
+    return true;
+}
+
+qint64 TextView::countIn(qint64 from, qint64 to, const std::function<qint64(QByteArrayView)>& count) const {
+    // Either side of Scintilla's gap, which reading across would close.
+    const qint64 gap = send(SCI_GETGAPPOSITION);
+    qint64 counted = 0;
+    for (const auto& [start, end] : {std::pair{from, std::min(to, gap)}, std::pair{std::max(from, gap), to}})
+        if (end > start)
+            counted += count(QByteArrayView(shownPointer(start, end - start), end - start));
+    return counted;
+}
+
+qint64 TextView::blanksToX(qint64 x, qint64 virtualSpace) {
+    // Scintilla pads a row with blanks to an x on screen, tabs and wide
+    // characters included: as many as that x holds within its row, and a
+    // little more for rounding.
+    const double blank =
+        std::max(1.0, SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, QByteArray(64, ' ').constData()) / 64.0 - 0.01);
+    qint64 textStart = send(SCI_GETMARGINLEFT);
+    for (qint64 margin = 0, n = send(SCI_GETMARGINS); margin < n; ++margin)
+        textStart += send(SCI_GETMARGINWIDTHN, margin);
+    const qint64 inRow = x - textStart + send(SCI_GETXOFFSET);
+    return qint64(double(std::max<qint64>(0, inRow)) / blank) + virtualSpace + 2;
+}
+
+qint64 TextView::mostAdded(int command, QByteArrayView putIn, qint64 landsAtX) {
+    const qint64 tabWidth = std::max<qint64>(1, send(SCI_GETTABWIDTH));
+    const qint64 indent = std::max(send(SCI_GETINDENT), tabWidth);
+    constexpr qint64 eol = 2;
+    // Rows of a rectangle, each at the caret's x on a line of its own, or on
+    // a new one past the text's end.
+    const qint64 rows = putIn.isEmpty() ? 0 : putIn.count('\n') + putIn.count('\r') + 1;
     const auto lineOf = [this](qint64 position) { return send(SCI_LINEFROMPOSITION, position); };
-    qint64 most = 0;
+    const auto xOf = [this](qint64 position) { return send(SCI_POINTXFROMPOSITION, 0, position); };
+    // Put in where it was dropped or clicked, besides at the selections.
+    qint64 most = landsAtX < 0 ? 0 : putIn.size() + rows * (eol + blanksToX(landsAtX, 0));
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
-        const qint64 first = lineOf(send(SCI_GETSELECTIONNSTART, i));
-        const qint64 last = lineOf(send(SCI_GETSELECTIONNEND, i));
-        const qint64 lines = send(SCI_POSITIONFROMLINE, last + 1) - send(SCI_POSITIONFROMLINE, first);
-        const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
-        const qint64 column = caret - send(SCI_POSITIONFROMLINE, lineOf(caret)) +
-                              send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i) +
-                              send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
-        most += putIn.size() + rows * (column + 2) + 3 * lines + (last - first + 1) * (indent + 2);
+        const qint64 start = send(SCI_GETSELECTIONNSTART, i);
+        const qint64 end = send(SCI_GETSELECTIONNEND, i);
+        const qint64 first = lineOf(start);
+        const qint64 last = lineOf(end);
+        const qint64 lines = last - first + 1;
+        const qint64 caretSpace = send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i);
+        const qint64 anchorSpace = send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
+        // What goes in, and the selection's virtual space made real.
+        most += putIn.size() + caretSpace + anchorSpace;
+        if (rows > 0)
+            most += rows * (eol + std::max(blanksToX(xOf(send(SCI_GETSELECTIONNCARET, i)), caretSpace),
+                                           blanksToX(xOf(send(SCI_GETSELECTIONNANCHOR, i)), anchorSpace)));
+        switch (command) {
+        case 0:  // a paste, a drop, an input method's text: what goes in only
+        case SCI_CLEAR:
+        case SCI_DELWORDLEFT:
+        case SCI_DELWORDRIGHT:
+        case SCI_DELWORDRIGHTEND:
+        case SCI_DELLINELEFT:
+        case SCI_DELLINERIGHT:
+        case SCI_LINEDELETE:
+        case SCI_LINECUT:
+            break;
+        case SCI_UPPERCASE:
+        case SCI_LOWERCASE:
+            // A character's other case takes at most three times its bytes,
+            // one byte for one where it is ASCII.
+            most += 2 * countIn(start, end, bytesPastAscii);
+            break;
+        case SCI_TAB:
+        case SCI_BACKTAB:
+            // Each line's indent moved by one step at most (in, for Tab),
+            // and rewritten in blanks where it was in tabs.
+            most += (command == SCI_TAB ? lines * indent : 0) +
+                    (tabWidth - 1) *
+                        countIn(send(SCI_POSITIONFROMLINE, first), send(SCI_POSITIONFROMLINE, last + 1), tabsIn);
+            break;
+        case SCI_LINEDUPLICATE:
+        case SCI_SELECTIONDUPLICATE:
+            most += send(SCI_POSITIONFROMLINE, last + 1) - send(SCI_POSITIONFROMLINE, first) + eol;
+            break;
+        default: {
+            // What the command does to whole lines, the lines next to them
+            // included (a line's moves and swaps).
+            const qint64 around =
+                send(SCI_POSITIONFROMLINE, last + 2) - send(SCI_POSITIONFROMLINE, std::max<qint64>(0, first - 1));
+            most += 3 * around + (lines + 2) * (indent + eol);
+        }
+        }
     }
     return most;
 }
@@ -390,6 +525,12 @@ TextView::EditPlan TextView::planReplacingSelections(QByteArrayView put) {
         const qint64 to = send(SCI_GETSELECTIONNEND, i);
         if (to > from)
             plan.changes.push_back({false, from, to - from});
+        // Virtual space is made real as blanks before what goes in (only in
+        // a plan that measures: an exact one has none).
+        if (const qint64 space =
+                send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i) + send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
+            space > 0 && !put.isEmpty())
+            plan.changes.push_back({true, from, space});
         if (!put.isEmpty())
             plan.changes.push_back({true, from, put.size()});
     }
@@ -408,7 +549,7 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
     case QsciCommand::Newline:
         break;
     default:
-        return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command)};
+        return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command), .command = command};
     }
     const QByteArray eol = command == QsciCommand::Newline ? lineEndInUse() : QByteArray();
     EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);

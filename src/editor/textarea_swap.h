@@ -119,14 +119,13 @@ public:
     // (typed, pasted, dropped) that would take a document made for a smaller
     // text past what it holds is refused (ScintillaDocument::optionsFor):
     // nothing goes in, and the view says so (SwapView::insertionRefused()).
-    // The view checks each user's edit by its size before Scintilla gets it
-    // (holds()), so that this check never refuses one part-way.
+    // The view checks each user's edit by its size, or a bound on it, before
+    // Scintilla gets it (holds()), so that this check refuses none part-way.
     void startShowing();
     // Whether the shown document holds its text with `removed` bytes taken
-    // out and `inserted` put in; where it does not, the area's box says the
-    // edit was not taken. Asked by the view before each user's edit, with
-    // the most the edit can add, so that it is refused before anything
-    // changes.
+    // out and `inserted` put in. Asked by the view before each user's edit,
+    // with the most the edit can add, so that one it does not hold is
+    // refused, with the view's box, before anything changes.
     bool holds(qint64 removed, qint64 inserted);
 
     // An edit of the shown text the area could not follow (out of memory, a

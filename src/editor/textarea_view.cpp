@@ -14,11 +14,13 @@
 #include <Qsci/qscicommand.h>
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -76,6 +78,13 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 onModified(position, type, text, length);
             });
+    // An edit that passed the area's own by, in a text of 4 GiB or more,
+    // where Scintilla's document is read-only outside them: refused before
+    // anything changes.
+    connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
+        if (!m_readOnly)
+            tellRefusedWide();
+    });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (!(updated & SC_UPDATE_SELECTION))
             return;
@@ -395,8 +404,9 @@ void TextView::keyPressEvent(QKeyEvent* event) {
             substituted = shown;
     }
     reachOverBreak(*event);
-    const bool types = !typed.isEmpty() && typed.front().isPrint() &&
-                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // A printable character bound to no command is typed, with Alt, Meta
+    // or Ctrl+Alt too (Scintilla types those as they come).
+    const bool types = command == 0 && !typed.isEmpty() && typed.front().isPrint();
     const QByteArray typedBytes = !substituted.isNull() ? substituted : types ? typed.toUtf8() : QByteArray();
     userEdit(
         [&] {
@@ -421,8 +431,21 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     const QString committed = event->commitString();
     const QByteArray committedBytes = m_model.shownFor(committed);
     EditPlan plan = planOf(0, committedBytes);
-    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0)
+    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0) {
         plan = {.at = EditAt::Anywhere, .exact = false, .putIn = committedBytes};
+    } else if (!plan.changes.empty() && plan.changes.back().inserting) {
+        // Scintilla puts a committed text in a character at a time.
+        const qint64 at = plan.changes.back().position;
+        plan.changes.pop_back();
+        qint64 offset = 0;
+        for (qsizetype i = 0; i < committed.size(); ++i) {
+            const qsizetype length = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
+            const qint64 bytes = m_model.shownFor(QStringView(committed).sliced(i, length)).size();
+            plan.changes.push_back({true, at + offset, bytes});
+            offset += bytes;
+            i += length - 1;
+        }
+    }
     userEdit(
         [&] {
             if (!m_model.shownAsSource() && !committed.isEmpty()) {
@@ -438,6 +461,46 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
             QsciScintilla::inputMethodEvent(event);
         },
         std::move(plan), !composing);
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenuNeeded(event->x(), event->y()))
+        return;
+    QMenu* menu = nullptr;
+    {
+        // Its commands offered as for a text the user may change.
+        const bool lifted = liftWideReadOnly();
+        const auto guarded = qScopeGuard([this, lifted] {
+            if (lifted)
+                keepWideReadOnly();
+        });
+        menu = createStandardContextMenu();
+    }
+    if (!menu)
+        return;
+    // Its other commands are the area's own (undo(), cut(), paste() ...);
+    // its Delete would send Scintilla its own deletion.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(delete_selection())))
+            connect(action, &QAction::triggered, this, [this] { removeSelectedText(); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent* event) {
+    // A drop is taken as for a text the user may change (dropEvent() plans
+    // it).
+    const bool lifted = liftWideReadOnly();
+    QsciScintilla::dragEnterEvent(event);
+    if (lifted)
+        keepWideReadOnly();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+    const bool lifted = liftWideReadOnly();
+    QsciScintilla::dragMoveEvent(event);
+    if (lifted)
+        keepWideReadOnly();
 }
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
@@ -470,10 +533,13 @@ void TextView::dropEvent(QDropEvent* event) {
     // A rectangle's rows go in line after line: Scintilla places those
     // itself.
     const QMimeData* source = event->mimeData();
-    if (!source || isRectangle(*source) || isReadOnly()) {
+    if (!source || isRectangle(*source) || m_readOnly) {
         const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
-        userEdit([&] { QsciScintilla::dropEvent(event); },
-                 {.at = EditAt::Anywhere, .exact = false, .edits = source && !isReadOnly(), .putIn = dropped});
+        userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere,
+                                                            .exact = false,
+                                                            .edits = source && !m_readOnly,
+                                                            .putIn = dropped,
+                                                            .landsAtX = qint64(event->position().x())});
         return;
     }
     // Any other drop goes in where it lands, exactly: Scintilla's own would
@@ -749,7 +815,7 @@ void TextView::cut() {
 
 void TextView::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (isReadOnly() || !source || !canInsertFromMimeData(source))
+    if (m_readOnly || !source || !canInsertFromMimeData(source))
         return;
     keepSelectionsAfterMark();
     if (isRectangle(*source) || SendScintilla(SCI_GETSELECTIONS) != 1) {
@@ -772,11 +838,15 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
     // at their column.
     const QClipboard* clipboard = QApplication::clipboard();
     const QMimeData* pasted =
-        clipboard->supportsSelection() && !isReadOnly() ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+        clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
     if (!pasted || isRectangle(*pasted)) {
         const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
         userEdit([&] { QsciScintilla::mousePressEvent(&press); },
-                 {.at = EditAt::Anywhere, .exact = false, .edits = pasted != nullptr, .putIn = text});
+                 {.at = EditAt::Anywhere,
+                  .exact = false,
+                  .edits = pasted != nullptr,
+                  .putIn = text,
+                  .landsAtX = qint64(press.position().x())});
         return;
     }
     const qint64 at = positionAtPoint(press.position());

@@ -37,9 +37,11 @@
 // Either way Scintilla's modification notices are held
 // back: QScintilla would otherwise copy the text and convert it to UTF-16
 // for its accessibility notices on every change, whether anyone listens or
-// not. A user's edits (keys, input methods, the Edit commands, drops) are
-// followed from the notices Scintilla sends before each change for the same
-// reason, and TextChange comes once the edit is done. While assistive
+// not. A user's edit (keys, input methods, the Edit commands and the
+// context menu's, drops, the middle button's paste, a reader's) has its
+// changes computed before Scintilla gets it (userEdit()); the notices
+// Scintilla sends before each change confirm them, those after it held back
+// for the same reason, and TextChange comes once the edit is done. While assistive
 // technology listens, the area tells it of each change itself and answers
 // its queries through TextAreaAccessible, which finds offsets without
 // counting from the start of the text.
@@ -224,6 +226,10 @@ public:
     void undo() override;
     void redo() override;
     void removeSelectedText() override;
+    // Read-only to the user. In a text of 4 GiB or more Scintilla's
+    // document is read-only besides, but inside the area's own edits, so
+    // that an edit that passes them by is refused before anything changes.
+    void setReadOnly(bool readOnly) override;
 
     // The shown side. A byte offset of the document as a position of the
     // shown text, and back; an offset inside a character counts as the
@@ -255,6 +261,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    // Scintilla's own menu, whose Delete removes the selection as Delete
+    // does.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // An area made to hide its selection while another control has the focus
     // looks unselected then; the selection itself is kept.
     void focusInEvent(QFocusEvent* event) override;
@@ -421,7 +432,9 @@ private:
         std::vector<KnownChange> changes{};
         bool exact = true;
         bool edits = true;
+        int command = 0;  // Scintilla's command, for EditAt::Anywhere (mostAdded())
         QByteArray putIn{};
+        qint64 landsAtX = -1;  // the x in the view where putIn goes (a drop, a click), or -1
     };
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
@@ -430,29 +443,50 @@ private:
     // where a notice fits more than one place (4 GiB or more, or one the
     // edit could take there), an edit whose changes the view cannot compute;
     // and an edit that could take the document past what it holds
-    // (admits()).
+    // (admits()). The one way a user's edit reaches Scintilla: in a text of
+    // 4 GiB or more its document is read-only but here, for a plan that
+    // edits (keepWideReadOnly()).
     void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
     // `typed`, Backspace, Delete, Return), of Undo and Redo, or of its
-    // other commands (editAtFor()).
+    // other commands (EditAt::Anywhere, bounded by mostAdded()).
     EditPlan planOf(int command, QByteArrayView typed);
     // The changes of `put` in place of each selection (a paste, typing).
     EditPlan planReplacingSelections(QByteArrayView put);
-    // The most Scintilla's own command can add to the text, where the view
-    // does not compute its changes: what it puts in at each selection and,
-    // for what it does to whole lines (a case change, Tab over lines, a
-    // line's commands, a rectangle's rows padded out to its column), three
-    // times the lines the selections are on with a line end and an indent
-    // for each.
-    qint64 mostAdded(QByteArrayView putIn);
+    // The most Scintilla's own command (`command`, or 0 for a paste, a
+    // drop or an input method's text) can add to the text, where the view
+    // does not compute its changes, from the selections and at most one
+    // pass over what they hold: for each selection, what goes in, its
+    // virtual space made real, a rectangle's rows each padded with blanks
+    // to the caret's x on screen (blanksToX()) after a line end of its own,
+    // and the same where a drop or a click puts it in (`landsAtX`);
+    // for a case change, twice the bytes that are not ASCII; for Tab, an
+    // indent for each line; for Tab and Shift+Tab, a tab's width less one
+    // for each tab on the lines; for a line or selection duplicated, its
+    // lines; none for a deletion; for any other command, three times the
+    // lines and those next to them, with an indent and a line end for each.
+    qint64 mostAdded(int command, QByteArrayView putIn, qint64 landsAtX = -1);
+    // The blanks Scintilla pads a row with to reach an x in the view (at
+    // most), and virtual space beyond it.
+    qint64 blanksToX(qint64 x, qint64 virtualSpace);
+    // What `count` counts in the shown text from `from` to `to`, read in
+    // place.
+    qint64 countIn(qint64 from, qint64 to, const std::function<qint64(QByteArrayView)>& count) const;
     // A notice's change, as computed before it (KeyEdits::coming, the
     // history's step in turn), or where only one place fits it; nullopt
     // where it cannot be placed.
     std::optional<WideEdit> placedChange(bool inserting, qint64 position, qint64 length, qint64 textLength, int type);
     // In a text of 4 GiB or more, or one the command could take there, a
-    // command the view refuses: one box says why.
+    // command the view refuses: one box says why, once for the command.
     void tellRefusedWide();
+    // Scintilla's document read-only where the user's is, or where the text
+    // is 4 GiB or more (an edit Scintilla would make outside userEdit() is
+    // then refused before anything changes, SCN_MODIFYATTEMPTRO); and
+    // read-only only where the user's is, until keepWideReadOnly() is
+    // called again: false where it was so already.
+    void keepWideReadOnly();
+    bool liftWideReadOnly();
     // Whether Scintilla takes `source` as a rectangle, whose rows go in at
     // its column, line after line.
     bool isRectangle(const QMimeData& source) const;
@@ -483,7 +517,10 @@ private:
     TextModel& model() override { return m_model; }
     const ShownBuffer& shown() const override { return m_buffer; }
     void setSwapping(bool swapping) override { m_loading = swapping; }
-    void documentShown() override { m_moves.documentChanged(); }
+    void documentShown() override {
+        m_moves.documentChanged();
+        keepWideReadOnly();
+    }
     void unitsReplaced() override { m_units.clear(); }
     void unitsInserted(qint64 position, qint64 length) override { m_units.inserting(position, length); }
     WrapMode wrapping() const override { return wrapMode(); }
@@ -533,6 +570,8 @@ private:
     bool m_hideSelection = false;    // the selection shows only while the area has the focus
     bool m_acceptTabs = true;        // Tab is typed as text, not a move of the focus
     bool m_scrollBarAlways = false;  // the vertical scroll bar shows, the text overflowing or not
+    bool m_readOnly = false;         // read-only to the user (setReadOnly())
+    bool m_refusalTold = false;      // tellRefusedWide()'s box is on its way
     TextSwap m_swap{*this};          // last: what it lets go of goes before the view
 };
 

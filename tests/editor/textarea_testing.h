@@ -29,7 +29,10 @@ public:
     static editor::TextView& view(editor::TextArea& area) { return *area.m_view; }
     // Texts of 4 GiB and more acted out with small ones: Scintilla's notices
     // read as though they told positions and lengths modulo `wrap`.
-    static void wrapToldPositions(editor::TextView& view, qint64 wrap) { view.m_toldWrap = wrap; }
+    static void wrapToldPositions(editor::TextView& view, qint64 wrap) {
+        view.m_toldWrap = wrap;
+        view.keepWideReadOnly();
+    }
     // Shown text replaced as a reader replaces it.
     static void replaceShown(editor::TextView& view, qint64 from, qint64 to, const QByteArray& utf8) {
         view.replaceShown(from, to, utf8);

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -142,6 +144,8 @@ private slots:
     void accessibleFactoryAnswersForItsBaseOnly();
     void enabledChangeRecolours();
     void rectangleToldByFormats();
+    void menuDeleteSentBySlotName();
+    void readOnlyDocumentRefusesBeforeChanging();
 };
 
 void TestQScintillaContract::measuredVersion() {
@@ -420,6 +424,45 @@ void TestQScintillaContract::rectangleToldByFormats() {
     QVERIFY2(rectangular,
              otherwise("a rectangle is not told by its formats alone", "A rectangle copied pastes as a stream",
                        "tst_textarea (rectanglesPasteAsRectangles)"));
+}
+
+// The area's context menu is QScintilla's own, its Delete connected again
+// to the area's deletion: found by the slot QScintilla connects it to.
+void TestQScintillaContract::menuDeleteSentBySlotName() {
+    Bare view;
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, "one two");
+    view.SendScintilla(Sci::SCI_SETSEL, 0UL, 3L);
+    std::unique_ptr<QMenu> menu(view.createStandardContextMenu());
+    int found = 0;
+    for (QAction* action : menu->actions())
+        found += QObject::disconnect(action, SIGNAL(triggered()), &view, SLOT(delete_selection())) ? 1 : 0;
+    QVERIFY2(found == 1, otherwise("the context menu's Delete is not connected to delete_selection() by name",
+                                   "Its Delete sends Scintilla's own deletion, which a text of 4 GiB or more "
+                                   "refuses with a box",
+                                   "tst_textarea_wide (editComputedOrRefused)"));
+}
+
+// In a text of 4 GiB or more the area keeps Scintilla's document read-only
+// outside its own edits: any other edit is refused before anything changes,
+// and told.
+void TestQScintillaContract::readOnlyDocumentRefusesBeforeChanging() {
+    Bare view;
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, "one two");
+    view.SendScintilla(Sci::SCI_SETREADONLY, 1UL);
+    view.SendScintilla(Sci::SCI_SETSEL, 0UL, 3L);
+    QSignalSpy attempts(&view, &QsciScintillaBase::SCN_MODIFYATTEMPTRO);
+    const std::vector<Modification> seen = modificationsOf(view, [&] {
+        view.SendScintilla(Sci::SCI_CLEAR);
+        view.SendScintilla(Sci::SCI_REPLACESEL, 0UL, "x");
+    });
+    constexpr int changes =
+        Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT;
+    const bool told = std::any_of(seen.begin(), seen.end(), [](const Modification& m) { return m.type & changes; });
+    QVERIFY2(attempts.size() >= 2 && !told && view.text() == "one two",
+             otherwise("a read-only document is changed, or not told of",
+                       "An edit that passed the area's plan by "
+                       "changes a text of 4 GiB or more",
+                       "tst_textarea_wide (editComputedOrRefused, changeOfNoOnesEdit)"));
 }
 
 QTEST_MAIN(TestQScintillaContract)

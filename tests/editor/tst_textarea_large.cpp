@@ -20,6 +20,9 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <thread>
@@ -68,6 +71,35 @@ Loaded showLoaded(editor::TextView& area, qint64 ordered, const QByteArray& text
         return Loaded::OutOfRoom;  // the rewrite would not make it again whole
     return area.showLoaded(std::move(*loading)) ? Loaded::Shown : Loaded::Refused;
 }
+
+// Ends the test with a failure where what it watches has not ended within
+// the time given: Scintilla refused part of a rectangle's paste by looping,
+// its memory growing until the system ended it.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, QString what)
+        : m_thread([this, limit, what = std::move(what)] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, limit, [this] { return m_done; }))
+                  qFatal("%s did not end within %lld s", qPrintable(what), qlonglong(limit.count()));
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 }  // namespace
 
@@ -241,6 +273,15 @@ void TestTextAreaLarge::refusedEditChangesNothing_data() {
     QTest::newRow("a rectangle pasted, a row past it")    << "rectangle"   << qint64(2)  << true;
     QTest::newRow("dropped onto a selection")             << "drop"        << qint64(5)  << true;
     QTest::newRow("a middle click")                       << "middle"      << qint64(5)  << true;
+    // Scintilla replaces the character after the caret: one byte more.
+    QTest::newRow("typed in overtype to exactly what it holds") << "overtype" << qint64(1) << false;
+    // Commands whose growth is bounded by what the text holds: a case change
+    // of ASCII, Shift+Tab over lines without tabs, Tab over lines with an
+    // indent's room for each line (and not one byte less).
+    QTest::newRow("a case change over the whole text")    << "upper"       << qint64(0)  << false;
+    QTest::newRow("Shift+Tab over the whole text")        << "backtab"     << qint64(0)  << false;
+    QTest::newRow("Tab over the whole text")              << "tab"         << 8 * qint64(2382) << false;
+    QTest::newRow("Tab over the whole text, a byte short") << "tab"        << 8 * qint64(2382) - 1 << true;
     QTest::newRow("Ctrl+V to exactly what it holds")      << "paste"       << qint64(20) << false;
     QTest::newRow("a CR LF drop to exactly what it holds") << "drop-crlf"  << qint64(17) << false;
     QTest::newRow("a long line to exactly what it holds") << "long-line"   << qint64(20'000) << false;
@@ -290,11 +331,22 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     if (how == "typing" || how == "typing-return") {
         QTest::keyClicks(&area, "ab");
         expected += "ab";
+    } else if (how == "upper" || how == "tab" || how == "backtab") {
+        press(area, "Ctrl+A");
     }
     const QList<std::pair<long, long>> selections = selectionsOf(area);
     if (how == "type-over" || how == "overtype") {
         // Two bytes in UTF-8, in place of one.
         QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);
+        if (!refused)
+            expected = text.first(10) + "\xC3\xA9" + text.sliced(11);
+    } else if (how == "upper") {
+        press(area, "Ctrl+Shift+U");
+        expected = text.toUpper();
+    } else if (how == "tab" || how == "backtab") {
+        press(area, how == "tab" ? "Tab" : "Shift+Tab");
+        if (how == "tab" && !refused)
+            expected = "\t" + QByteArray(text).replace("\n", "\n\t");
     } else if (how == "reader") {
         TextAreaTesting::replaceShown(area, 0, 10, pasted);
     } else if (how == "paste-two" || how == "paste") {
@@ -344,6 +396,8 @@ void TestTextAreaLarge::refusedEditChangesNothing() {
     QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
     if (!refused)
         return;
+    // Told in words.
+    QVERIFY2(!boxes.texts.first().contains("Err."), qPrintable(boxes.texts.first()));
     QCOMPARE(selectionsOf(area), selections);
     // Nothing of a refused edit for a redo to make.
     press(area, "Ctrl+Y");
@@ -358,10 +412,16 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
     QTest::addColumn<QString>("key");
     // clang-format off
     QTest::newRow("Tab over lines")                 << "select 3 40"       << ""          << "Tab";
+    QTest::newRow("Tab over lines without tabs")    << "select 3 34"       << ""          << "Tab";
     QTest::newRow("Tab at a caret")                 << "caret 5"           << ""          << "Tab";
     QTest::newRow("a line duplicated")              << "caret 15"          << ""          << "Ctrl+D";
     QTest::newRow("a selection duplicated")         << "select 13 30"      << ""          << "Ctrl+D";
     QTest::newRow("a rectangle pasted by short lines") << "caret 10"       << "rectangle" << "Ctrl+V";
+    // Each row padded with blanks to the caret's x on screen, three tabs'
+    // width, the last rows past the text's end.
+    QTest::newRow("a rectangle pasted after tabs")  << "caret 38"          << "rectangle" << "Ctrl+V";
+    // The rows go in at the drop's x, whatever the caret's.
+    QTest::newRow("a rectangle dropped after tabs") << "caret 0"           << "rectangle" << "drop 38";
     QTest::newRow("Ctrl+V over two selections")     << "select 2 4 50 51"  << "text"      << "Ctrl+V";
     QTest::newRow("typed into a rectangle")         << "rectangle 12 34"   << ""          << "x";
     QTest::newRow("Return")                         << "caret 4"           << ""          << "Return";
@@ -372,7 +432,8 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
 // by its size, or a bound on it, before Scintilla gets it: with any room,
 // from none to what the edit takes, it is either made whole without a box,
 // or refused before it starts with one; Scintilla's own check of each
-// insertion never stops it part-way.
+// insertion never stops it part-way, nor holds it in a loop (a watchdog
+// ends the test).
 void TestTextAreaLarge::neverRefusedPartWay() {
     QFETCH(QString, selections);
     QFETCH(QString, pasted);
@@ -382,7 +443,7 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         "  one line\n"
         "a line of caf\xC3\xA9 words\n"
         "x\n"
-        "\tthe last line, longer than the others\n";
+        "\t\t\tthe last line, longer than the others\n";
     if (pasted == "rectangle") {
         // Three rows of two bytes, copied as a rectangle from another area.
         editor::TextView source;
@@ -405,7 +466,18 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         ScintillaDocument::smallHolds = room < 0 ? kSmallHolds : text.size() + room;
         area.setFocus();
         selectAs(area, selections);
-        press(area, key);
+        {
+            const Watchdog watched(std::chrono::seconds(15), QStringLiteral("%1 with room %2").arg(key).arg(room));
+            if (key.startsWith("drop")) {
+                // On the character after the position.
+                const long at = key.section(' ', 1).toLong();
+                const QPoint point(int(send(area, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at)) + 2,
+                                   int(send(area, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at)) + 2);
+                sendDrop(area.viewport(), QApplication::clipboard()->mimeData(), point);
+            } else {
+                press(area, key);
+            }
+        }
         QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
         const QByteArray shown = area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8();
         QVERIFY2(shown == area.bytes(), qPrintable(QStringLiteral("room %1").arg(room)));

@@ -1,11 +1,14 @@
 // Edits of a text of 4 GiB and more, where QScintilla's int tells a
 // position as its low 32 bits and more than one place of the text fits it,
 // acted out with small texts whose notices are read modulo 64. The text
-// area computes every change of a user's edit before Scintilla gets it, and
-// a notice only confirms it; a command whose changes it cannot compute is
-// refused before Scintilla gets it, with one box, and what is shown is
-// always what would be saved.
+// area computes every change of a user's edit before Scintilla gets it,
+// whichever way it comes (keys, an input method, the context menu, a drop,
+// a reader), and a notice confirms it; a command whose changes it cannot
+// compute is refused before Scintilla gets it, with one box, and so is an
+// edit that passes the area by, by Scintilla's document, read-only to it;
+// what is shown is always what would be saved.
 
+#include "editor/textarea_accessible.h"
 #include "failing_steps.h"
 #include "platform/drop_events.h"
 #include "platform/msgbox_capture.h"
@@ -14,8 +17,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -61,6 +67,71 @@ void showWrapped(editor::TextView& area, const QByteArray& text) {
 // ISO-8859-1 label reads them.
 bool showsBytes(editor::TextView& area) {
     return area.shownText(0, send(area, Sci::SCI_GETLENGTH)) == QString::fromLatin1(area.bytes());
+}
+
+// What the user does, as a key ("Ctrl+V") or as words: "menu:Delete" (a
+// command of the area's context menu), "commit:text" and "compose:text"
+// (an input method's), "reader:from:to:text" (a reader's replacement, in
+// its offsets), "drop:text" (dropped from elsewhere at the caret), "middle"
+// (a click with the middle button, which pastes X11's primary selection),
+// "slot:name" (QScintilla's own slot).
+void act(editor::TextView& area, const QString& what) {
+    const QString words = what.section(QLatin1Char(':'), 1);
+    if (what.startsWith("menu:")) {
+        // Asked in the selection, which a click elsewhere would end.
+        const long middle = (send(area, Sci::SCI_GETSELECTIONSTART) + send(area, Sci::SCI_GETSELECTIONEND)) / 2;
+        const QPoint at(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, middle)),
+                        int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, middle)) + 2);
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, at, area.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(area.viewport(), &asked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* command = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == words)
+                command = action;
+        QVERIFY(command && command->isEnabled());
+        command->trigger();
+        menu->close();
+    } else if (what.startsWith("commit:") || what.startsWith("compose:")) {
+        QInputMethodEvent event(what.startsWith("compose:") ? words : QString(), {});
+        if (what.startsWith("commit:"))
+            event.setCommitString(words);
+        QApplication::sendEvent(&area, &event);
+    } else if (what.startsWith("reader:")) {
+        editor::TextAreaAccessible reader(&area);
+        reader.replaceText(words.section(QLatin1Char(':'), 0, 0).toInt(), words.section(QLatin1Char(':'), 1, 1).toInt(),
+                           words.section(QLatin1Char(':'), 2));
+    } else if (what.startsWith("drop:")) {
+        // At the caret.
+        const long caret = send(area, Sci::SCI_GETCURRENTPOS);
+        const QPoint at(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, caret)) + 1,
+                        int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, caret)) + 2);
+        QMimeData dropped;
+        dropped.setText(words);
+        QVERIFY(dragEnters(area.viewport(), &dropped, at));
+        MoveProposed<QDragMoveEvent> moved(at, Qt::CopyAction | Qt::MoveAction, &dropped);
+        QApplication::sendEvent(area.viewport(), &moved);
+        QVERIFY(moved.isAccepted());
+        MoveProposed<QDropEvent> drop(at, Qt::CopyAction | Qt::MoveAction, &dropped);
+        QApplication::sendEvent(area.viewport(), &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    } else if (what.startsWith(QLatin1String("drop at "))) {
+        // Text from elsewhere, dropped at a shown position.
+        const long at = what.sliced(8).toLong();
+        QMimeData dropped;
+        dropped.setData(QStringLiteral("text/plain"), QByteArray("x\0y\r\n", 5));
+        sendDrop(area.viewport(), &dropped,
+                 QPoint(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, at)),
+                        int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4));
+    } else if (what == "middle") {
+        QApplication::clipboard()->setText(QStringLiteral("pasted"), QClipboard::Selection);
+        QTest::mouseClick(area.viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    } else if (what.startsWith("slot:")) {
+        QVERIFY(QMetaObject::invokeMethod(&area, words.toLatin1().constData()));
+    } else {
+        press(area, what);
+    }
 }
 
 }  // namespace
@@ -112,6 +183,44 @@ void TestTextAreaWide::editComputedOrRefused_data() {
         << repeating << "caret 0"       << QStringList{"drop at 130"}      << false;
     QTest::newRow("a word deleted back")
         << distinct  << "caret 100"     << QStringList{"Ctrl+Backspace"}   << false;
+    QTest::newRow("a word deleted on")
+        << distinct  << "caret 100"     << QStringList{"Ctrl+Delete"}      << false;
+    QTest::newRow("the line's start deleted")
+        << repeating << "caret 132"     << QStringList{"Ctrl+Shift+Backspace"} << false;
+    QTest::newRow("the line's end deleted")
+        << repeating << "caret 132"     << QStringList{"Ctrl+Shift+Delete"} << false;
+    QTest::newRow("Ctrl+X")
+        << distinct  << "select 70 80"  << QStringList{"Ctrl+X"}           << false;
+    QTest::newRow("Alt with a letter")
+        << distinct  << "caret 100"     << QStringList{"Alt+Q"}            << false;
+    QTest::newRow("Alt with a letter over a selection")
+        << distinct  << "select 70 80"  << QStringList{"Alt+Q"}            << false;
+    QTest::newRow("Ctrl+Alt with a letter")
+        << repeating << "caret 130"     << QStringList{"Ctrl+Alt+Q"}       << false;
+    QTest::newRow("Meta with a letter")
+        << repeating << "caret 130"     << QStringList{"Meta+Q"}           << false;
+    // An input method's text goes in a character at a time.
+    QTest::newRow("an input method's text of three characters")
+        << distinct  << "select 70 80"  << QStringList{"commit:\u00e9a\u00e0"} << false;
+    QTest::newRow("the menu's Delete")
+        << distinct  << "caret 80"      << QStringList{"Shift+Home", "menu:Delete"} << false;
+    QTest::newRow("the menu's Cut")
+        << distinct  << "caret 80"      << QStringList{"Shift+Home", "menu:Cut"} << false;
+    QTest::newRow("the menu's Paste")
+        << repeating << "caret 140"     << QStringList{"Shift+Home", "menu:Paste"} << false;
+    QTest::newRow("the menu's Undo and Redo")
+        << repeating << "caret 130"     << QStringList{"x", "menu:Undo", "menu:Redo"} << false;
+    QTest::newRow("a reader's insertion")
+        << repeating << "caret 0"       << QStringList{"reader:130:130:new"} << false;
+    QTest::newRow("a reader's replacement")
+        << distinct  << "caret 0"       << QStringList{"reader:70:80:new"} << false;
+    QTest::newRow("a drop at the caret")
+        << repeating << "caret 130"     << QStringList{"drop:dropped"}     << false;
+    QTest::newRow("a middle click")
+        << distinct  << "caret 100"     << QStringList{"middle"}           << false;
+    QTest::newRow("typed in a line over 8 KiB")
+        << distinctLines(3) + QByteArray("long line ").repeated(1200) + "\n" << "caret 5000"
+        << QStringList{"x", "Backspace", "Backspace"} << false;
     // Scintilla's own commands: refused before it gets them.
     QTest::newRow("a case change inside a selection")
         << distinct  << "select 40 75"  << QStringList{"Ctrl+Shift+U"}     << true;
@@ -141,6 +250,13 @@ void TestTextAreaWide::editComputedOrRefused_data() {
     // an insertion near the start fits two places.
     QTest::newRow("Tab over lines that could take the text past the wrap")
         << QByteArray("abc\n").repeated(15) << "select 0 40" << QStringList{"Tab"} << true;
+    // Text being composed, which Scintilla shows in the text meanwhile.
+    QTest::newRow("an input method's composition")
+        << distinct  << "caret 100"     << QStringList{"compose:\u00e9"}  << true;
+    // Scintilla's own deletion, as QScintilla's menu sends it, past the
+    // area's edits: Scintilla's document, read-only to it, refuses it.
+    QTest::newRow("Scintilla's own deletion")
+        << distinct  << "caret 80"      << QStringList{"Shift+Home", "slot:delete_selection"} << true;
     // clang-format on
 }
 
@@ -156,6 +272,8 @@ void TestTextAreaWide::editComputedOrRefused() {
     QFETCH(QString, selections);
     QFETCH(QStringList, keys);
     QFETCH(bool, refused);
+    if (keys.contains("middle") && !QApplication::clipboard()->supportsSelection())
+        QSKIP("X11's primary selection: run on X11");
     MsgBoxCapture boxes;
     editor::TextView area;
     showWrapped(area, text);
@@ -171,41 +289,40 @@ void TestTextAreaWide::editComputedOrRefused() {
     QList<std::pair<long, long>> selected;
     for (const QString& key : keys) {
         selected = selectionsOf(area);
-        if (key.startsWith(QLatin1String("drop at "))) {
-            // Text from elsewhere, dropped at a shown position.
-            const long at = key.sliced(8).toLong();
-            QMimeData dropped;
-            dropped.setData(QStringLiteral("text/plain"), QByteArray("x\0y\r\n", 5));
-            sendDrop(area.viewport(), &dropped,
-                     QPoint(int(send(area, Sci::SCI_POINTXFROMPOSITION, 0, at)),
-                            int(send(area, Sci::SCI_POINTYFROMPOSITION, 0, at)) + 4));
-        } else {
-            press(area, key);
-        }
+        act(area, key);
+        if (QTest::currentTestFailed())
+            return;
     }
     QCoreApplication::sendPostedEvents();  // a box told once Scintilla was done
     QCOMPARE(FailingMakings::made(), 0);
     QVERIFY(showsBytes(area));
     QCOMPARE(boxes.texts.size(), refused ? 1 : 0);
     if (refused) {
+        QVERIFY2(!boxes.texts.first().contains("Err."), qPrintable(boxes.texts.first()));
         QVERIFY(area.bytes() == before);
-        QCOMPARE(selectionsOf(area), selected);
+        // Scintilla's own deletion lets go of its selection, refused or not.
+        if (!keys.last().startsWith("slot:"))
+            QCOMPARE(selectionsOf(area), selected);
         // Nothing of it for a redo to make.
         press(area, "Ctrl+Y");
         QVERIFY(area.bytes() == before);
     } else {
         QVERIFY(area.bytes() != before);
         const QByteArray after = area.bytes();
-        while (area.bytes() != before && send(area, Sci::SCI_CANUNDO))
-            press(area, "Ctrl+Z");
+        // Scintilla answers SCI_CANUNDO with false for a document read-only
+        // to it, as one of 4 GiB or more is: the keys are pressed until the
+        // text is back, a few times at most.
+        const auto pressUntil = [&](const char* key, const QByteArray& text) {
+            for (int i = 0; i < 8 && area.bytes() != text; ++i)
+                press(area, key);
+        };
+        pressUntil("Ctrl+Z", before);
         QVERIFY(area.bytes() == before);
         QVERIFY(showsBytes(area));
-        while (area.bytes() != after && send(area, Sci::SCI_CANREDO))
-            press(area, "Ctrl+Y");
+        pressUntil("Ctrl+Y", after);
         QVERIFY(area.bytes() == after);
         QVERIFY(showsBytes(area));
-        while (area.bytes() != before && send(area, Sci::SCI_CANUNDO))
-            press(area, "Ctrl+Z");
+        pressUntil("Ctrl+Z", before);
     }
     press(area, "Ctrl+Z");
     QVERIFY(area.bytes() == text);
@@ -215,42 +332,40 @@ void TestTextAreaWide::editComputedOrRefused() {
 
 void TestTextAreaWide::changeOfNoOnesEdit_data() {
     QTest::addColumn<int>("lines");
-    QTest::addColumn<int>("at");
-    QTest::addColumn<int>("length");
     QTest::addColumn<bool>("followed");
-    // Three lines are 93 bytes: a removal of 3 at 40 fits only there, at 10
-    // also at 74. At 28 it fits 92 before it is made, but only 28 after.
-    // Ten lines fit a removal at 100 at 36, 164, 228 and 292 too.
-    // clang-format off
-    QTest::newRow("one place fits")       << 3  << 40  << 3  << true;
-    QTest::newRow("one place fits after") << 3  << 28  << 3  << true;
-    QTest::newRow("two places fit")       << 3  << 10  << 3  << false;
-    QTest::newRow("five places fit")      << 10 << 100 << 3  << false;
-    // Told as 6 bytes: as long as the text shrank.
-    QTest::newRow("longer than the wrap") << 3  << 10  << 70 << true;
-    // clang-format on
+    // Two lines are 62 bytes, under the wrap; three are past it.
+    QTest::newRow("in a text under 4 GiB") << 2 << true;
+    QTest::newRow("in a text of 4 GiB or more") << 3 << false;
 }
 
 // A change no user's edit makes (a text dragged out of the area loses its
-// source so) is followed where one place fits it, as long as the text
-// grew or shrank; else the area shows its bytes again, once, and what is
-// shown is what would be saved.
+// source so) is followed in a text under 4 GiB, where one place fits it.
+// In a text of 4 GiB or more, where Scintilla's document is read-only but
+// inside the area's edits, it is refused before anything changes: one box
+// says so, in words, and the undo history stays.
 void TestTextAreaWide::changeOfNoOnesEdit() {
     QFETCH(int, lines);
-    QFETCH(int, at);
-    QFETCH(int, length);
     QFETCH(bool, followed);
     MsgBoxCapture boxes;
     editor::TextView area;
     const QByteArray text = distinctLines(lines);
     showWrapped(area, text);
+    area.setFocus();
+    send(area, Sci::SCI_GOTOPOS, 0);
+    QTest::keyClicks(&area, "Q");
     const FailingMakings counted(100);
-    send(area, Sci::SCI_DELETERANGE, at, length);
+    send(area, Sci::SCI_DELETERANGE, 41, 3);
     QCoreApplication::sendPostedEvents();
     QVERIFY(showsBytes(area));
-    QVERIFY(area.bytes() == (followed ? QByteArray(text).remove(at, length) : text));
-    QCOMPARE(FailingMakings::made(), followed ? 0 : 1);
+    QVERIFY(area.bytes() == (followed ? QByteArray("Q" + text).remove(41, 3) : "Q" + text));
+    QCOMPARE(FailingMakings::made(), 0);
     QCOMPARE(boxes.texts.size(), followed ? 0 : 1);
+    if (!followed)
+        QVERIFY(!boxes.texts.first().contains("Err."));
+    for (int i = 0; i < 3 && area.bytes().startsWith('Q'); ++i)
+        press(area, "Ctrl+Z");
+    QVERIFY(!area.bytes().startsWith('Q'));
+    QVERIFY(showsBytes(area));
 }
 
 void TestTextAreaWide::selectionDraggedAway_data() {

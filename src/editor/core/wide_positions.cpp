@@ -42,7 +42,7 @@ std::optional<WideEdit> wideEdit(const ToldEdit& told) {
 
 bool tells(const KnownChange& change, bool inserting, qint64 toldPosition, qint64 toldLength, qint64 wrap) {
     return change.inserting == inserting && toldOf(change.position, wrap) == toldOf(toldPosition, wrap) &&
-           (change.length < 0 || toldOf(change.length, wrap) == toldOf(toldLength, wrap));
+           toldOf(change.length, wrap) == toldOf(toldLength, wrap);
 }
 
 std::optional<std::size_t> toldChange(const std::vector<KnownChange>& coming, bool inserting, qint64 toldPosition,
@@ -61,15 +61,9 @@ qint64 mostGrowth(const std::vector<KnownChange>& changes) {
             continue;
         const KnownChange* before = i > 0 ? &changes[i - 1] : nullptr;
         const qint64 taken = before && !before->inserting && before->position == change.position ? before->length : 0;
-        most += std::max<qint64>(0, std::max<qint64>(change.length, 0) - taken);
+        most += std::max<qint64>(0, change.length - taken);
     }
     return most;
-}
-
-qint64 insertedLength(qint64 told, qint64 grown, qint64 wrap) {
-    // Told modulo 2^32: an insertion of 4 GiB or more is as long as the
-    // text grew.
-    return grown > told && toldOf(grown, wrap) == told ? grown : told;
 }
 
 EditFollowing editFollowing(bool placed, bool loading, bool followsEdits) {

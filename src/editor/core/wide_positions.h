@@ -9,9 +9,11 @@
 // place the area computed for the change before Scintilla made it
 // (KnownChange: from the selection or caret of a typed key, the program's
 // own edit, the step of the area's history an undo or redo takes), which
-// the notice only confirms. Where a notice fits no such change, it is not followed and the
-// bytes are shown again; a command whose changes cannot be computed so is
-// refused in such a text before Scintilla gets it.
+// the notice confirms. A command whose changes cannot be computed so is
+// refused in such a text before Scintilla gets it, and any other change
+// there (one that passed the area's edits by) is refused by Scintilla's
+// read-only document before it is made; a notice that still fits no
+// computed change is not followed, and the bytes are shown again.
 //
 // A screen reader counts the text in int code units (Qt's
 // QAccessibleTextInterface): it is offered the text's first INT_MAX units,
@@ -50,7 +52,7 @@ struct ToldEdit {
     // The length lies within the text at the notice, after the position (a
     // removal told before it is made); else it is taken as given (measured
     // by how much the text grew or shrank, or an insertion told before it
-    // is made, measured once it is made: insertedLength()).
+    // is made, in a text it cannot take to 4 GiB).
     bool lengthInText = false;
     qint64 wrap = kToldWrap;
 };
@@ -64,9 +66,7 @@ struct WideEdit {
 std::optional<WideEdit> wideEdit(const ToldEdit& told);
 
 // A change the area lets Scintilla make, computed before Scintilla gets
-// the command, in 64 bits: a removal's length, an insertion's where the area
-// knows the text it puts in (else -1: measured once made by how the text
-// grew, insertedLength()).
+// the command, in 64 bits: where, and how many bytes it removes or inserts.
 struct KnownChange {
     bool inserting = false;
     qint64 position = 0;
@@ -84,10 +84,6 @@ std::optional<std::size_t> toldChange(const std::vector<KnownChange>& coming, bo
 // insertion right after a removal at its place (typing over a selection)
 // adds only what the removal did not take, and nothing else takes away.
 qint64 mostGrowth(const std::vector<KnownChange>& changes);
-
-// An insertion told before it is made as `told` bytes (its value modulo
-// `wrap`), once made: the text grew by `grown`.
-qint64 insertedLength(qint64 told, qint64 grown, qint64 wrap = kToldWrap);
 
 // What the area does with an edit of its shown text Scintilla tells.
 enum class EditFollowing {

@@ -15,7 +15,6 @@
 
 using editor::EditFollowing;
 using editor::editFollowing;
-using editor::insertedLength;
 using editor::insertionFits;
 using editor::readerOffset;
 using editor::toldOf;
@@ -41,8 +40,6 @@ private slots:
     void toldAfterPlacedOnlyWhereOneFits();
     void noticeConfirmsAComputedChange_data();
     void noticeConfirmsAComputedChange();
-    void insertionMeasuredByGrowth_data();
-    void insertionMeasuredByGrowth();
     void editNotFollowedTriesAgain_data();
     void editNotFollowedTriesAgain();
     void insertionFitsWhatTheDocumentHolds_data();
@@ -160,26 +157,6 @@ void TestWidePositions::noticeConfirmsAComputedChange() {
     const std::optional<std::size_t> told = editor::toldChange(coming, inserting, toldOf(position), toldOf(length));
     QCOMPARE(told ? int(*told) : -1, found);
     QCOMPARE(editor::mostGrowth(coming), growth);
-}
-
-void TestWidePositions::insertionMeasuredByGrowth_data() {
-    QTest::addColumn<qint64>("length");
-    QTest::addColumn<qint64>("grown");  // how much the text grew
-    QTest::addColumn<qint64>("measured");
-    QTest::newRow("small") << qint64(5) << qint64(5) << qint64(5);
-    QTest::newRow("past 2^31") << 3 * kGiB << 3 * kGiB << 3 * kGiB;
-    QTest::newRow("4 GiB and 3") << 4 * kGiB + 3 << 4 * kGiB + 3 << 4 * kGiB + 3;
-    QTest::newRow("4 GiB exactly, told as none") << 4 * kGiB << 4 * kGiB << 4 * kGiB;
-    QTest::newRow("grown by something else too") << qint64(3) << qint64(9) << qint64(3);
-}
-
-// An insertion is told before it is made, as its low 32 bits: one of 4 GiB
-// or more is as long as the text grew.
-void TestWidePositions::insertionMeasuredByGrowth() {
-    QFETCH(qint64, length);
-    QFETCH(qint64, grown);
-    QFETCH(qint64, measured);
-    QCOMPARE(insertedLength(qint64(quint32(told(length))), grown), measured);
 }
 
 void TestWidePositions::editNotFollowedTriesAgain_data() {
