@@ -139,6 +139,28 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
         QTest::addRow("%s, invalid UTF-8", pattern) << interpreted << withInvalidBytes() << true;
         QTest::addRow("%s, bytes", pattern) << interpreted << withInvalidBytes() << false;
     }
+
+    // Where PCRE2 goes on after a failed try, rather than where a call
+    // begins: past an empty run between invalid bytes, and not at the end
+    // after them; at a line's start alone in a run after invalid bytes, or
+    // past the search's first slice, for a pattern that begins with ".*";
+    // and past a verb's cut in a run of its own.
+    const QByteArray words =
+        "ab\xFF\xFF"
+        "ab\nab\xFF";
+    const QByteArray longLine = "xy\xFF" + QByteArray(6000, 'Z') + "ab\r\nab\n";
+    QTest::newRow("empty runs, not a word edge") << QByteArray("\\B[[:punct:]]*\\S?()?+") << words << true;
+    QTest::newRow("empty runs, a line end") << QByteArray("$()?+") << words << true;
+    QTest::newRow("empty runs, a lookbehind") << QByteArray("(?<!\\S)[[:alpha:]]*()?+") << words << true;
+    QTest::newRow("a line's start after an invalid byte")
+        << QByteArray(".*ab()?+") << QByteArray("xy\xFFZZab\nab\n") << true;
+    QTest::newRow("a line's start past a slice, after an invalid byte") << QByteArray(".*ab()?+") << longLine << true;
+    QTest::newRow("a line's start past a slice, by the JIT") << QByteArray(".*ab") << longLine << true;
+    QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
+                                           << QByteArray(
+                                                  "ac\xFF"
+                                                  "ab\n")
+                                           << true;
 }
 
 void TestInterpretedSearch::findsWhatOneWholeSearchFinds() {
