@@ -745,24 +745,42 @@ public:
             if (place >= m_length)
                 return m_length + 1;
         }
-        if (!startsAtLineStarts(code) ||
-            (place > 0 && place <= m_length && !byRuns && (m_data[place - 1] == '\n' || m_data[place - 1] == '\r')))
+        if (!startsAtLineStarts(code) || place > m_length || followsLineEnd(code, place))
             return place;
-        // The next line's start, or where the run ends, which PCRE2 tries too.
+        // The next line's start, or where the run ends: PCRE2's interpreter
+        // tries that too, its JIT not the text's end.
         const PCRE2_SIZE stop = std::min(m_length, std::max(lastAllowed, place) + 1);
         PCRE2_SIZE at = place;
         while (at < stop && m_data[at] != '\n' && m_data[at] != '\r')
             ++at;
-        if (m_regex.m_utf8 && !m_validUtf8 && interpreted(code))
+        const bool runs = m_regex.m_utf8 && !m_validUtf8 && interpreted(code);
+        if (runs)
             if (const auto invalid = PCRE2_SIZE(firstInvalidUtf8(text(), qsizetype(place), qsizetype(at)));
                 invalid < at)
-                return invalid;
+                return m_runEnd = invalid;
         if (at >= stop)
-            return stop < m_length ? m_length + 1 : stop;
+            return stop < m_length || !interpreted(code) ? m_length + 1 : stop;
         ++at;
         if (m_data[at - 1] == '\r' && at < m_length && m_data[at] == '\n')
             ++at;
+        // Bytes that continue no character after a line end: the run ends
+        // at the first.
+        if (runs && at < m_length && continuesCharacter(m_data[at]))
+            return m_runEnd = at;
         return at;
+    }
+
+    // Whether PCRE2 takes `place` for a line's start: the character before
+    // it is a line end, read back by the interpreter of a UTF-8 text as it
+    // reads UTF-8, over the bytes that continue a character, valid or not.
+    bool followsLineEnd(const pcre2_code* code, PCRE2_SIZE place) const {
+        if (place == 0)
+            return true;
+        PCRE2_SIZE before = place - 1;
+        if (m_regex.m_utf8 && interpreted(code))
+            while (before > 0 && continuesCharacter(m_data[before]))
+                --before;
+        return m_data[before] == '\n' || m_data[before] == '\r';
     }
 
     // The same search where the filter knows where a match may start: the
@@ -841,7 +859,14 @@ public:
             PCRE2_SIZE lastHere = reach;
             uint32_t more = given < m_length ? PCRE2_PARTIAL_HARD : 0;
             bool runEnds = false;
-            if (checks) {
+            if (checks && at == std::exchange(m_runEnd, kNoRunEnd)) {
+                // The end of a run, which PCRE2 tries as the run's last
+                // place: the text given ends there.
+                given = at;
+                lastHere = at;
+                more = PCRE2_NOTEOL;
+                runEnds = true;
+            } else if (checks) {
                 // PCRE2 searches a valid run as a text that ends there but
                 // has no line end there: "\z" matches at its end, "$" not.
                 const auto invalid = PCRE2_SIZE(firstInvalidUtf8(text(), qsizetype(at), qsizetype(given)));
@@ -969,6 +994,9 @@ private:
     Deadline m_deadline;
     unsigned m_calls = 0;
     PCRE2_SIZE m_attemptAt = 0;  // where the last call began
+    // The end of a valid run that resumedAt() gave, tried as such.
+    static constexpr PCRE2_SIZE kNoRunEnd = ~PCRE2_SIZE{0};
+    mutable PCRE2_SIZE m_runEnd = kNoRunEnd;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;

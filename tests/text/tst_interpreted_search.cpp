@@ -156,6 +156,11 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
         << QByteArray(".*ab()?+") << QByteArray("xy\xFFZZab\nab\n") << true;
     QTest::newRow("a line's start past a slice, after an invalid byte") << QByteArray(".*ab()?+") << longLine << true;
     QTest::newRow("a line's start past a slice, by the JIT") << QByteArray(".*ab") << longLine << true;
+    QTest::newRow("a line's start after a run's end past a slice")
+        << QByteArray(".*()?+") << "ab\x80" + QByteArray(5000, 'x') + "b \x80\nab\n"
+        << true;
+    QTest::newRow("a line's start read back over stray bytes")
+        << QByteArray("^()?+") << QByteArray("a\r\n\x80\r\nb\n\x80\x80" "c\n") << true;
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
                                            << QByteArray(
                                                   "ac\xFF"
