@@ -159,8 +159,17 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
     QTest::newRow("a line's start after a run's end past a slice")
         << QByteArray(".*()?+") << "ab\x80" + QByteArray(5000, 'x') + "b \x80\nab\n"
         << true;
-    QTest::newRow("a line's start read back over stray bytes")
-        << QByteArray("^()?+") << QByteArray("a\r\n\x80\r\nb\n\x80\x80" "c\n") << true;
+    QTest::newRow("a line's start read back over stray bytes") << QByteArray("^()?+")
+                                                               << QByteArray(
+                                                                      "a\r\n\x80\r\nb\n\x80\x80"
+                                                                      "c\n")
+                                                               << true;
+    // A text with an invalid byte, whose calls are checked: the text given
+    // ends on no character's middle (4 KiB past the last place, a place a
+    // character of three bytes may cut).
+    QTest::newRow("the text given cut in a character")
+        << QByteArray("[^\\n]+()?+") << "\xFF\n" + QByteArray("\xE2\x82\xAC").repeated(10000) + "\n"
+        << true;
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
                                            << QByteArray(
                                                   "ac\xFF"
