@@ -683,6 +683,7 @@ public:
     int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
+        m_runEnd = kNoRunEnd;  // a call from a place of the caller's
         const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
         if (m_plain == engine.filtered && !retry)
             return nextAtLikelyStarts(at, flags, std::min(m_length, lastAllowed));
