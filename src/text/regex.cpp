@@ -154,6 +154,13 @@ bool startsAtLineStarts(const pcre2_code* code) {
     return type == 2;
 }
 
+// Whether `code` names a CR or an LF itself.
+bool namesLineEnds(const pcre2_code* code) {
+    uint32_t names = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_HASCRORLF, &names);
+    return names != 0;
+}
+
 // Whether a call of `code` tries only the place where it starts: anchored
 // by \A, or by "(?s).*" at its start.
 bool anchored(const pcre2_code* code) {
@@ -701,7 +708,13 @@ public:
                     ++last;
                 last = std::min(last, lastAllowed);
             }
-            const int rc = attempt(m_plain, at, last, flags);
+            // PCRE2 starts nothing at the LF of a CR LF after a failed try
+            // at the CR, unless the pattern names a CR or an LF; its JIT
+            // tries such an LF where the offset limit is.
+            PCRE2_SIZE limit = last;
+            if (limit > at && m_data[limit] == '\n' && m_data[limit - 1] == '\r' && !namesLineEnds(m_plain))
+                --limit;
+            const int rc = attempt(m_plain, at, limit, flags);
             if (rc != PCRE2_ERROR_NOMATCH || retry || last >= std::min(m_length, lastAllowed))
                 return rc;
             at = resumedAt(m_plain, last + 1, afterInvalid(last + 1), lastAllowed);

@@ -164,6 +164,9 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
                                                                       "a\r\n\x80\r\nb\n\x80\x80"
                                                                       "c\n")
                                                                << true;
+    QTest::newRow("a slice's last place the LF of a CR LF, by the JIT")
+        << QByteArray("^.*$") << "\xFF" + QByteArray(4094, 'x') + "\r\nab\n"
+        << true;
     // A text with an invalid byte, whose calls are checked: the text given
     // ends on no character's middle (4 KiB past the last place, a place a
     // character of three bytes may cut).
