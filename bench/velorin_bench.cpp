@@ -139,6 +139,9 @@ void replaceFirstGroup(Case& c, int row, const char* searchFor) {
 // No match in the export: a blank class then an attribute it lacks.
 constexpr const char* kBlankClass = R"(([[:blank:]]LAST_VISIT="\S*"))";
 constexpr const char* kBlankSet = R"(([ \t]LAST_VISIT="\S*"))";
+// The same for the interpreter in a text of bytes, where a POSIX class beside
+// \S runs on the JIT: a group repeated possessively.
+constexpr const char* kBlankClassBytes = R"(([[:blank:]]LAST_VISIT="\S*")()?+)";
 // A match in every entry with an icon, each several hundred bytes.
 constexpr const char* kIconBlankClass = R"(([[:blank:]]ICON="\S*"))";
 constexpr const char* kIconBlankSet = R"(([ \t]ICON="\S*"))";
@@ -196,7 +199,8 @@ const std::vector<Operation>& operations() {
         {"interpreter-invalid-utf8", Input::Invalid,
          [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankClass); }},
         {"jit-invalid-utf8", Input::Invalid, [](Case& c) { replaceFirstGroup(c, text::kSystemDefaultRow, kBlankSet); }},
-        {"interpreter-latin1", Input::Shared, [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kBlankClass); }},
+        {"interpreter-latin1", Input::Shared,
+         [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kBlankClassBytes); }},
         {"jit-latin1", Input::Shared, [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kBlankSet); }},
         {"interpreter-rare-latin1", Input::Shared,
          [](Case& c) { replaceFirstGroup(c, kWindowsLatin1Row, kRareStartRepeat); }},

@@ -1,5 +1,6 @@
 #include "text/pattern_ways.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace text {
@@ -8,6 +9,13 @@ namespace {
 using Ways = std::uint64_t;
 constexpr Ways kMany = std::numeric_limits<Ways>::max();
 constexpr unsigned kMostRepeats = 65535;  // PCRE2's largest repeat count
+// The most characters a counted repeat may read at one step that PCRE2
+// counts against its match limit: its JIT reads and gives back the
+// characters of a counted repeat uncounted wherever it stands, and its
+// interpreter so within an assertion, an atomic group or a possessive
+// repeat. At 16, a million counted steps that each read them take a few
+// hundredths of a second; "(?=[^\n]{0,65535}Z)" read a 40 KiB line at each.
+constexpr unsigned kFewRepeats = 16;
 
 Ways times(Ways a, Ways b) { return a != 0 && b > kMany / a ? kMany : a * b; }
 Ways plus(Ways a, Ways b) { return a > kMany - b ? kMany : a + b; }
@@ -93,13 +101,14 @@ private:
         std::optional<Ways> repeated;
         const char c = m_text[m_at];
         bool unbounded = c == '*' || c == '+';
+        unsigned most = 1;
         if (c == '?' || unbounded) {
             repeated = ways;
             ++m_at;
         } else if (c == '{') {
-            repeated = counted(ways, &unbounded);
+            repeated = counted(ways, &unbounded, &most);
         }
-        if (repeated && unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0))
+        if (repeated && ((unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0)) || most > kFewRepeats))
             m_readsUncounted = true;
         if (repeated && at('+')) {
             m_cutsBacktracking = true;  // possessive
@@ -113,8 +122,9 @@ private:
     }
 
     // "{n}", "{n,}" or "{n,m}"; anything else is a literal "{". `unbounded`
-    // is set where there is no most.
-    std::optional<Ways> counted(Ways ways, bool* unbounded) {
+    // is set where there is no most, `most` to the most (or the least)
+    // otherwise.
+    std::optional<Ways> counted(Ways ways, bool* unbounded, unsigned* most) {
         qsizetype i = m_at + 1;
         const auto number = [&](unsigned& value) {
             const qsizetype from = i;
@@ -123,17 +133,18 @@ private:
                 value = std::min<unsigned>(kMostRepeats, value * 10 + unsigned(m_text[i++] - '0'));
             return i > from;
         };
-        unsigned least = 0, most = 0;
+        unsigned least = 0, upTo = 0;
         if (!number(least))
             return std::nullopt;
         bool open = false;
         if (i < m_text.size() && m_text[i] == ',') {
             ++i;
-            open = !number(most) || most > least;
+            open = !number(upTo) || upTo > least;
         }
         if (i >= m_text.size() || m_text[i] != '}')
             return std::nullopt;
-        *unbounded = open && most == 0;
+        *unbounded = open && upTo == 0;
+        *most = std::max(least, upTo);
         m_at = i + 1;
         const Ways copies = power(ways, least);
         return open ? times(copies, ways) : copies;

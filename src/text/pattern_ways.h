@@ -54,10 +54,13 @@ struct PatternWays {
     // finds the empty match at the end).
     bool skips = false;
     // Whether one step that PCRE2 counts against its match limit may read
-    // on without end: an unbounded repeat within an assertion or an atomic
-    // group, or repeated possessively, reads all it can as one step (so
-    // `^(a+)+(?=[^\n]*+Z)` read a line once for each of a million ways
-    // within the limit), and so do a backreference and \X. PCRE2's own
+    // on without end, or far: an unbounded repeat within an assertion or an
+    // atomic group, or repeated possessively, reads all it can as one step
+    // (so `^(a+)+(?=[^\n]*+Z)` read a line once for each of a million ways
+    // within the limit), and so do a backreference and \X; a repeat that
+    // may read more than a few times wherever it stands, "{0,65535}" and
+    // "{30000}" as much as a line holds, which the JIT reads and gives back
+    // uncounted. PCRE2's own
     // possessive reading of other repeats is left off (PCRE2_NO_AUTO_POSSESS)
     // so that every character they give back is counted.
     bool readsUncounted = false;

@@ -146,6 +146,29 @@ bool startsAtNoLineEnd(const pcre2_code* code) {
     return starts && !holds('\r') && !holds('\n');
 }
 
+// Whether PCRE2 starts the matches of `code` only at a line's start (or
+// where a call starts): it then steps from a failed try to the next line.
+bool startsAtLineStarts(const pcre2_code* code) {
+    uint32_t type = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type);
+    return type == 2;
+}
+
+// Whether `code` names a CR or an LF itself.
+bool namesLineEnds(const pcre2_code* code) {
+    uint32_t names = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_HASCRORLF, &names);
+    return names != 0;
+}
+
+// Whether a call of `code` tries only the place where it starts: anchored
+// by \A, or by "(?s).*" at its start.
+bool anchored(const pcre2_code* code) {
+    uint32_t options = 0;
+    pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &options);
+    return options & PCRE2_ANCHORED;
+}
+
 // The search's time limit is checked at a callout that starts every match
 // attempt; within one attempt the match limit bounds the work. Where that
 // is not enough (see Regex::Regex), the pattern has the callout before
@@ -341,6 +364,9 @@ struct MatchList {
     PCRE2_SIZE at = 0;        // where the search goes on
     uint32_t retryFlags = 0;  // set after an empty match: a non-empty one there first
     bool gaveUp = false;      // a part searched ahead that stopped short of its end
+    // Where a part that gave up goes on: every place before it was tried.
+    PCRE2_SIZE triedTo = 0;
+    uint32_t triedFlags = 0;
 
     std::size_t size() const { return counts.size(); }
     const PCRE2_SIZE* vector(std::size_t i) const { return vectors.data() + i * std::size_t(2 * pairs); }
@@ -447,7 +473,15 @@ struct Regex::Engine {
     // (text/utf8_check.h). Null where the JIT runs the code.
     CodePtr plainOfValid{nullptr, pcre2_code_free};
     CodePtr guardedOfValid{nullptr, pcre2_code_free};
-    // \G asserts the start of each call: slices would move it.
+    // Whether the search may begin a call of PCRE2 at a place of its own
+    // choosing, a slice's or a part's start, as though a search over the
+    // whole text had tried every place before it and come to it; not where
+    // a call decides alone where its next try starts, or whether there is
+    // one: \G asserts the start of each call, an anchored pattern tries
+    // that place alone, and a verb that cuts backtracking short ((*SKIP),
+    // (*COMMIT), (*PRUNE), (*THEN)) may pass over places or end the call
+    // ("a(*COMMIT)b" finds nothing in a text that begins "ac"). Such a
+    // pattern is searched by one call over the whole rest of the text.
     bool sliced = true;
     pcre2_match_context* context = nullptr;
 
@@ -543,11 +577,10 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset(compile(pattern, flags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF)));
     if (m_engine->bytewise && !startsAtNoLineEnd(m_engine->bytewise.get()))
         m_engine->bytewise.reset();
-    m_engine->sliced = !pattern.contains("\\G");
     // What PCRE2's JIT gets wrong or cannot bound (text/pattern_ways.h); a
     // reading that is unsure is taken for the worst.
-    const PatternWays known = waysThrough(searched.pattern)
-                                  .value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(),
+    const std::optional<PatternWays> read = waysThrough(searched.pattern);
+    const PatternWays known = read.value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(),
                                                         .unsafeStartUp = true,
                                                         .possessiveGroupRepeat = true,
                                                         .backtrackingVerb = true,
@@ -602,6 +635,8 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
             return compileBehindCallout(searched.pattern, withFlags, compileContext.get(), &error, &errorOffset);
         });
     }
+    m_engine->sliced = !pattern.contains("\\G") && !(read ? read->backtrackingVerb : pattern.contains("(*")) &&
+                       !anchored(m_engine->plain.get()) && !anchored(m_engine->guarded.get());
     m_engine->context = pcre2_match_context_create(nullptr);
     pcre2_set_heap_limit(m_engine->context, kHeapLimitKiB);
 }
@@ -655,6 +690,7 @@ public:
     int next(PCRE2_SIZE at, uint32_t flags, PCRE2_SIZE startsBefore) {
         const Engine& engine = *m_regex.m_engine;
         const PCRE2_SIZE lastAllowed = startsBefore - 1;
+        m_runEnd = kNoRunEnd;  // a call from a place of the caller's
         const bool retry = flags & PCRE2_NOTEMPTY_ATSTART;
         if (m_plain == engine.filtered && !retry)
             return nextAtLikelyStarts(at, flags, std::min(m_length, lastAllowed));
@@ -672,11 +708,93 @@ public:
                     ++last;
                 last = std::min(last, lastAllowed);
             }
-            const int rc = attempt(m_plain, at, last, flags);
+            // PCRE2 starts nothing at the LF of a CR LF after a failed try
+            // at the CR, unless the pattern names a CR or an LF; its JIT
+            // tries such an LF where the offset limit is.
+            PCRE2_SIZE limit = last;
+            if (limit > at && m_data[limit] == '\n' && m_data[limit - 1] == '\r' && !namesLineEnds(m_plain))
+                --limit;
+            const int rc = attempt(m_plain, at, limit, flags);
             if (rc != PCRE2_ERROR_NOMATCH || retry || last >= std::min(m_length, lastAllowed))
                 return rc;
-            at = last + 1;
+            at = resumedAt(m_plain, last + 1, afterInvalid(last + 1), lastAllowed);
+            if (at > std::min(m_length, lastAllowed))
+                return PCRE2_ERROR_NOMATCH;
         }
+    }
+
+    // Whether the bytes just before `place` (a character's start) are no
+    // valid character.
+    bool afterInvalid(PCRE2_SIZE place) const {
+        if (!m_regex.m_utf8 || m_validUtf8 || place == 0 || place > m_length)
+            return false;
+        PCRE2_SIZE from = place - 1;
+        for (int steps = 0; steps < 3 && from > 0 && continuesCharacter(m_data[from]); ++steps)
+            --from;
+        return continuesCharacter(m_data[from]) ||
+               firstInvalidUtf8(text(), qsizetype(from), qsizetype(place)) < qsizetype(place);
+    }
+
+    // The first place from `place` on that one search of `code` over the
+    // whole text tries, having tried every place before it in vain (the
+    // bytes before it no valid character where `afterInvalid`), so that a
+    // call that begins there finds what that search finds: past the end
+    // (m_length + 1) where there is none up to `lastAllowed`. Such a search
+    // starts a match only at a line's start where the pattern asks for one
+    // (".*" at its start); and PCRE2's interpreter, in a UTF-8 text with
+    // invalid bytes, searches the valid run after them as a text of its own
+    // where a line's start follows no line end, passes over an empty run,
+    // and gives up at the text's end after them.
+    PCRE2_SIZE resumedAt(const pcre2_code* code, PCRE2_SIZE place, bool afterInvalid, PCRE2_SIZE lastAllowed) const {
+        const bool byRuns = afterInvalid && interpreted(code);
+        if (byRuns) {
+            while (place < m_length && continuesCharacter(m_data[place]))
+                ++place;
+            while (place < m_length && firstInvalidUtf8(text(), qsizetype(place),
+                                                        qsizetype(std::min(m_length, place + 4))) == qsizetype(place)) {
+                ++place;
+                while (place < m_length && continuesCharacter(m_data[place]))
+                    ++place;
+            }
+            if (place >= m_length)
+                return m_length + 1;
+        }
+        if (!startsAtLineStarts(code) || place > m_length || followsLineEnd(code, place))
+            return place;
+        // The next line's start, or where the run ends: PCRE2's interpreter
+        // tries that too, its JIT not the text's end.
+        const PCRE2_SIZE stop = std::min(m_length, std::max(lastAllowed, place) + 1);
+        PCRE2_SIZE at = place;
+        while (at < stop && m_data[at] != '\n' && m_data[at] != '\r')
+            ++at;
+        const bool runs = m_regex.m_utf8 && !m_validUtf8 && interpreted(code);
+        if (runs)
+            if (const auto invalid = PCRE2_SIZE(firstInvalidUtf8(text(), qsizetype(place), qsizetype(at)));
+                invalid < at)
+                return m_runEnd = invalid;
+        if (at >= stop)
+            return stop < m_length || !interpreted(code) ? m_length + 1 : stop;
+        ++at;
+        if (m_data[at - 1] == '\r' && at < m_length && m_data[at] == '\n')
+            ++at;
+        // Bytes that continue no character after a line end: the run ends
+        // at the first.
+        if (runs && at < m_length && continuesCharacter(m_data[at]))
+            return m_runEnd = at;
+        return at;
+    }
+
+    // Whether PCRE2 takes `place` for a line's start: the character before
+    // it is a line end, read back by the interpreter of a UTF-8 text as it
+    // reads UTF-8, over the bytes that continue a character, valid or not.
+    bool followsLineEnd(const pcre2_code* code, PCRE2_SIZE place) const {
+        if (place == 0)
+            return true;
+        PCRE2_SIZE before = place - 1;
+        if (m_regex.m_utf8 && interpreted(code))
+            while (before > 0 && continuesCharacter(m_data[before]))
+                --before;
+        return m_data[before] == '\n' || m_data[before] == '\r';
     }
 
     // The same search where the filter knows where a match may start: the
@@ -700,6 +818,7 @@ public:
     // call of `code` is bounded, so the clock is read between calls, every
     // sixteenth: reading it at every one cost more than a short match.
     int attempt(const pcre2_code* code, PCRE2_SIZE at, PCRE2_SIZE last, uint32_t flags) {
+        m_attemptAt = at;
         if (++m_calls % 16 == 0) {
             if (const Pause pause = searchPause.load())
                 pause();
@@ -746,33 +865,45 @@ public:
         const bool checks = m_regex.m_utf8 && !(flags & PCRE2_NO_UTF_CHECK);
         PCRE2_SIZE readAhead = kSliceBytes;
         for (;;) {
-            PCRE2_SIZE given = windowEnd(last, readAhead);
-            PCRE2_SIZE lastHere = last;
+            // A call over the whole rest (a pattern not searched in
+            // slices) is given a window too, twice as large again until it
+            // finds what the whole rest holds: a match, or none up to `last`.
+            const PCRE2_SIZE reach = last - at > 2 * readAhead ? at + readAhead : last;
+            PCRE2_SIZE given = windowEnd(reach, readAhead);
+            PCRE2_SIZE lastHere = reach;
             uint32_t more = given < m_length ? PCRE2_PARTIAL_HARD : 0;
-            if (checks) {
+            bool runEnds = false;
+            if (checks && at == std::exchange(m_runEnd, kNoRunEnd)) {
+                // The end of a run, which PCRE2 tries as the run's last
+                // place: the text given ends there.
+                given = at;
+                lastHere = at;
+                more = PCRE2_NOTEOL;
+                runEnds = true;
+            } else if (checks) {
                 // PCRE2 searches a valid run as a text that ends there but
                 // has no line end there: "\z" matches at its end, "$" not.
                 const auto invalid = PCRE2_SIZE(firstInvalidUtf8(text(), qsizetype(at), qsizetype(given)));
                 if (invalid < given) {
                     given = invalid;
-                    lastHere = std::min(last, invalid);
+                    runEnds = invalid <= reach;
+                    lastHere = std::min(reach, invalid);
                     more = PCRE2_NOTEOL;
                 }
             }
             pcre2_set_offset_limit(context, lastHere);
             const int rc = pcre2_match(code, m_data, given, at, flags | more, m_matchData.get(), context);
-            if (rc == PCRE2_ERROR_PARTIAL) {
+            if (rc == PCRE2_ERROR_PARTIAL || (rc == PCRE2_ERROR_NOMATCH && lastHere < last && !runEnds)) {
                 readAhead *= 2;
                 continue;
             }
             if (rc != PCRE2_ERROR_NOMATCH || lastHere == last)
                 return rc;
             // None in this run: the next begins after the invalid byte and
-            // the bytes that continue it.
-            at = lastHere + 1;
-            while (at < m_length && continuesCharacter(m_data[at]))
-                ++at;
-            if (at > last)
+            // the bytes that continue it, where PCRE2's own search over the
+            // whole text goes on.
+            at = resumedAt(code, lastHere + 1, true, last);
+            if (at > last || at > m_length)
                 return PCRE2_ERROR_NOMATCH;
             flags &= ~uint32_t(PCRE2_NOTEMPTY_ATSTART);
             readAhead = kSliceBytes;
@@ -805,7 +936,12 @@ public:
         const auto charged = qScopeGuard([this] { m_deadline.account.reset(); });
         const PCRE2_SIZE* ov = ovector();
         while (found.at <= m_length && found.at < startsBefore) {
-            const int rc = next(found.at, found.retryFlags, startsBefore);
+            int rc = PCRE2_ERROR_NOMATCH;
+            try {
+                rc = next(found.at, found.retryFlags, startsBefore);
+            } catch (const GaveUp&) {
+                gaveUp(found);
+            }
             if (rc == PCRE2_ERROR_NOMATCH) {
                 if (!found.retryFlags)
                     break;
@@ -821,7 +957,7 @@ public:
                 continue;
             }
             if (rc < 0 && m_guess)
-                throw GaveUp{};
+                gaveUp(found);
             if (rc < 0)
                 fail(QStringLiteral("search stopped: "), rc);
             if (known)
@@ -845,6 +981,14 @@ public:
     }
 
 private:
+    // A part searched ahead gives up: every place before the last call's
+    // was tried in vain, and the search goes on from there.
+    [[noreturn]] void gaveUp(MatchList& found) const {
+        found.triedTo = std::max(found.at, m_attemptAt);
+        found.triedFlags = found.triedTo == found.at ? found.retryFlags : 0;
+        throw GaveUp{};
+    }
+
     // Ends the search once `spent`.
     [[noreturn]] void end(SearchBudget::Spent spent) const {
         if (spent == SearchBudget::Spent::Stopped)
@@ -863,6 +1007,10 @@ private:
     SearchBudget& m_budget;
     Deadline m_deadline;
     unsigned m_calls = 0;
+    PCRE2_SIZE m_attemptAt = 0;  // where the last call began
+    // The end of a valid run that resumedAt() gave, tried as such.
+    static constexpr PCRE2_SIZE kNoRunEnd = ~PCRE2_SIZE{0};
+    mutable PCRE2_SIZE m_runEnd = kNoRunEnd;
     ContextPtr m_plainContext;
     ContextPtr m_guardedContext;
     std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> m_matchData;
@@ -979,9 +1127,10 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
             from = *met;
             takenFrom = part.start(from);
         }
-        // Where the part gave up, its search holds up to its last match.
+        // Where the part gave up, its search holds up to the place it was
+        // trying.
         const bool matchesOn = part.size() > from;
-        const PCRE2_SIZE takenBefore = !part.gaveUp ? partEnd(k) : matchesOn ? part.at : takenFrom;
+        const PCRE2_SIZE takenBefore = !part.gaveUp ? partEnd(k) : std::max(part.triedTo, takenFrom);
         if (k > 0)
             if (const SearchBudget::Adopted adopted =
                     budget.adopt(guesses[k], std::int64_t(takenFrom), std::int64_t(takenBefore));
@@ -993,8 +1142,7 @@ Regex::Matches Regex::search(const QByteArray& subject) const {
             found.retryFlags = part.retryFlags;
         }
         if (part.gaveUp) {
-            MatchList rest{.at = matchesOn ? part.at : std::max(found.at, starts[k]),
-                           .retryFlags = matchesOn || found.at == starts[k] ? found.retryFlags : 0};
+            MatchList rest{.at = takenBefore, .retryFlags = takenBefore == part.triedTo ? part.triedFlags : 0};
             goOn(rest, partEnd(k), nullptr);
         }
     }

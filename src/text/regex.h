@@ -49,10 +49,11 @@ std::chrono::milliseconds searchTimeLimit(qint64 bytes);
 // part of the text ends the Replace once the stretch there has spent its
 // own limit, whatever the text's size, rather than once the one thread
 // searching there has spent the whole text's; so does one try that runs
-// away, within PCRE2's match limit or past it (text/pattern_ways.h,
-// readsUncounted). A legitimate
-// search stays far within a stretch's limit: a match at every character
-// took 0.2-0.9 s of one, 4.7 s once beside a build (docs/performance.md).
+// away, within PCRE2's match limit or past it, its repeats reading far at
+// one step, bounded or not (text/pattern_ways.h, readsUncounted). A
+// legitimate search stays far within a stretch's limit: a match at every
+// character took 0.2-0.9 s of one, 4.7 s once beside a build
+// (docs/performance.md).
 inline constexpr qint64 kSearchStretchBytes = qint64{4} << 20;
 
 // A refused pattern, or a match the engine gave up on (a runaway pattern

@@ -139,6 +139,45 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
         QTest::addRow("%s, invalid UTF-8", pattern) << interpreted << withInvalidBytes() << true;
         QTest::addRow("%s, bytes", pattern) << interpreted << withInvalidBytes() << false;
     }
+
+    // Where PCRE2 goes on after a failed try, rather than where a call
+    // begins: past an empty run between invalid bytes, and not at the end
+    // after them; at a line's start alone in a run after invalid bytes, or
+    // past the search's first slice, for a pattern that begins with ".*";
+    // and past a verb's cut in a run of its own.
+    const QByteArray words =
+        "ab\xFF\xFF"
+        "ab\nab\xFF";
+    const QByteArray longLine = "xy\xFF" + QByteArray(6000, 'Z') + "ab\r\nab\n";
+    QTest::newRow("empty runs, not a word edge") << QByteArray("\\B[[:punct:]]*\\S?()?+") << words << true;
+    QTest::newRow("empty runs, a line end") << QByteArray("$()?+") << words << true;
+    QTest::newRow("empty runs, a lookbehind") << QByteArray("(?<!\\S)[[:alpha:]]*()?+") << words << true;
+    QTest::newRow("a line's start after an invalid byte")
+        << QByteArray(".*ab()?+") << QByteArray("xy\xFFZZab\nab\n") << true;
+    QTest::newRow("a line's start past a slice, after an invalid byte") << QByteArray(".*ab()?+") << longLine << true;
+    QTest::newRow("a line's start past a slice, by the JIT") << QByteArray(".*ab") << longLine << true;
+    QTest::newRow("a line's start after a run's end past a slice")
+        << QByteArray(".*()?+") << "ab\x80" + QByteArray(5000, 'x') + "b \x80\nab\n"
+        << true;
+    QTest::newRow("a line's start read back over stray bytes") << QByteArray("^()?+")
+                                                               << QByteArray(
+                                                                      "a\r\n\x80\r\nb\n\x80\x80"
+                                                                      "c\n")
+                                                               << true;
+    QTest::newRow("a slice's last place the LF of a CR LF, by the JIT")
+        << QByteArray("^.*$") << "\xFF" + QByteArray(4094, 'x') + "\r\nab\n"
+        << true;
+    // A text with an invalid byte, whose calls are checked: the text given
+    // ends on no character's middle (4 KiB past the last place, a place a
+    // character of three bytes may cut).
+    QTest::newRow("the text given cut in a character")
+        << QByteArray("[^\\n]+()?+") << "\xFF\n" + QByteArray("\xE2\x82\xAC").repeated(10000) + "\n"
+        << true;
+    QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
+                                           << QByteArray(
+                                                  "ac\xFF"
+                                                  "ab\n")
+                                           << true;
 }
 
 void TestInterpretedSearch::findsWhatOneWholeSearchFinds() {

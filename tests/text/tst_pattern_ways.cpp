@@ -189,7 +189,13 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
     row("backreference by name", "(?<n>a)(?P=n)", true);
     row("relative backreference", "(a)\\g{-1}", true);
     row("grapheme cluster", "(a+)+\\X", true);
+    row("long bounded possessive repeat in a lookahead", R"(^(a+)+(?=[^\n]{0,65535}+Z))", true);
+    row("long bounded repeat in a lookahead", R"(^(a+)+(?=[^\n]{0,65535}Z))", true);
+    row("long bounded repeat in an atomic group", R"((?>[^\n]{0,65535}))", true);
+    row("long bounded repeat alone", R"(^(a+)+[^\n]{0,17}Z)", true);
+    row("long fixed repeat", R"(^(a+)+[^\n]{30000}Z)", true);
     row("bounded repeat in a lookahead", "(?=b{1,3}?)c", false);
+    row("few repeats of a digit", R"(\d{4}-\d{1,16}+)", false);
     row("bounded possessive repeat", "b?+c{2,4}+Z", false);
     row("greedy repeats alone", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", false);
     row("nested greedy repeats", "^(a+)+b*[ZY]", false);

@@ -98,6 +98,9 @@ private slots:
     void eachPlaceChargedOnce();
     void aFailingPartEndsThePartsAhead();
     void listGrowthCountsForTheWholeOnly();
+    void aPartThatGivesUpIsSearchedOnce();
+    void verbsDecideWhereTheNextTryStarts_data();
+    void verbsDecideWhereTheNextTryStarts();
     void oneTryThatReadsFarEnds_data();
     void oneTryThatReadsFarEnds();
     void runawayInOneStretchEndsAtItsLimit_data();
@@ -565,7 +568,9 @@ void TestReplace::searchedAtItsLikelyStartsAsEverywhere() {
             const auto searched = Module1::rep_cmd({text, row}, search, "<$0>", options);
             const auto everywhere = Module1::rep_cmd({text, row}, search + "(?=)", "<$0>", options);
             QVERIFY2(searched && everywhere, qPrintable(searched.detail + everywhere.detail));
-            if (text.size() > 1024 * 1024)
+            // One PCRE2 takes for anchored matches only where a call begins:
+            // at the text's start, and after each match.
+            if (text.size() > 1024 * 1024 && !search.contains("\\A"))
                 QVERIFY2(searched.bytes->count('<') > 50, "the pieces make matches");
             QVERIFY2(*searched.bytes == *everywhere.bytes, qPrintable(QStringLiteral("row %1, %2 bytes: %3")
                                                                           .arg(row)
@@ -812,6 +817,31 @@ void TestReplace::aFailingPartEndsThePartsAhead() {
              qPrintable(QStringLiteral("%1 looks ahead of %2").arg(othersTicksRead.load()).arg(looksAhead)));
 }
 
+// A part searched ahead that gives up, having found nothing, leaves the
+// search to go on from the place it was trying, not from the part's start:
+// here the part after the middle of a text without a match, on two cores,
+// spends a quarter of the limit, a third of the search's work, before it
+// gives up. Searched again from its start (at cc0c233), that work was done
+// twice, and more cores took longer than one. The time is counted in looks
+// at it, the tick set so that the search on one core spends three quarters
+// of its limit.
+void TestReplace::aPartThatGivesUpIsSearchedOnce() {
+    if (std::thread::hardware_concurrency() < 2)
+        QSKIP("one core: no part is searched ahead");
+    const QByteArray text = (QByteArray(215, 'x') + "\n").repeated((qsizetype{2} << 20) / 216);
+    const auto search = [&] { return Module1::rep_cmd({text, 86}, "x(?>[^\\n]*)[ZY]", "$0", {true, true, false}); };
+    const CountedClocks counted;
+    ticksRead = 0;
+    onCpus(1, [&] { QVERIFY(search()); });
+    const std::int64_t alone = ticksRead;
+    const auto limit = std::chrono::nanoseconds(text::searchTimeLimit(text.size())).count();
+    tickNs = limit * 3 / 4 / alone;
+    ticksRead = 0;
+    onCpus(2, [&] { QVERIFY(search()); });
+    QVERIFY2(ticksRead < alone * 11 / 10,
+             qPrintable(QStringLiteral("%1 looks on two cores, %2 on one").arg(ticksRead.load()).arg(alone)));
+}
+
 // Room made anew for the list of matches copies those of every stretch
 // before: its time goes to the whole search's limit only. Here the first
 // room takes 20 s, counted at the look that ends it (the third on the
@@ -829,6 +859,40 @@ void TestReplace::listGrowthCountsForTheWholeOnly() {
     });
 }
 
+// A verb that cuts backtracking short decides where PCRE2 tries next, or
+// that it tries no more: the search finds what one search over the whole
+// text finds, whatever its slices and the cores that search its parts.
+// "(*SKIP)" passes over the places that a slice's start would try again,
+// and "(*COMMIT)" at the text's first try ends the search.
+void TestReplace::verbsDecideWhereTheNextTryStarts_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("cpus");
+    const QByteArray skipped = "a" + QByteArray(5000, 'x') + "z";
+    const QByteArray commits = QByteArray("ac\n").append(QByteArray("xxxxxxxxab\n").repeated(300000));
+    for (const int cpus : {1, 0}) {
+        const char* const cores = cpus == 1 ? "one core" : "every core";
+        QTest::addRow("a skip past a slice, %s", cores)
+            << "ax+(*SKIP)(*F)|xz" << skipped + "\nxz" << skipped + "\nQ" << cpus;
+        QTest::addRow("a commit at the first try, %s", cores) << "a(*COMMIT)b" << commits << commits << cpus;
+        QTest::addRow("a commit at the first try, interpreted, %s", cores)
+            << "a(*COMMIT)b()?+" << commits << commits << cpus;
+    }
+}
+
+void TestReplace::verbsDecideWhereTheNextTryStarts() {
+    QFETCH(QString, search);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, cpus);
+    onCpus(cpus, [&] {
+        const auto result = Module1::rep_cmd({text, 86}, search, "Q", {true, false, false});
+        QVERIFY2(result, qPrintable(result.detail));
+        QVERIFY(*result.bytes == expected);
+    });
+}
+
 // One try of a pattern that backtracks a million ways within PCRE2's match
 // limit, each reading the rest of a line at one step, ends the Replace:
 // where the step is an assertion's (or an atomic group's, or a possessive
@@ -843,6 +907,13 @@ void TestReplace::oneTryThatReadsFarEnds_data() {
     const QByteArray text = QByteArray(18, 'a') + QByteArray(40 << 10, 'b') + "\n";
     QTest::newRow("a lookahead") << R"(^(a+)+(?=[^\n]*+Z))" << timeLimitStopped(text);
     QTest::newRow("an atomic group") << R"(^(a+)+(?>[^\n]*)[ZY])" << timeLimitStopped(text);
+    // Bounded repeats read as far, each step uncounted by the JIT.
+    QTest::newRow("a bounded possessive repeat in a lookahead")
+        << R"(^(a+)+(?=[^\n]{0,65535}+Z))" << timeLimitStopped(text);
+    QTest::newRow("a bounded repeat in a lookahead")
+        << R"(^(a+)+(?=[^\n]{0,65535}Z))" << QStringLiteral("search stopped: ");
+    QTest::newRow("a bounded repeat in an atomic group") << R"(^(a+)+(?>[^\n]{0,65535})[ZY])" << timeLimitStopped(text);
+    QTest::newRow("a fixed repeat") << R"(^(a+)+[^\n]{30000}[ZY])" << timeLimitStopped(text);
     QTest::newRow("a repeat that gives back") << R"(^(a+)+b*[ZY])" << QStringLiteral("match limit exceeded");
 }
 
