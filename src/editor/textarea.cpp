@@ -53,6 +53,7 @@ QWidget* TextArea::make(const platform::DesignRow& row, QWidget* parent) {
 QByteArray TextArea::bytes() const { return m_view->bytes(); }
 qint64 TextArea::byteLength() const { return m_view->byteLength(); }
 int TextArea::label() const { return m_view->label(); }
+int TextArea::bytesRow() const { return m_view->bytesRow(); }
 QMimeData* TextArea::copyOfAll() const { return m_view->copyOfAll(); }
 
 void TextArea::setBytes(const QByteArray& bytes, int row) { m_view->setBytes(bytes, row); }

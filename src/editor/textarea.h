@@ -91,6 +91,10 @@ public:
     QByteArray bytes() const;
     qint64 byteLength() const;
     int label() const;
+    // The row that reads the bytes as they are (a "UTF16" or "UTF32" text's
+    // byte order): the type a copy's bytes are offered and taken back under
+    // (platform::offerBytes).
+    int bytesRow() const;
     // The whole text as a copy for the clipboard (the Copy button, the
     // backup before a task), read as characters only when asked for: a
     // large text converted there and then cost a second and three times its

@@ -676,7 +676,7 @@ QMimeData* TextView::copyOfAll() const {
     auto* mime = text::isUtf8Row(label())
                      ? new platform::TextMime(all)
                      : new platform::TextMime([all, row = label()] { return text::decode(all, row); });
-    platform::offerBytes(*mime, all, label());
+    platform::offerBytes(*mime, all, bytesRow());
     return mime;
 }
 
@@ -726,11 +726,12 @@ QMimeData* TextView::mimeOf(QByteArray shown, qint64 from, bool withBytes) const
     auto* mime = new platform::TextMime(shown);
     // A UTF-8 label's text is its bytes, shared.
     if (text::isUtf8Row(label())) {
-        platform::offerBytes(*mime, shown, label());
+        platform::offerBytes(*mime, shown, bytesRow());
     } else if (withBytes) {
         const qint64 start = byteOffset(from);
-        platform::offerBytes(
-            *mime, base::copyOf(QByteArrayView(m_model.bytesInPlace()).sliced(start, byteOffset(to) - start)), label());
+        platform::offerBytes(*mime,
+                             base::copyOf(QByteArrayView(m_model.bytesInPlace()).sliced(start, byteOffset(to) - start)),
+                             bytesRow());
     }
     return mime;
 }
@@ -841,12 +842,11 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
         clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
     if (!pasted || isRectangle(*pasted)) {
         const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
-        userEdit([&] { QsciScintilla::mousePressEvent(&press); },
-                 {.at = EditAt::Anywhere,
-                  .exact = false,
-                  .edits = pasted != nullptr,
-                  .putIn = text,
-                  .landsAtX = qint64(press.position().x())});
+        userEdit([&] { QsciScintilla::mousePressEvent(&press); }, {.at = EditAt::Anywhere,
+                                                                   .exact = false,
+                                                                   .edits = pasted != nullptr,
+                                                                   .putIn = text,
+                                                                   .landsAtX = qint64(press.position().x())});
         return;
     }
     const qint64 at = positionAtPoint(press.position());
@@ -854,7 +854,7 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
-    if (const std::optional<QByteArray> bytes = platform::mimeBytes(source, label())) {
+    if (const std::optional<QByteArray> bytes = platform::mimeBytes(source, bytesRow())) {
         TextModel::Putting putting = m_model.puttingBytes(*bytes);
         return {std::move(putting.shown), std::move(putting.piece)};
     }

@@ -165,6 +165,7 @@ public:
     QByteArray bytes() const;
     qint64 byteLength() const;
     int label() const { return m_model.label(); }
+    int bytesRow() const { return m_model.bytesRow(); }
     QMimeData* copyOfAll() const;
     void setBytes(const QByteArray& bytes, int row) { m_swap.setBytes(bytes, row); }
     void setBytes(QByteArray&& bytes, int row) { m_swap.setBytes(std::move(bytes), row); }

@@ -93,7 +93,7 @@ void Window1::BevelButton1_Action(QToolButton*) {
         // A copy of text under the main text's label goes in as its bytes;
         // any other is inserted as typed text: written in the encoding the
         // main text is labelled with, and shown as it reads there.
-        if (std::optional<QByteArray> bytes = platform::mimeBytes(*clipboard, TextArea1->label()))
+        if (std::optional<QByteArray> bytes = platform::mimeBytes(*clipboard, TextArea1->bytesRow()))
             TextArea1->appendBytes(*bytes);
         else if (const std::optional<QString> characters = platform::mimeCharacters(*clipboard, board->ownsClipboard()))
             TextArea1->appendCharacters(*characters);

@@ -4,6 +4,7 @@
 // bytes, those no character reads included; a large text's copy, made off
 // the user-interface thread, keeps every byte.
 
+#include "editor/core/encoding_rows.h"
 #include "editor/textarea_testing.h"
 #include "gui_test_main.h"
 #include "window1_fixture.h"
@@ -37,6 +38,8 @@ private slots:
     void copiesComeBackAsTheirBytes_data();
     void copiesComeBackAsTheirBytes();
     void ctrlVKeepsTheLineEnds();
+    void copiesBetweenByteOrdersReadAsCopied_data();
+    void copiesBetweenByteOrdersReadAsCopied();
     void backupKeepsTheMark();
     void droppedTextKeepsTheMark();
     void largeCopyKeepsEveryByte_data();
@@ -147,6 +150,41 @@ void TestWindow1Clipboard::ctrlVKeepsTheLineEnds() {
     press(view, "Ctrl+V");
     QCOMPARE(w->TextArea1->bytes(), QByteArray("one\r\ntwo\r\n"));
     QCOMPARE(w->TextField1->text(), QStringLiteral("10"));
+}
+
+void TestWindow1Clipboard::copiesBetweenByteOrdersReadAsCopied_data() {
+    QTest::addColumn<QString>("paste");  // "paste" (the button) or "Ctrl+V" at the end
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("Ctrl+V") << "Ctrl+V";
+}
+
+// Two "UTF16" texts, one little-endian by its mark and one big-endian
+// without: a copy of the one goes into the other as its characters, in the
+// order the other is written in, not as bytes of the other order.
+void TestWindow1Clipboard::copiesBetweenByteOrdersReadAsCopied() {
+    QFETCH(QString, paste);
+    const int row = rowNamed("UTF16");
+    const QString copied = QStringLiteral("caf\u00E9\n");
+    QByteArray little("\xFF\xFE", 2);
+    for (const QChar c : copied)
+        little += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+    w->TextArea1->setBytes(little, row);
+    w->BevelButton3->click();  // "Copy"
+
+    const QByteArray big("\0x", 2);
+    w->TextArea1->setBytes(big, row);
+    if (paste == "paste") {
+        w->BevelButton1->click();
+    } else {
+        editor::TextView& view = viewOf(*w->TextArea1);
+        view.setFocus();
+        press(view, "Ctrl+End");
+        press(view, "Ctrl+V");
+    }
+    const QByteArray after = w->TextArea1->bytes();
+    QVERIFY(after.startsWith(big));
+    QCOMPARE(text::decode(after, row), QStringLiteral("x") + QGuiApplication::clipboard()->text());
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(copied));
 }
 
 void TestWindow1Clipboard::backupKeepsTheMark() {

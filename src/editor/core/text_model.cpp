@@ -121,9 +121,7 @@ MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
 TextModel::Putting TextModel::puttingBytes(const QByteArray& bytes) const {
     if (text::isUtf8Row(m_row))
         return {bytes, asItsOwnBytes(bytes)};
-    const text::EncodingRow& row =
-        text::rowReading(text::encodingRow(m_row), m_mapped ? m_mapped->source() : QByteArrayView());
-    text::DisplayText shown = text::toDisplay(bytes, row);
+    text::DisplayText shown = text::toDisplay(bytes, *m_reading);
     return {shown.utf8, {bytes, std::move(shown.map), {}}};
 }
 

@@ -68,6 +68,12 @@ public:
     // would read otherwise than the whole text. The text's order is taken
     // here, on the model's thread; the row is then told by readingOf(),
     // which may run on any.
+    // The row that reads the bytes as they are: the label's, or for "UTF16"
+    // and "UTF32" the row of the text's byte order. A copy's bytes go back
+    // as they are only into a text the same row reads: a copy of a
+    // little-endian text put into a big-endian one of the same label would
+    // read otherwise.
+    int bytesRow() const { return m_reading->row; }
     const text::EncodingRow* orderForAppends() const { return byteLength() > 0 ? m_reading : nullptr; }
     static const text::EncodingRow& readingOf(const text::EncodingRow* order, int row, QByteArrayView added) {
         return order ? *order : text::rowReading(text::encodingRow(row), added);

@@ -34,8 +34,9 @@ QByteArray mimeUtf8(const QMimeData& data);
 std::optional<QString> mimeCharacters(const QMimeData& data, bool madeHere);
 
 // A text's bytes as they are, for this program to take back exactly: offered
-// beside the readable text under a type of their label (`row`, a row of the
-// encodings list), where another program finds only that text. The bytes
+// beside the readable text under a type of the row that reads them (`row`, a
+// row of the encodings list: for "UTF16" and "UTF32" texts, that of their
+// byte order), where another program finds only that text. The bytes
 // are shared, not copied.
 void offerBytes(QMimeData& data, const QByteArray& bytes, int row);
 // The bytes the data carries under that label's type; nullopt where it has
