@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -473,6 +474,21 @@ struct Regex::Engine {
     // (text/utf8_check.h). Null where the JIT runs the code.
     CodePtr plainOfValid{nullptr, pcre2_code_free};
     CodePtr guardedOfValid{nullptr, pcre2_code_free};
+    // The codes the interpreter runs, each again with PCRE2_ALT_CIRCUMFLEX,
+    // for a text given that ends after a CR or LF where the text goes on:
+    // PCRE2's "^" fails after a line end that ends the subject, without
+    // telling that it reached the end (PCRE2_PARTIAL_HARD), so that a try
+    // ending there would fail which succeeds over the whole text; with the
+    // option it holds there, as it does over the whole text. None where
+    // the pattern has no "^".
+    std::vector<std::pair<const pcre2_code*, CodePtr>> lineStartsAtEnd;
+
+    const pcre2_code* lineStartAtEnd(const pcre2_code* code) const {
+        for (const auto& [of, twin] : lineStartsAtEnd)
+            if (of == code)
+                return twin.get();
+        return code;
+    }
     // Whether the search may begin a call of PCRE2 at a place of its own
     // choosing, a slice's or a part's start, as though a search over the
     // whole text had tried every place before it and come to it; not where
@@ -634,6 +650,24 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->guardedOfValid = ofValid(m_engine->guarded, [&](uint32_t withFlags) {
             return compileBehindCallout(searched.pattern, withFlags, compileContext.get(), &error, &errorOffset);
         });
+    }
+    if (searched.pattern.contains('^')) {
+        const auto twinOf = [&](const CodePtr& code, const auto& compileWith) {
+            if (!code || !interpreted(code.get()))
+                return;
+            uint32_t read = 0;
+            pcre2_pattern_info(code.get(), PCRE2_INFO_ARGOPTIONS, &read);
+            if (CodePtr twin(compileWith(read | PCRE2_ALT_CIRCUMFLEX), pcre2_code_free); twin)
+                m_engine->lineStartsAtEnd.emplace_back(code.get(), std::move(twin));
+        };
+        const auto plainly = [&](uint32_t withFlags) { return compile(searched.pattern, withFlags); };
+        const auto behindCallout = [&](uint32_t withFlags) {
+            return compileBehindCallout(searched.pattern, withFlags, compileContext.get(), &error, &errorOffset);
+        };
+        twinOf(m_engine->plain, plainly);
+        twinOf(m_engine->plainOfValid, plainly);
+        twinOf(m_engine->guarded, behindCallout);
+        twinOf(m_engine->guardedOfValid, behindCallout);
     }
     m_engine->sliced = !pattern.contains("\\G") && !(read ? read->backtrackingVerb : pattern.contains("(*")) &&
                        !anchored(m_engine->plain.get()) && !anchored(m_engine->guarded.get());
@@ -892,7 +926,10 @@ public:
                 }
             }
             pcre2_set_offset_limit(context, lastHere);
-            const int rc = pcre2_match(code, m_data, given, at, flags | more, m_matchData.get(), context);
+            const bool cutAfterLineEnd =
+                more == PCRE2_PARTIAL_HARD && (m_data[given - 1] == '\n' || m_data[given - 1] == '\r');
+            const int rc = pcre2_match(cutAfterLineEnd ? engine.lineStartAtEnd(code) : code, m_data, given, at,
+                                       flags | more, m_matchData.get(), context);
             if (rc == PCRE2_ERROR_PARTIAL || (rc == PCRE2_ERROR_NOMATCH && lastHere < last && !runEnds)) {
                 readAhead *= 2;
                 continue;
@@ -913,14 +950,15 @@ public:
     QByteArrayView text() const { return {reinterpret_cast<const char*>(m_data), qsizetype(m_length)}; }
 
     // Where the text given for starts up to `last` ends: `readAhead` bytes
-    // past it, or further, so as to cut no character and no CR LF.
+    // past it, or further, so as to cut no character. A try that reaches
+    // the end of the text given is told so (PCRE2_PARTIAL_HARD) and given
+    // more, at a CR whose LF was left out too; "^" there is the one test
+    // PCRE2 decides at the end without telling (Engine::lineStartsAtEnd).
     PCRE2_SIZE windowEnd(PCRE2_SIZE last, PCRE2_SIZE readAhead) const {
         if (last >= m_length || m_length - last <= readAhead)
             return m_length;
         PCRE2_SIZE end = last + 1 + readAhead;
         for (int steps = 0; steps < 3 && end < m_length && continuesCharacter(m_data[end]); ++steps)
-            ++end;
-        if (end < m_length && m_data[end - 1] == '\r' && m_data[end] == '\n')
             ++end;
         return end;
     }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace text;
 
@@ -173,6 +174,18 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
     QTest::newRow("the text given cut in a character")
         << QByteArray("[^\\n]+()?+") << "\xFF\n" + QByteArray("\xE2\x82\xAC").repeated(10000) + "\n"
         << true;
+    // A try that reaches the end of the text given after a line end, where
+    // PCRE2's "^" fails, as at the text's own end, though the text goes on
+    // (the text given ends 8 KiB after the first place tried).
+    const std::pair<const char*, QByteArray> lineEnds[] = {{"LF", "\n"}, {"CR", "\r"}, {"CR LF", "\r\n"}};
+    for (const auto& [name, lineEnd] : lineEnds) {
+        QByteArray pattern = "x+" + lineEnd + "^()?+";
+        pattern.replace('\r', "\\r").replace('\n', "\\n");
+        for (int xs = 8190; xs <= 8192; ++xs)
+            QTest::addRow("a line's start after %s, %d bytes on", name, xs)
+                << pattern << "y" + QByteArray(xs, 'x') + lineEnd + "ab\n" + QByteArray(9000, 'q') + "\n"
+                << true;
+    }
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
                                            << QByteArray(
                                                   "ac\xFF"
