@@ -505,7 +505,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event) {
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
     rectangular = isRectangle(*source);
-    QByteArray shown = m_model.shownForUtf8(platform::mimeUtf8(*source));
+    QByteArray shown = shownOf(*source).shown;
     // What Scintilla's insertion check is then told of (insertionFits()).
     m_coming.push_back(shown.size());
     return shown;
@@ -530,11 +530,12 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    // A rectangle's rows go in line after line: Scintilla places those
-    // itself.
+    // Scintilla's own drag of a rectangle within the text is left to it,
+    // which takes the rectangle out where it moves it.
     const QMimeData* source = event->mimeData();
-    if (!source || isRectangle(*source) || m_readOnly) {
-        const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
+    const bool rectangular = source && isRectangle(*source);
+    if (!source || m_readOnly || (rectangular && event->source() == this)) {
+        const QByteArray dropped = source ? shownOf(*source).shown : QByteArray();
         userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere,
                                                             .exact = false,
                                                             .edits = source && !m_readOnly,
@@ -543,10 +544,20 @@ void TextView::dropEvent(QDropEvent* event) {
         return;
     }
     // Any other drop goes in where it lands, exactly: Scintilla's own would
-    // end it at a NUL and write its line ends as the document's. A drop from
-    // elsewhere is a copy; Scintilla's own drag within the text moves its
-    // selection, and comes to nothing dropped on it (a copy, inside it).
+    // end it at a NUL and write its line ends as the document's; a
+    // rectangle's rows line after line from there. A drop from elsewhere is
+    // a copy; Scintilla's own drag within the text moves its selection, and
+    // comes to nothing dropped on it (a copy, inside it).
     const qint64 at = positionAtPoint(event->position());
+    if (rectangular) {
+        if (putRows(shownOf(*source), at, qint64(event->position().x())))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+        QDragLeaveEvent left;
+        QsciScintilla::dragLeaveEvent(&left);
+        return;
+    }
     std::optional<std::pair<qint64, qint64>> moved;
     bool lands = true;
     if (event->source() == this) {
@@ -819,11 +830,8 @@ void TextView::paste() {
     if (m_readOnly || !source || !canInsertFromMimeData(source))
         return;
     keepSelectionsAfterMark();
-    if (isRectangle(*source) || SendScintilla(SCI_GETSELECTIONS) != 1) {
-        // Scintilla's own paste, which places a rectangle's rows itself.
-        bool rectangular = false;
-        const QByteArray pasted = fromMimeData(source, rectangular);
-        userEdit([this] { QsciScintilla::paste(); }, {.at = EditAt::Anywhere, .exact = false, .putIn = pasted});
+    if (const bool rectangular = isRectangle(*source); rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+        pasteAtSelections(shownOf(*source), rectangular);
         return;
     }
     // In place of the selection, exactly: Scintilla's own paste would end it
@@ -835,22 +843,20 @@ void TextView::paste() {
 
 void TextView::pasteSelectionAt(QMouseEvent& press) {
     // X11's primary selection goes in where the middle button is pressed,
-    // exactly, as a paste does; Scintilla places a rectangle's rows itself,
-    // at their column.
+    // exactly, as a paste does; a rectangle's rows from there.
     const QClipboard* clipboard = QApplication::clipboard();
     const QMimeData* pasted =
         clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
-    if (!pasted || isRectangle(*pasted)) {
-        const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
-        userEdit([&] { QsciScintilla::mousePressEvent(&press); }, {.at = EditAt::Anywhere,
-                                                                   .exact = false,
-                                                                   .edits = pasted != nullptr,
-                                                                   .putIn = text,
-                                                                   .landsAtX = qint64(press.position().x())});
+    if (!pasted) {
+        userEdit([&] { QsciScintilla::mousePressEvent(&press); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = false});
         return;
     }
     const qint64 at = positionAtPoint(press.position());
-    putIn(shownOf(*pasted), at, at);
+    if (isRectangle(*pasted))
+        putRows(shownOf(*pasted), at, qint64(press.position().x()));
+    else
+        putIn(shownOf(*pasted), at, at);
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {

@@ -396,6 +396,26 @@ private:
                bool selects = false);
     // The middle button's paste of X11's primary selection at its press.
     void pasteSelectionAt(QMouseEvent& press);
+    // A paste where it is not at one place (textarea_pastes.cpp), exactly
+    // but for what a rectangle's shape means. The selections are cleared as
+    // Scintilla's paste clears them: a rectangle's every row, else only the
+    // main selection (the others let go); then the text goes in once, the
+    // caret after it, or a rectangle's rows, the caret at their start, from
+    // where they started.
+    void pasteAtSelections(const KeyEdits::Given& text, bool rectangular);
+    // A rectangle's rows put in from `at` (a drop, a middle click; the x
+    // it lands at), the caret at their start. Whether it was carried out.
+    bool putRows(const KeyEdits::Given& text, qint64 at, qint64 landsAtX);
+    // Inside a user's edit: the rows from `at` down, each at its x on the
+    // line below the one before, padded with blanks to it on a shorter
+    // line, past the text's end on a new line of the text's line end; the
+    // line ends between them, which place them, go in as none.
+    void putRowsInEdit(const KeyEdits::Given& text, qint64 at);
+    // Inside a user's edit: `text` inserted at `at` exactly, its bytes as
+    // given.
+    void insertInEdit(qint64 at, const KeyEdits::Given& text);
+    // The part of `text` from one shown offset to another, with its bytes.
+    KeyEdits::Given partOf(const KeyEdits::Given& text, qint64 from, qint64 to) const;
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;

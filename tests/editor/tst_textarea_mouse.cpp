@@ -727,22 +727,28 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("selection");  // another program's, UTF-8; empty: the area's own
     QTest::addColumn<long>("at");               // where the middle button is pressed
+    QTest::addColumn<bool>("rectangular");      // marked as a rectangle
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("another program's NUL and CR LF")
-        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << QByteArray("ax\0y\r\nb", 7);
-    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L
+        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << false << QByteArray("ax\0y\r\nb", 7);
+    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L << false
                                     << QByteArray("AAA\r\nx\0y\r\nenAAA\r\nx\0y\r\nd", 23);
+    // Its rows each on a line of its own, at the x pressed.
+    QTest::newRow("a rectangle's rows, NULs and all")
+        << QByteArray("ab\r\nab\r\nab") << QByteArray("x\0y\r\nz\0w\r\n", 10) << 1L << true
+        << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16);
 }
 
 // Only with real input (X11): the middle button pastes X11's primary
 // selection where it is pressed with every byte it carries, its line ends
-// and NULs as they are.
+// and NULs as they are, but those between a rectangle's rows.
 void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, selection);
     QFETCH(long, at);
+    QFETCH(bool, rectangular);
     QFETCH(QByteArray, after);
     editor::TextArea area;
     area.resize(320, 160);
@@ -757,6 +763,8 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
     } else {
         auto* data = new QMimeData;
         data->setData(QStringLiteral("text/plain"), selection);
+        if (rectangular)
+            data->setData(QStringLiteral("text/x-qscintilla-rectangular"), QByteArray());
         clipboard->setMimeData(data, QClipboard::Selection);
     }
     const QPoint point = pointOf(view, at) - QPoint(2, 0);
