@@ -569,8 +569,8 @@ private:
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     // The sizes of the texts handed to Scintilla for the user's edit under
-    // way (fromMimeData(), putIn()), which an insertion it checks may stand
-    // for.
+    // way (fromMimeData(), putIn(), insertInEdit()), which an insertion it
+    // checks may stand for.
     mutable std::vector<qint64> m_coming;
     // The shown text's length at the notice before a change of no one's
     // edit, which measures the change at the notice after it; -1: none.
