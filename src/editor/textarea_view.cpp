@@ -519,13 +519,15 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
             return mimeOf(*std::move(selection), send(SCI_GETSELECTIONSTART), true);
     }
     const bool broken = m_model.hasBreaks();
-    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     if (rectangular) {
+        const QByteArray rows = rectangleCopied(text);
+        const QByteArray copied = broken ? copiedWithoutBreaks(rows, rectangular) : rows;
         // Marked as a rectangle as Scintilla marks one.
-        QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
+        QMimeData* mime = QsciScintilla::toMimeData(rows, rectangular);
         mime->setText(text::fromUtf8(copied));
         return mime;
     }
+    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     return new platform::TextMime(copied);
 }
 
@@ -761,6 +763,35 @@ std::optional<QByteArray> TextView::selectionCopied(const QByteArray& text) cons
         if (text[i] != shown[i] && !(text[i] == ' ' && shown[i] == '\0'))
             return std::nullopt;
     return base::copyOf({shown, length});
+}
+
+QByteArray TextView::rectangleCopied(const QByteArray& text) const {
+    if (!send(SCI_SELECTIONISRECTANGLE))
+        return text;
+    std::vector<std::pair<qint64, qint64>> rows;
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
+        rows.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
+    std::sort(rows.begin(), rows.end());
+    // The rows in order, each followed by a line end: a blank where the row
+    // holds a NUL is that NUL.
+    QByteArray copied = text;
+    qint64 at = 0;
+    for (const auto& [from, to] : rows) {
+        const qint64 length = to - from;
+        if (at + length > copied.size())
+            return text;
+        const char* shown = shownPointer(from, length);
+        for (qint64 i = 0; i < length; ++i) {
+            if (shown[i] == '\0' && copied[at + i] == ' ')
+                copied[at + i] = '\0';
+            else if (shown[i] != copied[at + i])
+                return text;
+        }
+        at += length;
+        while (at < copied.size() && (copied[at] == '\r' || copied[at] == '\n'))
+            ++at;
+    }
+    return at == copied.size() ? copied : text;
 }
 
 void TextView::selectAll(bool select) {

@@ -384,6 +384,10 @@ private:
     // Where Scintilla's copy of text (a drag's) is of the one plain
     // selection, which it copies with its NULs made blanks: the selection.
     std::optional<QByteArray> selectionCopied(const QByteArray& text) const;
+    // Scintilla's copy of a rectangle (its rows, each followed by a line
+    // end), with the NULs it made blanks put back; as it is where it is not
+    // the rectangle's.
+    QByteArray rectangleCopied(const QByteArray& text) const;
     // The text `source` carries, as shown here: the bytes a copy of this
     // label carries as they are, another text as it reads (shownForUtf8()).
     KeyEdits::Given shownOf(const QMimeData& source) const;

@@ -203,6 +203,7 @@ private slots:
     void readerMeasuresACharacter();
     void readingInPlaceMovesNothing();
     void typingAfterAWholeTextMovesNothing();
+    void rectanglesPasteAsRectangles_data();
     void rectanglesPasteAsRectangles();
     void pastesAtSeveralPlacesKeepBytes_data();
     void pastesAtSeveralPlacesKeepBytes();
@@ -1455,16 +1456,27 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
     QCOMPARE(area.byteLength(), 1300000 + 18);
 }
 
-// A rectangle copied goes back in as one: a piece on each line.
+void TestTextArea::rectanglesPasteAsRectangles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("letters") << QByteArray("ab\nab\nab") << QByteArray("aba\naba\naba");
+    // Scintilla's copy makes them blanks.
+    QTest::newRow("NULs") << QByteArray("\0b\n\0b\n\0b", 8) << QByteArray("\0b\0\n\0b\0\n\0b\0", 11);
+}
+
+// A rectangle copied goes back in as one, every byte of it: a piece on
+// each line.
 void TestTextArea::rectanglesPasteAsRectangles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, after);
     editor::TextView area;
-    area.setBytes("ab\nab\nab", rowNamed("UTF8"));
+    area.setBytes(bytes, rowNamed("UTF8"));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
     area.copy();
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     area.paste();
-    QCOMPARE(area.bytes(), QByteArray("aba\naba\naba"));
+    QCOMPARE(area.bytes(), after);
 }
 
 void TestTextArea::pastesAtSeveralPlacesKeepBytes_data() {
