@@ -40,8 +40,8 @@ std::vector<std::pair<qint64, qint64>> rowsOf(QByteArrayView shown) {
 void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) {
     const bool rectangle = send(SCI_SELECTIONISRECTANGLE);
     const qint64 main = send(SCI_GETMAINSELECTION);
-    // The ranges cleared, the last first; where the text goes: the start of
-    // the first, with its virtual space.
+    // Where the text goes: the start of the first range cleared, with its
+    // virtual space.
     std::vector<std::pair<qint64, qint64>> cleared;
     qint64 at = -1;
     qint64 space = 0;
@@ -59,13 +59,25 @@ void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) 
             space = caret < anchor ? caretSpace : anchor < caret ? anchorSpace : std::min(caretSpace, anchorSpace);
         }
     }
+    putShaped(text, rectangular, at, space, std::move(cleared));
+}
+
+bool TextView::putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space,
+                         std::vector<std::pair<qint64, qint64>> cleared, qint64 landsAtX) {
     std::sort(cleared.begin(), cleared.end(), std::greater<>());
     // In bytes, which display breaks placed afterwards do not move: before
-    // where the text goes, and after it once the selections are cleared.
-    const qint64 before = byteOffset(at);
+    // where the text goes, and after it, once the ranges are out.
+    qint64 before = byteOffset(at);
     qint64 after = byteLength() - before;
-    for (const auto& [from, to] : cleared)
-        after -= byteOffset(to) - byteOffset(from);
+    for (const auto& [from, to] : cleared) {
+        const qint64 bytes = byteOffset(to) - byteOffset(from);
+        if (to <= at) {
+            before -= bytes;
+            at -= to - from;
+        } else {
+            after -= bytes;
+        }
+    }
     bool taken = false;
     userEdit(
         [&] {
@@ -81,29 +93,12 @@ void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) 
             SendScintilla(SCI_ENDUNDOACTION);
             taken = true;
         },
-        {.at = EditAt::Anywhere, .exact = false, .putIn = text.shown});
-    if (!taken)
-        return;
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(rectangular ? shownPosition(before) + space
-                                                                      : shownPosition(byteLength() - after)));
-    keepCaretInView();
-    SendScintilla(SCI_CHOOSECARETX);
-}
-
-bool TextView::putRows(const KeyEdits::Given& text, qint64 at, qint64 landsAtX) {
-    const qint64 before = byteOffset(at);
-    bool taken = false;
-    userEdit(
-        [&] {
-            SendScintilla(SCI_BEGINUNDOACTION);
-            putRowsInEdit(text, at);
-            SendScintilla(SCI_ENDUNDOACTION);
-            taken = true;
-        },
         {.at = EditAt::Anywhere, .exact = false, .putIn = text.shown, .landsAtX = landsAtX});
     if (!taken)
         return false;
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(before)));
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(rectangular ? shownPosition(before) + space
+                                                                      : shownPosition(byteLength() - after)));
+    keepCaretInView();
     SendScintilla(SCI_CHOOSECARETX);
     return true;
 }

@@ -532,47 +532,37 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    // Scintilla's own drag of a rectangle within the text is left to it,
-    // which takes the rectangle out where it moves it.
     const QMimeData* source = event->mimeData();
-    const bool rectangular = source && isRectangle(*source);
-    if (!source || m_readOnly || (rectangular && event->source() == this)) {
-        const QByteArray dropped = source ? shownOf(*source).shown : QByteArray();
-        userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere,
-                                                            .exact = false,
-                                                            .edits = source && !m_readOnly,
-                                                            .putIn = dropped,
-                                                            .landsAtX = qint64(event->position().x())});
+    if (!source || m_readOnly) {
+        // Refused by Scintilla.
+        userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere, .exact = false, .edits = false});
         return;
     }
     // Any other drop goes in where it lands, exactly: Scintilla's own would
     // end it at a NUL and write its line ends as the document's; a
     // rectangle's rows line after line from there. A drop from elsewhere is
-    // a copy; Scintilla's own drag within the text moves its selection, and
-    // comes to nothing dropped on it (a copy, inside it).
+    // a copy; Scintilla's own drag within the text moves its selection (a
+    // rectangle's every row), and comes to nothing dropped on it (a copy,
+    // inside it).
     const qint64 at = positionAtPoint(event->position());
-    if (rectangular) {
-        if (putRows(shownOf(*source), at, qint64(event->position().x())))
-            event->acceptProposedAction();
-        else
-            event->ignore();
-        QDragLeaveEvent left;
-        QsciScintilla::dragLeaveEvent(&left);
-        return;
-    }
-    std::optional<std::pair<qint64, qint64>> moved;
+    const bool rectangular = isRectangle(*source);
+    std::vector<std::pair<qint64, qint64>> moved;
     bool lands = true;
     if (event->source() == this) {
-        const qint64 from = send(SCI_GETSELECTIONSTART);
-        const qint64 to = send(SCI_GETSELECTIONEND);
-        if (event->dropAction() == Qt::MoveAction) {
-            moved.emplace(from, to);
-            lands = at < from || at > to;
-        } else {
-            lands = at <= from || at >= to;
+        const bool moves = event->dropAction() == Qt::MoveAction;
+        for (qint64 i = 0, n = rectangular ? send(SCI_GETSELECTIONS) : 1; i < n; ++i) {
+            const qint64 from = rectangular ? send(SCI_GETSELECTIONNSTART, i) : send(SCI_GETSELECTIONSTART);
+            const qint64 to = rectangular ? send(SCI_GETSELECTIONNEND, i) : send(SCI_GETSELECTIONEND);
+            lands = lands && (moves ? at < from || at > to : at <= from || at >= to);
+            if (moves)
+                moved.emplace_back(from, to);
         }
     }
-    if (lands && !putIn(shownOf(*source), at, at, moved, true))
+    const bool taken =
+        lands && (rectangular ? putShaped(shownOf(*source), true, at, 0, moved, qint64(event->position().x()))
+                              : putIn(shownOf(*source), at, at,
+                                      moved.empty() ? std::nullopt : std::optional(moved.front()), true));
+    if (lands && !taken)
         event->ignore();  // refused: the source keeps what it offered
     else
         event->acceptProposedAction();
@@ -885,7 +875,7 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
     }
     const qint64 at = positionAtPoint(press.position());
     if (isRectangle(*pasted))
-        putRows(shownOf(*pasted), at, qint64(press.position().x()));
+        putShaped(shownOf(*pasted), true, at, 0, {}, qint64(press.position().x()));
     else
         putIn(shownOf(*pasted), at, at);
 }

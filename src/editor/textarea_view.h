@@ -403,13 +403,17 @@ private:
     // A paste where it is not at one place (textarea_pastes.cpp), exactly
     // but for what a rectangle's shape means. The selections are cleared as
     // Scintilla's paste clears them: a rectangle's every row, else only the
-    // main selection (the others let go); then the text goes in once, the
-    // caret after it, or a rectangle's rows, the caret at their start, from
-    // where they started.
+    // main selection (the others let go); then the text goes in once, or a
+    // rectangle's rows, where they started (putShaped()).
     void pasteAtSelections(const KeyEdits::Given& text, bool rectangular);
-    // A rectangle's rows put in from `at` (a drop, a middle click; the x
-    // it lands at), the caret at their start. Whether it was carried out.
-    bool putRows(const KeyEdits::Given& text, qint64 at, qint64 landsAtX);
+    // As one step of undo: the shown ranges `cleared` taken out, then
+    // `text` put in at `at` (a position before they are out) after `space`
+    // blanks (virtual space made real), the caret after it; or, where
+    // `rectangular`, its rows (putRowsInEdit()), the caret at their start.
+    // Planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    // Whether it was carried out.
+    bool putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space = 0,
+                   std::vector<std::pair<qint64, qint64>> cleared = {}, qint64 landsAtX = -1);
     // Inside a user's edit: the rows from `at` down, each at its x on the
     // line below the one before, padded with blanks to it on a shorter
     // line, past the text's end on a new line of the text's line end; the

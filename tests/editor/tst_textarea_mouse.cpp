@@ -776,19 +776,22 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
 }
 
 void TestTextAreaMouse::aDragCarriesEveryByte_data() {
-    QTest::addColumn<bool>("out");  // to another window, else within the text
-    QTest::newRow("within the text") << false;
-    QTest::newRow("out to another window") << true;
+    QTest::addColumn<bool>("out");        // to another window, else within the text
+    QTest::addColumn<bool>("rectangle");  // a rectangle's rows, within the text
+    QTest::newRow("within the text") << false << false;
+    QTest::newRow("out to another window") << true << false;
+    QTest::newRow("a rectangle within the text") << false << true;
 }
 
 // Only with real input (X11). A selection dragged within the text moves
-// there exactly, as one step of undo; dragged out, the other window reads
-// it exactly.
+// there exactly, as one step of undo, a rectangle's rows each on its line;
+// dragged out, the other window reads it exactly.
 void TestTextAreaMouse::aDragCarriesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QFETCH(bool, out);
-    const QByteArray text("x\0y\r\nlast", 9);
+    QFETCH(bool, rectangle);
+    const QByteArray text = rectangle ? QByteArray("\0a-\r\n\0a-", 8) : QByteArray("x\0y\r\nlast", 9);
     editor::TextArea area;
     area.setGeometry(0, 0, 320, 160);
     area.setBytes(text, rowNamed("UTF8"));
@@ -800,6 +803,16 @@ void TestTextAreaMouse::aDragCarriesEveryByte() {
         other.setGeometry(400, 0, 200, 100);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
+    }
+    if (rectangle) {
+        // Each row moved after the dash on its line.
+        send(view, Sci::SCI_SETRECTANGULARSELECTIONANCHOR, 0);
+        send(view, Sci::SCI_SETRECTANGULARSELECTIONCARET, 7);
+        QVERIFY(dragWithTheMouse(view.viewport(), pointOf(view, 1), pointOf(view, 3) - QPoint(2, 0)));
+        QTRY_COMPARE(area.bytes(), QByteArray("-\0a\r\n-\0a", 8));
+        view.undo();
+        QCOMPARE(area.bytes(), text);
+        return;
     }
     view.selectBytes({0, 5});
     QVERIFY(dragWithTheMouse(view.viewport(), pointOf(view, 0), out ? QPoint(50, 50) : pointOf(view, 9),
