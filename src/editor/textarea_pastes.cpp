@@ -106,13 +106,16 @@ bool TextView::putShaped(const KeyEdits::Given& text, bool rectangular, qint64 a
 void TextView::putRowsInEdit(const KeyEdits::Given& text, qint64 at) {
     const qint64 x = send(SCI_POINTXFROMPOSITION, 0, at);
     const double blank = SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, QByteArray(64, ' ').constData()) / 64.0;
-    const QByteArray lineEnd = lineEndInUse();
+    QByteArray lineEnd;  // the text's, once a row goes past its end
     qint64 line = send(SCI_LINEFROMPOSITION, at);
     bool first = true;
     for (const auto& [from, to] : rowsOf(text.shown)) {
         if (!std::exchange(first, false)) {
-            if (++line >= send(SCI_GETLINECOUNT))
+            if (++line >= send(SCI_GETLINECOUNT)) {
+                if (lineEnd.isNull())
+                    lineEnd = lineEndInUse();
                 insertInEdit(send(SCI_GETLENGTH), {lineEnd, {}});
+            }
             at = send(SCI_POSITIONFROMPOINT, x, send(SCI_POINTYFROMPOSITION, 0, send(SCI_POSITIONFROMLINE, line)));
             // A shorter line padded out to the x.
             const qint64 shortBy = x - send(SCI_POINTXFROMPOSITION, 0, at);
