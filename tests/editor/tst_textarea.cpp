@@ -1503,6 +1503,9 @@ void TestTextArea::pastesAtSeveralPlacesKeepBytes_data() {
     QTest::newRow("a rectangle of the label's own bytes")
         << QByteArray("ab\nab") << "ISOLatin1" << "caret 1" << "paste" << QByteArray("?\n?") << true
         << QByteArray("\xE9\0\n\xE8", 4) << QByteArray("a\xE9\0b\na\xE8" "b", 8) << qint64(1);
+    QTest::newRow("a rectangle into a UTF-16 text, past its end")
+        << QByteArray("\0a\0\r\0\n\0a", 8) << "UTF16" << "caret 0" << "paste" << QByteArray("x\ny\nz") << true
+        << QByteArray() << QByteArray("\0x\0a\0\r\0\n\0y\0a\0\r\0\n\0z", 18) << qint64(0);
     QTest::newRow("a rectangle dropped, NULs and all, into a CR LF text")
         << QByteArray("ab\r\nab\r\nab") << "UTF8" << "caret 1" << "drop" << QByteArray("x\0y\r\nz\0w\r\n", 10) << true
         << QByteArray() << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16) << qint64(1);
