@@ -505,7 +505,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event) {
 
 QByteArray TextView::fromMimeData(const QMimeData* source, bool& rectangular) const {
     rectangular = isRectangle(*source);
-    QByteArray shown = m_model.shownForUtf8(platform::mimeUtf8(*source));
+    QByteArray shown = shownOf(*source).shown;
     // What Scintilla's insertion check is then told of (insertionFits()).
     m_coming.push_back(shown.size());
     return shown;
@@ -519,47 +519,50 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
             return mimeOf(*std::move(selection), send(SCI_GETSELECTIONSTART), true);
     }
     const bool broken = m_model.hasBreaks();
-    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     if (rectangular) {
+        const QByteArray rows = rectangleCopied(text);
+        const QByteArray copied = broken ? copiedWithoutBreaks(rows, rectangular) : rows;
         // Marked as a rectangle as Scintilla marks one.
-        QMimeData* mime = QsciScintilla::toMimeData(text, rectangular);
+        QMimeData* mime = QsciScintilla::toMimeData(rows, rectangular);
         mime->setText(text::fromUtf8(copied));
         return mime;
     }
+    const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
     return new platform::TextMime(copied);
 }
 
 void TextView::dropEvent(QDropEvent* event) {
-    // A rectangle's rows go in line after line: Scintilla places those
-    // itself.
     const QMimeData* source = event->mimeData();
-    if (!source || isRectangle(*source) || m_readOnly) {
-        const QByteArray dropped = source ? m_model.shownForUtf8(platform::mimeUtf8(*source)) : QByteArray();
-        userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere,
-                                                            .exact = false,
-                                                            .edits = source && !m_readOnly,
-                                                            .putIn = dropped,
-                                                            .landsAtX = qint64(event->position().x())});
+    if (!source || m_readOnly) {
+        // Refused by Scintilla.
+        userEdit([&] { QsciScintilla::dropEvent(event); }, {.at = EditAt::Anywhere, .exact = false, .edits = false});
         return;
     }
     // Any other drop goes in where it lands, exactly: Scintilla's own would
-    // end it at a NUL and write its line ends as the document's. A drop from
-    // elsewhere is a copy; Scintilla's own drag within the text moves its
-    // selection, and comes to nothing dropped on it (a copy, inside it).
+    // end it at a NUL and write its line ends as the document's; a
+    // rectangle's rows line after line from there. A drop from elsewhere is
+    // a copy; Scintilla's own drag within the text moves its selection (a
+    // rectangle's every row), and comes to nothing dropped on it (a copy,
+    // inside it).
     const qint64 at = positionAtPoint(event->position());
-    std::optional<std::pair<qint64, qint64>> moved;
+    const bool rectangular = isRectangle(*source);
+    std::vector<std::pair<qint64, qint64>> moved;
     bool lands = true;
     if (event->source() == this) {
-        const qint64 from = send(SCI_GETSELECTIONSTART);
-        const qint64 to = send(SCI_GETSELECTIONEND);
-        if (event->dropAction() == Qt::MoveAction) {
-            moved.emplace(from, to);
-            lands = at < from || at > to;
-        } else {
-            lands = at <= from || at >= to;
+        const bool moves = event->dropAction() == Qt::MoveAction;
+        for (qint64 i = 0, n = rectangular ? send(SCI_GETSELECTIONS) : 1; i < n; ++i) {
+            const qint64 from = rectangular ? send(SCI_GETSELECTIONNSTART, i) : send(SCI_GETSELECTIONSTART);
+            const qint64 to = rectangular ? send(SCI_GETSELECTIONNEND, i) : send(SCI_GETSELECTIONEND);
+            lands = lands && (moves ? at < from || at > to : at <= from || at >= to);
+            if (moves)
+                moved.emplace_back(from, to);
         }
     }
-    if (lands && !putIn(shownOf(*source), at, at, moved, true))
+    const bool taken =
+        lands && (rectangular ? putShaped(shownOf(*source), true, at, 0, moved, qint64(event->position().x()))
+                              : putIn(shownOf(*source), at, at,
+                                      moved.empty() ? std::nullopt : std::optional(moved.front()), true));
+    if (lands && !taken)
         event->ignore();  // refused: the source keeps what it offered
     else
         event->acceptProposedAction();
@@ -752,6 +755,35 @@ std::optional<QByteArray> TextView::selectionCopied(const QByteArray& text) cons
     return base::copyOf({shown, length});
 }
 
+QByteArray TextView::rectangleCopied(const QByteArray& text) const {
+    if (!send(SCI_SELECTIONISRECTANGLE))
+        return text;
+    std::vector<std::pair<qint64, qint64>> rows;
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
+        rows.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
+    std::sort(rows.begin(), rows.end());
+    // The rows in order, each followed by a line end: a blank where the row
+    // holds a NUL is that NUL.
+    QByteArray copied = text;
+    qint64 at = 0;
+    for (const auto& [from, to] : rows) {
+        const qint64 length = to - from;
+        if (at + length > copied.size())
+            return text;
+        const char* shown = shownPointer(from, length);
+        for (qint64 i = 0; i < length; ++i) {
+            if (shown[i] == '\0' && copied[at + i] == ' ')
+                copied[at + i] = '\0';
+            else if (shown[i] != copied[at + i])
+                return text;
+        }
+        at += length;
+        while (at < copied.size() && (copied[at] == '\r' || copied[at] == '\n'))
+            ++at;
+    }
+    return at == copied.size() ? copied : text;
+}
+
 void TextView::selectAll(bool select) {
     // From several selections, a rectangle or a selection mode, Scintilla's
     // own Select All also ends those.
@@ -819,11 +851,8 @@ void TextView::paste() {
     if (m_readOnly || !source || !canInsertFromMimeData(source))
         return;
     keepSelectionsAfterMark();
-    if (isRectangle(*source) || SendScintilla(SCI_GETSELECTIONS) != 1) {
-        // Scintilla's own paste, which places a rectangle's rows itself.
-        bool rectangular = false;
-        const QByteArray pasted = fromMimeData(source, rectangular);
-        userEdit([this] { QsciScintilla::paste(); }, {.at = EditAt::Anywhere, .exact = false, .putIn = pasted});
+    if (const bool rectangular = isRectangle(*source); rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+        pasteAtSelections(shownOf(*source), rectangular);
         return;
     }
     // In place of the selection, exactly: Scintilla's own paste would end it
@@ -835,22 +864,20 @@ void TextView::paste() {
 
 void TextView::pasteSelectionAt(QMouseEvent& press) {
     // X11's primary selection goes in where the middle button is pressed,
-    // exactly, as a paste does; Scintilla places a rectangle's rows itself,
-    // at their column.
+    // exactly, as a paste does; a rectangle's rows from there.
     const QClipboard* clipboard = QApplication::clipboard();
     const QMimeData* pasted =
         clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
-    if (!pasted || isRectangle(*pasted)) {
-        const QByteArray text = pasted ? m_model.shownForUtf8(platform::mimeUtf8(*pasted)) : QByteArray();
-        userEdit([&] { QsciScintilla::mousePressEvent(&press); }, {.at = EditAt::Anywhere,
-                                                                   .exact = false,
-                                                                   .edits = pasted != nullptr,
-                                                                   .putIn = text,
-                                                                   .landsAtX = qint64(press.position().x())});
+    if (!pasted) {
+        userEdit([&] { QsciScintilla::mousePressEvent(&press); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = false});
         return;
     }
     const qint64 at = positionAtPoint(press.position());
-    putIn(shownOf(*pasted), at, at);
+    if (isRectangle(*pasted))
+        putShaped(shownOf(*pasted), true, at, 0, {}, qint64(press.position().x()));
+    else
+        putIn(shownOf(*pasted), at, at);
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {

@@ -384,6 +384,10 @@ private:
     // Where Scintilla's copy of text (a drag's) is of the one plain
     // selection, which it copies with its NULs made blanks: the selection.
     std::optional<QByteArray> selectionCopied(const QByteArray& text) const;
+    // Scintilla's copy of a rectangle (its rows, each followed by a line
+    // end), with the NULs it made blanks put back; as it is where it is not
+    // the rectangle's.
+    QByteArray rectangleCopied(const QByteArray& text) const;
     // The text `source` carries, as shown here: the bytes a copy of this
     // label carries as they are, another text as it reads (shownForUtf8()).
     KeyEdits::Given shownOf(const QMimeData& source) const;
@@ -396,6 +400,30 @@ private:
                bool selects = false);
     // The middle button's paste of X11's primary selection at its press.
     void pasteSelectionAt(QMouseEvent& press);
+    // A paste where it is not at one place (textarea_pastes.cpp), exactly
+    // but for what a rectangle's shape means. The selections are cleared as
+    // Scintilla's paste clears them: a rectangle's every row, else only the
+    // main selection (the others let go); then the text goes in once, or a
+    // rectangle's rows, where they started (putShaped()).
+    void pasteAtSelections(const KeyEdits::Given& text, bool rectangular);
+    // As one step of undo: the shown ranges `cleared` taken out, then
+    // `text` put in at `at` (a position before they are out) after `space`
+    // blanks (virtual space made real), the caret after it; or, where
+    // `rectangular`, its rows (putRowsInEdit()), the caret at their start.
+    // Planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    // Whether it was carried out.
+    bool putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space = 0,
+                   std::vector<std::pair<qint64, qint64>> cleared = {}, qint64 landsAtX = -1);
+    // Inside a user's edit: the rows from `at` down, each at its x on the
+    // line below the one before, padded with blanks to it on a shorter
+    // line, past the text's end on a new line of the text's line end; the
+    // line ends between them, which place them, go in as none.
+    void putRowsInEdit(const KeyEdits::Given& text, qint64 at);
+    // Inside a user's edit: `text` inserted at `at` exactly, its bytes as
+    // given.
+    void insertInEdit(qint64 at, const KeyEdits::Given& text);
+    // The part of `text` from one shown offset to another, with its bytes.
+    KeyEdits::Given partOf(const KeyEdits::Given& text, qint64 from, qint64 to) const;
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;
@@ -549,8 +577,8 @@ private:
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     // The sizes of the texts handed to Scintilla for the user's edit under
-    // way (fromMimeData(), putIn()), which an insertion it checks may stand
-    // for.
+    // way (fromMimeData(), putIn(), insertInEdit()), which an insertion it
+    // checks may stand for.
     mutable std::vector<qint64> m_coming;
     // The shown text's length at the notice before a change of no one's
     // edit, which measures the change at the notice after it; -1: none.

@@ -3,6 +3,7 @@
 
 #include "editor/textarea_accessible.h"
 #include "editor/textarea_view.h"
+#include "platform/core/mime_text.h"
 #include "platform/drop_events.h"
 #include "text/display_breaks.h"
 #include "text/encodings.h"
@@ -202,7 +203,10 @@ private slots:
     void readerMeasuresACharacter();
     void readingInPlaceMovesNothing();
     void typingAfterAWholeTextMovesNothing();
+    void rectanglesPasteAsRectangles_data();
     void rectanglesPasteAsRectangles();
+    void pastesAtSeveralPlacesKeepBytes_data();
+    void pastesAtSeveralPlacesKeepBytes();
     void pasteReplacesTheSelection_data();
     void pasteReplacesTheSelection();
     void pasteOfALongLinePlacesBreaks();
@@ -1452,16 +1456,120 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
     QCOMPARE(area.byteLength(), 1300000 + 18);
 }
 
-// A rectangle copied goes back in as one: a piece on each line.
+void TestTextArea::rectanglesPasteAsRectangles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("letters") << QByteArray("ab\nab\nab") << QByteArray("aba\naba\naba");
+    // Scintilla's copy makes them blanks.
+    QTest::newRow("NULs") << QByteArray("\0b\n\0b\n\0b", 8) << QByteArray("\0b\0\n\0b\0\n\0b\0", 11);
+}
+
+// A rectangle copied goes back in as one, every byte of it: a piece on
+// each line.
 void TestTextArea::rectanglesPasteAsRectangles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, after);
     editor::TextView area;
-    area.setBytes("ab\nab\nab", rowNamed("UTF8"));
+    area.setBytes(bytes, rowNamed("UTF8"));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
     area.copy();
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     area.paste();
-    QCOMPARE(area.bytes(), QByteArray("aba\naba\naba"));
+    QCOMPARE(area.bytes(), after);
+}
+
+void TestTextArea::pastesAtSeveralPlacesKeepBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("selections");  // as selectAs() reads them
+    QTest::addColumn<QString>("way");         // "paste" (Ctrl+V), or "drop" where the caret is
+    QTest::addColumn<QByteArray>("pasted");   // text/plain, UTF-8
+    QTest::addColumn<bool>("rectangular");
+    QTest::addColumn<QByteArray>("offered");  // the label's own bytes beside it, if any
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<qint64>("caretByte");  // a rectangle's start, or after the text
+    const QByteArray nul("x\0y", 3);
+    // clang-format off
+    QTest::newRow("a rectangle's rows, NULs and all, into a CR LF text")
+        << QByteArray("ab\r\nab\r\nab") << "UTF8" << "caret 1" << "paste" << QByteArray("x\0y\r\nz\0w\r\n", 10) << true
+        << QByteArray() << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16) << qint64(1);
+    QTest::newRow("a rectangle's rows past the text's end, on lines of its line end")
+        << QByteArray("ab\r\n d") << "UTF8" << "caret 5" << "paste" << QByteArray("x\ny\0\n", 5) << true
+        << QByteArray() << QByteArray("ab\r\n xd\r\n y\0", 12) << qint64(5);
+    QTest::newRow("a rectangle's rows between lone CRs")
+        << QByteArray("ab\nab\n") << "UTF8" << "caret 1" << "paste" << QByteArray("1\r2") << true
+        << QByteArray() << QByteArray("a1b\na2b\n") << qint64(1);
+    QTest::newRow("a rectangle of the label's own bytes")
+        << QByteArray("ab\nab") << "ISOLatin1" << "caret 1" << "paste" << QByteArray("?\n?") << true
+        << QByteArray("\xE9\0\n\xE8", 4) << QByteArray("a\xE9\0b\na\xE8" "b", 8) << qint64(1);
+    QTest::newRow("a rectangle into a UTF-16 text, past its end")
+        << QByteArray("\0a\0\r\0\n\0a", 8) << "UTF16" << "caret 0" << "paste" << QByteArray("x\ny\nz") << true
+        << QByteArray() << QByteArray("\0x\0a\0\r\0\n\0y\0a\0\r\0\n\0z", 18) << qint64(0);
+    QTest::newRow("a rectangle dropped, NULs and all, into a CR LF text")
+        << QByteArray("ab\r\nab\r\nab") << "UTF8" << "caret 1" << "drop" << QByteArray("x\0y\r\nz\0w\r\n", 10) << true
+        << QByteArray() << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16) << qint64(1);
+    QTest::newRow("a rectangle dropped past the text's end")
+        << QByteArray("ab\r\n d") << "UTF8" << "caret 5" << "drop" << QByteArray("x\ny\0\n", 5) << true
+        << QByteArray() << QByteArray("ab\r\n xd\r\n y\0", 12) << qint64(5);
+    QTest::newRow("CR LF over two selections")
+        << QByteArray("hello world") << "UTF8" << "select 0 1 6 7" << "paste" << QByteArray("one\r\ntwo\r\n") << false
+        << QByteArray() << QByteArray("hello one\r\ntwo\r\norld") << qint64(16);
+    QTest::newRow("a NUL over two selections")
+        << QByteArray("hello world") << "UTF8" << "select 0 1 6 7" << "paste" << nul << false
+        << QByteArray() << QByteArray("hello x\0yorld", 13) << qint64(9);
+    QTest::newRow("a NUL and a lone CR into a rectangle")
+        << QByteArray("ab\r\ncd\r\n") << "UTF8" << "rectangle 0 5" << "paste" << QByteArray("x\0\ry", 4) << false
+        << QByteArray() << QByteArray("x\0\ryb\r\nd\r\n", 10) << qint64(4);
+    // clang-format on
+}
+
+// A paste where the area's one place does not serve, a rectangle's or one
+// over several selections, and a rectangle dropped, put in every byte of
+// what they carry: NULs, and line ends but those between a rectangle's
+// rows, which place each row at the caret's x on a line of its own (past
+// the text's end, a new line of the text's line end). Over several
+// selections the text goes in once, in place of the main one; into a
+// rectangle, in place of its top row, the others cleared. Undo takes the
+// text back as it was.
+void TestTextArea::pastesAtSeveralPlacesKeepBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QString, selections);
+    QFETCH(QString, way);
+    QFETCH(QByteArray, pasted);
+    QFETCH(bool, rectangular);
+    QFETCH(QByteArray, offered);
+    QFETCH(QByteArray, after);
+    QFETCH(qint64, caretByte);
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    area.setFocus();
+    selectAs(area, selections);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), pasted);
+    if (rectangular)
+        data->setData(QStringLiteral("text/x-qscintilla-rectangular"), QByteArray());
+    if (!offered.isEmpty())
+        platform::offerBytes(*data, offered, area.bytesRow());
+    if (way == "drop") {
+        const long at = send(area, QsciScintillaBase::SCI_GETCURRENTPOS);
+        const QPoint point(int(send(area, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at)) + 1,
+                           int(send(area, QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at)) + 4);
+        sendDrop(area.viewport(), data, point);
+        delete data;
+    } else {
+        QGuiApplication::clipboard()->setMimeData(data);
+        press(area, "Ctrl+V");
+    }
+    QCOMPARE(area.bytes(), after);
+    QCOMPARE(area.byteOffset(send(area, QsciScintillaBase::SCI_GETCURRENTPOS)), caretByte);
+    checkShownAsBytes(area, rowNamed(label.toLatin1()));
+    area.undo();
+    QCOMPARE(area.bytes(), bytes);
 }
 
 // A paste, by the Edit command or Ctrl+V, takes the place of the selection

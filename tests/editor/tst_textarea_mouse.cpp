@@ -727,22 +727,28 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("selection");  // another program's, UTF-8; empty: the area's own
     QTest::addColumn<long>("at");               // where the middle button is pressed
+    QTest::addColumn<bool>("rectangular");      // marked as a rectangle
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("another program's NUL and CR LF")
-        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << QByteArray("ax\0y\r\nb", 7);
-    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L
+        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << false << QByteArray("ax\0y\r\nb", 7);
+    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L << false
                                     << QByteArray("AAA\r\nx\0y\r\nenAAA\r\nx\0y\r\nd", 23);
+    // Its rows each on a line of its own, at the x pressed.
+    QTest::newRow("a rectangle's rows, NULs and all")
+        << QByteArray("ab\r\nab\r\nab") << QByteArray("x\0y\r\nz\0w\r\n", 10) << 1L << true
+        << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16);
 }
 
 // Only with real input (X11): the middle button pastes X11's primary
 // selection where it is pressed with every byte it carries, its line ends
-// and NULs as they are.
+// and NULs as they are, but those between a rectangle's rows.
 void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, selection);
     QFETCH(long, at);
+    QFETCH(bool, rectangular);
     QFETCH(QByteArray, after);
     editor::TextArea area;
     area.resize(320, 160);
@@ -757,6 +763,8 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
     } else {
         auto* data = new QMimeData;
         data->setData(QStringLiteral("text/plain"), selection);
+        if (rectangular)
+            data->setData(QStringLiteral("text/x-qscintilla-rectangular"), QByteArray());
         clipboard->setMimeData(data, QClipboard::Selection);
     }
     const QPoint point = pointOf(view, at) - QPoint(2, 0);
@@ -768,19 +776,22 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
 }
 
 void TestTextAreaMouse::aDragCarriesEveryByte_data() {
-    QTest::addColumn<bool>("out");  // to another window, else within the text
-    QTest::newRow("within the text") << false;
-    QTest::newRow("out to another window") << true;
+    QTest::addColumn<bool>("out");        // to another window, else within the text
+    QTest::addColumn<bool>("rectangle");  // a rectangle's rows, within the text
+    QTest::newRow("within the text") << false << false;
+    QTest::newRow("out to another window") << true << false;
+    QTest::newRow("a rectangle within the text") << false << true;
 }
 
 // Only with real input (X11). A selection dragged within the text moves
-// there exactly, as one step of undo; dragged out, the other window reads
-// it exactly.
+// there exactly, as one step of undo, a rectangle's rows each on its line;
+// dragged out, the other window reads it exactly.
 void TestTextAreaMouse::aDragCarriesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QFETCH(bool, out);
-    const QByteArray text("x\0y\r\nlast", 9);
+    QFETCH(bool, rectangle);
+    const QByteArray text = rectangle ? QByteArray("\0a-\r\n\0a-", 8) : QByteArray("x\0y\r\nlast", 9);
     editor::TextArea area;
     area.setGeometry(0, 0, 320, 160);
     area.setBytes(text, rowNamed("UTF8"));
@@ -792,6 +803,16 @@ void TestTextAreaMouse::aDragCarriesEveryByte() {
         other.setGeometry(400, 0, 200, 100);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
+    }
+    if (rectangle) {
+        // Each row moved after the dash on its line.
+        send(view, Sci::SCI_SETRECTANGULARSELECTIONANCHOR, 0);
+        send(view, Sci::SCI_SETRECTANGULARSELECTIONCARET, 7);
+        QVERIFY(dragWithTheMouse(view.viewport(), pointOf(view, 1), pointOf(view, 3) - QPoint(2, 0)));
+        QTRY_COMPARE(area.bytes(), QByteArray("-\0a\r\n-\0a", 8));
+        view.undo();
+        QCOMPARE(area.bytes(), text);
+        return;
     }
     view.selectBytes({0, 5});
     QVERIFY(dragWithTheMouse(view.viewport(), pointOf(view, 0), out ? QPoint(50, 50) : pointOf(view, 9),

@@ -1,0 +1,159 @@
+// Pastes that are not at one place: a rectangle's rows, and a text pasted
+// over several selections. Scintilla's own would end the text at a NUL and
+// write its line ends as the document's (QScintilla converts them whatever
+// SCI_SETPASTECONVERTENDINGS says); the area puts in every byte, and only
+// the line ends between a rectangle's rows, which place them, go in as
+// none.
+
+#include "editor/textarea_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+namespace {
+
+// A rectangle's rows, as shown offsets: what lies between its line ends
+// (CR LF, CR or LF, each one), those at its end left out.
+std::vector<std::pair<qint64, qint64>> rowsOf(QByteArrayView shown) {
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    qint64 end = shown.size();
+    while (end > 0 && lineEnd(shown[end - 1]))
+        --end;
+    std::vector<std::pair<qint64, qint64>> rows;
+    for (qint64 from = 0;;) {
+        qint64 to = from;
+        while (to < end && !lineEnd(shown[to]))
+            ++to;
+        rows.emplace_back(from, to);
+        if (to >= end)
+            return rows;
+        from = to + (shown[to] == '\r' && shown[to + 1] == '\n' ? 2 : 1);
+    }
+}
+
+}  // namespace
+
+void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) {
+    const bool rectangle = send(SCI_SELECTIONISRECTANGLE);
+    const qint64 main = send(SCI_GETMAINSELECTION);
+    // Where the text goes: the start of the first range cleared, with its
+    // virtual space.
+    std::vector<std::pair<qint64, qint64>> cleared;
+    qint64 at = -1;
+    qint64 space = 0;
+    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
+        if (!rectangle && i != main)
+            continue;
+        const qint64 caret = send(SCI_GETSELECTIONNCARET, i);
+        const qint64 anchor = send(SCI_GETSELECTIONNANCHOR, i);
+        const qint64 caretSpace = send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i);
+        const qint64 anchorSpace = send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
+        const qint64 start = std::min(caret, anchor);
+        cleared.emplace_back(start, std::max(caret, anchor));
+        if (at < 0 || start < at) {
+            at = start;
+            space = caret < anchor ? caretSpace : anchor < caret ? anchorSpace : std::min(caretSpace, anchorSpace);
+        }
+    }
+    putShaped(text, rectangular, at, space, std::move(cleared));
+}
+
+bool TextView::putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space,
+                         std::vector<std::pair<qint64, qint64>> cleared, qint64 landsAtX) {
+    std::sort(cleared.begin(), cleared.end(), std::greater<>());
+    // In bytes, which display breaks placed afterwards do not move: before
+    // where the text goes, and after it, once the ranges are out.
+    qint64 before = byteOffset(at);
+    qint64 after = byteLength() - before;
+    for (const auto& [from, to] : cleared) {
+        const qint64 bytes = byteOffset(to) - byteOffset(from);
+        if (to <= at) {
+            before -= bytes;
+            at -= to - from;
+        } else {
+            after -= bytes;
+        }
+    }
+    bool taken = false;
+    userEdit(
+        [&] {
+            SendScintilla(SCI_BEGINUNDOACTION);
+            for (const auto& [from, to] : cleared)
+                if (to > from)
+                    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from));
+            insertInEdit(at, {QByteArray(space, ' '), {}});
+            if (rectangular)
+                putRowsInEdit(text, at + space);
+            else
+                insertInEdit(at + space, text);
+            SendScintilla(SCI_ENDUNDOACTION);
+            taken = true;
+        },
+        {.at = EditAt::Anywhere, .exact = false, .putIn = text.shown, .landsAtX = landsAtX});
+    if (!taken)
+        return false;
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(rectangular ? shownPosition(before) + space
+                                                                      : shownPosition(byteLength() - after)));
+    keepCaretInView();
+    SendScintilla(SCI_CHOOSECARETX);
+    return true;
+}
+
+void TextView::putRowsInEdit(const KeyEdits::Given& text, qint64 at) {
+    const qint64 x = send(SCI_POINTXFROMPOSITION, 0, at);
+    const double blank = SendScintilla(SCI_TEXTWIDTH, STYLE_DEFAULT, QByteArray(64, ' ').constData()) / 64.0;
+    QByteArray lineEnd;  // the text's, once a row goes past its end
+    qint64 line = send(SCI_LINEFROMPOSITION, at);
+    bool first = true;
+    for (const auto& [from, to] : rowsOf(text.shown)) {
+        if (!std::exchange(first, false)) {
+            if (++line >= send(SCI_GETLINECOUNT)) {
+                if (lineEnd.isNull())
+                    lineEnd = lineEndInUse();
+                insertInEdit(send(SCI_GETLENGTH), {lineEnd, {}});
+            }
+            at = send(SCI_POSITIONFROMPOINT, x, send(SCI_POINTYFROMPOSITION, 0, send(SCI_POSITIONFROMLINE, line)));
+            // A shorter line padded out to the x.
+            const qint64 shortBy = x - send(SCI_POINTXFROMPOSITION, 0, at);
+            if (at == send(SCI_GETLINEENDPOSITION, line) && shortBy > 0 && blank > 0) {
+                const auto blanks = qsizetype(std::ceil(double(shortBy) / blank));
+                insertInEdit(at, {QByteArray(blanks, ' '), {}});
+                at += blanks;
+            }
+        }
+        insertInEdit(at, partOf(text, from, to));
+        at += to - from;
+    }
+}
+
+void TextView::insertInEdit(qint64 at, const KeyEdits::Given& text) {
+    if (text.shown.isEmpty())
+        return;
+    // The insertion before is followed first, with the bytes it was given.
+    followPending();
+    m_key->given.reset();
+    if (!text.piece.source.isNull())
+        m_key->given = text;
+    m_coming.push_back(text.shown.size());  // what Scintilla's insertion check is told of
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.shown.size()), text.shown.constData());
+}
+
+KeyEdits::Given TextView::partOf(const KeyEdits::Given& text, qint64 from, qint64 to) const {
+    QByteArray shown = text.shown.sliced(from, to - from);
+    if (text.piece.source.isNull())
+        return {std::move(shown), {}};
+    const qint64 start = text.piece.map.sourceAt(from);
+    TextModel::Putting putting =
+        m_model.puttingBytes(text.piece.source.sliced(start, text.piece.map.sourceAt(to) - start));
+    // Bytes that do not read as the part alone go as it reads.
+    if (putting.shown != shown)
+        return {std::move(shown), {}};
+    return {std::move(putting.shown), std::move(putting.piece)};
+}
+
+}  // namespace editor
