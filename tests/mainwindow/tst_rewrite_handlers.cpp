@@ -12,6 +12,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/gate.h"
 #include "platform/msgbox_capture.h"
+#include "platform/timer_started_now.h"
 #include "platform/while_answering.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
@@ -55,18 +56,6 @@ QByteArray masked(const QByteArray& text, const QString& name) {
         at = match.capturedEnd(1);
     }
     return (out + s.mid(at)).toLatin1();
-}
-
-// Waits until a timer of the kind and period of `like`, started now, has
-// fired: true. By then `like` has fired too, had it been running, as it
-// was started before; so a test shows that the hand-back's timer does not
-// fire, however busy the machine is.
-bool timerStartedNowFired(const platform::Timer& like) {
-    platform::Timer later;
-    later.setPeriod(like.period());
-    QSignalSpy fired(&later, &platform::Timer::Action);
-    later.setMode(1);
-    return fired.wait(10'000);
 }
 
 }  // namespace
