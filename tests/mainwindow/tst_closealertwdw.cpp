@@ -280,8 +280,10 @@ void TestCloseAlert::quitCancelsRewrite() {
     QVERIFY(!Module1::trdID);
     QVERIFY(!Module1::rrn);
 
+    // Joined, with the window gone: once what the worker posted is
+    // delivered, nothing of that rewrite can still reach the new window.
     w = fixture::openMainWindow();
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(w->TextArea1->bytes(), QByteArray());
     QCOMPARE(w->Label2->text(), QString("Status : "));
     QVERIFY(!w->TextArea1->isHidden());

@@ -16,6 +16,7 @@
 #include "platform/while_answering.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
+#include "text/worker_ends.h"
 #include "window1_fixture.h"
 
 #include <QApplication>
@@ -315,8 +316,11 @@ void TestRewriteHandlers::closeDuringRun() {
     QVERIFY(!Module1::trdID);  // stopped and joined
     QTRY_VERIFY(!old);
 
+    // The worker was joined as the window closed, and the window has gone
+    // with its timer: once what the worker posted is delivered, nothing of
+    // that rewrite can still reach the new window.
     w = fixture::openMainWindow();
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(w->TextArea1->bytes().isEmpty());
     QVERIFY(!w->Label2->text().contains("Rewrite"));
     QCOMPARE(windowState(*w), fixture::kEditing);
@@ -485,21 +489,6 @@ void TestRewriteHandlers::workerFails_data() {
     }
 }
 
-namespace {
-
-// Opened once a worker started by startTellingItsEnd has run to its end,
-// with whatever it handed back on its way to the user-interface thread.
-Gate* g_workerEnded = nullptr;
-
-std::jthread startTellingItsEnd(Thread1::Body body) {
-    return std::jthread([body = std::move(body)](std::stop_token stop) {
-        body(std::move(stop));
-        g_workerEnded->open();
-    });
-}
-
-}  // namespace
-
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
@@ -512,15 +501,11 @@ void TestRewriteHandlers::workerFails() {
     const Thread1::ScanInParts failingInParts =
         [](QByteArrayView, text::DateField, std::stop_token, std::mt19937_64&, const text::DatePartTaker&,
            qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
-    Gate ended;
-    g_workerEnded = &ended;
+    const WorkerEnds ended;
     const auto restore =
-        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts),
-                     start = std::exchange(Thread1::start, startTellingItsEnd)] {
+        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts)] {
             Thread1::scan = scan;
             Thread1::scanInParts = inParts;
-            Thread1::start = start;
-            g_workerEnded = nullptr;
         });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);
