@@ -5,6 +5,7 @@
 #include "window1_fixture.h"
 
 #include "mainwindow/closealertwdw.h"
+#include "platform/no_click_coming.h"
 #include "platform/open_list.h"
 #include "platform/screen.h"
 #include "text/thread1.h"
@@ -411,7 +412,7 @@ void TestCloseAlert::escapeInOpenListClosesTheList() {
     QTest::keyClick(toList ? popup->windowHandle() : w->windowHandle(), Qt::Key_Escape);
 
     QTRY_VERIFY(!box->view()->isVisible());
-    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(noClickOnItsWay(*w));
     QVERIFY(w);
     QVERIFY(w->isVisible() && !w->isClosing());
     QCOMPARE(box->currentIndex(), before);
