@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include <optional>
@@ -190,8 +191,13 @@ void TestWindow1Html::historyFollowsCompletedPages() {
     QVERIFY(!w->BevelButton18->isEnabled());
 
     std::optional task = Module1::rrn.take();
+    const int current = w->HTMLview->history()->currentItemIndex();
+    const qsizetype completed = complete.size();
     w->BevelButton17->click();
-    QVERIFY(!complete.wait(300));
+    // Going back moves the history's current item as it is asked, long
+    // before the page comes: it has not moved, so no page comes.
+    QCOMPARE(w->HTMLview->history()->currentItemIndex(), current);
+    QCOMPARE(complete.size(), completed);
     QVERIFY(Module1::rrn);
     QVERIFY(w->ProgressWheel1->isHidden());
 

@@ -301,12 +301,16 @@ void TestWindowBRWSRCommands::backAndForward() {
     QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
 
     m_window->rrnW2 = true;
+    const int current = m_window->HTMLViewer1->history()->currentItemIndex();
     {
         fixture::DisplayLog log(m_window);
         m_window->BevelButton4->click();
         QCOMPARE(log.text(), QString("wheel+ wheel-"));
     }
-    QVERIFY(!finished.wait(300));
+    // Going back moves the history's current item as it is asked, long
+    // before the page comes: it has not moved, so no page comes.
+    QCOMPARE(m_window->HTMLViewer1->history()->currentItemIndex(), current);
+    QCOMPARE(finished.size(), 0);
     QVERIFY(m_window->rrnW2);
     QCOMPARE(m_window->TextField3->text(), QString("before"));
 
