@@ -62,8 +62,9 @@ bool timerStartedNowFired(int period, int times) {
 }
 
 // One mouse event as the view gets it; the left button is down after a
-// press and during moves. A wheel turn comes with its angle, and a wait
-// (QEvent::None) with its milliseconds, as `amount`.
+// press and during moves. A wheel turn comes with its angle, and a pause
+// (QEvent::None), the mouse held still, with the ticks of Scintilla's
+// ticker it lasts, as `amount`.
 struct Mouse {
     QEvent::Type type;
     QPoint at;
@@ -74,7 +75,9 @@ struct Mouse {
 void send(Sci& view, const Mouse& mouse) {
     QWidget* port = view.viewport();
     if (mouse.type == QEvent::None) {
-        QTest::qWait(mouse.amount);
+        // The drag has taken its ticks meanwhile, however busy the machine.
+        if (!timerStartedNowFired(kTickerMs, mouse.amount))
+            QFAIL("the ticker's kind of timer never fired");
         return;
     }
     if (mouse.type == QEvent::Wheel) {
@@ -109,7 +112,7 @@ Mouse doubleClick(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 Mouse move(int x, int y) { return {QEvent::MouseMove, {x, y}}; }
 Mouse release(int x, int y) { return {QEvent::MouseButtonRelease, {x, y}}; }
 Mouse wheel(int x, int y, int angle) { return {QEvent::Wheel, {x, y}, Qt::NoModifier, angle}; }
-Mouse wait(int ms) { return {QEvent::None, {}, Qt::NoModifier, ms}; }
+Mouse heldFor(int ticks) { return {QEvent::None, {}, Qt::NoModifier, ticks}; }
 Mouse press(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return {QEvent::MouseButtonPress, at, modifiers};
 }
@@ -354,7 +357,7 @@ void TestTextAreaMouse::endsAsScintillasDragsEndIn_data() {
                    if (byLines)
                        clicks << release(at) << press(at);
                    return clicks + twice(QPoint(100, 80)) +
-                          QList<Mouse>{wheel(100, 80, -360), wait(450), release(100, 80)};
+                          QList<Mouse>{wheel(100, 80, -360), heldFor(4), release(100, 80)};
                });
     }
     // Beside the view on its last row, the caret at the end of the line
@@ -368,7 +371,7 @@ void TestTextAreaMouse::endsAsScintillasDragsEndIn_data() {
                    if (byLines)
                        clicks << release(at) << press(at);
                    const QPoint beside(view.viewport()->width() + 20, view.viewport()->height() - 4);
-                   return clicks + twice(beside) + QList<Mouse>{wait(1000), release(beside)};
+                   return clicks + twice(beside) + QList<Mouse>{heldFor(10), release(beside)};
                });
     }
 }
@@ -579,7 +582,9 @@ void TestTextAreaMouse::endsWhereItsReleaseWentElsewhere() {
         // The pointer moving on, the button still down as far as the area
         // knows, selects nothing more.
         send(area, move(200, 90));
-        QTest::qWait(20);
+        // Scintilla's ticker, were the drag still on, would have taken the
+        // move since.
+        QVERIFY2(timerStartedNowFired(kTickerMs, 2), way.how);
         QVERIFY2(selectionOf(area) == ended, way.how);
         send(area, release(200, 90));
     }

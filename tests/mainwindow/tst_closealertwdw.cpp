@@ -5,6 +5,7 @@
 #include "window1_fixture.h"
 
 #include "mainwindow/closealertwdw.h"
+#include "platform/no_click_coming.h"
 #include "platform/open_list.h"
 #include "platform/screen.h"
 #include "text/thread1.h"
@@ -280,8 +281,10 @@ void TestCloseAlert::quitCancelsRewrite() {
     QVERIFY(!Module1::trdID);
     QVERIFY(!Module1::rrn);
 
+    // Joined, with the window gone: once what the worker posted is
+    // delivered, nothing of that rewrite can still reach the new window.
     w = fixture::openMainWindow();
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(w->TextArea1->bytes(), QByteArray());
     QCOMPARE(w->Label2->text(), QString("Status : "));
     QVERIFY(!w->TextArea1->isHidden());
@@ -409,7 +412,7 @@ void TestCloseAlert::escapeInOpenListClosesTheList() {
     QTest::keyClick(toList ? popup->windowHandle() : w->windowHandle(), Qt::Key_Escape);
 
     QTRY_VERIFY(!box->view()->isVisible());
-    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(noClickOnItsWay(*w));
     QVERIFY(w);
     QVERIFY(w->isVisible() && !w->isClosing());
     QCOMPARE(box->currentIndex(), before);

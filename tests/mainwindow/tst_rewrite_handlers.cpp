@@ -12,9 +12,11 @@
 #include "platform/core/msgbox.h"
 #include "platform/gate.h"
 #include "platform/msgbox_capture.h"
+#include "platform/timer_started_now.h"
 #include "platform/while_answering.h"
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
+#include "text/worker_ends.h"
 #include "window1_fixture.h"
 
 #include <QApplication>
@@ -55,18 +57,6 @@ QByteArray masked(const QByteArray& text, const QString& name) {
         at = match.capturedEnd(1);
     }
     return (out + s.mid(at)).toLatin1();
-}
-
-// Waits until a timer of the kind and period of `like`, started now, has
-// fired: true. By then `like` has fired too, had it been running, as it
-// was started before; so a test shows that the hand-back's timer does not
-// fire, however busy the machine is.
-bool timerStartedNowFired(const platform::Timer& like) {
-    platform::Timer later;
-    later.setPeriod(like.period());
-    QSignalSpy fired(&later, &platform::Timer::Action);
-    later.setMode(1);
-    return fired.wait(10'000);
 }
 
 }  // namespace
@@ -326,8 +316,11 @@ void TestRewriteHandlers::closeDuringRun() {
     QVERIFY(!Module1::trdID);  // stopped and joined
     QTRY_VERIFY(!old);
 
+    // The worker was joined as the window closed, and the window has gone
+    // with its timer: once what the worker posted is delivered, nothing of
+    // that rewrite can still reach the new window.
     w = fixture::openMainWindow();
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(w->TextArea1->bytes().isEmpty());
     QVERIFY(!w->Label2->text().contains("Rewrite"));
     QCOMPARE(windowState(*w), fixture::kEditing);
@@ -496,21 +489,6 @@ void TestRewriteHandlers::workerFails_data() {
     }
 }
 
-namespace {
-
-// Opened once a worker started by startTellingItsEnd has run to its end,
-// with whatever it handed back on its way to the user-interface thread.
-Gate* g_workerEnded = nullptr;
-
-std::jthread startTellingItsEnd(Thread1::Body body) {
-    return std::jthread([body = std::move(body)](std::stop_token stop) {
-        body(std::move(stop));
-        g_workerEnded->open();
-    });
-}
-
-}  // namespace
-
 void TestRewriteHandlers::workerFails() {
     QFETCH(QString, kind);
     QFETCH(QString, box);
@@ -523,15 +501,11 @@ void TestRewriteHandlers::workerFails() {
     const Thread1::ScanInParts failingInParts =
         [](QByteArrayView, text::DateField, std::stop_token, std::mt19937_64&, const text::DatePartTaker&,
            qsizetype) -> std::optional<std::int64_t> { throw std::runtime_error("scan failed"); };
-    Gate ended;
-    g_workerEnded = &ended;
+    const WorkerEnds ended;
     const auto restore =
-        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts),
-                     start = std::exchange(Thread1::start, startTellingItsEnd)] {
+        qScopeGuard([scan = Thread1::scan.exchange(failing), inParts = Thread1::scanInParts.exchange(failingInParts)] {
             Thread1::scan = scan;
             Thread1::scanInParts = inParts;
-            Thread1::start = start;
-            g_workerEnded = nullptr;
         });
     const QByteArray text = "<A ADD_DATE=\"1000000000\" LAST_MODIFIED=\"1000000000\">";
     w->TextArea1->setBytes(text, row);

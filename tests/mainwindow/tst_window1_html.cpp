@@ -11,6 +11,7 @@
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/web_listener.h"
 #include "platform/msgbox_capture.h"
+#include "platform/page_waits.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include <optional>
@@ -168,8 +170,9 @@ void TestWindow1Html::connect() {
         return;
     }
     // No credentials go to a server that asks: the program knows none.
+    // The page shown is the answer to the load's last request, and the
+    // listener notes each request before it answers: all are in.
     QTRY_COMPARE_WITH_TIMEOUT(w->HTMLview->title(), QString("locked"), 10000);
-    QTest::qWait(500);  // time for any request after the first
     QCOMPARE(net.requests, QStringList{"/locked.html"});
     QCOMPARE(net.credentials, QList<QByteArray>());
 }
@@ -188,8 +191,13 @@ void TestWindow1Html::historyFollowsCompletedPages() {
     QVERIFY(!w->BevelButton18->isEnabled());
 
     std::optional task = Module1::rrn.take();
+    const int current = w->HTMLview->history()->currentItemIndex();
+    const qsizetype completed = complete.size();
     w->BevelButton17->click();
-    QVERIFY(!complete.wait(300));
+    // Going back moves the history's current item as it is asked, long
+    // before the page comes: it has not moved, so no page comes.
+    QCOMPARE(w->HTMLview->history()->currentItemIndex(), current);
+    QCOMPARE(complete.size(), completed);
     QVERIFY(Module1::rrn);
     QVERIFY(w->ProgressWheel1->isHidden());
 
@@ -221,7 +229,7 @@ void TestWindow1Html::failedLoadLeavesHistoryButtons() {
     w->BevelButton19->click();
     QVERIFY(finished.wait(10000));
     QVERIFY(!finished.first().first().toBool());
-    QTest::qWait(200);  // anything the load still sends
+    QVERIFY(pageAnswers(w->HTMLview->page()));  // behind anything the load still sends
     QVERIFY(w->BevelButton17->isEnabled());
     QVERIFY(w->BevelButton18->isEnabled());
 }
@@ -247,12 +255,15 @@ void TestWindow1Html::localPageStaysPut() {
     fixture::prepare(w, "text");
     FileDialogAnswer dialog(path);
     QSignalSpy finished(w->HTMLview, &QWebEngineView::loadFinished);
+    const NavigationEnds ends(w->HTMLview->page());
 
     w->BevelButton13->click();
 
     QVERIFY(finished.wait(10000));
     QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
-    finished.wait(1500);  // a move would have come by now
+    // The refresh is asked for once the page has loaded, and refused: its
+    // navigation ends stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(QUrl(to)), 10000);
     QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(path));
     QCOMPARE(w->HTMLview->title(), QString("refresh"));
     QCOMPARE(net.requests, QStringList());
@@ -278,6 +289,7 @@ void TestWindow1Html::fifoNeverReachesThePage() {
     FifoProbe fifo(fifoDir.filePath("fifo.html"));
     QVERIFY(fifo.isMade());
     FileDialogAnswer dialog(fifo.path());
+    const NavigationEnds ends(w->HTMLview->page());
 
     if (typed) {
         w->TextField5->setText(QUrl::fromLocalFile(fifo.path()).toString());
@@ -286,7 +298,9 @@ void TestWindow1Html::fifoNeverReachesThePage() {
         w->BevelButton13->click();
     }
 
-    QVERIFY(!fifo.readerCameWithin(1500));
+    // The view refuses the navigation to it: it ends stopped.
+    const QUrl fifoAddress = QUrl::fromLocalFile(fifo.path());
+    QVERIFY(fifo.noReaderBy([&] { return ends.ended.contains(fifoAddress); }));
     QCOMPARE(w->HTMLview->url(), QUrl::fromLocalFile(dir.filePath("a.html")));
     QVERIFY(!Module1::rrnHTML);
 }

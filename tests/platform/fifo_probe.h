@@ -6,10 +6,11 @@
 // only while a reader has it open, and closing it at once lets that reader
 // go on, to an empty file, so a test that finds one ends all the same.
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,15 +37,19 @@ public:
         return true;
     }
 
-    // True as soon as a reader comes within ms; false when none came.
-    bool readerCameWithin(int ms) const {
-        const QDeadlineTimer deadline(ms);
-        do {
-            if (readerCame())
-                return true;
-            QTest::qWait(20);
-        } while (!deadline.hasExpired());
-        return false;
+    // True once `ended` holds (what named the FIFO has run its course: the
+    // navigation to it ended, refused) and no reader has come by then.
+    // False as soon as a reader comes, or where nothing ends within ten
+    // seconds: a reader held in open() keeps its load from ending.
+    bool noReaderBy(const std::function<bool()>& ended) const {
+        bool came = false;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                came = readerCame();
+                return came || ended();
+            },
+            10'000);
+        return settled && !came && !readerCame();
     }
 
 private:

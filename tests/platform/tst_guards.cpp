@@ -5,6 +5,7 @@
 
 #include "platform/guards.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QProgressBar>
 #include <QTest>
@@ -113,7 +114,7 @@ void TestGuards::indicatorEndsAsItsEndingSays() {
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QWidget* shown = indicator == "wheel" ? f.wheel : f.bar;
     shown->setVisible(shownBefore);
-    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents();  // the paints the change asked for, before they are forgotten
     f.forgetPaints();
 
     bool shownDuring = false;

@@ -286,7 +286,9 @@ void TestWhileAnswering::inputMeanwhileIsRefused() {
     platform::runWhileAnswering(window, [&tried] { tried.pass(); });
     QVERIFY(waiting);
     QVERIFY(waitCursor);
-    QTest::qWait(50);  // nothing comes afterwards either
+    // Nothing comes afterwards either: what was held back would be queued
+    // by now, and is delivered here.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(field.text(), QString());
     QCOMPARE(presses.count, 0);
     QVERIFY(window.isVisible());

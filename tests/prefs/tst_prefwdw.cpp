@@ -6,6 +6,7 @@
 #include "prefwdw_fixture.h"
 
 #include "platform/controls/fonts.h"
+#include "platform/no_click_coming.h"
 #include "platform/open_list.h"
 
 #include <QAbstractButton>
@@ -223,7 +224,7 @@ void TestPrefwdw::escapePressesNothing() {
     w->CheckBox1->setChecked(true);
     w->centralWidget()->findChild<QWidget*>(focus)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(noClickOnItsWay(*w));
     QVERIFY(!gone(w));
     QVERIFY(w->isVisible());
     QVERIFY(w->CheckBox1->isChecked());
@@ -274,7 +275,7 @@ void TestPrefwdw::openListOwnsReturn() {
     QTest::keyClick(to, Qt::Key(key));
 
     QTRY_VERIFY(!box->view()->isVisible());
-    QTest::qWait(300);  // longer than a button's animated click
+    QVERIFY(noClickOnItsWay(*w));
     QVERIFY(!gone(w));
     QVERIFY(w->isVisible());
     QCOMPARE(box->currentIndex(), before + 1);

@@ -3,7 +3,9 @@
 
 #include "text/date_rewrite.h"
 #include "text/thread1.h"
+#include "worker_ends.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,7 +47,9 @@ private slots:
     void refusedPartEndsTheScan();
     void drawsSpreadOverTheRange();
     void workerHandsBackOnTheUserInterfaceThread();
+    void stopDropsTheResult_data();
     void stopDropsTheResult();
+    void destroyingTheWorkerJoinsIt_data();
     void destroyingTheWorkerJoinsIt();
     void lentTextIsNeverWritten();
     void workerHandsOnParts_data();
@@ -215,30 +219,48 @@ void TestDateRewrite::workerHandsBackOnTheUserInterfaceThread() {
              QByteArray("A LAST_MODIFIED=\"##########\" B last_modified=\"##########\""));
 }
 
+void TestDateRewrite::stopDropsTheResult_data() {
+    QTest::addColumn<bool>("onItsWay");  // the scan has ended, its result posted, before Stop
+    QTest::newRow("while scanning") << false;
+    QTest::newRow("result on its way") << true;
+}
+
 void TestDateRewrite::stopDropsTheResult() {
+    QFETCH(bool, onItsWay);
     QByteArray big;
     for (int i = 0; i < 200000; ++i)
         big += "<DT><A ADD_DATE=\"1234567890\">t</A>\n";
+    const WorkerEnds ends;
     bool received = false;
     Thread1 worker(big, DateField::AddDate, [&](Thread1::Result) { received = true; });
+    if (onItsWay)
+        QVERIFY(ends.pass());  // the event loop has not run: the result waits in the queue
     worker.stop();
     // Whether the scan was still running or its result already on its way,
-    // nothing arrives.
-    QTest::qWait(300);
+    // nothing arrives: once the worker has ended, all it sent is delivered.
+    QTRY_VERIFY(ends.ended());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!received);
 }
+
+void TestDateRewrite::destroyingTheWorkerJoinsIt_data() { stopDropsTheResult_data(); }
 
 void TestDateRewrite::destroyingTheWorkerJoinsIt() {
     // A close during a run: the worker goes away with the window's state, and
     // its queued result never reaches anyone afterwards.
+    QFETCH(bool, onItsWay);
+    const WorkerEnds ends;
     bool received = false;
     {
         QByteArray big;
         for (int i = 0; i < 100000; ++i)
             big += "ADD_DATE=\"1\" ";
         Thread1 worker(big, DateField::AddDate, [&](Thread1::Result) { received = true; });
+        if (onItsWay)
+            QVERIFY(ends.pass());
     }
-    QTest::qWait(300);
+    QVERIFY(ends.ended());  // joined as it went
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!received);
 }
 
@@ -335,14 +357,18 @@ void TestDateRewrite::stopLetsGoOfALentText() {
     std::memset(lender.get(), 'x', size);
     for (qsizetype at = 100; at < size; at += 100)
         lender[at] = '\n';
+    const WorkerEnds ends;
     bool received = false;
     Thread1 worker(
         QByteArray::fromRawData(lender.get(), size), DateField::AddDate, [&](Thread1::Result) { received = true; },
         encodingRow(kSystemDefaultRow), inParts ? DatePartTaker([](QByteArrayView) { return true; }) : nullptr);
-    QThread::msleep(stopAfterMs);
+    QThread::msleep(stopAfterMs);  // the moment Stop is pressed, not a wait for something to come
     worker.stop();
     lender.reset();
-    QTest::qWait(50);
+    // The worker runs to its end after the bytes are gone, and nothing it
+    // sent arrives.
+    QTRY_VERIFY(ends.ended());
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!received);
 }
 

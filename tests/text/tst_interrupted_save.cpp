@@ -63,7 +63,9 @@ void TestInterruptedSave::killedSaveLeavesOneFile() {
     while (!child.canReadLine())
         QVERIFY2(child.waitForReadyRead(60000), "the child said nothing");
     QCOMPARE(child.readLine(), expected);
-    QThread::msleep(afterMs);  // the moment chosen, not a wait for something to come
+    // The kill comes this long after the saving began: the moment is the
+    // row's input, not a wait for something to come.
+    QThread::msleep(afterMs);
     QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -13,6 +13,7 @@
 #include "platform/fifo_probe.h"
 #include "platform/file_dialog_answer.h"
 #include "platform/msgbox_capture.h"
+#include "platform/page_waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -245,8 +246,9 @@ void TestWindowBRWSRCommands::connect() {
         QCOMPARE(m_window->HTMLViewer1->url(), QUrl("about:blank"));
     } else if (address.startsWith("http:")) {
         // No credentials go to a server that asks: the program knows none.
+        // The page shown is the answer to the load's last request, and the
+        // listener notes each request before it answers: all are in.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->HTMLViewer1->title(), QString("locked"), 10000);
-        QTest::qWait(500);  // time for any request after the first
         QCOMPARE(m_net.requests, QStringList{"/locked.html"});
         QCOMPARE(m_net.credentials, QList<QByteArray>());
     }
@@ -299,12 +301,16 @@ void TestWindowBRWSRCommands::backAndForward() {
     QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
 
     m_window->rrnW2 = true;
+    const int current = m_window->HTMLViewer1->history()->currentItemIndex();
     {
         fixture::DisplayLog log(m_window);
         m_window->BevelButton4->click();
         QCOMPARE(log.text(), QString("wheel+ wheel-"));
     }
-    QVERIFY(!finished.wait(300));
+    // Going back moves the history's current item as it is asked, long
+    // before the page comes: it has not moved, so no page comes.
+    QCOMPARE(m_window->HTMLViewer1->history()->currentItemIndex(), current);
+    QCOMPARE(finished.size(), 0);
     QVERIFY(m_window->rrnW2);
     QCOMPARE(m_window->TextField3->text(), QString("before"));
 
@@ -355,7 +361,7 @@ void TestWindowBRWSRCommands::historyButtonsFollowCompletedPages() {
     m_window->BevelButton2->click();
     QVERIFY(fixture::loaded(finished));
     QCOMPARE(finished.first().first().toBool(), back);
-    QTest::qWait(200);  // anything the load still sends
+    QVERIFY(pageAnswers(m_window->HTMLViewer1->page()));  // behind anything the load still sends
     QCOMPARE(m_window->BevelButton4->isEnabled(), back);
     QVERIFY(!m_window->BevelButton5->isEnabled());
 }
@@ -376,12 +382,15 @@ void TestWindowBRWSRCommands::localPageStaysPut() {
     write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
     FileDialogAnswer dialog(path("refresh.html"));
     QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
+    const NavigationEnds ends(m_window->HTMLViewer1->page());
 
     m_window->BevelButton1->click();
 
     QVERIFY(fixture::loaded(finished));
     QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
-    finished.wait(1500);  // a move would have come by now
+    // The refresh is asked for once the page has loaded, and refused: its
+    // navigation ends stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(QUrl(to)), 10000);
     QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("refresh.html")));
     QCOMPARE(m_window->HTMLViewer1->title(), QString("refresh"));
     QCOMPARE(m_net.requests, QStringList());
@@ -416,6 +425,7 @@ void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
     QVERIFY(fifo.isMade());
     FileDialogAnswer dialog(fifo.path());
     MsgBoxCapture shown;
+    const NavigationEnds ends(m_window->HTMLViewer1->page());
 
     if (way == "button") {
         m_window->BevelButton1->click();
@@ -430,7 +440,11 @@ void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
         QCOMPARE(sendDrop(m_window->HTMLViewer1->focusProxy(), &data), Qt::IgnoreAction);  // nothing loaded
     }
 
-    QVERIFY(!fifo.readerCameWithin(1500));
+    // The view refuses the navigation to it: it ends stopped. A drop the
+    // window refuses as it comes (it reads the file's size without
+    // waiting), before anything reaches the view.
+    const QUrl fifoAddress = QUrl::fromLocalFile(fifo.path());
+    QVERIFY(fifo.noReaderBy([&] { return way == "drop" || ends.ended.contains(fifoAddress); }));
     QCOMPARE(shown.texts, boxes);
     QCOMPARE(m_window->TextField3->text(), size);
     QCOMPARE(m_window->HTMLViewer1->url(), QUrl::fromLocalFile(path("a.html")));

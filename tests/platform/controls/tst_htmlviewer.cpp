@@ -10,6 +10,7 @@
 #include "platform/controls/htmlviewer.h"
 #include "platform/drop_events.h"
 #include "platform/fifo_probe.h"
+#include "platform/page_waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+
+#include <algorithm>
 
 using platform::HtmlViewer;
 
@@ -193,12 +196,14 @@ void TestHtmlViewer::localPageReachesNothing() {
 
     QVERIFY(load(local ? path : m_net.url("/hostile.html")));
     if (local) {
-        QTest::qWait(2000);  // time for anything a script started
-        QCOMPARE(m_net.requests, QStringList());
-        QCOMPARE(m_net.datagrams, 0);
+        // A page's script runs as the page is parsed, before its load ends:
+        // the title and the link are still the page's own, so no script ran,
+        // and nothing a script starts can still come.
+        QCOMPARE(evaluate("document.getElementById('l').href").toString(), m_net.url("/clicked"));
         QCOMPARE(m_view->title(), QString("hostile"));
         QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
-        QCOMPARE(evaluate("document.getElementById('l').href").toString(), m_net.url("/clicked"));
+        QCOMPARE(m_net.requests, QStringList());
+        QCOMPARE(m_net.datagrams, 0);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(m_net.requests.contains("/ws-open"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_net.datagrams > 0, 10000);
@@ -224,9 +229,12 @@ void TestHtmlViewer::localPageNeverMovesByItself() {
     const QString to = refreshTo == "NET" ? m_net.url("/network.html") : QUrl::fromLocalFile(target).toString();
     const QString path = write("refresh.html", QByteArray(pages::kRefresh).replace("@TO@", to.toUtf8()));
     m_net.requests.clear();
+    const NavigationEnds ends(m_view->page());
 
     QVERIFY(load(path));
-    QTest::qWait(1500);
+    // The refresh is asked for once the page has loaded, and refused: its
+    // navigation ends stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(ends.ended.contains(QUrl(to)), 10000);
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
     QCOMPARE(m_net.requests, QStringList());
 }
@@ -243,11 +251,15 @@ void TestHtmlViewer::leavingLocalPageRunsNothing() {
     QVERIFY(load(path));
     QVERIFY(load(m_net.url("/network.html")));
     QTRY_COMPARE(m_view->title(), QString("network script ran"));
+    // The local page's handlers ran, if at all, as the network page came
+    // in; the network page sends a beacon of its own after that, which the
+    // listener sees behind whatever they sent.
+    evaluate("navigator.sendBeacon('/sent-last', 'x')");
+    QTRY_VERIFY_WITH_TIMEOUT(m_net.requests.contains("/sent-last"), 10000);
     QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
     m_view->back();
     QVERIFY(finished.wait(10000));
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(path));
-    QTest::qWait(1000);
     QCOMPARE(m_net.requests.filter(QRegularExpression("^/(ws|beacon|img)")), QStringList());
 }
 
@@ -432,18 +444,22 @@ void TestHtmlViewer::onlyFilesLoad() {
     else if (way == "picture")
         page = "<html><body><img src=\"" + to + "\"></body></html>";
     const QString start = write("start.html", page);
+    const NavigationEnds ends(m_view->page());
     const bool started = load(start);
 
-    QSignalSpy finished(m_view, &QWebEngineView::loadFinished);
     if (way == "path")
         m_view->LoadURL(path);
     else if (way == "file address")
         m_view->load(QUrl::fromLocalFile(path));
     else if (way == "clicked link")
         clickLink("l");
-    QVERIFY(!fifo.readerCameWithin(1500));
-    finished.wait(1000);  // a load the engine was given ends by now
-    QVERIFY(!fifo.readerCame());
+    // A page's own pictures and frames were refused as it loaded; any other
+    // way is a navigation, refused: it ends stopped.
+    const bool navigates = way != "frame" && way != "picture";
+    QVERIFY(fifo.noReaderBy([&] {
+        return !navigates || std::any_of(ends.ended.cbegin(), ends.ended.cend(),
+                                         [&start](const QUrl& url) { return url != QUrl::fromLocalFile(start); });
+    }));
     QVERIFY(started);
     QCOMPARE(m_view->url(), QUrl::fromLocalFile(start));
     // The view still loads what it may.
@@ -468,11 +484,13 @@ void TestHtmlViewer::noCredentialsAreSent() {
     m_net.credentials.clear();
     const int windows = QApplication::topLevelWidgets().size();
 
-    load(address);      // the page that asked is no success
-    QTest::qWait(500);  // time for any request after the first
+    load(address);  // the page that asked is no success
+    // The page shown is the answer to the load's last request, and the
+    // listener notes each request before it answers: all are in.
+    const QString shown = evaluate("document.body.textContent").toString();
     QCOMPARE(m_net.requests, QStringList{proxy ? address : "/locked.html"});
     QCOMPARE(m_net.credentials, QList<QByteArray>());
-    QCOMPARE(evaluate("document.body.textContent").toString(), QString("the asker's own page"));
+    QCOMPARE(shown, QString("the asker's own page"));
     QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 

@@ -2,7 +2,9 @@
 // set on the user-interface thread after one set from a worker wins.
 
 #include "platform/controls/timer.h"
+#include "platform/timer_started_now.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,7 +47,11 @@ void TestTimer::fires() {
     if (actions)
         QTRY_COMPARE(spy.count(), 1);
     QVERIFY(clock.elapsed() >= 100 || !actions);
-    QTest::qWait(300);  // nothing more comes
+    // Nothing more comes: a mode still on its way from the worker is set,
+    // then a timer of the same period started after it has fired. One that
+    // fires again, or was started after all, comes before it.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(timerStartedNowFired(timer));
     QCOMPARE(spy.count(), actions);
     QCOMPARE(timer.mode(), 0);
 }
