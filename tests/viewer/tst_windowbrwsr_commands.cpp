@@ -247,8 +247,11 @@ void TestWindowBRWSRCommands::connect() {
     } else if (address.startsWith("http:")) {
         // No credentials go to a server that asks: the program knows none.
         // The page shown is the answer to the load's last request, and the
-        // listener notes each request before it answers: all are in.
+        // listener notes each request before it answers: all are in. The
+        // load's end comes after its title: waited for, so that nothing of
+        // it reaches the next row.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->HTMLViewer1->title(), QString("locked"), 10000);
+        QVERIFY(fixture::loaded(finished));
         QCOMPARE(m_net.requests, QStringList{"/locked.html"});
         QCOMPARE(m_net.credentials, QList<QByteArray>());
     }
