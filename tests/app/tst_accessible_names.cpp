@@ -3,20 +3,34 @@
 // user does.
 
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "app/windows.h"
 #include "gui_test_main.h"
 #include "platform/window.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
 class TestAccessibleNames : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void everyMenuItemReachable_data();
+    void everyMenuItemReachable();
 };
+
+// Each case starts with no window open, whatever the one before left.
+void TestAccessibleNames::cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void TestAccessibleNames::everyControlIsNamed_data() {
     QTest::addColumn<int>("kind");
@@ -46,6 +60,88 @@ void TestAccessibleNames::everyControlIsNamed() {
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// The windows a step names.
+const QHash<QString, app::WindowKind> kKinds{
+    {"main", app::WindowKind::Main}, {"viewer", app::WindowKind::Viewer}, {"log", app::WindowKind::Log}};
+
+// The menu items below an accessible menu bar or menu, depth first, as a
+// screen reader walks them down and back up: each one's name and text, and
+// where it cannot be reached or leads up elsewhere, that too.
+void walkItems(QAccessibleInterface* holder, QStringList& items) {
+    for (int i = 0; i < holder->childCount(); ++i) {
+        QAccessibleInterface* item = holder->child(i);
+        if (!item || !item->isValid()) {
+            items << QStringLiteral("(no item %1)").arg(i);
+            continue;
+        }
+        const QObject* action = item->object();
+        if (!item->parent() || item->parent()->object() != holder->object())
+            items << QStringLiteral("(%1 elsewhere)").arg(action->objectName());
+        items << action->objectName() + QLatin1Char(' ') + item->text(QAccessible::Name);
+        if (item->childCount() != 1)
+            continue;
+        QAccessibleInterface* menu = item->child(0);
+        if (!menu->parent() || menu->parent()->object() != action)
+            items << QStringLiteral("(menu of %1 elsewhere)").arg(action->objectName());
+        walkItems(menu, items);
+    }
+}
+
+// The program's items as every menu bar shows them.
+QStringList programItems() {
+    QStringList items;
+    for (const QString& name : MainMenuBar::instance()->itemNames())
+        items << name + QLatin1Char(' ') + MainMenuBar::instance()->item(name)->text();
+    return items;
+}
+
+}  // namespace
+
+// However windows came and went, every open window's menu bar shows the
+// program's items to a screen reader, each one reached from the menu it
+// sits in. The reader looks after every step. Under tests/with_a11y_bus.sh
+// the platform's bridge is up meanwhile, serving this tree on the bus and
+// told of every window that comes and goes.
+void TestAccessibleNames::everyMenuItemReachable_data() {
+    QTest::addColumn<QStringList>("steps");  // "+kind" opens, "-kind" closes
+    QTest::newRow("main alone") << QStringList{"+main"};
+    QTest::newRow("three windows") << QStringList{"+main", "+viewer", "+log"};
+    QTest::newRow("main closed and reopened") << QStringList{"+main", "+viewer", "+log", "-main", "+main"};
+    QTest::newRow("log opened first, closed, reopened")
+        << QStringList{"+log", "+main", "-log", "+viewer", "+log", "-viewer"};
+}
+
+void TestAccessibleNames::everyMenuItemReachable() {
+    QFETCH(QStringList, steps);
+    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS"))
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
+                 "no accessibility bridge came up although the accessibility bus says a reader listens");
+    Module1::sc_wdd = 400;
+    Module1::fn_defs = "System";
+    const QStringList expected = programItems();
+    QCOMPARE(expected.size(), 40);
+    for (const QString& step : steps) {
+        const app::WindowKind kind = kKinds.value(step.mid(1));
+        if (step.startsWith(QLatin1Char('+'))) {
+            app::instance(kind)->Show();
+        } else {
+            app::existing(kind)->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (const auto& [name, open] : kKinds.asKeyValueRange()) {
+            platform::Window* window = app::existing(open);
+            if (!window)
+                continue;
+            QStringList items;
+            walkItems(QAccessible::queryAccessibleInterface(window->menuBar()), items);
+            QVERIFY2(items == expected,
+                     qPrintable(QStringLiteral("after %1, %2: %3").arg(step, name, items.join(", "))));
+        }
+    }
 }
 
 VELORIN_GUI_TEST_MAIN(TestAccessibleNames)
