@@ -5,6 +5,7 @@
 #include "app/core/module1.h"
 #include "app/mainmenubar.h"
 #include "app/windows.h"
+#include "atspi_reader.h"
 #include "gui_test_main.h"
 #include "platform/window.h"
 
@@ -91,11 +92,40 @@ void walkItems(QAccessibleInterface* holder, QStringList& items) {
     }
 }
 
-// The program's items as every menu bar shows them.
-QStringList programItems() {
+// The same walk over the bus, from the bridge: each item's text.
+void readItems(AtspiReader& reader, const QString& holder, QStringList& items) {
+    const std::optional<QStringList> children = reader.children(holder);
+    if (!children) {
+        items << QStringLiteral("(no answer)");
+        return;
+    }
+    for (int i = 0; i < children->size(); ++i) {
+        const QString& item = children->at(i);
+        const std::optional<QString> name = reader.name(item);
+        if (item == QLatin1String(AtspiReader::kNullPath) || !name) {
+            items << QStringLiteral("(no item %1)").arg(i);
+            continue;
+        }
+        if (reader.parent(item) != holder)
+            items << QStringLiteral("(%1 elsewhere)").arg(*name);
+        items << *name;
+        const std::optional<QStringList> menu = reader.children(item);
+        if (!menu || menu->size() != 1)
+            continue;
+        if (reader.parent(menu->first()) != item)
+            items << QStringLiteral("(menu of %1 elsewhere)").arg(*name);
+        readItems(reader, menu->first(), items);
+    }
+}
+
+// The program's items as every menu bar shows them: each one's name and
+// text, or its text alone.
+QStringList programItems(bool named) {
     QStringList items;
-    for (const QString& name : MainMenuBar::instance()->itemNames())
-        items << name + QLatin1Char(' ') + MainMenuBar::instance()->item(name)->text();
+    for (const QString& name : MainMenuBar::instance()->itemNames()) {
+        const QString text = MainMenuBar::instance()->item(name)->text();
+        items << (named ? name + QLatin1Char(' ') + text : text);
+    }
     return items;
 }
 
@@ -104,8 +134,8 @@ QStringList programItems() {
 // However windows came and went, every open window's menu bar shows the
 // program's items to a screen reader, each one reached from the menu it
 // sits in. The reader looks after every step. Under tests/with_a11y_bus.sh
-// the platform's bridge is up meanwhile, serving this tree on the bus and
-// told of every window that comes and goes.
+// the platform's bridge is up meanwhile, and the menus are read over the
+// bus too, as a screen reader reads them.
 void TestAccessibleNames::everyMenuItemReachable_data() {
     QTest::addColumn<QStringList>("steps");  // "+kind" opens, "-kind" closes
     QTest::newRow("main alone") << QStringList{"+main"};
@@ -117,12 +147,17 @@ void TestAccessibleNames::everyMenuItemReachable_data() {
 
 void TestAccessibleNames::everyMenuItemReachable() {
     QFETCH(QStringList, steps);
-    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS"))
+    std::optional<AtspiReader> reader;
+    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS")) {
         QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
                  "no accessibility bridge came up although the accessibility bus says a reader listens");
+        reader.emplace();
+        QVERIFY2(reader->found(), "the program is not on the accessibility bus");
+    }
     Module1::sc_wdd = 400;
     Module1::fn_defs = "System";
-    const QStringList expected = programItems();
+    const QStringList expected = programItems(true);
+    const QStringList texts = programItems(false);
     QCOMPARE(expected.size(), 40);
     for (const QString& step : steps) {
         const app::WindowKind kind = kKinds.value(step.mid(1));
@@ -136,10 +171,17 @@ void TestAccessibleNames::everyMenuItemReachable() {
             platform::Window* window = app::existing(open);
             if (!window)
                 continue;
+            QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
             QStringList items;
-            walkItems(QAccessible::queryAccessibleInterface(window->menuBar()), items);
+            walkItems(bar, items);
             QVERIFY2(items == expected,
                      qPrintable(QStringLiteral("after %1, %2: %3").arg(step, name, items.join(", "))));
+            if (!reader)
+                continue;
+            QStringList read;
+            readItems(*reader, AtspiReader::pathOf(bar), read);
+            QVERIFY2(read == texts,
+                     qPrintable(QStringLiteral("on the bus after %1, %2: %3").arg(step, name, read.join(", "))));
         }
     }
 }
