@@ -3,12 +3,12 @@
 //
 // There is one QAction per menu item, named after the item, and its enabled,
 // checked and visible states are the item's in every window. Each window
-// shows the items in menus of its own, built when the bar is installed on it
-// and gone with it: a QAction shown in one menu only, so the accessible item
-// a screen reader reaches it by belongs to that menu alone, and no window
-// that goes takes with it what another one shows. Choosing an item in any
-// window offers its command to the front window first, then to the
-// application.
+// shows the items with menus and actions of its own, built when the bar is
+// installed on it and deleted with it. Each of those actions sits in one
+// menu only, so the accessible item a screen reader reaches it by belongs to
+// that menu alone, and no window that goes takes with it what another one
+// shows. Choosing an item in any window offers its command to the front
+// window first, then to the application.
 
 #include <QHash>
 #include <QObject>
