@@ -96,6 +96,42 @@ QAction::MenuRole roleOf(Kind kind) {
     return QAction::NoRole;
 }
 
+bool isSeparator(const ItemRow& row) { return QLatin1String(row.caption) == QLatin1String("-"); }
+
+// The items that hold others: the top menus and the Font Size submenu.
+const QSet<QString>& menuNames() {
+    static const QSet<QString> names = [] {
+        QSet<QString> parents;
+        for (const ItemRow& row : kItems) {
+            if (*row.parent)
+                parents.insert(QString::fromLatin1(row.parent));
+        }
+        return parents;
+    }();
+    return names;
+}
+
+// What every action of the row's item carries for good: its name, role,
+// index and shortcut. A separator shows no text: some styles draw a
+// separator's text beside its line.
+void describe(QAction& action, const ItemRow& row) {
+    action.setObjectName(QString::fromLatin1(row.name));
+    action.setMenuRole(roleOf(row.kind));
+    if (row.index != kNoIndex)
+        action.setData(row.index);
+    action.setSeparator(isSeparator(row));
+    action.setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+}
+
+// Gives an action in a window's menu the item's changing states.
+void showStates(const QAction& item, QAction& shown) {
+    shown.setText(item.text());
+    shown.setEnabled(item.isEnabled());
+    shown.setVisible(item.isVisible());
+    shown.setCheckable(item.isCheckable());
+    shown.setChecked(item.isChecked());
+}
+
 MainMenuBar* theBar = nullptr;
 
 }  // namespace
@@ -103,7 +139,8 @@ MainMenuBar* theBar = nullptr;
 MainMenuBar* MainMenuBar::instance() {
     if (!theBar) {
         theBar = new MainMenuBar;
-        // Menus are widgets: release them while the application still exists.
+        // Actions with shortcuts leave the application's shortcut map when
+        // deleted: release them while the application still exists.
         qAddPostRoutine([] {
             delete theBar;
             theBar = nullptr;
@@ -117,61 +154,67 @@ MainMenuBar::MainMenuBar() { build(); }
 MainMenuBar::~MainMenuBar() = default;
 
 void MainMenuBar::build() {
-    QSet<QString> parents;
-    for (const ItemRow& row : kItems)
-        parents.insert(QString::fromLatin1(row.parent));
-
     for (const ItemRow& row : kItems) {
         const QString name = QString::fromLatin1(row.name);
-        const QString caption = QString::fromLatin1(row.caption);
-        QAction* action = nullptr;
-        if (parents.contains(name)) {
-            m_menus.push_back(std::make_unique<QMenu>(caption));
-            QMenu* menu = m_menus.back().get();
-            connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
-            action = menu->menuAction();
-        } else {
-            // A separator shows no text: some styles draw a separator's
-            // text beside its line.
-            const bool separator = caption == QLatin1String("-");
-            action = new QAction(separator ? QString() : caption, this);
-            action->setSeparator(separator);
-            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        auto* action = new QAction(isSeparator(row) ? QString() : QString::fromLatin1(row.caption), this);
+        describe(*action, row);
+        action->setVisible(true);
+        if (!menuNames().contains(name)) {
             connect(action, &QAction::triggered, this, [this, action, name](bool checked) {
                 // Qt toggles a checkable item by itself; the marks are the
                 // windows' to set, through their commands.
                 if (action->isCheckable())
                     action->setChecked(!checked);
-                send(name);
+                sendFrom(*action, name);
             });
         }
-        action->setObjectName(name);
-        action->setMenuRole(roleOf(row.kind));
-        if (row.index != kNoIndex)
-            action->setData(row.index);
-        action->setVisible(true);
-
-        const QString parent = QString::fromLatin1(row.parent);
-        if (parent.isEmpty())
-            m_topMenus.append(action);
-        else
-            m_items.value(parent)->menu()->addAction(action);
         m_items.insert(name, action);
         m_names.append(name);
     }
 }
 
-void MainMenuBar::installOn(QMainWindow* window) { window->menuBar()->addActions(m_topMenus); }
+void MainMenuBar::installOn(QMainWindow* window) {
+    QHash<QString, QWidget*> holders{{QString(), window->menuBar()}};
+    for (const ItemRow& row : kItems) {
+        const QString name = QString::fromLatin1(row.name);
+        QWidget* holder = holders.value(QString::fromLatin1(row.parent));
+        QAction* item = m_items.value(name);
+        QAction* shown = nullptr;
+        if (menuNames().contains(name)) {
+            auto* menu = new QMenu(holder);
+            connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
+            holders.insert(name, menu);
+            shown = menu->menuAction();
+        } else {
+            shown = new QAction(holder);
+            connect(shown, &QAction::triggered, this, [this, item, shown, name] {
+                // Qt toggles a checkable action by itself; the marks are
+                // the item's.
+                showStates(*item, *shown);
+                sendFrom(*shown, name);
+            });
+        }
+        describe(*shown, row);
+        showStates(*item, *shown);
+        connect(item, &QAction::changed, shown, [item, shown] { showStates(*item, *shown); });
+        holder->addAction(shown);
+    }
+}
 
 QAction* MainMenuBar::item(const QString& name) const { return m_items.value(name); }
 
 void MainMenuBar::setApplication(platform::MenuTarget* application) { m_application = application; }
 
 bool MainMenuBar::send(const QString& itemName) {
+    const QAction* action = item(itemName);
+    return action && sendFrom(*action, itemName);
+}
+
+bool MainMenuBar::sendFrom(const QAction& chosen, const QString& itemName) {
     // While a command waits for its work, no other command runs, however
     // its item was chosen (an accessibility action chooses one without a
     // key or a click): the menus are in the waiting windows.
-    if (const QAction* action = item(itemName); action && !platform::takesUserInput(*action))
+    if (!platform::takesUserInput(chosen))
         return true;
     // A command's handler reports its own failures; one that still escapes
     // is told here rather than passed into Qt.

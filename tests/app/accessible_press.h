@@ -3,12 +3,13 @@
 // screen reader, voice control): through its accessibility action, past the
 // mouse and the keys.
 
-#include "app/mainmenubar.h"
-
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 inline void pressAccessibly(QObject* object) {
@@ -17,9 +18,11 @@ inline void pressAccessibly(QObject* object) {
     control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
-// The item of the program's menu bar by its name, chosen in its menu.
+// The item of that name in the front window's menus, chosen in its menu.
 inline void pressMenuItem(const QString& name) {
-    QAction* action = MainMenuBar::instance()->item(name);
+    auto* front = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+    QVERIFY(front);
+    auto* action = front->menuBar()->findChild<QAction*>(name);
     QVERIFY(action);
     for (QObject* holder : action->associatedObjects()) {
         auto* menu = qobject_cast<QMenu*>(holder);

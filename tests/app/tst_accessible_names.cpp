@@ -3,20 +3,35 @@
 // user does.
 
 #include "app/core/module1.h"
+#include "app/mainmenubar.h"
 #include "app/windows.h"
+#include "atspi_reader.h"
 #include "gui_test_main.h"
 #include "platform/window.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 #include <QWidget>
 
 class TestAccessibleNames : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void everyMenuItemReachable_data();
+    void everyMenuItemReachable();
 };
+
+// Each case starts with no window open, whatever the one before left.
+void TestAccessibleNames::cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void TestAccessibleNames::everyControlIsNamed_data() {
     QTest::addColumn<int>("kind");
@@ -46,6 +61,129 @@ void TestAccessibleNames::everyControlIsNamed() {
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// The windows a step names.
+const QHash<QString, app::WindowKind> kKinds{
+    {"main", app::WindowKind::Main}, {"viewer", app::WindowKind::Viewer}, {"log", app::WindowKind::Log}};
+
+// The menu items below an accessible menu bar or menu, depth first, as a
+// screen reader walks them down and back up: each one's name and text, and
+// where it cannot be reached or leads up elsewhere, that too.
+void walkItems(QAccessibleInterface* holder, QStringList& items) {
+    for (int i = 0; i < holder->childCount(); ++i) {
+        QAccessibleInterface* item = holder->child(i);
+        if (!item || !item->isValid()) {
+            items << QStringLiteral("(no item %1)").arg(i);
+            continue;
+        }
+        const QObject* action = item->object();
+        if (!item->parent() || item->parent()->object() != holder->object())
+            items << QStringLiteral("(%1 elsewhere)").arg(action->objectName());
+        items << action->objectName() + QLatin1Char(' ') + item->text(QAccessible::Name);
+        if (item->childCount() != 1)
+            continue;
+        QAccessibleInterface* menu = item->child(0);
+        if (!menu->parent() || menu->parent()->object() != action)
+            items << QStringLiteral("(menu of %1 elsewhere)").arg(action->objectName());
+        walkItems(menu, items);
+    }
+}
+
+// The same walk over the bus, from the bridge: each item's text.
+void readItems(AtspiReader& reader, const QString& holder, QStringList& items) {
+    const std::optional<QStringList> children = reader.children(holder);
+    if (!children) {
+        items << QStringLiteral("(no answer)");
+        return;
+    }
+    for (int i = 0; i < children->size(); ++i) {
+        const QString& item = children->at(i);
+        const std::optional<QString> name = reader.name(item);
+        if (item == QLatin1String(AtspiReader::kNullPath) || !name) {
+            items << QStringLiteral("(no item %1)").arg(i);
+            continue;
+        }
+        if (reader.parent(item) != holder)
+            items << QStringLiteral("(%1 elsewhere)").arg(*name);
+        items << *name;
+        const std::optional<QStringList> menu = reader.children(item);
+        if (!menu || menu->size() != 1)
+            continue;
+        if (reader.parent(menu->first()) != item)
+            items << QStringLiteral("(menu of %1 elsewhere)").arg(*name);
+        readItems(reader, menu->first(), items);
+    }
+}
+
+// The program's items as every menu bar shows them: each one's name and
+// text, or its text alone.
+QStringList programItems(bool named) {
+    QStringList items;
+    for (const QString& name : MainMenuBar::instance()->itemNames()) {
+        const QString text = MainMenuBar::instance()->item(name)->text();
+        items << (named ? name + QLatin1Char(' ') + text : text);
+    }
+    return items;
+}
+
+}  // namespace
+
+// However windows came and went, every open window's menu bar shows the
+// program's items to a screen reader, each one reached from the menu it
+// sits in. The reader looks after every step. Under tests/with_a11y_bus.sh
+// the platform's bridge is up meanwhile, and the menus are read over the
+// bus too, as a screen reader reads them.
+void TestAccessibleNames::everyMenuItemReachable_data() {
+    QTest::addColumn<QStringList>("steps");  // "+kind" opens, "-kind" closes
+    QTest::newRow("main alone") << QStringList{"+main"};
+    QTest::newRow("three windows") << QStringList{"+main", "+viewer", "+log"};
+    QTest::newRow("main closed and reopened") << QStringList{"+main", "+viewer", "+log", "-main", "+main"};
+    QTest::newRow("log opened first, closed, reopened")
+        << QStringList{"+log", "+main", "-log", "+viewer", "+log", "-viewer"};
+}
+
+void TestAccessibleNames::everyMenuItemReachable() {
+    QFETCH(QStringList, steps);
+    std::optional<AtspiReader> reader;
+    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS")) {
+        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
+                 "no accessibility bridge came up although the accessibility bus says a reader listens");
+        reader.emplace();
+        QVERIFY2(reader->found(), "the program is not on the accessibility bus");
+    }
+    Module1::sc_wdd = 400;
+    Module1::fn_defs = "System";
+    const QStringList expected = programItems(true);
+    const QStringList texts = programItems(false);
+    QCOMPARE(expected.size(), 40);
+    for (const QString& step : steps) {
+        const app::WindowKind kind = kKinds.value(step.mid(1));
+        if (step.startsWith(QLatin1Char('+'))) {
+            app::instance(kind)->Show();
+        } else {
+            app::existing(kind)->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (const auto& [name, open] : kKinds.asKeyValueRange()) {
+            platform::Window* window = app::existing(open);
+            if (!window)
+                continue;
+            QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->menuBar());
+            QStringList items;
+            walkItems(bar, items);
+            QVERIFY2(items == expected,
+                     qPrintable(QStringLiteral("after %1, %2: %3").arg(step, name, items.join(", "))));
+            if (!reader)
+                continue;
+            QStringList read;
+            readItems(*reader, AtspiReader::pathOf(bar), read);
+            QVERIFY2(read == texts,
+                     qPrintable(QStringLiteral("on the bus after %1, %2: %3").arg(step, name, read.join(", "))));
+        }
+    }
 }
 
 VELORIN_GUI_TEST_MAIN(TestAccessibleNames)

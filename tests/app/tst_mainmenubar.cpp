@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 struct Entry {
@@ -66,7 +68,7 @@ private slots:
     void tree_data();
     void tree();
     void counts();
-    void oneBarForAllWindows();
+    void oneSetOfItemsForAllWindows();
     void frontWindowFirstThenApplication();
     void sizeMarksChangeOnlyByCommands();
 
@@ -164,24 +166,34 @@ void TestMainMenuBar::counts() {
     QCOMPARE(MainMenuBar::instance()->item(QStringLiteral("nothing")), nullptr);
 }
 
-void TestMainMenuBar::oneBarForAllWindows() {
-    {
-        QMainWindow gone;  // a window that goes takes no item with it
-        MainMenuBar::instance()->installOn(&gone);
-    }
+// Each window shows the items in menus of its own; a state set on an item
+// shows in every window at once, and a window that goes takes nothing
+// another one shows.
+void TestMainMenuBar::oneSetOfItemsForAllWindows() {
+    MainMenuBar* bar = MainMenuBar::instance();
+    auto gone = std::make_unique<QMainWindow>();
+    bar->installOn(gone.get());
+    gone.reset();
     QMainWindow first, second;
-    MainMenuBar::instance()->installOn(&first);
-    MainMenuBar::instance()->installOn(&second);
-    QCOMPARE(first.menuBar()->actions(), second.menuBar()->actions());
-    QCOMPARE(walk(first.menuBar()->actions(), QString()).size(), 40);
+    bar->installOn(&first);
+    bar->installOn(&second);
+    QCOMPARE(walk(second.menuBar()->actions(), QString()).size(), 40);
 
-    // One action per item: a state set through the bar shows in both.
-    QAction* save = MainMenuBar::instance()->item(QStringLiteral("FileSave"));
+    QAction* save = bar->item(QStringLiteral("FileSave"));
+    QAction* size = bar->item(QStringLiteral("fsize12"));
     save->setEnabled(false);
-    const QList<QAction*> fileItems = second.menuBar()->actions().first()->menu()->actions();
-    QVERIFY(fileItems.contains(save));
-    QVERIFY(!fileItems.at(fileItems.indexOf(save))->isEnabled());
+    size->setCheckable(true);
+    size->setChecked(true);
+    for (QMainWindow* window : {&first, &second}) {
+        const QAction* shownSave = window->menuBar()->findChild<QAction*>(QStringLiteral("FileSave"));
+        const QAction* shownSize = window->menuBar()->findChild<QAction*>(QStringLiteral("fsize12"));
+        QVERIFY(shownSave && !shownSave->isEnabled());
+        QVERIFY(shownSize && shownSize->isChecked());
+    }
     save->setEnabled(true);
+    size->setChecked(false);
+    QVERIFY(first.menuBar()->findChild<QAction*>(QStringLiteral("FileSave"))->isEnabled());
+    QVERIFY(!second.menuBar()->findChild<QAction*>(QStringLiteral("fsize12"))->isChecked());
 }
 
 void TestMainMenuBar::frontWindowFirstThenApplication() {
@@ -194,11 +206,11 @@ void TestMainMenuBar::frontWindowFirstThenApplication() {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QVERIFY(bar->send(QStringLiteral("FileOpen")));                          // the window's
-    QVERIFY(bar->send(QStringLiteral("WindowLog")));                         // the application's
-    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                         // nobody's
-    bar->item(QStringLiteral("FontSize"))->menu()->menuAction()->trigger();  // a menu is no command
-    bar->item(QStringLiteral("FileOpen"))->trigger();                        // chosen by the user
+    QVERIFY(bar->send(QStringLiteral("FileOpen")));                                // the window's
+    QVERIFY(bar->send(QStringLiteral("WindowLog")));                               // the application's
+    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                               // nobody's
+    window.menuBar()->findChild<QAction*>(QStringLiteral("FontSize"))->trigger();  // a menu is no command
+    window.menuBar()->findChild<QAction*>(QStringLiteral("FileOpen"))->trigger();  // chosen by the user
     QCOMPARE(window.calls, (QStringList{"FileOpen", "FileOpen"}));
     QCOMPARE(application.calls, (QStringList{"WindowLog 1", "EditUndo 0"}));
 
@@ -207,10 +219,13 @@ void TestMainMenuBar::frontWindowFirstThenApplication() {
     bar->setApplication(nullptr);
 }
 
-// Choosing a size item that nobody handles leaves the marks as they were:
-// only a window's size command moves the one check mark.
+// Choosing a size item that nobody handles leaves the marks as they were,
+// whether the item is chosen itself or in a window's menu: only a window's
+// size command moves the one check mark.
 void TestMainMenuBar::sizeMarksChangeOnlyByCommands() {
     MainMenuBar* bar = MainMenuBar::instance();
+    QMainWindow window;
+    bar->installOn(&window);
     const QStringList sizes{"fsize9", "fsize10", "fsize11", "fsize12", "fsize14", "fsize18"};
     for (const QString& name : sizes) {
         bar->item(name)->setCheckable(true);
@@ -218,11 +233,17 @@ void TestMainMenuBar::sizeMarksChangeOnlyByCommands() {
     }
     bar->item(QStringLiteral("fsize18"))->trigger();
     bar->item(QStringLiteral("fsize12"))->trigger();
-    QStringList checked;
-    for (const QString& name : sizes)
+    window.menuBar()->findChild<QAction*>(QStringLiteral("fsize14"))->trigger();
+    window.menuBar()->findChild<QAction*>(QStringLiteral("fsize12"))->trigger();
+    QStringList checked, shownChecked;
+    for (const QString& name : sizes) {
         if (bar->item(name)->isChecked())
             checked << name;
+        if (window.menuBar()->findChild<QAction*>(name)->isChecked())
+            shownChecked << name;
+    }
     QCOMPARE(checked, QStringList{"fsize12"});
+    QCOMPARE(shownChecked, QStringList{"fsize12"});
 }
 
 QTEST_MAIN(TestMainMenuBar)

@@ -203,8 +203,8 @@ void TestWindowBRWSR::startValues() {
     QCOMPARE(m_window->windowTitle(), QString("HTML Viewer"));
     QCOMPARE(m_window->centralWidget()->minimumSize(), QSize(515, 180));
     QCOMPARE(m_window->centralWidget()->maximumSize(), QSize(32000, 32000));
-    // The one menu bar of the program, not a copy.
-    QCOMPARE(m_window->menuBar()->actions().first(), menuItem("FileMenu"));
+    // The program's menus, in menus of the window's own.
+    QCOMPARE(m_window->menuBar()->actions().first()->objectName(), QString("FileMenu"));
     QVERIFY(!m_window->rrnW2);
     QCOMPARE(m_window->TextField1->text(), QString());
     QCOMPARE(m_window->TextField2->text(), QString("Status :"));
