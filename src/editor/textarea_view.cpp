@@ -520,11 +520,16 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
     }
     const bool broken = m_model.hasBreaks();
     if (rectangular) {
-        const QByteArray rows = rectangleCopied(text);
-        const QByteArray copied = broken ? copiedWithoutBreaks(rows, rectangular) : rows;
+        const std::optional<QByteArray> rows = rectangleCopied(text);
+        const QByteArray& shown = rows ? *rows : text;
+        const QByteArray copied = broken ? copiedWithoutBreaks(shown, rectangular) : shown;
         // Marked as a rectangle as Scintilla marks one.
-        QMimeData* mime = QsciScintilla::toMimeData(rows, rectangular);
+        QMimeData* mime = QsciScintilla::toMimeData(shown, rectangular);
         mime->setText(text::fromUtf8(copied));
+        // Its rows' bytes go along as they are, where the copy is the
+        // rectangle's.
+        if (rows)
+            platform::offerBytes(*mime, text::isUtf8Row(label()) ? copied : rectangleBytes(), bytesRow());
         return mime;
     }
     const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
@@ -755,13 +760,32 @@ std::optional<QByteArray> TextView::selectionCopied(const QByteArray& text) cons
     return base::copyOf({shown, length});
 }
 
-QByteArray TextView::rectangleCopied(const QByteArray& text) const {
-    if (!send(SCI_SELECTIONISRECTANGLE))
-        return text;
+std::vector<std::pair<qint64, qint64>> TextView::rectangleRows() const {
     std::vector<std::pair<qint64, qint64>> rows;
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
         rows.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QByteArray TextView::rectangleBytes() const {
+    // Each row followed by the line end Scintilla's copy puts after it,
+    // written in the label.
+    const QByteArray lineEndBytes = m_model.pieceFor(lineEnd()).source;
+    const QByteArray all = m_model.bytesInPlace();
+    QByteArray bytes;
+    for (const auto& [from, to] : rectangleRows()) {
+        const qint64 start = byteOffset(from);
+        bytes += QByteArrayView(all).sliced(start, byteOffset(to) - start);
+        bytes += lineEndBytes;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> TextView::rectangleCopied(const QByteArray& text) const {
+    if (!send(SCI_SELECTIONISRECTANGLE))
+        return std::nullopt;
+    const std::vector<std::pair<qint64, qint64>> rows = rectangleRows();
     // The rows in order, each followed by a line end: a blank where the row
     // holds a NUL is that NUL.
     QByteArray copied = text;
@@ -769,19 +793,19 @@ QByteArray TextView::rectangleCopied(const QByteArray& text) const {
     for (const auto& [from, to] : rows) {
         const qint64 length = to - from;
         if (at + length > copied.size())
-            return text;
+            return std::nullopt;
         const char* shown = shownPointer(from, length);
         for (qint64 i = 0; i < length; ++i) {
             if (shown[i] == '\0' && copied[at + i] == ' ')
                 copied[at + i] = '\0';
             else if (shown[i] != copied[at + i])
-                return text;
+                return std::nullopt;
         }
         at += length;
         while (at < copied.size() && (copied[at] == '\r' || copied[at] == '\n'))
             ++at;
     }
-    return at == copied.size() ? copied : text;
+    return at == copied.size() ? std::optional(copied) : std::nullopt;
 }
 
 void TextView::selectAll(bool select) {
@@ -832,8 +856,7 @@ void TextView::offerSelection(qint64 anchor, qint64 caret) {
     anchor = notBeforeMark(anchor);
     caret = notBeforeMark(caret);
     if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
-        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor), false),
-                               QClipboard::Selection);
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
 }
 
 void TextView::cut() {

@@ -377,7 +377,9 @@ private:
     // clipboard or X11's primary selection; of shown text copied from
     // `from`. Its bytes go along as they are, for the area to take back
     // exactly: a UTF-8 label's are the text, and another label's are
-    // copied where asked for (`withBytes`), not at every selection offered.
+    // copied where asked for (`withBytes`: all but the text made for the
+    // primary selection while a selection is being made, which only asks
+    // for its text).
     QMimeData* mimeOfShown(qint64 from, qint64 length, bool withBytes = true) const;
     QMimeData* mimeOfSelection(bool withBytes = true) const;
     QMimeData* mimeOf(QByteArray shown, qint64 from, bool withBytes) const;
@@ -385,9 +387,14 @@ private:
     // selection, which it copies with its NULs made blanks: the selection.
     std::optional<QByteArray> selectionCopied(const QByteArray& text) const;
     // Scintilla's copy of a rectangle (its rows, each followed by a line
-    // end), with the NULs it made blanks put back; as it is where it is not
+    // end), with the NULs it made blanks put back; nullopt where it is not
     // the rectangle's.
-    QByteArray rectangleCopied(const QByteArray& text) const;
+    std::optional<QByteArray> rectangleCopied(const QByteArray& text) const;
+    // The rectangular selection's rows as shown ranges, top to bottom, and
+    // their bytes as Scintilla's copy lays them out: each row's bytes
+    // followed by the line end, written in the label.
+    std::vector<std::pair<qint64, qint64>> rectangleRows() const;
+    QByteArray rectangleBytes() const;
     // The text `source` carries, as shown here: the bytes a copy of this
     // label carries as they are, another text as it reads (shownForUtf8()).
     KeyEdits::Given shownOf(const QMimeData& source) const;
