@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -421,46 +422,133 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    const QString preedit = event->preeditString();
+    QString committed = event->commitString();
     // Text still being composed is Scintilla's to take back: breaks are
     // placed once it is committed.
-    const bool composing = !event->preeditString().isEmpty();
-    // A committed text with nothing composed goes in as typing does; a
-    // composition, which Scintilla shows in the text meanwhile, and a
-    // replacement of text around the caret are its own.
-    keepSelectionsAfterMark();
-    const QString committed = event->commitString();
-    const QByteArray committedBytes = m_model.shownFor(committed);
-    EditPlan plan = planOf(0, committedBytes);
-    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0) {
-        plan = {.at = EditAt::Anywhere, .exact = false, .putIn = committedBytes};
-    } else if (!plan.changes.empty() && plan.changes.back().inserting) {
-        // Scintilla puts a committed text in a character at a time.
-        const qint64 at = plan.changes.back().position;
-        plan.changes.pop_back();
-        qint64 offset = 0;
-        for (qsizetype i = 0; i < committed.size(); ++i) {
-            const qsizetype length = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
-            const qint64 bytes = m_model.shownFor(QStringView(committed).sliced(i, length)).size();
-            plan.changes.push_back({true, at + offset, bytes});
-            offset += bytes;
-            i += length - 1;
-        }
+    const bool composing = !preedit.isEmpty();
+    // A composition refused once is refused to its end, its text taken out
+    // already and the refusal told once.
+    if (m_composition.refused) {
+        m_composition.refused = composing;
+        event->accept();
+        return;
     }
-    userEdit(
+    if (m_readOnly) {
+        QsciScintilla::inputMethodEvent(event);  // which changes nothing
+        return;
+    }
+    keepSelectionsAfterMark();
+    // A committed text goes in as the label writes it, shown as its bytes
+    // read.
+    if (!m_model.shownAsSource() && !committed.isEmpty())
+        committed = text::fromUtf8(m_model.shownFor(committed));
+    EditPlan plan = planOfInput(*event, committed);
+    const bool taken = userEdit(
         [&] {
-            if (!m_model.shownAsSource() && !committed.isEmpty()) {
-                const QString shown = text::fromUtf8(m_model.shownFor(committed));
-                if (shown != committed) {
-                    QInputMethodEvent substituted(event->preeditString(), event->attributes());
-                    substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
-                    QsciScintilla::inputMethodEvent(&substituted);
-                    event->accept();
-                    return;
-                }
+            if (committed != event->commitString()) {
+                QInputMethodEvent substituted(preedit, event->attributes());
+                substituted.setCommitString(committed, event->replacementStart(), event->replacementLength());
+                QsciScintilla::inputMethodEvent(&substituted);
+                event->accept();
+                return;
             }
             QsciScintilla::inputMethodEvent(event);
         },
         std::move(plan), !composing);
+    if (!taken) {
+        refuseComposition(composing);
+        return;
+    }
+    // What Scintilla shows of the composition now, a character at a time
+    // where the selection started, for the next event to take back.
+    m_composition.shown.clear();
+    if (composing && committed.isEmpty() && m_composition.at >= 0) {
+        qint64 at = m_composition.at;
+        forEachCharacter(preedit, [&](QStringView character) {
+            const qint64 length = character.toUtf8().size();
+            m_composition.shown.emplace_back(at, length);
+            at += length;
+        });
+    }
+}
+
+void TextView::forEachCharacter(QStringView text, const std::function<void(QStringView)>& each) {
+    // As Scintilla takes an input method's text: a surrogate pair together.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        each(text.sliced(i, length));
+        i += length;
+    }
+}
+
+TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const QString& committed) {
+    const QString& preedit = event.preeditString();
+    const bool composed = !m_composition.shown.empty();
+    // What Scintilla writes: the commit, else the text being composed, each
+    // character as its UTF-8.
+    const QString& put = committed.isEmpty() ? preedit : committed;
+    m_composition.at = -1;
+    if (!composed && preedit.isEmpty() && event.replacementLength() == 0 && event.replacementStart() == 0) {
+        // A committed text with nothing composed goes in as typing does, a
+        // character at a time, as Scintilla puts it in.
+        const QByteArray committedBytes = committed.toUtf8();
+        EditPlan plan = planOf(0, committedBytes);
+        if (!plan.changes.empty() && plan.changes.back().inserting) {
+            qint64 at = plan.changes.back().position;
+            plan.changes.pop_back();
+            forEachCharacter(committed, [&](QStringView character) {
+                const qint64 bytes = character.toUtf8().size();
+                plan.changes.push_back({true, at, bytes});
+                at += bytes;
+            });
+        }
+        return plan;
+    }
+    // A composition at one caret or plain selection: Scintilla takes out
+    // what it showed of the composition so far (an undo of its characters,
+    // the last first) or, as the composition starts, the selection; then
+    // puts in the commit, or the text now composed. Elsewhere, and for a
+    // replacement of text around the caret, it is its own command, bounded
+    // by all it puts in.
+    const bool one = send(SCI_GETSELECTIONS) == 1 && !send(SCI_SELECTIONISRECTANGLE) &&
+                     !send(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) && !send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0) &&
+                     !send(SCI_GETOVERTYPE);
+    if (!one || event.replacementLength() != 0 || event.replacementStart() != 0)
+        return {.at = EditAt::Anywhere, .exact = false, .putIn = put.toUtf8()};
+    EditPlan plan;
+    qint64 at = send(SCI_GETSELECTIONSTART);
+    if (composed) {
+        at = m_composition.shown.front().first;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            plan.changes.push_back({false, it->first, it->second});
+    } else if (const qint64 end = send(SCI_GETSELECTIONEND); end > at && !put.isEmpty()) {
+        plan.changes.push_back({false, at, end - at});
+    }
+    m_composition.at = at;
+    forEachCharacter(put, [&](QStringView character) {
+        const qint64 bytes = character.toUtf8().size();
+        plan.changes.push_back({true, at, bytes});
+        at += bytes;
+    });
+    plan.edits = !plan.changes.empty();
+    return plan;
+}
+
+void TextView::refuseComposition(bool composing) {
+    // The rest of the composition is refused with it, and what Scintilla
+    // shows of it so far goes: nothing stays that was not committed.
+    m_composition.refused = composing;
+    if (!m_composition.shown.empty()) {
+        EditPlan takenOut;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            takenOut.changes.push_back({false, it->first, it->second});
+        QInputMethodEvent ended;
+        userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut));
+        m_composition.shown.clear();
+    }
+    if (composing)
+        QGuiApplication::inputMethod()->reset();
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {

@@ -481,8 +481,9 @@ private:
     // and an edit that could take the document past what it holds
     // (admits()). The one way a user's edit reaches Scintilla: in a text of
     // 4 GiB or more its document is read-only but here, for a plan that
-    // edits (keepWideReadOnly()).
-    void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
+    // edits (keepWideReadOnly()). False where it was refused (the text
+    // lent, or not admitted).
+    bool userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
     // `typed`, Backspace, Delete, Return), of Undo and Redo, or of its
@@ -490,6 +491,14 @@ private:
     EditPlan planOf(int command, QByteArrayView typed);
     // The changes of `put` in place of each selection (a paste, typing).
     EditPlan planReplacingSelections(QByteArrayView put);
+    // The plan of an input method's event (its commit as Scintilla gets
+    // it): all it writes, what Scintilla showed of the composition so far
+    // taken out first (m_composition).
+    EditPlan planOfInput(const QInputMethodEvent& event, const QString& committed);
+    // A composition's event refused: the rest of it too (`composing`: it is
+    // still under way), what Scintilla showed of it taken out.
+    void refuseComposition(bool composing);
+    static void forEachCharacter(QStringView text, const std::function<void(QStringView)>& each);
     // The most Scintilla's own command (`command`, or 0 for a paste, a
     // drop or an input method's text) can add to the text, where the view
     // does not compute its changes, from the selections and at most one
@@ -555,6 +564,7 @@ private:
     void setSwapping(bool swapping) override { m_loading = swapping; }
     void documentShown() override {
         m_moves.documentChanged();
+        m_composition = {};
         keepWideReadOnly();
     }
     void unitsReplaced() override { m_units.clear(); }
@@ -583,6 +593,16 @@ private:
     bool m_replacing = false;      // the old text has gone, the new one is being made
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
+    // An input method's composition, which Scintilla shows in the text
+    // until it is committed: the shown ranges of its characters as put in,
+    // where the event under way puts its text in (-1: elsewhere), and
+    // whether it was refused (its events refused to its end).
+    struct Composition {
+        std::vector<std::pair<qint64, qint64>> shown;
+        qint64 at = -1;
+        bool refused = false;
+    };
+    Composition m_composition;
     // The sizes of the texts handed to Scintilla for the user's edit under
     // way (fromMimeData(), putIn(), insertInEdit()), which an insertion it
     // checks may stand for.

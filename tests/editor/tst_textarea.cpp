@@ -939,7 +939,7 @@ void TestTextArea::insertedTextShowsAsItsBytes_data() {
         {"UTF16LE", "日é", QByteArray("\xE5\x65\xE9\0", 4)},
         {"ISOLatin1", "é", "\xE9"},
     };
-    for (const char* how : {"keys", "input method", "Ctrl+V", "insertText"})
+    for (const char* how : {"keys", "input method", "composition", "Ctrl+V", "insertText"})
         for (const auto& c : cases)
             QTest::addRow("%s, %s", c.label, how) << c.label << how << QString::fromUtf8(c.typed) << c.bytes;
     // Keys as QTest::keyClicks types them, ASCII only: a label of symbols
@@ -965,6 +965,15 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
     } else if (how == "keyClicks") {
         QTest::keyClicks(&area, typed);
     } else if (how == "input method") {
+        QInputMethodEvent committed;
+        committed.setCommitString(typed);
+        QApplication::sendEvent(&area, &committed);
+    } else if (how == "composition") {
+        // Composed a character more at each event, then committed.
+        for (qsizetype i = 1; i <= typed.size(); ++i) {
+            QInputMethodEvent composed(typed.first(i), {});
+            QApplication::sendEvent(&area, &composed);
+        }
         QInputMethodEvent committed;
         committed.setCommitString(typed);
         QApplication::sendEvent(&area, &committed);
