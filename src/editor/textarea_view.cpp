@@ -651,10 +651,13 @@ void TextView::dropEvent(QDropEvent* event) {
                 moved.emplace_back(from, to);
         }
     }
-    const bool taken =
-        lands && (rectangular ? putShaped(shownOf(*source), true, at, 0, moved, qint64(event->position().x()))
-                              : putIn(shownOf(*source), at, at,
-                                      moved.empty() ? std::nullopt : std::optional(moved.front()), true));
+    const bool taken = lands && put({.text = shownOf(*source),
+                                     .at = at,
+                                     .cleared = std::move(moved),
+                                     .shaped = rectangular,
+                                     .rectangular = rectangular,
+                                     .selects = !rectangular,
+                                     .landsAtX = rectangular ? qint64(event->position().x()) : -1});
     if (lands && !taken)
         event->ignore();  // refused: the source keeps what it offered
     else
@@ -970,7 +973,8 @@ void TextView::paste() {
     // at a NUL and write its line ends as the document's, and it lays out
     // the line the caret ends on before the area can place display breaks
     // in it, a second for each MiB of a text without line breaks.
-    putIn(shownOf(*source), SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+    const qint64 from = send(SCI_GETSELECTIONSTART);
+    put({.text = shownOf(*source), .at = from, .cleared = {{from, send(SCI_GETSELECTIONEND)}}});
 }
 
 void TextView::pasteSelectionAt(QMouseEvent& press) {
@@ -985,10 +989,12 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
         return;
     }
     const qint64 at = positionAtPoint(press.position());
-    if (isRectangle(*pasted))
-        putShaped(shownOf(*pasted), true, at, 0, {}, qint64(press.position().x()));
-    else
-        putIn(shownOf(*pasted), at, at);
+    const bool rectangular = isRectangle(*pasted);
+    put({.text = shownOf(*pasted),
+         .at = at,
+         .shaped = rectangular,
+         .rectangular = rectangular,
+         .landsAtX = rectangular ? qint64(press.position().x()) : -1});
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
@@ -997,56 +1003,6 @@ KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
         return {std::move(putting.shown), std::move(putting.piece)};
     }
     return {m_model.shownForUtf8(platform::mimeUtf8(source)), {}};
-}
-
-bool TextView::putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved,
-                     bool selects) {
-    if (moved && moved->second <= moved->first)
-        moved.reset();
-    // In bytes, which display breaks placed afterwards do not move: the
-    // bytes before the text once in, and after it.
-    const qint64 movedBytes = moved ? byteOffset(moved->second) - byteOffset(moved->first) : 0;
-    const bool movedBefore = moved && from >= moved->second;
-    const qint64 before = byteOffset(from) - (movedBefore ? movedBytes : 0);
-    const qint64 after = byteLength() - byteOffset(to) - (moved && !movedBefore ? movedBytes : 0);
-    // Where the text goes once the moved range is out.
-    const qint64 shift = movedBefore ? moved->second - moved->first : 0;
-    const qint64 at = from - shift;
-    const qint64 length = to - from;
-    EditPlan plan;
-    if (moved)
-        plan.changes.push_back({false, moved->first, moved->second - moved->first});
-    if (length > 0)
-        plan.changes.push_back({false, at, length});
-    if (!text.shown.isEmpty())
-        plan.changes.push_back({true, at, text.shown.size()});
-    bool taken = false;
-    userEdit(
-        [&] {
-            SendScintilla(SCI_BEGINUNDOACTION);
-            if (moved)
-                SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(moved->first),
-                              long(moved->second - moved->first));
-            if (!text.piece.source.isNull())
-                m_key->given = text;
-            m_coming.push_back(text.shown.size());  // what Scintilla's insertion check is told of
-            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + length));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.shown.size()), text.shown.constData());
-            SendScintilla(SCI_ENDUNDOACTION);
-            taken = true;
-        },
-        std::move(plan));
-    if (!taken)
-        return false;
-    const qint64 end = shownPosition(byteLength() - after);
-    if (selects) {
-        selectShown(shownPosition(before), end);
-    } else {
-        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(end));
-        keepCaretInView();
-    }
-    SendScintilla(SCI_CHOOSECARETX);
-    return true;
 }
 
 void TextView::undo() {

@@ -398,29 +398,36 @@ private:
     // The text `source` carries, as shown here: the bytes a copy of this
     // label carries as they are, another text as it reads (shownForUtf8()).
     KeyEdits::Given shownOf(const QMimeData& source) const;
-    // Puts `text` in place of the shown range as a user's edit, exactly and
-    // as one step of undo, the caret after it or (`selects`, as a drop) the
-    // text selected; a move within the text (`moved`: its range, which the
-    // shown range is outside) takes that range out first. Whether it was
-    // carried out.
-    bool putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved = {},
-               bool selects = false);
     // The middle button's paste of X11's primary selection at its press.
     void pasteSelectionAt(QMouseEvent& press);
     // A paste where it is not at one place (textarea_pastes.cpp), exactly
     // but for what a rectangle's shape means. The selections are cleared as
     // Scintilla's paste clears them: a rectangle's every row, else only the
     // main selection (the others let go); then the text goes in once, or a
-    // rectangle's rows, where they started (putShaped()).
+    // rectangle's rows, where they started.
     void pasteAtSelections(const KeyEdits::Given& text, bool rectangular);
-    // As one step of undo: the shown ranges `cleared` taken out, then
-    // `text` put in at `at` (a position before they are out) after `space`
-    // blanks (virtual space made real), the caret after it; or, where
-    // `rectangular`, its rows (putRowsInEdit()), the caret at their start.
-    // Planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    // The one insertion of the area's pastes, drops and middle clicks
+    // (textarea_pastes.cpp), as a user's edit and one step of undo: the
+    // shown ranges `cleared` taken out (a selection replaced, a drag's
+    // source, a rectangle's rows), then `text` put in exactly at `at` (a
+    // position before they are out) after `space` blanks (virtual space
+    // made real), its bytes as given; or, where `rectangular`, its rows
+    // (putRowsInEdit()). The caret after it, at a rectangle's start, or
+    // (`selects`, as a drop) the text selected. At one place its changes
+    // are computed; `shaped` (over several selections, a rectangle) it is
+    // planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    struct Insertion {
+        KeyEdits::Given text;
+        qint64 at = 0;
+        std::vector<std::pair<qint64, qint64>> cleared{};
+        qint64 space = 0;
+        bool shaped = false;
+        bool rectangular = false;
+        bool selects = false;
+        qint64 landsAtX = -1;
+    };
     // Whether it was carried out.
-    bool putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space = 0,
-                   std::vector<std::pair<qint64, qint64>> cleared = {}, qint64 landsAtX = -1);
+    bool put(Insertion insertion);
     // Inside a user's edit: the rows from `at` down, each at its x on the
     // line below the one before, padded with blanks to it on a shorter
     // line, past the text's end on a new line of the text's line end; the
@@ -604,7 +611,7 @@ private:
     };
     Composition m_composition;
     // The sizes of the texts handed to Scintilla for the user's edit under
-    // way (fromMimeData(), putIn(), insertInEdit()), which an insertion it
+    // way (fromMimeData(), insertInEdit()), which an insertion it
     // checks may stand for.
     mutable std::vector<qint64> m_coming;
     // The shown text's length at the notice before a change of no one's
