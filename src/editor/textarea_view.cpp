@@ -126,12 +126,16 @@ bool TextView::focusNextPrevChild(bool next) {
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
+    // An input method reset after a refused composition may tell nothing
+    // more of it: what comes once the focus moved is a new one.
+    m_composition.refused = false;
     QsciScintilla::focusInEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 0UL);
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {
+    m_composition.refused = false;
     QsciScintilla::focusOutEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 1UL);
@@ -544,8 +548,8 @@ void TextView::refuseComposition(bool composing) {
         for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
             takenOut.changes.push_back({false, it->first, it->second});
         QInputMethodEvent ended;
-        userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut));
-        m_composition.shown.clear();
+        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut)))
+            m_composition.shown.clear();
     }
     if (composing)
         QGuiApplication::inputMethod()->reset();
@@ -685,6 +689,7 @@ qint64 TextView::positionAtPoint(const QPointF& point) {
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
+    m_composition.refused = false;  // as for the focus (focusInEvent())
     m_mouse.pressed();
     m_held.forget();
     m_moves.forgetRowX();
