@@ -501,6 +501,7 @@ void TestTextAreaLarge::neverRefusedPartWay() {
             QCOMPARE(boxes.texts.size(), 0);
         } else if (area.bytes() == text) {
             QVERIFY2(boxes.texts.size() == 1, qPrintable(QStringLiteral("room %1").arg(room)));
+            QVERIFY2(!boxes.texts.first().contains("Err."), qPrintable(boxes.texts.first()));
         } else {
             QVERIFY2(area.bytes() == made, qPrintable(QStringLiteral("room %1: part of it made").arg(room)));
             QCOMPARE(boxes.texts.size(), 0);
