@@ -467,7 +467,10 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     // What Scintilla shows of the composition now, a character at a time
     // where the selection started, for the next event to take back.
     m_composition.shown.clear();
-    if (composing && committed.isEmpty() && m_composition.at >= 0) {
+    if (!composing || !committed.isEmpty() || m_composition.at < 0) {
+        m_composition.tookSelection = false;
+    } else {
+        m_composition.tookSelection = m_composition.tookSelection || m_composition.takesSelection;
         qint64 at = m_composition.at;
         forEachCharacter(preedit, [&](QStringView character) {
             const qint64 length = character.toUtf8().size();
@@ -493,6 +496,7 @@ TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const Q
     // character as its UTF-8.
     const QString& put = committed.isEmpty() ? preedit : committed;
     m_composition.at = -1;
+    m_composition.takesSelection = false;
     if (!composed && preedit.isEmpty() && event.replacementLength() == 0 && event.replacementStart() == 0) {
         // A committed text with nothing composed goes in as typing does, a
         // character at a time, as Scintilla puts it in.
@@ -528,6 +532,7 @@ TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const Q
             plan.changes.push_back({false, it->first, it->second});
     } else if (const qint64 end = send(SCI_GETSELECTIONEND); end > at && !put.isEmpty()) {
         plan.changes.push_back({false, at, end - at});
+        m_composition.takesSelection = committed.isEmpty();
     }
     m_composition.at = at;
     forEachCharacter(put, [&](QStringView character) {
@@ -548,8 +553,13 @@ void TextView::refuseComposition(bool composing) {
         for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
             takenOut.changes.push_back({false, it->first, it->second});
         QInputMethodEvent ended;
-        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut)))
+        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut))) {
             m_composition.shown.clear();
+            // The selection it took out as it started, one step of
+            // Scintilla's undo of its own, is put back.
+            if (std::exchange(m_composition.tookSelection, false))
+                undo();
+        }
     }
     if (composing)
         QGuiApplication::inputMethod()->reset();

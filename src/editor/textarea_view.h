@@ -602,13 +602,16 @@ private:
     std::optional<KeyEdits> m_key;
     // An input method's composition, which Scintilla shows in the text
     // until it is committed: the shown ranges of its characters as put in,
-    // where the event under way puts its text in (-1: elsewhere), and
-    // whether it was refused (its events refused to its end, or until the
-    // focus moves or the mouse is pressed, as an input method reset then
-    // may tell nothing more of it).
+    // where the event under way puts its text in (-1: elsewhere), whether
+    // it took out a selection as it started (the event under way does),
+    // which a refusal puts back, and whether it was refused (its events
+    // refused to its end, or until the focus moves or the mouse is
+    // pressed, as an input method reset then may tell nothing more of it).
     struct Composition {
         std::vector<std::pair<qint64, qint64>> shown;
         qint64 at = -1;
+        bool takesSelection = false;
+        bool tookSelection = false;
         bool refused = false;
     };
     Composition m_composition;

@@ -430,6 +430,9 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
     // composition so far taken out, the text now composed put in.
     QTest::newRow("a composition")                  << "caret 5"           << ""
         << "compose:\u00e9 compose:\u00e9\u00e9 compose:\u00e9\u00e9\u00e9 commit:\u00e9\u00e9\u00e9";
+    // Refused, it puts back the selection it took out as it started.
+    QTest::newRow("a composition over a selection") << "select 3 5"        << ""
+        << "compose:\u00e9 compose:\u00e9\u00e9 compose:\u00e9\u00e9\u00e9 commit:\u00e9\u00e9\u00e9";
     // clang-format on
 }
 
