@@ -290,11 +290,11 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
 
-void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks) {
+bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks) {
     // The text is lent to work that reads it, or a new text is being made
     // from it: it must not change meanwhile (TextSwap).
     if (isLent())
-        return;
+        return false;
     // An edit made within another one's handling is followed by that one;
     // where the two are known differently, only where one place fits.
     if (m_key) {
@@ -304,7 +304,7 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         }
         m_key->coming.insert(m_key->coming.end(), plan.changes.begin(), plan.changes.end());
         edit();
-        return;
+        return true;
     }
     const qint64 mark = m_model.markShown();
     const auto beforeMark = [mark](const KnownChange& change) {
@@ -314,9 +314,9 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     // does nothing.
     if (mark > 0 && plan.at == EditAt::Known && !plan.changes.empty() &&
         std::all_of(plan.changes.begin(), plan.changes.end(), beforeMark))
-        return;
+        return true;
     if (!admits(plan))
-        return;
+        return false;
     // An edit that may move the mark or take it out, or change how the
     // first bytes of a "UTF16" or "UTF32" text read, is one step of undo with
     // what keepMarkFirst() then does.
@@ -361,6 +361,7 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     }
     if (changed)
         emit TextChange();
+    return true;
 }
 
 bool TextView::admits(const EditPlan& plan) {

@@ -1,9 +1,9 @@
-// Pastes that are not at one place: a rectangle's rows, and a text pasted
-// over several selections. Scintilla's own would end the text at a NUL and
-// write its line ends as the document's (QScintilla converts them whatever
-// SCI_SETPASTECONVERTENDINGS says); the area puts in every byte, and only
-// the line ends between a rectangle's rows, which place them, go in as
-// none.
+// The area's pastes, drops and middle clicks: one insertion, at one place,
+// over several selections or as a rectangle's rows. Scintilla's own would
+// end the text at a NUL and write its line ends as the document's
+// (QScintilla converts them whatever SCI_SETPASTECONVERTENDINGS says); the
+// area puts in every byte, and only the line ends between a rectangle's
+// rows, which place them, go in as none.
 
 #include "editor/textarea_view.h"
 
@@ -42,9 +42,7 @@ void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) 
     const qint64 main = send(SCI_GETMAINSELECTION);
     // Where the text goes: the start of the first range cleared, with its
     // virtual space.
-    std::vector<std::pair<qint64, qint64>> cleared;
-    qint64 at = -1;
-    qint64 space = 0;
+    Insertion insertion{.text = text, .at = -1, .shaped = true, .rectangular = rectangular};
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
         if (!rectangle && i != main)
             continue;
@@ -53,23 +51,31 @@ void TextView::pasteAtSelections(const KeyEdits::Given& text, bool rectangular) 
         const qint64 caretSpace = send(SCI_GETSELECTIONNCARETVIRTUALSPACE, i);
         const qint64 anchorSpace = send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, i);
         const qint64 start = std::min(caret, anchor);
-        cleared.emplace_back(start, std::max(caret, anchor));
-        if (at < 0 || start < at) {
-            at = start;
-            space = caret < anchor ? caretSpace : anchor < caret ? anchorSpace : std::min(caretSpace, anchorSpace);
+        insertion.cleared.emplace_back(start, std::max(caret, anchor));
+        if (insertion.at < 0 || start < insertion.at) {
+            insertion.at = start;
+            insertion.space = caret < anchor   ? caretSpace
+                              : anchor < caret ? anchorSpace
+                                               : std::min(caretSpace, anchorSpace);
         }
     }
-    putShaped(text, rectangular, at, space, std::move(cleared));
+    put(std::move(insertion));
 }
 
-bool TextView::putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space,
-                         std::vector<std::pair<qint64, qint64>> cleared, qint64 landsAtX) {
+bool TextView::put(Insertion insertion) {
+    const KeyEdits::Given& text = insertion.text;
+    std::vector<std::pair<qint64, qint64>>& cleared = insertion.cleared;
+    std::erase_if(cleared, [](const auto& range) { return range.second <= range.first; });
+    // Taken out from the last on, so that each range still holds.
     std::sort(cleared.begin(), cleared.end(), std::greater<>());
     // In bytes, which display breaks placed afterwards do not move: before
     // where the text goes, and after it, once the ranges are out.
+    qint64 at = insertion.at;
     qint64 before = byteOffset(at);
     qint64 after = byteLength() - before;
+    EditPlan plan;
     for (const auto& [from, to] : cleared) {
+        plan.changes.push_back({false, from, to - from});
         const qint64 bytes = byteOffset(to) - byteOffset(from);
         if (to <= at) {
             before -= bytes;
@@ -78,27 +84,42 @@ bool TextView::putShaped(const KeyEdits::Given& text, bool rectangular, qint64 a
             after -= bytes;
         }
     }
+    const qint64 space = insertion.space;
+    if (space > 0)
+        plan.changes.push_back({true, at, space});
+    if (!text.shown.isEmpty())
+        plan.changes.push_back({true, at + space, text.shown.size()});
+    // Where the text does not go in at one place, planned as Scintilla's
+    // paste: bounded by what it puts in.
+    if (insertion.shaped)
+        plan = {.at = EditAt::Anywhere, .exact = false, .putIn = text.shown, .landsAtX = insertion.landsAtX};
     bool taken = false;
     userEdit(
         [&] {
             SendScintilla(SCI_BEGINUNDOACTION);
             for (const auto& [from, to] : cleared)
-                if (to > from)
-                    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from));
+                SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from));
             insertInEdit(at, {QByteArray(space, ' '), {}});
-            if (rectangular)
+            if (insertion.rectangular)
                 putRowsInEdit(text, at + space);
             else
                 insertInEdit(at + space, text);
             SendScintilla(SCI_ENDUNDOACTION);
             taken = true;
         },
-        {.at = EditAt::Anywhere, .exact = false, .putIn = text.shown, .landsAtX = landsAtX});
+        std::move(plan));
     if (!taken)
         return false;
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(rectangular ? shownPosition(before) + space
-                                                                      : shownPosition(byteLength() - after)));
-    keepCaretInView();
+    // The caret after the text, or at a rectangle's start; or the text
+    // selected.
+    const qint64 end = shownPosition(byteLength() - after);
+    if (insertion.selects) {
+        selectShown(shownPosition(before), end);
+    } else {
+        SendScintilla(SCI_GOTOPOS,
+                      static_cast<unsigned long>(insertion.rectangular ? shownPosition(before) + space : end));
+        keepCaretInView();
+    }
     SendScintilla(SCI_CHOOSECARETX);
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -125,12 +126,16 @@ bool TextView::focusNextPrevChild(bool next) {
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
+    // An input method reset after a refused composition may tell nothing
+    // more of it: what comes once the focus moved is a new one.
+    m_composition.refused = false;
     QsciScintilla::focusInEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 0UL);
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {
+    m_composition.refused = false;
     QsciScintilla::focusOutEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 1UL);
@@ -421,46 +426,143 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    const QString preedit = event->preeditString();
+    QString committed = event->commitString();
     // Text still being composed is Scintilla's to take back: breaks are
     // placed once it is committed.
-    const bool composing = !event->preeditString().isEmpty();
-    // A committed text with nothing composed goes in as typing does; a
-    // composition, which Scintilla shows in the text meanwhile, and a
-    // replacement of text around the caret are its own.
-    keepSelectionsAfterMark();
-    const QString committed = event->commitString();
-    const QByteArray committedBytes = m_model.shownFor(committed);
-    EditPlan plan = planOf(0, committedBytes);
-    if (composing || event->replacementLength() != 0 || event->replacementStart() != 0) {
-        plan = {.at = EditAt::Anywhere, .exact = false, .putIn = committedBytes};
-    } else if (!plan.changes.empty() && plan.changes.back().inserting) {
-        // Scintilla puts a committed text in a character at a time.
-        const qint64 at = plan.changes.back().position;
-        plan.changes.pop_back();
-        qint64 offset = 0;
-        for (qsizetype i = 0; i < committed.size(); ++i) {
-            const qsizetype length = committed[i].isHighSurrogate() && i + 1 < committed.size() ? 2 : 1;
-            const qint64 bytes = m_model.shownFor(QStringView(committed).sliced(i, length)).size();
-            plan.changes.push_back({true, at + offset, bytes});
-            offset += bytes;
-            i += length - 1;
-        }
+    const bool composing = !preedit.isEmpty();
+    // A composition refused once is refused to its end, its text taken out
+    // already and the refusal told once.
+    if (m_composition.refused) {
+        m_composition.refused = composing;
+        event->accept();
+        return;
     }
-    userEdit(
+    if (m_readOnly) {
+        QsciScintilla::inputMethodEvent(event);  // which changes nothing
+        return;
+    }
+    keepSelectionsAfterMark();
+    // A committed text goes in as the label writes it, shown as its bytes
+    // read.
+    if (!m_model.shownAsSource() && !committed.isEmpty())
+        committed = text::fromUtf8(m_model.shownFor(committed));
+    EditPlan plan = planOfInput(*event, committed);
+    const bool taken = userEdit(
         [&] {
-            if (!m_model.shownAsSource() && !committed.isEmpty()) {
-                const QString shown = text::fromUtf8(m_model.shownFor(committed));
-                if (shown != committed) {
-                    QInputMethodEvent substituted(event->preeditString(), event->attributes());
-                    substituted.setCommitString(shown, event->replacementStart(), event->replacementLength());
-                    QsciScintilla::inputMethodEvent(&substituted);
-                    event->accept();
-                    return;
-                }
+            if (committed != event->commitString()) {
+                QInputMethodEvent substituted(preedit, event->attributes());
+                substituted.setCommitString(committed, event->replacementStart(), event->replacementLength());
+                QsciScintilla::inputMethodEvent(&substituted);
+                event->accept();
+                return;
             }
             QsciScintilla::inputMethodEvent(event);
         },
         std::move(plan), !composing);
+    if (!taken) {
+        refuseComposition(composing);
+        return;
+    }
+    // What Scintilla shows of the composition now, a character at a time
+    // where the selection started, for the next event to take back.
+    m_composition.shown.clear();
+    if (!composing || !committed.isEmpty() || m_composition.at < 0) {
+        m_composition.tookSelection = false;
+    } else {
+        m_composition.tookSelection = m_composition.tookSelection || m_composition.takesSelection;
+        qint64 at = m_composition.at;
+        forEachCharacter(preedit, [&](QStringView character) {
+            const qint64 length = character.toUtf8().size();
+            m_composition.shown.emplace_back(at, length);
+            at += length;
+        });
+    }
+}
+
+void TextView::forEachCharacter(QStringView text, const std::function<void(QStringView)>& each) {
+    // As Scintilla takes an input method's text: a surrogate pair together.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        each(text.sliced(i, length));
+        i += length;
+    }
+}
+
+TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const QString& committed) {
+    const QString& preedit = event.preeditString();
+    const bool composed = !m_composition.shown.empty();
+    // What Scintilla writes: the commit, else the text being composed, each
+    // character as its UTF-8.
+    const QString& put = committed.isEmpty() ? preedit : committed;
+    m_composition.at = -1;
+    m_composition.takesSelection = false;
+    if (!composed && preedit.isEmpty() && event.replacementLength() == 0 && event.replacementStart() == 0) {
+        // A committed text with nothing composed goes in as typing does, a
+        // character at a time, as Scintilla puts it in.
+        const QByteArray committedBytes = committed.toUtf8();
+        EditPlan plan = planOf(0, committedBytes);
+        if (!plan.changes.empty() && plan.changes.back().inserting) {
+            qint64 at = plan.changes.back().position;
+            plan.changes.pop_back();
+            forEachCharacter(committed, [&](QStringView character) {
+                const qint64 bytes = character.toUtf8().size();
+                plan.changes.push_back({true, at, bytes});
+                at += bytes;
+            });
+        }
+        return plan;
+    }
+    // A composition at one caret or plain selection: Scintilla takes out
+    // what it showed of the composition so far (an undo of its characters,
+    // the last first) or, as the composition starts, the selection; then
+    // puts in the commit, or the text now composed. Elsewhere, and for a
+    // replacement of text around the caret, it is its own command, bounded
+    // by all it puts in.
+    const bool one = send(SCI_GETSELECTIONS) == 1 && !send(SCI_SELECTIONISRECTANGLE) &&
+                     !send(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) && !send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0) &&
+                     !send(SCI_GETOVERTYPE);
+    if (!one || event.replacementLength() != 0 || event.replacementStart() != 0)
+        return {.at = EditAt::Anywhere, .exact = false, .putIn = put.toUtf8()};
+    EditPlan plan;
+    qint64 at = send(SCI_GETSELECTIONSTART);
+    if (composed) {
+        at = m_composition.shown.front().first;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            plan.changes.push_back({false, it->first, it->second});
+    } else if (const qint64 end = send(SCI_GETSELECTIONEND); end > at && !put.isEmpty()) {
+        plan.changes.push_back({false, at, end - at});
+        m_composition.takesSelection = committed.isEmpty();
+    }
+    m_composition.at = at;
+    forEachCharacter(put, [&](QStringView character) {
+        const qint64 bytes = character.toUtf8().size();
+        plan.changes.push_back({true, at, bytes});
+        at += bytes;
+    });
+    plan.edits = !plan.changes.empty();
+    return plan;
+}
+
+void TextView::refuseComposition(bool composing) {
+    // The rest of the composition is refused with it, and what Scintilla
+    // shows of it so far goes: nothing stays that was not committed.
+    m_composition.refused = composing;
+    if (!m_composition.shown.empty()) {
+        EditPlan takenOut;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            takenOut.changes.push_back({false, it->first, it->second});
+        QInputMethodEvent ended;
+        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut))) {
+            m_composition.shown.clear();
+            // The selection it took out as it started, one step of
+            // Scintilla's undo of its own, is put back.
+            if (std::exchange(m_composition.tookSelection, false))
+                undo();
+        }
+    }
+    if (composing)
+        QGuiApplication::inputMethod()->reset();
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
@@ -520,11 +622,16 @@ QMimeData* TextView::toMimeData(const QByteArray& text, bool rectangular) const 
     }
     const bool broken = m_model.hasBreaks();
     if (rectangular) {
-        const QByteArray rows = rectangleCopied(text);
-        const QByteArray copied = broken ? copiedWithoutBreaks(rows, rectangular) : rows;
+        const std::optional<QByteArray> rows = rectangleCopied(text);
+        const QByteArray& shown = rows ? *rows : text;
+        const QByteArray copied = broken ? copiedWithoutBreaks(shown, rectangular) : shown;
         // Marked as a rectangle as Scintilla marks one.
-        QMimeData* mime = QsciScintilla::toMimeData(rows, rectangular);
+        QMimeData* mime = QsciScintilla::toMimeData(shown, rectangular);
         mime->setText(text::fromUtf8(copied));
+        // Its rows' bytes go along as they are, where the copy is the
+        // rectangle's.
+        if (rows)
+            platform::offerBytes(*mime, text::isUtf8Row(label()) ? copied : rectangleBytes(), bytesRow());
         return mime;
     }
     const QByteArray copied = broken ? copiedWithoutBreaks(text, rectangular) : text;
@@ -558,10 +665,13 @@ void TextView::dropEvent(QDropEvent* event) {
                 moved.emplace_back(from, to);
         }
     }
-    const bool taken =
-        lands && (rectangular ? putShaped(shownOf(*source), true, at, 0, moved, qint64(event->position().x()))
-                              : putIn(shownOf(*source), at, at,
-                                      moved.empty() ? std::nullopt : std::optional(moved.front()), true));
+    const bool taken = lands && put({.text = shownOf(*source),
+                                     .at = at,
+                                     .cleared = std::move(moved),
+                                     .shaped = rectangular,
+                                     .rectangular = rectangular,
+                                     .selects = !rectangular,
+                                     .landsAtX = rectangular ? qint64(event->position().x()) : -1});
     if (lands && !taken)
         event->ignore();  // refused: the source keeps what it offered
     else
@@ -589,6 +699,7 @@ qint64 TextView::positionAtPoint(const QPointF& point) {
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {
+    m_composition.refused = false;  // as for the focus (focusInEvent())
     m_mouse.pressed();
     m_held.forget();
     m_moves.forgetRowX();
@@ -755,13 +866,32 @@ std::optional<QByteArray> TextView::selectionCopied(const QByteArray& text) cons
     return base::copyOf({shown, length});
 }
 
-QByteArray TextView::rectangleCopied(const QByteArray& text) const {
-    if (!send(SCI_SELECTIONISRECTANGLE))
-        return text;
+std::vector<std::pair<qint64, qint64>> TextView::rectangleRows() const {
     std::vector<std::pair<qint64, qint64>> rows;
     for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i)
         rows.emplace_back(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QByteArray TextView::rectangleBytes() const {
+    // Each row followed by the line end Scintilla's copy puts after it,
+    // written in the label.
+    const QByteArray lineEndBytes = m_model.pieceFor(lineEnd()).source;
+    const QByteArray all = m_model.bytesInPlace();
+    QByteArray bytes;
+    for (const auto& [from, to] : rectangleRows()) {
+        const qint64 start = byteOffset(from);
+        bytes += QByteArrayView(all).sliced(start, byteOffset(to) - start);
+        bytes += lineEndBytes;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> TextView::rectangleCopied(const QByteArray& text) const {
+    if (!send(SCI_SELECTIONISRECTANGLE))
+        return std::nullopt;
+    const std::vector<std::pair<qint64, qint64>> rows = rectangleRows();
     // The rows in order, each followed by a line end: a blank where the row
     // holds a NUL is that NUL.
     QByteArray copied = text;
@@ -769,19 +899,19 @@ QByteArray TextView::rectangleCopied(const QByteArray& text) const {
     for (const auto& [from, to] : rows) {
         const qint64 length = to - from;
         if (at + length > copied.size())
-            return text;
+            return std::nullopt;
         const char* shown = shownPointer(from, length);
         for (qint64 i = 0; i < length; ++i) {
             if (shown[i] == '\0' && copied[at + i] == ' ')
                 copied[at + i] = '\0';
             else if (shown[i] != copied[at + i])
-                return text;
+                return std::nullopt;
         }
         at += length;
         while (at < copied.size() && (copied[at] == '\r' || copied[at] == '\n'))
             ++at;
     }
-    return at == copied.size() ? copied : text;
+    return at == copied.size() ? std::optional(copied) : std::nullopt;
 }
 
 void TextView::selectAll(bool select) {
@@ -832,8 +962,7 @@ void TextView::offerSelection(qint64 anchor, qint64 caret) {
     anchor = notBeforeMark(anchor);
     caret = notBeforeMark(caret);
     if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
-        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor), false),
-                               QClipboard::Selection);
+        clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
 }
 
 void TextView::cut() {
@@ -859,7 +988,8 @@ void TextView::paste() {
     // at a NUL and write its line ends as the document's, and it lays out
     // the line the caret ends on before the area can place display breaks
     // in it, a second for each MiB of a text without line breaks.
-    putIn(shownOf(*source), SendScintilla(SCI_GETSELECTIONSTART), SendScintilla(SCI_GETSELECTIONEND));
+    const qint64 from = send(SCI_GETSELECTIONSTART);
+    put({.text = shownOf(*source), .at = from, .cleared = {{from, send(SCI_GETSELECTIONEND)}}});
 }
 
 void TextView::pasteSelectionAt(QMouseEvent& press) {
@@ -874,10 +1004,12 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
         return;
     }
     const qint64 at = positionAtPoint(press.position());
-    if (isRectangle(*pasted))
-        putShaped(shownOf(*pasted), true, at, 0, {}, qint64(press.position().x()));
-    else
-        putIn(shownOf(*pasted), at, at);
+    const bool rectangular = isRectangle(*pasted);
+    put({.text = shownOf(*pasted),
+         .at = at,
+         .shaped = rectangular,
+         .rectangular = rectangular,
+         .landsAtX = rectangular ? qint64(press.position().x()) : -1});
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
@@ -886,56 +1018,6 @@ KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
         return {std::move(putting.shown), std::move(putting.piece)};
     }
     return {m_model.shownForUtf8(platform::mimeUtf8(source)), {}};
-}
-
-bool TextView::putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved,
-                     bool selects) {
-    if (moved && moved->second <= moved->first)
-        moved.reset();
-    // In bytes, which display breaks placed afterwards do not move: the
-    // bytes before the text once in, and after it.
-    const qint64 movedBytes = moved ? byteOffset(moved->second) - byteOffset(moved->first) : 0;
-    const bool movedBefore = moved && from >= moved->second;
-    const qint64 before = byteOffset(from) - (movedBefore ? movedBytes : 0);
-    const qint64 after = byteLength() - byteOffset(to) - (moved && !movedBefore ? movedBytes : 0);
-    // Where the text goes once the moved range is out.
-    const qint64 shift = movedBefore ? moved->second - moved->first : 0;
-    const qint64 at = from - shift;
-    const qint64 length = to - from;
-    EditPlan plan;
-    if (moved)
-        plan.changes.push_back({false, moved->first, moved->second - moved->first});
-    if (length > 0)
-        plan.changes.push_back({false, at, length});
-    if (!text.shown.isEmpty())
-        plan.changes.push_back({true, at, text.shown.size()});
-    bool taken = false;
-    userEdit(
-        [&] {
-            SendScintilla(SCI_BEGINUNDOACTION);
-            if (moved)
-                SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(moved->first),
-                              long(moved->second - moved->first));
-            if (!text.piece.source.isNull())
-                m_key->given = text;
-            m_coming.push_back(text.shown.size());  // what Scintilla's insertion check is told of
-            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at + length));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.shown.size()), text.shown.constData());
-            SendScintilla(SCI_ENDUNDOACTION);
-            taken = true;
-        },
-        std::move(plan));
-    if (!taken)
-        return false;
-    const qint64 end = shownPosition(byteLength() - after);
-    if (selects) {
-        selectShown(shownPosition(before), end);
-    } else {
-        SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(end));
-        keepCaretInView();
-    }
-    SendScintilla(SCI_CHOOSECARETX);
-    return true;
 }
 
 void TextView::undo() {

@@ -377,7 +377,9 @@ private:
     // clipboard or X11's primary selection; of shown text copied from
     // `from`. Its bytes go along as they are, for the area to take back
     // exactly: a UTF-8 label's are the text, and another label's are
-    // copied where asked for (`withBytes`), not at every selection offered.
+    // copied where asked for (`withBytes`: all but the text made for the
+    // primary selection while a selection is being made, which only asks
+    // for its text).
     QMimeData* mimeOfShown(qint64 from, qint64 length, bool withBytes = true) const;
     QMimeData* mimeOfSelection(bool withBytes = true) const;
     QMimeData* mimeOf(QByteArray shown, qint64 from, bool withBytes) const;
@@ -385,35 +387,47 @@ private:
     // selection, which it copies with its NULs made blanks: the selection.
     std::optional<QByteArray> selectionCopied(const QByteArray& text) const;
     // Scintilla's copy of a rectangle (its rows, each followed by a line
-    // end), with the NULs it made blanks put back; as it is where it is not
+    // end), with the NULs it made blanks put back; nullopt where it is not
     // the rectangle's.
-    QByteArray rectangleCopied(const QByteArray& text) const;
+    std::optional<QByteArray> rectangleCopied(const QByteArray& text) const;
+    // The rectangular selection's rows as shown ranges, top to bottom, and
+    // their bytes as Scintilla's copy lays them out: each row's bytes
+    // followed by the line end, written in the label.
+    std::vector<std::pair<qint64, qint64>> rectangleRows() const;
+    QByteArray rectangleBytes() const;
     // The text `source` carries, as shown here: the bytes a copy of this
     // label carries as they are, another text as it reads (shownForUtf8()).
     KeyEdits::Given shownOf(const QMimeData& source) const;
-    // Puts `text` in place of the shown range as a user's edit, exactly and
-    // as one step of undo, the caret after it or (`selects`, as a drop) the
-    // text selected; a move within the text (`moved`: its range, which the
-    // shown range is outside) takes that range out first. Whether it was
-    // carried out.
-    bool putIn(KeyEdits::Given text, qint64 from, qint64 to, std::optional<std::pair<qint64, qint64>> moved = {},
-               bool selects = false);
     // The middle button's paste of X11's primary selection at its press.
     void pasteSelectionAt(QMouseEvent& press);
     // A paste where it is not at one place (textarea_pastes.cpp), exactly
     // but for what a rectangle's shape means. The selections are cleared as
     // Scintilla's paste clears them: a rectangle's every row, else only the
     // main selection (the others let go); then the text goes in once, or a
-    // rectangle's rows, where they started (putShaped()).
+    // rectangle's rows, where they started.
     void pasteAtSelections(const KeyEdits::Given& text, bool rectangular);
-    // As one step of undo: the shown ranges `cleared` taken out, then
-    // `text` put in at `at` (a position before they are out) after `space`
-    // blanks (virtual space made real), the caret after it; or, where
-    // `rectangular`, its rows (putRowsInEdit()), the caret at their start.
-    // Planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    // The one insertion of the area's pastes, drops and middle clicks
+    // (textarea_pastes.cpp), as a user's edit and one step of undo: the
+    // shown ranges `cleared` taken out (a selection replaced, a drag's
+    // source, a rectangle's rows), then `text` put in exactly at `at` (a
+    // position before they are out) after `space` blanks (virtual space
+    // made real), its bytes as given; or, where `rectangular`, its rows
+    // (putRowsInEdit()). The caret after it, at a rectangle's start, or
+    // (`selects`, as a drop) the text selected. At one place its changes
+    // are computed; `shaped` (over several selections, a rectangle) it is
+    // planned as Scintilla's paste (`landsAtX`: a drop's or a click's x).
+    struct Insertion {
+        KeyEdits::Given text;
+        qint64 at = 0;
+        std::vector<std::pair<qint64, qint64>> cleared{};
+        qint64 space = 0;
+        bool shaped = false;
+        bool rectangular = false;
+        bool selects = false;
+        qint64 landsAtX = -1;
+    };
     // Whether it was carried out.
-    bool putShaped(const KeyEdits::Given& text, bool rectangular, qint64 at, qint64 space = 0,
-                   std::vector<std::pair<qint64, qint64>> cleared = {}, qint64 landsAtX = -1);
+    bool put(Insertion insertion);
     // Inside a user's edit: the rows from `at` down, each at its x on the
     // line below the one before, padded with blanks to it on a shorter
     // line, past the text's end on a new line of the text's line end; the
@@ -474,8 +488,9 @@ private:
     // and an edit that could take the document past what it holds
     // (admits()). The one way a user's edit reaches Scintilla: in a text of
     // 4 GiB or more its document is read-only but here, for a plan that
-    // edits (keepWideReadOnly()).
-    void userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
+    // edits (keepWideReadOnly()). False where it was refused (the text
+    // lent, or not admitted).
+    bool userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
     // `typed`, Backspace, Delete, Return), of Undo and Redo, or of its
@@ -483,6 +498,14 @@ private:
     EditPlan planOf(int command, QByteArrayView typed);
     // The changes of `put` in place of each selection (a paste, typing).
     EditPlan planReplacingSelections(QByteArrayView put);
+    // The plan of an input method's event (its commit as Scintilla gets
+    // it): all it writes, what Scintilla showed of the composition so far
+    // taken out first (m_composition).
+    EditPlan planOfInput(const QInputMethodEvent& event, const QString& committed);
+    // A composition's event refused: the rest of it too (`composing`: it is
+    // still under way), what Scintilla showed of it taken out.
+    void refuseComposition(bool composing);
+    static void forEachCharacter(QStringView text, const std::function<void(QStringView)>& each);
     // The most Scintilla's own command (`command`, or 0 for a paste, a
     // drop or an input method's text) can add to the text, where the view
     // does not compute its changes, from the selections and at most one
@@ -548,6 +571,7 @@ private:
     void setSwapping(bool swapping) override { m_loading = swapping; }
     void documentShown() override {
         m_moves.documentChanged();
+        m_composition = {};
         keepWideReadOnly();
     }
     void unitsReplaced() override { m_units.clear(); }
@@ -576,8 +600,23 @@ private:
     bool m_replacing = false;      // the old text has gone, the new one is being made
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
+    // An input method's composition, which Scintilla shows in the text
+    // until it is committed: the shown ranges of its characters as put in,
+    // where the event under way puts its text in (-1: elsewhere), whether
+    // it took out a selection as it started (the event under way does),
+    // which a refusal puts back, and whether it was refused (its events
+    // refused to its end, or until the focus moves or the mouse is
+    // pressed, as an input method reset then may tell nothing more of it).
+    struct Composition {
+        std::vector<std::pair<qint64, qint64>> shown;
+        qint64 at = -1;
+        bool takesSelection = false;
+        bool tookSelection = false;
+        bool refused = false;
+    };
+    Composition m_composition;
     // The sizes of the texts handed to Scintilla for the user's edit under
-    // way (fromMimeData(), putIn(), insertInEdit()), which an insertion it
+    // way (fromMimeData(), insertInEdit()), which an insertion it
     // checks may stand for.
     mutable std::vector<qint64> m_coming;
     // The shown text's length at the notice before a change of no one's

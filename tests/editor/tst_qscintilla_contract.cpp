@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -146,6 +147,7 @@ private slots:
     void rectangleToldByFormats();
     void menuDeleteSentBySlotName();
     void readOnlyDocumentRefusesBeforeChanging();
+    void compositionChangesAsPlanned();
 };
 
 void TestQScintillaContract::measuredVersion() {
@@ -463,6 +465,38 @@ void TestQScintillaContract::readOnlyDocumentRefusesBeforeChanging() {
                        "An edit that passed the area's plan by "
                        "changes a text of 4 GiB or more",
                        "tst_textarea_wide (editComputedOrRefused, changeOfNoOnesEdit)"));
+}
+
+// An input method's composition is planned by the changes QScintilla
+// makes for each of its events: as the composition starts, the selection
+// taken out (an undo step of its own); then at each event what it showed
+// so far taken out, its characters last first, and the text now composed
+// put in a character at a time; an event with nothing composed or
+// committed takes it out.
+void TestQScintillaContract::compositionChangesAsPlanned() {
+    Bare view;
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, "abcd");
+    view.SendScintilla(Sci::SCI_SETSEL, 1UL, 3L);
+    const auto changesOf = [&](const QString& composed) {
+        QInputMethodEvent event(composed, {});
+        QList<QList<long>> changes;
+        for (const Modification& m : modificationsOf(view, [&] { QCoreApplication::sendEvent(&view, &event); }))
+            if (m.type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+                changes.append({m.type & Sci::SC_MOD_BEFOREINSERT ? 1L : 0L, long(m.position), long(m.length)});
+        return changes;
+    };
+    const QList<QList<long>> started = changesOf(QStringLiteral("\u00e9"));
+    const QList<QList<long>> grown = changesOf(QStringLiteral("\u00e9\u00e8"));
+    const QList<QList<long>> ended = changesOf(QString());
+    const QByteArray after = view.text().toUtf8();
+    view.SendScintilla(Sci::SCI_UNDO);
+    QVERIFY2(started == (QList<QList<long>>{{0, 1, 2}, {1, 1, 2}}) &&
+                 grown == (QList<QList<long>>{{0, 1, 2}, {1, 1, 2}, {1, 3, 2}}) &&
+                 ended == (QList<QList<long>>{{0, 3, 2}, {0, 1, 2}}) && after == "ad" && view.text() == "abcd",
+             otherwise("a composition's events make other changes",
+                       "The area plans each event of a composition by them: one that makes others is followed "
+                       "only where one place fits it, and a refused composition may leave text behind",
+                       "tst_textarea_large (neverRefusedPartWay), tst_textarea_wide (editComputedOrRefused)"));
 }
 
 QTEST_MAIN(TestQScintillaContract)

@@ -939,7 +939,7 @@ void TestTextArea::insertedTextShowsAsItsBytes_data() {
         {"UTF16LE", "日é", QByteArray("\xE5\x65\xE9\0", 4)},
         {"ISOLatin1", "é", "\xE9"},
     };
-    for (const char* how : {"keys", "input method", "Ctrl+V", "insertText"})
+    for (const char* how : {"keys", "input method", "composition", "Ctrl+V", "insertText"})
         for (const auto& c : cases)
             QTest::addRow("%s, %s", c.label, how) << c.label << how << QString::fromUtf8(c.typed) << c.bytes;
     // Keys as QTest::keyClicks types them, ASCII only: a label of symbols
@@ -965,6 +965,15 @@ void TestTextArea::insertedTextShowsAsItsBytes() {
     } else if (how == "keyClicks") {
         QTest::keyClicks(&area, typed);
     } else if (how == "input method") {
+        QInputMethodEvent committed;
+        committed.setCommitString(typed);
+        QApplication::sendEvent(&area, &committed);
+    } else if (how == "composition") {
+        // Composed a character more at each event, then committed.
+        for (qsizetype i = 1; i <= typed.size(); ++i) {
+            QInputMethodEvent composed(typed.first(i), {});
+            QApplication::sendEvent(&area, &composed);
+        }
         QInputMethodEvent committed;
         committed.setCommitString(typed);
         QApplication::sendEvent(&area, &committed);
@@ -1458,23 +1467,46 @@ void TestTextArea::typingAfterAWholeTextMovesNothing() {
 
 void TestTextArea::rectanglesPasteAsRectangles_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<long>("caret");  // the rectangle's, from the text's start
+    QTest::addColumn<long>("at");     // where it is pasted
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("letters") << QByteArray("ab\nab\nab") << QByteArray("aba\naba\naba");
+    // clang-format off
+    QTest::newRow("letters")
+        << QByteArray("ab\nab\nab") << "UTF8" << 7L << 2L << QByteArray("aba\naba\naba");
     // Scintilla's copy makes them blanks.
-    QTest::newRow("NULs") << QByteArray("\0b\n\0b\n\0b", 8) << QByteArray("\0b\0\n\0b\0\n\0b\0", 11);
+    QTest::newRow("NULs")
+        << QByteArray("\0b\n\0b\n\0b", 8) << "UTF8" << 7L << 2L << QByteArray("\0b\0\n\0b\0\n\0b\0", 11);
+    // Bytes the label reads as no character, shown as U+FFFD: the copy
+    // carries them beside its text. The second row goes past the text's
+    // end, on a line of its own.
+    QTest::newRow("bytes no character reads, UTF-8")
+        << QByteArray("\xFF" "1\n\xFF" "2\n") << "UTF8" << 4L << 6L
+        << QByteArray("\xFF" "1\n\xFF" "2\n\xFF\n\xFF");
+    QTest::newRow("bytes no character reads, Shift-JIS")
+        << QByteArray("\xFF" "1\n\xFF" "2\n") << "ShiftJIS" << 8L << 10L
+        << QByteArray("\xFF" "1\n\xFF" "2\n\xFF\n\xFF");
+    QTest::newRow("a lone surrogate, UTF-16")
+        << QByteArray("\xD8\0\0" "1\0\n\xD8\0\0" "2\0\n", 12) << "UTF16" << 8L << 10L
+        << QByteArray("\xD8\0\0" "1\0\n\xD8\0\0" "2\0\n\xD8\0\0\n\xD8\0", 18);
+    // clang-format on
 }
 
 // A rectangle copied goes back in as one, every byte of it: a piece on
 // each line.
 void TestTextArea::rectanglesPasteAsRectangles() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(long, caret);
+    QFETCH(long, at);
     QFETCH(QByteArray, after);
     editor::TextView area;
-    area.setBytes(bytes, rowNamed("UTF8"));
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
-    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET, 7UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETRECTANGULARSELECTIONCARET,
+                                    static_cast<unsigned long>(caret));
     area.copy();
-    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
     area.paste();
     QCOMPARE(area.bytes(), after);
 }

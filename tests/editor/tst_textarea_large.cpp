@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -425,6 +426,13 @@ void TestTextAreaLarge::neverRefusedPartWay_data() {
     QTest::newRow("Ctrl+V over two selections")     << "select 2 4 50 51"  << "text"      << "Ctrl+V";
     QTest::newRow("typed into a rectangle")         << "rectangle 12 34"   << ""          << "x";
     QTest::newRow("Return")                         << "caret 4"           << ""          << "Return";
+    // An input method's events, each planned by all it writes: the
+    // composition so far taken out, the text now composed put in.
+    QTest::newRow("a composition")                  << "caret 5"           << ""
+        << "compose:\u00e9 compose:\u00e9\u00e9 compose:\u00e9\u00e9\u00e9 commit:\u00e9\u00e9\u00e9";
+    // Refused, it puts back the selection it took out as it started.
+    QTest::newRow("a composition over a selection") << "select 3 5"        << ""
+        << "compose:\u00e9 compose:\u00e9\u00e9 compose:\u00e9\u00e9\u00e9 commit:\u00e9\u00e9\u00e9";
     // clang-format on
 }
 
@@ -468,7 +476,16 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         selectAs(area, selections);
         {
             const Watchdog watched(std::chrono::seconds(15), QStringLiteral("%1 with room %2").arg(key).arg(room));
-            if (key.startsWith("drop")) {
+            if (key.startsWith("compose:")) {
+                // An input method's events, as "compose:text" and "commit:text".
+                for (const QString& step : key.split(' ')) {
+                    const QString words = step.section(':', 1);
+                    QInputMethodEvent event(step.startsWith("compose:") ? words : QString(), {});
+                    if (step.startsWith("commit:"))
+                        event.setCommitString(words);
+                    QApplication::sendEvent(&area, &event);
+                }
+            } else if (key.startsWith("drop")) {
                 // On the character after the position.
                 const long at = key.section(' ', 1).toLong();
                 const QPoint point(int(send(area, QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, at)) + 2,
@@ -487,6 +504,7 @@ void TestTextAreaLarge::neverRefusedPartWay() {
             QCOMPARE(boxes.texts.size(), 0);
         } else if (area.bytes() == text) {
             QVERIFY2(boxes.texts.size() == 1, qPrintable(QStringLiteral("room %1").arg(room)));
+            QVERIFY2(!boxes.texts.first().contains("Err."), qPrintable(boxes.texts.first()));
         } else {
             QVERIFY2(area.bytes() == made, qPrintable(QStringLiteral("room %1: part of it made").arg(room)));
             QCOMPARE(boxes.texts.size(), 0);

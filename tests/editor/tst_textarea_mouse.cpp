@@ -730,18 +730,31 @@ private:
 
 void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("selection");  // another program's, UTF-8; empty: the area's own
+    QTest::addColumn<QString>("key");           // the area's own made by this key from the start, or by the program
     QTest::addColumn<long>("at");               // where the middle button is pressed
     QTest::addColumn<bool>("rectangular");      // marked as a rectangle
     QTest::addColumn<QByteArray>("after");
+    // clang-format off
     QTest::newRow("another program's NUL and CR LF")
-        << QByteArray("ab") << QByteArray("x\0y\r\n", 5) << 1L << false << QByteArray("ax\0y\r\nb", 7);
-    QTest::newRow("the area's own") << QByteArray("AAA\r\nx\0y\r\nend", 13) << QByteArray() << 12L << false
-                                    << QByteArray("AAA\r\nx\0y\r\nenAAA\r\nx\0y\r\nd", 23);
+        << QByteArray("ab") << "UTF8" << QByteArray("x\0y\r\n", 5) << "" << 1L << false << QByteArray("ax\0y\r\nb", 7);
+    QTest::newRow("the area's own")
+        << QByteArray("AAA\r\nx\0y\r\nend", 13) << "UTF8" << QByteArray() << "" << 12L << false
+        << QByteArray("AAA\r\nx\0y\r\nenAAA\r\nx\0y\r\nd", 23);
+    // Bytes the label reads as no character, selected by key: the
+    // selection offered carries them beside its text.
+    QTest::newRow("the area's own by key, Shift-JIS")
+        << QByteArray("A\xFF" "B\n\n") << "ShiftJIS" << QByteArray() << "Shift+End" << 6L << false
+        << QByteArray("A\xFF" "B\nA\xFF" "B\n");
+    QTest::newRow("the area's own by key, UTF-16 with its mark")
+        << QByteArray("\xFE\xFF\xD8\0\0\n\0\n", 8) << "UTF16" << QByteArray() << "Shift+End" << 7L << false
+        << QByteArray("\xFE\xFF\xD8\0\0\n\xD8\0\0\n", 10);
     // Its rows each on a line of its own, at the x pressed.
     QTest::newRow("a rectangle's rows, NULs and all")
-        << QByteArray("ab\r\nab\r\nab") << QByteArray("x\0y\r\nz\0w\r\n", 10) << 1L << true
+        << QByteArray("ab\r\nab\r\nab") << "UTF8" << QByteArray("x\0y\r\nz\0w\r\n", 10) << "" << 1L << true
         << QByteArray("ax\0yb\r\naz\0wb\r\nab", 16);
+    // clang-format on
 }
 
 // Only with real input (X11): the middle button pastes X11's primary
@@ -751,18 +764,25 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte() {
     if (const QString why = noRealInput(); !why.isEmpty())
         QSKIP(qPrintable(why));
     QFETCH(QByteArray, text);
+    QFETCH(QString, label);
     QFETCH(QByteArray, selection);
+    QFETCH(QString, key);
     QFETCH(long, at);
     QFETCH(bool, rectangular);
     QFETCH(QByteArray, after);
     editor::TextArea area;
     area.resize(320, 160);
-    area.setBytes(text, rowNamed("UTF8"));
+    area.setBytes(text, rowNamed(label.toLatin1()));
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     editor::TextView& view = viewOf(area);
     QClipboard* clipboard = QApplication::clipboard();
-    if (selection.isEmpty()) {
+    if (!key.isEmpty()) {
+        view.setFocus();
+        press(view, "Ctrl+Home");
+        press(view, key);
+        QTRY_VERIFY(clipboard->ownsSelection());
+    } else if (selection.isEmpty()) {
         view.selectBytes({0, 10});
         QTRY_VERIFY(clipboard->ownsSelection());
     } else {

@@ -250,9 +250,17 @@ void TestTextAreaWide::editComputedOrRefused_data() {
     // an insertion near the start fits two places.
     QTest::newRow("Tab over lines that could take the text past the wrap")
         << QByteArray("abc\n").repeated(15) << "select 0 40" << QStringList{"Tab"} << true;
-    // Text being composed, which Scintilla shows in the text meanwhile.
+    // Text being composed, which Scintilla shows in the text meanwhile and
+    // takes out at the next event: each event's changes computed, then the
+    // commit's. At two carets, refused with one box for the composition.
     QTest::newRow("an input method's composition")
-        << distinct  << "caret 100"     << QStringList{"compose:\u00e9"}  << true;
+        << distinct  << "select 70 80"  << QStringList{"compose:\u00e9", "compose:\u00e9\u00e8", "commit:\u00e9\u00e8"}
+        << false;
+    QTest::newRow("an input method's composition where the text repeats")
+        << repeating << "caret 130"     << QStringList{"compose:\u00e9", "compose:\u00e9a", "commit:\u00e9a"} << false;
+    QTest::newRow("an input method's composition at two carets")
+        << distinct  << "select 40 45 140 150"
+        << QStringList{"compose:\u00e9", "compose:\u00e9\u00e8", "commit:\u00e9\u00e8"} << true;
     // Scintilla's own deletion, as QScintilla's menu sends it, past the
     // area's edits: Scintilla's document, read-only to it, refuses it.
     QTest::newRow("Scintilla's own deletion")

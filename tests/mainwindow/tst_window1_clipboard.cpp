@@ -37,7 +37,9 @@ private slots:
     void pasteFromAnotherProgramKeepsTheMark();
     void copiesComeBackAsTheirBytes_data();
     void copiesComeBackAsTheirBytes();
-    void ctrlVKeepsTheLineEnds();
+    void aRectangleComesBackAsItsBytes();
+    void anotherProgramsTextComesAsItIs_data();
+    void anotherProgramsTextComesAsItIs();
     void copiesBetweenByteOrdersReadAsCopied_data();
     void copiesBetweenByteOrdersReadAsCopied();
     void backupKeepsTheMark();
@@ -140,16 +142,54 @@ void TestWindow1Clipboard::copiesComeBackAsTheirBytes() {
     QCOMPARE(w->TextField1->text(), QString::number(2 * bytes.size()));
 }
 
-// Another program's CR LF text pasted by key into the empty main text.
-void TestWindow1Clipboard::ctrlVKeepsTheLineEnds() {
-    auto* data = new QMimeData;
-    data->setData("text/plain", "one\r\ntwo\r\n");
-    QGuiApplication::clipboard()->setMimeData(data);
+// A rectangle copied by keys carries its rows' bytes: pasted at the end, a
+// row past it on a line of its own, the bytes UTF-8 reads as no character
+// come back as they were.
+void TestWindow1Clipboard::aRectangleComesBackAsItsBytes() {
+    const QByteArray bytes(
+        "\xFF"
+        "1\n\xFF"
+        "2\n");
+    w->TextArea1->setBytes(bytes, rowNamed("UTF8"));
     editor::TextView& view = viewOf(*w->TextArea1);
     view.setFocus();
+    press(view, "Ctrl+Home");
+    press(view, "Alt+Shift+Right");
+    press(view, "Alt+Shift+Down");
+    press(view, "Ctrl+C");
+    press(view, "Ctrl+End");
     press(view, "Ctrl+V");
-    QCOMPARE(w->TextArea1->bytes(), QByteArray("one\r\ntwo\r\n"));
-    QCOMPARE(w->TextField1->text(), QStringLiteral("10"));
+    const QByteArray after = bytes + "\xFF\n\xFF";
+    QCOMPARE(w->TextArea1->bytes(), after);
+    QCOMPARE(w->TextField1->text(), QString::number(after.size()));
+}
+
+void TestWindow1Clipboard::anotherProgramsTextComesAsItIs_data() {
+    QTest::addColumn<QByteArray>("offered");  // as text/plain
+    QTest::addColumn<QString>("paste");       // "Ctrl+V" or "paste" (the button)
+    QTest::newRow("CR LF, Ctrl+V") << QByteArray("one\r\ntwo\r\n") << "Ctrl+V";
+    QTest::newRow("a NUL at its end, Ctrl+V") << QByteArray("W\0", 2) << "Ctrl+V";
+    QTest::newRow("a NUL at its end, paste") << QByteArray("W\0", 2) << "paste";
+    QTest::newRow("a NUL inside, Ctrl+V") << QByteArray("W\0X", 3) << "Ctrl+V";
+}
+
+// Another program's text pasted into the empty main text: its line ends
+// and NULs as they come, one at its end included.
+void TestWindow1Clipboard::anotherProgramsTextComesAsItIs() {
+    QFETCH(QByteArray, offered);
+    QFETCH(QString, paste);
+    auto* data = new QMimeData;
+    data->setData("text/plain", offered);
+    QGuiApplication::clipboard()->setMimeData(data);
+    editor::TextView& view = viewOf(*w->TextArea1);
+    if (paste == "paste") {
+        w->BevelButton1->click();
+    } else {
+        view.setFocus();
+        press(view, "Ctrl+V");
+    }
+    QCOMPARE(w->TextArea1->bytes(), offered);
+    QCOMPARE(w->TextField1->text(), QString::number(offered.size()));
 }
 
 void TestWindow1Clipboard::copiesBetweenByteOrdersReadAsCopied_data() {
