@@ -317,6 +317,11 @@ void TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         return;
     if (!admits(plan))
         return;
+    // What Scintilla's own commands write as a line end (Ctrl+D, moving,
+    // splitting or joining lines; Return sets it in its plan) is the
+    // text's own.
+    if (plan.command != 0 && plan.edits)
+        lineEndInUse();
     // An edit that may move the mark or take it out, or change how the
     // first bytes of a "UTF16" or "UTF32" text read, is one step of undo with
     // what keepMarkFirst() then does.

@@ -214,6 +214,8 @@ private slots:
     void copyThenPasteGivesTheBytesBack();
     void returnWritesTheTextsLineEnd_data();
     void returnWritesTheTextsLineEnd();
+    void linesCommandsWriteTheTextsLineEnd_data();
+    void linesCommandsWriteTheTextsLineEnd();
     void aDropCarriesItsBytes_data();
     void aDropCarriesItsBytes();
     void enabledLookFollowsTheState_data();
@@ -1765,6 +1767,43 @@ void TestTextArea::returnWritesTheTextsLineEnd() {
     QTest::keyClicks(&area, "z");
     QCOMPARE(area.bytes(), bytes + written + (label == "UTF16" ? QByteArray("\0z", 2) : QByteArray("z")));
     area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+void TestTextArea::linesCommandsWriteTheTextsLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("after");
+    const QStringList duplicateFirst = {"Ctrl+Home", "Ctrl+D"};
+    const QStringList duplicateLast = {"Ctrl+End", "Ctrl+D"};
+    QTest::newRow("Ctrl+D, CR LF") << QByteArray("ab\r\ncd\r\n") << "UTF8" << duplicateFirst
+                                   << QByteArray("ab\r\nab\r\ncd\r\n");
+    QTest::newRow("Ctrl+D on the last line, CR")
+        << QByteArray("ab\rcd") << "UTF8" << duplicateLast << QByteArray("ab\rcd\rcd");
+    QTest::newRow("Ctrl+D, the first line end rules")
+        << QByteArray("ab\r\ncd\nef") << "UTF8" << duplicateLast << QByteArray("ab\r\ncd\nef\r\nef");
+    QTest::newRow("Ctrl+D, CR LF, UTF-16")
+        << QByteArray("\0a\0\r\0\n\0b", 8) << "UTF16" << duplicateLast << QByteArray("\0a\0\r\0\n\0b\0\r\0\n\0b", 14);
+    QTest::newRow("Ctrl+D, no line end: LF") << QByteArray("ab") << "UTF8" << duplicateFirst << QByteArray("ab\nab");
+}
+
+// Scintilla's own commands that write a line end (Ctrl+D, of those the area
+// binds a key to) write the text's first, LF where it has none; undo gives
+// the text back.
+void TestTextArea::linesCommandsWriteTheTextsLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, after);
+    editor::TextView area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    for (const QString& key : keys)
+        press(area, key);
+    QCOMPARE(area.bytes(), after);
+    checkShownAsBytes(area, rowNamed(label.toLatin1()));
+    while (area.isUndoAvailable())
+        area.undo();
     QCOMPARE(area.bytes(), bytes);
 }
 
