@@ -130,7 +130,11 @@ QList<qint64> displayBreaks(editor::TextView& area) {
 // What the area shows, display breaks left out, is what its bytes read as;
 // no display line is much longer than a display line may grow.
 void checkShownAsBytes(editor::TextView& area, int row) {
-    QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8));
+    // A leading byte-order mark is not shown.
+    QString read = QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8);
+    if (text::leadingMarkLength(area.bytes(), text::encodingRow(row)) > 0 && read.startsWith(QChar(0xFEFF)))
+        read.remove(0, 1);
+    QCOMPARE(area.shownText(0, shownLength(area)), read);
     QCOMPARE(area.byteLength(), area.bytes().size());
     for (const QByteArray& line : shownLines(area))
         QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
@@ -298,7 +302,7 @@ void TestTextArea::editsChangeOnlyWhatTheyTouch_data() {
                "b")
         << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD") << QByteArray("a\xFFZb");
     QTest::newRow("UTF16 writes in the byte order of the text's mark")
-        << "UTF16" << QByteArray("\xFF\xFE<\0", 4) << QByteArray("a") << QByteArray("\xEF\xBB\xBF<")
+        << "UTF16" << QByteArray("\xFF\xFE<\0", 4) << QByteArray("a") << QByteArray("<")
         << QByteArray("\xFF\xFE<\0a\0", 6);
     QTest::newRow("Shift-JIS inserts a two-byte character")
         << "ShiftJIS" << QByteArray("\x82\xA0|") << QByteArray("\xE3\x81\x84") << QByteArray("\xE3\x81\x82")
@@ -1785,6 +1789,13 @@ void TestTextArea::linesCommandsWriteTheTextsLineEnd_data() {
         << QByteArray("ab\r\ncd\nef") << "UTF8" << duplicateLast << QByteArray("ab\r\ncd\nef\r\nef");
     QTest::newRow("Ctrl+D, CR LF, UTF-16")
         << QByteArray("\0a\0\r\0\n\0b", 8) << "UTF16" << duplicateLast << QByteArray("\0a\0\r\0\n\0b\0\r\0\n\0b", 14);
+    QTest::newRow("Ctrl+D, CR LF after a mark") << QByteArray(
+                                                       "\xEF\xBB\xBF"
+                                                       "ab\r\ncd\n")
+                                                << "UTF8" << duplicateFirst
+                                                << QByteArray(
+                                                       "\xEF\xBB\xBF"
+                                                       "ab\r\nab\r\ncd\n");
     QTest::newRow("Ctrl+D, no line end: LF") << QByteArray("ab") << "UTF8" << duplicateFirst << QByteArray("ab\nab");
 }
 
