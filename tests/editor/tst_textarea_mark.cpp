@@ -189,6 +189,8 @@ private slots:
     void aClickAtTheStartStandsAfterTheMark();
     void appendedBytesReadInTheTextsOrder_data();
     void appendedBytesReadInTheTextsOrder();
+    void marksThatComeInAsTheyAreAreKeptApart_data();
+    void marksThatComeInAsTheyAreAreKeptApart();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -414,6 +416,54 @@ void TestTextAreaMark::appendedBytesReadInTheTextsOrder() {
     type(area, "c");
     QCOMPARE(area.bytes(), bytes + appended + typedAfter);
     QCOMPARE(mark + shownOf(area), text::decode(bytes + appended + typedAfter, row));
+}
+
+void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("mark");
+    for (const char* how : {"set whole", "appended whole", "appended in pieces", "replacing in pieces"})
+        QTest::addRow("UTF-8, %s", how) << how << "UTF8" << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("UTF16 little-endian, appended in pieces") << "appended in pieces"
+                                                             << "UTF16" << QByteArray("\xFF\xFE");
+}
+
+// A marked text that comes into an empty or unmarked one as it is (a load
+// or a rewrite in pieces, an append) is shown without its mark all the
+// same: Down from the first line keeps its column, Ctrl+D copies no mark.
+void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart() {
+    QFETCH(QString, how);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, mark);
+    const int row = rowNamed(label.toLatin1());
+    const QString order = label == "UTF8" ? "UTF8" : "UTF16LE";
+    const auto written = [&](const QString& characters) {
+        return mark + text::encode(characters, rowNamed(order.toLatin1()));
+    };
+    const QByteArray bytes = written(QStringLiteral("ab\r\ncd\n"));
+    const auto fill = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+        room(bytes.size());
+        return append(QByteArrayView(bytes).first(2)) && append(QByteArrayView(bytes).sliced(2));
+    };
+    editor::TextView area;
+    area.setBytes(how == "replacing in pieces" ? QByteArray("x") : QByteArray(), row);
+    if (how == "set whole")
+        area.setBytes(bytes, row);
+    else if (how == "appended whole")
+        area.appendBytes(bytes);
+    else if (how == "appended in pieces")
+        QVERIFY(area.appendInPieces(fill));
+    else
+        QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
+                                         const editor::TextView::Append& append) { return fill(room, append); }));
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), QStringLiteral("ab\r\ncd\n"));
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    key(area, Qt::Key_D, Qt::ControlModifier);
+    key(area, Qt::Key_Down);
+    key(area, Qt::Key_Down);
+    type(area, "Z");
+    QCOMPARE(area.bytes(), written(QStringLiteral("ab\r\nab\r\nZcd\n")));
 }
 
 QTEST_MAIN(TestTextAreaMark)

@@ -83,7 +83,8 @@ public:
         return order ? *order : text::rowReading(text::encodingRow(row), added);
     }
     // A new text could be shown as loaded: a UTF-8 label, and no line too
-    // long to show whole (a new one would most likely have it too).
+    // long to show whole (a new one would most likely have it too) nor a
+    // mark kept apart (a new one would most likely start with one too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
 
     // Positions. A byte offset of the document as a position of the shown
