@@ -1796,12 +1796,15 @@ void TestTextArea::linesCommandsWriteTheTextsLineEnd_data() {
                                                 << QByteArray(
                                                        "\xEF\xBB\xBF"
                                                        "ab\r\nab\r\ncd\n");
+    QTest::newRow("Ctrl+T on the last line, CR LF")
+        << QByteArray("ab\r\ncd") << "UTF8" << QStringList{"Ctrl+End", "Ctrl+T"} << QByteArray("cd\r\nab");
     QTest::newRow("Ctrl+D, no line end: LF") << QByteArray("ab") << "UTF8" << duplicateFirst << QByteArray("ab\nab");
 }
 
 // Scintilla's own commands that write a line end (Ctrl+D, of those the area
-// binds a key to) write the text's first, LF where it has none; undo gives
-// the text back.
+// binds a key to) write the text's first, LF where it has none, and those
+// that move lines keep the line ends where they are; undo gives the text
+// back.
 void TestTextArea::linesCommandsWriteTheTextsLineEnd() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, label);
