@@ -23,13 +23,14 @@
 //   now hold. Text pasted or dropped goes in with every line end and NUL
 //   it carries; a copy of this program's (Copy, Ctrl+C, a drag) carries
 //   the bytes as they are, which go back in as they were into a text of the
-//   same label. Return writes the line end the text already uses.
+//   same label. Return, and every command of Scintilla's that makes a
+//   line end (Ctrl+D), writes the line end the text already uses.
 //   "UTF16" and "UTF32" texts are read and written in the one
 //   byte order their mark gives (text::rowReading), bytes appended by the
 //   program included, and a byte-order mark that starts a text of such a
-//   label, or of a UTF-8 one, stays first (text::leadingMarkLength): no
-//   caret or selection stands before it, and an edit at the text's start
-//   goes in after it.
+//   label, or of a UTF-8 one, stays first (text::leadingMarkLength): it is
+//   not shown, so no line holds it, no caret or selection stands before
+//   it, and an edit at the text's start goes in after it.
 // - Nothing reads the text off the user-interface thread while it can
 //   change: such work is lent the text (readAside(), copyOfAll(),
 //   TextRewrite), and while it is out the area takes no change.

@@ -557,6 +557,8 @@ bool TextSwap::appendAside(const Before& before, const std::function<MadeText(Ap
     aside.shown();
     m_view.tellAccessibleInserted(oldLength, made.added);
     m_view.tellTextChange();
+    if (oldLength == 0)
+        keepMarkApart();
     return true;
 }
 

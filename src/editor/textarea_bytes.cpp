@@ -13,8 +13,8 @@ constexpr int kColourIndicator = QsciScintillaBase::INDIC_CONTAINER;
 }  // namespace
 
 void TextView::selectBytes(ByteRange range) {
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(notBeforeMark(shownPosition(range.offset))),
-                  long(notBeforeMark(shownPosition(range.offset + range.length))));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(shownPosition(range.offset)),
+                  long(shownPosition(range.offset + range.length)));
 }
 
 ByteRange TextView::selectedBytes() const {
@@ -25,7 +25,7 @@ ByteRange TextView::selectedBytes() const {
 }
 
 void TextView::placeCaret(qint64 byteOffset) {
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(notBeforeMark(shownPosition(byteOffset))));
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(shownPosition(byteOffset)));
 }
 
 void TextView::colourBytes(ByteRange range, const QColor& colour) {

@@ -54,8 +54,6 @@ qint64 tabsIn(QByteArrayView bytes) {
 }  // namespace
 
 void KeyEdits::inserted(qint64 position, qint64 length) {
-    if (mark >= 0 && position <= mark)
-        mark += length;
     if (from < 0) {
         from = position;
         to = position + length;
@@ -73,10 +71,6 @@ void KeyEdits::removed(qint64 position, qint64 length) {
     const auto moved = [&](qint64 offset) {
         return offset <= position ? offset : offset >= position + length ? offset - length : position;
     };
-    if (mark >= 0 && position + length <= mark)
-        mark -= length;
-    else if (mark >= position)  // removals take whole characters: the whole mark
-        mark = kMarkGone;
     from = from < 0 ? position : std::min(moved(from), position);
     to = to < 0 ? position : std::max(moved(to), position);
 }
@@ -266,13 +260,8 @@ void TextView::noteTurn(TextModel::Turn turn, const History::Step* step) {
 }
 
 void TextView::followInsert(qint64 position, qint64 length, int type, const char* shownText) {
-    if (m_key) {
+    if (m_key)
         m_key->inserted(position, length);
-        // A command that takes out a line and puts it in elsewhere (Ctrl+T,
-        // moving lines) moves the mark with it.
-        if (m_key->mark == KeyEdits::kMarkGone && length >= 3 && QByteArrayView(shownText, 3) == "\xEF\xBB\xBF")
-            m_key->mark = position;
-    }
     const TextModel::Turn turn = turnOf(type);
     // The bytes the area puts in as they are, where this is their text.
     std::optional<KeyEdits::Given> given;
@@ -306,26 +295,20 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         edit();
         return true;
     }
-    const qint64 mark = m_model.markShown();
-    const auto beforeMark = [mark](const KnownChange& change) {
-        return !change.inserting && change.length >= 0 && change.position + change.length <= mark;
-    };
-    // An edit that would only take out the mark (Backspace right after it)
-    // does nothing.
-    if (mark > 0 && plan.at == EditAt::Known && !plan.changes.empty() &&
-        std::all_of(plan.changes.begin(), plan.changes.end(), beforeMark))
-        return true;
     if (!admits(plan))
         return false;
-    // An edit that may move the mark or take it out, or change how the
-    // first bytes of a "UTF16" or "UTF32" text read, is one step of undo with
-    // what keepMarkFirst() then does.
+    // What Scintilla's own commands write as a line end (Ctrl+D, moving,
+    // splitting or joining lines; Return sets it in its plan) is the
+    // text's own.
+    if (plan.command != 0 && plan.edits)
+        lineEndInUse();
+    // An edit that may change how the first bytes of a "UTF16" or "UTF32"
+    // text read is one step of undo with what keepOrder() then does.
     const bool orderByMark = text::encodingRow(m_model.label()).littleEndianByMark != nullptr;
-    const bool mayMoveMark = (mark > 0 || orderByMark) && plan.at != EditAt::Turn && plan.edits &&
-                             !(plan.at == EditAt::Known && plan.exact &&
-                               std::all_of(plan.changes.begin(), plan.changes.end(), [mark](const KnownChange& change) {
-                                   return change.position >= std::max<qint64>(mark, 1);
-                               }));
+    const bool mayMisread = orderByMark && plan.at != EditAt::Turn && plan.edits &&
+                            !(plan.at == EditAt::Known && plan.exact &&
+                              std::all_of(plan.changes.begin(), plan.changes.end(),
+                                          [](const KnownChange& change) { return change.position >= 1; }));
     constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
                                  SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
@@ -340,18 +323,17 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         m_key.emplace();
         m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
         m_key->coming = std::move(plan.changes);
-        m_key->mark = mark > 0 ? 0 : KeyEdits::kNoMark;
         m_coming.clear();
-        if (mayMoveMark)
+        if (mayMisread)
             SendScintilla(SCI_BEGINUNDOACTION);
-        const auto end = qScopeGuard([this, &changed, placeBreaks, mayMoveMark] {
+        const auto end = qScopeGuard([this, &changed, placeBreaks, mayMisread] {
             try {
                 if (m_swap.followsEdits())
                     afterUserEdit(placeBreaks);
             } catch (...) {
                 m_swap.editNotFollowed();
             }
-            if (mayMoveMark)
+            if (mayMisread)
                 SendScintilla(SCI_ENDUNDOACTION);
             changed = m_key->changed;
             m_key.reset();
@@ -578,7 +560,7 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
 void TextView::afterUserEdit(bool placeBreaks) {
     followPending();
     if (!m_key->undone && !m_key->redone && m_key->append == 0)
-        keepMarkFirst();
+        keepOrder();
     if (m_key->refused) {
         // Scintilla's own check refused an insertion the view's check let
         // through: what it made of the edit before stays, followed, and one
@@ -606,40 +588,19 @@ void TextView::afterUserEdit(bool placeBreaks) {
     }
 }
 
-void TextView::keepSelectionsAfterMark() {
-    const qint64 mark = m_model.markShown();
-    if (mark == 0)
-        return;
-    for (qint64 i = 0, n = send(SCI_GETSELECTIONS); i < n; ++i) {
-        if (send(SCI_GETSELECTIONNCARET, i) < mark)
-            send(SCI_SETSELECTIONNCARET, i, mark);
-        if (send(SCI_GETSELECTIONNANCHOR, i) < mark)
-            send(SCI_SETSELECTIONNANCHOR, i, mark);
-    }
-}
-
-void TextView::keepMarkFirst() {
-    KeyEdits& key = *m_key;
+void TextView::keepOrder() {
     // A text read big-endian for want of a mark that an edit left starting
     // with the bytes of the little-endian one (a U+FFFE first) is given the
-    // big-endian mark, and so reads as shown.
-    const bool misread = key.mark == KeyEdits::kNoMark && !m_model.readsInItsOrder();
-    if (key.mark == 0 || (key.mark == KeyEdits::kNoMark && !misread))
+    // big-endian mark, and so reads as shown. (A mark the text started with
+    // when it was shown is no part of the shown text: TextModel.)
+    if (m_model.readsInItsOrder())
         return;
-    // Taken from where the edit moved it and put back first, written in the
-    // text's own byte order (TextModel), each change as computed.
     static constexpr char kMark[] = "\xEF\xBB\xBF";
     constexpr qint64 kMarkShown = 3;
-    key.at = EditAt::Known;
-    if (key.mark > 0) {
-        key.coming = {{false, key.mark, kMarkShown}};
-        SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(key.mark), long(kMarkShown));
-    }
-    key.coming = {{true, 0, kMarkShown}};
+    m_key->at = EditAt::Known;
+    m_key->coming = {{true, 0, kMarkShown}};
     SendScintilla(SCI_INSERTTEXT, 0UL, kMark);
     followPending();
-    key.mark = 0;
-    keepSelectionsAfterMark();  // a caret at the start stays before what goes in there
 }
 
 void TextView::insertionRefused() {

@@ -30,7 +30,10 @@ void appendHandedOn(LoadingText& text, QByteArray&& utf8) {
 MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
     MadeText made;
     const text::EncodingRow& encoding = text::encodingRow(row);
-    if (text::isUtf8Row(row)) {
+    // A text that starts with a byte-order mark is shown without it
+    // (TextModel::showingFor), never as it comes.
+    const bool marked = text::leadingMarkLength(bytes, encoding) > 0;
+    if (!marked && text::isUtf8Row(row)) {
         // The bytes themselves where no line is too long to show whole:
         // looked for while Scintilla makes the room, which it writes whole.
         bool fits = false;
@@ -45,7 +48,7 @@ MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
             return made;
         }
         made.text.reset();
-    } else if (text::displaysInPieces(encoding)) {
+    } else if (!marked && text::displaysInPieces(encoding)) {
         // The display text goes in as it is made: the bytes, the whole
         // display text and the document's copy of it are never held at once.
         text::DisplayMap map = text::toDisplayInPieces(
@@ -59,8 +62,8 @@ MadeText replacing(const LoadingOrder& order, QByteArray&& bytes, int row) {
             throw std::bad_alloc();
         made.text.reset();
     }
-    // A line too long to show whole, or a row read whole first: shown with
-    // display breaks where they are needed.
+    // A line too long to show whole, a row read whole first or a marked
+    // text: shown with display breaks where they are needed.
     TextModel::Showing showing = TextModel::showingFor(bytes, row);
     bytes = {};
     made.text = madeFor(order, showing.utf8.size());

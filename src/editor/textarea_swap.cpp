@@ -422,6 +422,18 @@ void TextSwap::showMade(MadeText&& made, bool append, int row) {
     if (told)
         m_view.tellAccessibleInserted(from, scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
     m_view.tellTextChange();
+    if (from == 0)
+        keepMarkApart();
+}
+
+void TextSwap::keepMarkApart() {
+    if (model().markShown() == 0)
+        return;
+    try {
+        remakeFromBytes();
+    } catch (const std::bad_alloc&) {
+        // The bytes are in, as they came, and shown.
+    }
 }
 
 qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {

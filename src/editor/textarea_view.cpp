@@ -89,9 +89,6 @@ TextView::TextView(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (!(updated & SC_UPDATE_SELECTION))
             return;
-        // Scintilla's own clicks and moves place carets before a mark too.
-        if (!m_key && !m_loading && !m_replacing)
-            keepSelectionsAfterMark();
         tellAccessibleCaret();
     });
     connect(this, &QsciScintillaBase::SCN_PAINTED, this, [this] {
@@ -359,7 +356,6 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    keepSelectionsAfterMark();
     const int command = CaretMoves::commandFor(*this, *event);
     // The Edit commands by key are the area's own, as their slots are.
     switch (command) {
@@ -383,8 +379,6 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const auto remove = [this](qint64 from, qint64 to) {
-        // A word or a line's part up to the text's start stops at its mark.
-        from = notBeforeMark(from);
         if (to <= from)
             return;
         userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
@@ -442,7 +436,6 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
         QsciScintilla::inputMethodEvent(event);  // which changes nothing
         return;
     }
-    keepSelectionsAfterMark();
     // A committed text goes in as the label writes it, shown as its bytes
     // read.
     if (!m_model.shownAsSource() && !committed.isEmpty())
@@ -933,9 +926,6 @@ void TextView::selectShown(qint64 anchor, qint64 caret, bool scrollToCaret) {
 }
 
 void TextView::placeSelection(qint64 anchor, qint64 caret) {
-    // No caret or selection stands before a leading mark (keepMarkFirst()).
-    anchor = notBeforeMark(anchor);
-    caret = notBeforeMark(caret);
     // SCI_SETSELECTION makes the one selection without offering it;
     // SCI_SETMAINSELECTION has the change told (SCN_UPDATEUI), as a
     // selection made by SCI_SETSEL is.
@@ -959,14 +949,11 @@ void TextView::claimSelection() {
 }
 
 void TextView::offerSelection(qint64 anchor, qint64 caret) {
-    anchor = notBeforeMark(anchor);
-    caret = notBeforeMark(caret);
     if (QClipboard* clipboard = QApplication::clipboard(); anchor != caret && clipboard->supportsSelection())
         clipboard->setMimeData(mimeOfShown(std::min(anchor, caret), std::abs(caret - anchor)), QClipboard::Selection);
 }
 
 void TextView::cut() {
-    keepSelectionsAfterMark();
     if (!onePlainSelection()) {
         userEdit([this] { QsciScintilla::cut(); }, planReplacingSelections({}));
         return;
@@ -979,7 +966,6 @@ void TextView::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
     if (m_readOnly || !source || !canInsertFromMimeData(source))
         return;
-    keepSelectionsAfterMark();
     if (const bool rectangular = isRectangle(*source); rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
         pasteAtSelections(shownOf(*source), rectangular);
         return;
@@ -1029,7 +1015,6 @@ void TextView::redo() {
 }
 
 void TextView::removeSelectedText() {
-    keepSelectionsAfterMark();
     userEdit([this] { QsciScintilla::removeSelectedText(); }, planReplacingSelections({}));
 }
 

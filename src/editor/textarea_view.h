@@ -139,13 +139,6 @@ struct KeyEdits {
     // or SC_PERFORMED_REDO, else 0.
     int append = 0;
 
-    // Where the text's leading byte-order mark (TextModel::markShown()) is
-    // while the edit moves it: kNoMark where the text had none, kMarkGone
-    // once the edit took it out.
-    static constexpr qint64 kNoMark = -1;
-    static constexpr qint64 kMarkGone = -2;
-    qint64 mark = kNoMark;
-
     void inserted(qint64 position, qint64 length);
     void removed(qint64 position, qint64 length);
 };
@@ -545,13 +538,9 @@ private:
     // The shown position at a point of the view.
     qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
-    // A text's leading byte-order mark stays first (TextModel::markShown()):
-    // no caret or selection stands before it, and an edit that moved it or
-    // took it out (an insertion at the text's start, Tab over lines, a
-    // line's commands) puts it back first, as part of that edit.
-    void keepSelectionsAfterMark();
-    qint64 notBeforeMark(qint64 shownPosition) const { return std::max(shownPosition, m_model.markShown()); }
-    void keepMarkFirst();
+    // An unmarked "UTF16" or "UTF32" text that an edit left reading in the
+    // other byte order is given its own order's mark, in the same step.
+    void keepOrder();
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
     // Backspace and Delete next to a break take the character beyond it too,

@@ -130,7 +130,11 @@ QList<qint64> displayBreaks(editor::TextView& area) {
 // What the area shows, display breaks left out, is what its bytes read as;
 // no display line is much longer than a display line may grow.
 void checkShownAsBytes(editor::TextView& area, int row) {
-    QCOMPARE(area.shownText(0, shownLength(area)), QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8));
+    // A leading byte-order mark is not shown.
+    QString read = QString::fromUtf8(text::toDisplay(area.bytes(), row).utf8);
+    if (text::leadingMarkLength(area.bytes(), text::encodingRow(row)) > 0 && read.startsWith(QChar(0xFEFF)))
+        read.remove(0, 1);
+    QCOMPARE(area.shownText(0, shownLength(area)), read);
     QCOMPARE(area.byteLength(), area.bytes().size());
     for (const QByteArray& line : shownLines(area))
         QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
@@ -214,6 +218,8 @@ private slots:
     void copyThenPasteGivesTheBytesBack();
     void returnWritesTheTextsLineEnd_data();
     void returnWritesTheTextsLineEnd();
+    void linesCommandsWriteTheTextsLineEnd_data();
+    void linesCommandsWriteTheTextsLineEnd();
     void aDropCarriesItsBytes_data();
     void aDropCarriesItsBytes();
     void enabledLookFollowsTheState_data();
@@ -296,7 +302,7 @@ void TestTextArea::editsChangeOnlyWhatTheyTouch_data() {
                "b")
         << QByteArray("Z") << QByteArray("a\xEF\xBF\xBD") << QByteArray("a\xFFZb");
     QTest::newRow("UTF16 writes in the byte order of the text's mark")
-        << "UTF16" << QByteArray("\xFF\xFE<\0", 4) << QByteArray("a") << QByteArray("\xEF\xBB\xBF<")
+        << "UTF16" << QByteArray("\xFF\xFE<\0", 4) << QByteArray("a") << QByteArray("<")
         << QByteArray("\xFF\xFE<\0a\0", 6);
     QTest::newRow("Shift-JIS inserts a two-byte character")
         << "ShiftJIS" << QByteArray("\x82\xA0|") << QByteArray("\xE3\x81\x84") << QByteArray("\xE3\x81\x82")
@@ -1797,6 +1803,53 @@ void TestTextArea::returnWritesTheTextsLineEnd() {
     QTest::keyClicks(&area, "z");
     QCOMPARE(area.bytes(), bytes + written + (label == "UTF16" ? QByteArray("\0z", 2) : QByteArray("z")));
     area.undo();
+    QCOMPARE(area.bytes(), bytes);
+}
+
+void TestTextArea::linesCommandsWriteTheTextsLineEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("after");
+    const QStringList duplicateFirst = {"Ctrl+Home", "Ctrl+D"};
+    const QStringList duplicateLast = {"Ctrl+End", "Ctrl+D"};
+    QTest::newRow("Ctrl+D, CR LF") << QByteArray("ab\r\ncd\r\n") << "UTF8" << duplicateFirst
+                                   << QByteArray("ab\r\nab\r\ncd\r\n");
+    QTest::newRow("Ctrl+D on the last line, CR")
+        << QByteArray("ab\rcd") << "UTF8" << duplicateLast << QByteArray("ab\rcd\rcd");
+    QTest::newRow("Ctrl+D, the first line end rules")
+        << QByteArray("ab\r\ncd\nef") << "UTF8" << duplicateLast << QByteArray("ab\r\ncd\nef\r\nef");
+    QTest::newRow("Ctrl+D, CR LF, UTF-16")
+        << QByteArray("\0a\0\r\0\n\0b", 8) << "UTF16" << duplicateLast << QByteArray("\0a\0\r\0\n\0b\0\r\0\n\0b", 14);
+    QTest::newRow("Ctrl+D, CR LF after a mark") << QByteArray(
+                                                       "\xEF\xBB\xBF"
+                                                       "ab\r\ncd\n")
+                                                << "UTF8" << duplicateFirst
+                                                << QByteArray(
+                                                       "\xEF\xBB\xBF"
+                                                       "ab\r\nab\r\ncd\n");
+    QTest::newRow("Ctrl+T on the last line, CR LF")
+        << QByteArray("ab\r\ncd") << "UTF8" << QStringList{"Ctrl+End", "Ctrl+T"} << QByteArray("cd\r\nab");
+    QTest::newRow("Ctrl+D, no line end: LF") << QByteArray("ab") << "UTF8" << duplicateFirst << QByteArray("ab\nab");
+}
+
+// Scintilla's own commands that write a line end (Ctrl+D, of those the area
+// binds a key to) write the text's first, LF where it has none, and those
+// that move lines keep the line ends where they are; undo gives the text
+// back.
+void TestTextArea::linesCommandsWriteTheTextsLineEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, label);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, after);
+    editor::TextView area;
+    area.setBytes(bytes, rowNamed(label.toLatin1()));
+    for (const QString& key : keys)
+        press(area, key);
+    QCOMPARE(area.bytes(), after);
+    checkShownAsBytes(area, rowNamed(label.toLatin1()));
+    while (area.isUndoAvailable())
+        area.undo();
     QCOMPARE(area.bytes(), bytes);
 }
 

@@ -1,7 +1,8 @@
 // A text that starts with a byte-order mark its label reads ("UTF16" and
 // "UTF32", whose byte order it decides, and the UTF-8 rows) keeps it first
-// through every edit a user makes: what the area shows is what the bytes
-// read as, in one byte order, also once the row is chosen again.
+// through every edit a user makes: the area shows what follows it, no line
+// holds it, and the bytes after it read as shown, in one byte order, also
+// once the row is chosen again.
 
 #include "editor/textarea_view.h"
 #include "platform/drop_events.h"
@@ -34,7 +35,7 @@ void type(editor::TextView& area, const QString& characters) {
     }
 }
 
-// The shown text as characters, a leading U+FEFF kept.
+// The shown text as characters.
 QString shownOf(editor::TextView& area) {
     QsciScintillaBase& scintilla = area;
     const auto length = qsizetype(scintilla.SendScintilla(Sci::SCI_GETLENGTH));
@@ -60,6 +61,27 @@ const QList<Edit>& edits() {
              type(area, "Y");
          },
          "X" + kText + "Y"},
+        {"Ctrl+Home, Down, Z",
+         [](editor::TextView& area) {
+             key(area, Qt::Key_Home, Qt::ControlModifier);
+             key(area, Qt::Key_Down);
+             type(area, "Z");
+         },
+         QStringLiteral(u"Hello w\u00F6rld\nZsecond\nend")},
+        {"Ctrl+Home, Ctrl+D",
+         [](editor::TextView& area) {
+             key(area, Qt::Key_Home, Qt::ControlModifier);
+             key(area, Qt::Key_D, Qt::ControlModifier);
+         },
+         QStringLiteral(u"Hello w\u00F6rld\nHello w\u00F6rld\nsecond\nend")},
+        {"Ctrl+Home, Down, Right, Ctrl+Shift+Backspace",
+         [](editor::TextView& area) {
+             key(area, Qt::Key_Home, Qt::ControlModifier);
+             key(area, Qt::Key_Down);
+             key(area, Qt::Key_Right);
+             key(area, Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         QStringLiteral(u"Hello w\u00F6rld\necond\nend")},
         {"Ctrl+Home ab",
          [](editor::TextView& area) {
              key(area, Qt::Key_Home, Qt::ControlModifier);
@@ -167,6 +189,8 @@ private slots:
     void aClickAtTheStartStandsAfterTheMark();
     void appendedBytesReadInTheTextsOrder_data();
     void appendedBytesReadInTheTextsOrder();
+    void marksThatComeInAsTheyAreAreKeptApart_data();
+    void marksThatComeInAsTheyAreAreKeptApart();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -188,8 +212,9 @@ void TestTextAreaMark::markStaysFirst_data() {
     for (const auto& m : marked) {
         for (int e = 0; e < edits().size(); ++e) {
             // Every edit under the little-endian mark that decides the order,
-            // the ones at the text's start under the others.
-            if (m.mark != QByteArray("\xFF\xFE") && e > 3 && e != 5)
+            // the ones at the text's start and on its first lines under the
+            // others.
+            if (m.mark != QByteArray("\xFF\xFE") && e > 6 && e != 8)
                 continue;
             QTest::addRow("%s %s: %s", m.label, m.mark.toHex(' ').constData(), edits()[e].name)
                 << m.label << m.mark << m.order << e << edits()[e].expected;
@@ -210,31 +235,28 @@ void TestTextAreaMark::markStaysFirst() {
     edits()[edit].make(area);
     if (QTest::currentTestFailed())
         return;
-    // Undo takes the edit and the mark's keeping together.
+    const QByteArray after = mark + text::encode(expected, rowNamed(order.toLatin1()));
+    QCOMPARE(area.bytes(), after);
+    // Undo and redo give back the bytes as they were, step by step.
     editor::TextView undone;
     undone.setBytes(bytes, row);
     edits()[edit].make(undone);
     while (undone.isUndoAvailable()) {
         undone.undo();
-        QCOMPARE(text::decode(undone.bytes(), row), shownOf(undone));
+        QCOMPARE(text::decode(undone.bytes(), row), QChar(0xFEFF) + shownOf(undone));
     }
     QCOMPARE(undone.bytes(), bytes);
+    while (undone.isRedoAvailable())
+        undone.redo();
+    QCOMPARE(undone.bytes(), after);
 
-    const QByteArray after = mark + text::encode(expected, rowNamed(order.toLatin1()));
-    QCOMPARE(area.bytes(), after);
-    // What the area shows is what the bytes read as, and no caret or
-    // selection stands before the mark.
-    const QString shown = QChar(0xFEFF) + expected;
-    QCOMPARE(shownOf(area), shown);
-    QCOMPARE(text::decode(after, row), shown);
-    for (const auto& [caret, anchor] : selectionsOf(area)) {
-        QVERIFY(caret >= 3);
-        QVERIFY(anchor >= 3);
-    }
+    // The area shows what follows the mark, which the bytes read as.
+    QCOMPARE(shownOf(area), expected);
+    QCOMPARE(text::decode(after, row), QChar(0xFEFF) + expected);
     // The row chosen again reads the same.
     area.setLabel(row);
     QCOMPARE(area.bytes(), after);
-    QCOMPARE(shownOf(area), shown);
+    QCOMPARE(shownOf(area), expected);
 }
 
 // Without a mark its row reads, an edit at the start goes first, in the
@@ -310,8 +332,8 @@ void TestTextAreaMark::unmarkedTextsKeepTheirOrder() {
     QCOMPARE(area.bytes(), bytes);
 }
 
-// Scintilla places the caret of a click itself: before the mark, at the
-// text's very start, it is moved after it.
+// A click at the text's very start stands after the mark, and so do the
+// carets and selections the program places in bytes.
 void TestTextAreaMark::aClickAtTheStartStandsAfterTheMark() {
     editor::TextView area;
     area.setBytes("\xEF\xBB\xBF" + kText.toUtf8(), rowNamed("UTF8"));
@@ -321,12 +343,13 @@ void TestTextAreaMark::aClickAtTheStartStandsAfterTheMark() {
     QsciScintillaBase& scintilla = area;
     scintilla.SendScintilla(Sci::SCI_GOTOPOS, 10UL);
     QTest::mouseClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 5));
-    QTRY_COMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+    QTRY_COMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
     type(area, "X");
     QCOMPARE(area.bytes(), "\xEF\xBB\xBFX" + kText.toUtf8());
     // And where the program places them, in bytes.
     area.placeCaret(0);
-    QCOMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 3L);
+    QCOMPARE(scintilla.SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+    QCOMPARE(area.byteOffset(0), 3);
     area.selectBytes({0, 5});
     QCOMPARE(area.selectedBytes().offset, 3);
     QCOMPARE(area.selectedBytes().length, 2);
@@ -377,11 +400,70 @@ void TestTextAreaMark::appendedBytesReadInTheTextsOrder() {
         area.appendBytes(appended);
     }
     QCOMPARE(area.bytes(), bytes + appended);
-    QCOMPARE(shownOf(area), text::decode(bytes + appended, row));
+    // A mark that starts the text is not shown.
+    const bool marked = text::leadingMarkLength(bytes + appended, text::encodingRow(row)) > 0;
+    const QString mark = marked ? QString(QChar(0xFEFF)) : QString();
+    QCOMPARE(mark + shownOf(area), text::decode(bytes + appended, row));
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    key(area, Qt::Key_A, Qt::ControlModifier);
+    key(area, Qt::Key_Delete);
+    QCOMPARE(area.bytes(),
+             marked ? (bytes + appended).left(text::leadingMarkLength(bytes + appended, text::encodingRow(row)))
+                    : QByteArray());
+    area.undo();
+    QCOMPARE(area.bytes(), bytes + appended);
     key(area, Qt::Key_End, Qt::ControlModifier);
     type(area, "c");
     QCOMPARE(area.bytes(), bytes + appended + typedAfter);
-    QCOMPARE(shownOf(area), text::decode(bytes + appended + typedAfter, row));
+    QCOMPARE(mark + shownOf(area), text::decode(bytes + appended + typedAfter, row));
+}
+
+void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("mark");
+    for (const char* how : {"set whole", "appended whole", "appended in pieces", "replacing in pieces"})
+        QTest::addRow("UTF-8, %s", how) << how << "UTF8" << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("UTF16 little-endian, appended in pieces") << "appended in pieces"
+                                                             << "UTF16" << QByteArray("\xFF\xFE");
+}
+
+// A marked text that comes into an empty or unmarked one as it is (a load
+// or a rewrite in pieces, an append) is shown without its mark all the
+// same: Down from the first line keeps its column, Ctrl+D copies no mark.
+void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart() {
+    QFETCH(QString, how);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, mark);
+    const int row = rowNamed(label.toLatin1());
+    const QString order = label == "UTF8" ? "UTF8" : "UTF16LE";
+    const auto written = [&](const QString& characters) {
+        return mark + text::encode(characters, rowNamed(order.toLatin1()));
+    };
+    const QByteArray bytes = written(QStringLiteral("ab\r\ncd\n"));
+    const auto fill = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+        room(bytes.size());
+        return append(QByteArrayView(bytes).first(2)) && append(QByteArrayView(bytes).sliced(2));
+    };
+    editor::TextView area;
+    area.setBytes(how == "replacing in pieces" ? QByteArray("x") : QByteArray(), row);
+    if (how == "set whole")
+        area.setBytes(bytes, row);
+    else if (how == "appended whole")
+        area.appendBytes(bytes);
+    else if (how == "appended in pieces")
+        QVERIFY(area.appendInPieces(fill));
+    else
+        QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
+                                         const editor::TextView::Append& append) { return fill(room, append); }));
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), QStringLiteral("ab\r\ncd\n"));
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    key(area, Qt::Key_D, Qt::ControlModifier);
+    key(area, Qt::Key_Down);
+    key(area, Qt::Key_Down);
+    type(area, "Z");
+    QCOMPARE(area.bytes(), written(QStringLiteral("ab\r\nab\r\nZcd\n")));
 }
 
 QTEST_MAIN(TestTextAreaMark)

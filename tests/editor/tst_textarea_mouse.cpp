@@ -733,7 +733,7 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("selection");  // another program's, UTF-8; empty: the area's own
     QTest::addColumn<QString>("key");           // the area's own made by this key from the start, or by the program
-    QTest::addColumn<long>("at");               // where the middle button is pressed
+    QTest::addColumn<long>("at");               // the shown position the middle button is pressed at
     QTest::addColumn<bool>("rectangular");      // marked as a rectangle
     QTest::addColumn<QByteArray>("after");
     // clang-format off
@@ -748,7 +748,7 @@ void TestTextAreaMouse::aMiddleClickPastesEveryByte_data() {
         << QByteArray("A\xFF" "B\n\n") << "ShiftJIS" << QByteArray() << "Shift+End" << 6L << false
         << QByteArray("A\xFF" "B\nA\xFF" "B\n");
     QTest::newRow("the area's own by key, UTF-16 with its mark")
-        << QByteArray("\xFE\xFF\xD8\0\0\n\0\n", 8) << "UTF16" << QByteArray() << "Shift+End" << 7L << false
+        << QByteArray("\xFE\xFF\xD8\0\0\n\0\n", 8) << "UTF16" << QByteArray() << "Shift+End" << 4L << false
         << QByteArray("\xFE\xFF\xD8\0\0\n\xD8\0\0\n", 10);
     // Its rows each on a line of its own, at the x pressed.
     QTest::newRow("a rectangle's rows, NULs and all")

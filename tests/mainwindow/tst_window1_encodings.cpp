@@ -188,12 +188,12 @@ void TestWindow1Encodings::markedUtf16ReadsAsShown() {
     }
     QByteArray expected = littleEndian(QStringLiteral(u"XHello w\u00F6rld\nY"));
     QTRY_COMPARE(w->TextArea1->bytes(), expected);
-    QCOMPARE(shownText(w), text::decode(expected, 80));
+    QCOMPARE(QChar(0xFEFF) + shownText(w), text::decode(expected, 80));  // the mark not shown
 
     w->ComboBox2->setCurrentIndex(82);
     w->ComboBox2->setCurrentIndex(80);
     QCOMPARE(w->TextArea1->bytes(), expected);
-    QCOMPARE(shownText(w), QStringLiteral(u"\uFEFFXHello w\u00F6rld\nY"));
+    QCOMPARE(shownText(w), QStringLiteral(u"XHello w\u00F6rld\nY"));
 
     w->TextField2->setText(QStringLiteral("^"));
     w->TextField3->setText(QStringLiteral("#"));
@@ -201,7 +201,7 @@ void TestWindow1Encodings::markedUtf16ReadsAsShown() {
     w->BevelButton2->click();
     expected = littleEndian(QStringLiteral(u"#XHello w\u00F6rld\n#Y"));
     QCOMPARE(w->TextArea1->bytes(), expected);
-    QCOMPARE(shownText(w), text::decode(expected, 80));
+    QCOMPARE(QChar(0xFEFF) + shownText(w), text::decode(expected, 80));  // the mark not shown
 }
 
 VELORIN_GUI_TEST_MAIN(TestWindow1Encodings)

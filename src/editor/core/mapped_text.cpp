@@ -16,13 +16,13 @@ MappedPiece displayBreak() {
     return piece;
 }
 
-MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks)
-    : m_source(std::move(source)), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
+MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks, qsizetype markLength)
+    : m_source(std::move(source)), m_markLength(markLength), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
     // The bytes first, which may need a larger block: where it cannot be
     // had, nothing has changed.
-    const std::int64_t at = m_map.sourceAt(shown);
+    const std::int64_t at = sourceAt(shown);
     insertBytes(qsizetype(at), piece.source);
     try {
         m_map.insert(shown, piece.map);
@@ -53,7 +53,8 @@ void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
 MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {
     MappedPiece piece;
     piece.map.append(m_map, shown, shown + length);
-    const auto [from, removed] = m_map.remove(shown, length);
+    const auto [after, removed] = m_map.remove(shown, length);
+    const std::int64_t from = m_markLength + after;
     piece.source = m_source.mid(from, removed);
     m_source.remove(from, removed);
     piece.breaks = m_breaks.remove(shown, length);

@@ -29,10 +29,20 @@ MappedPiece displayBreak();
 class MappedText {
 public:
     MappedText() = default;
-    MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks = {});
+    // `markLength`: the bytes of a leading byte-order mark the source starts
+    // with, which nothing shown stands for: the map begins after them, so
+    // that no shown position, and no edit of the shown text, reaches them.
+    MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks = {}, qsizetype markLength = 0);
 
     const QByteArray& source() const { return m_source; }
+    qsizetype markLength() const { return m_markLength; }
+    // Between the shown text and the source after the mark.
     const text::DisplayMap& map() const { return m_map; }
+    // A shown position as a byte offset of the source, and back; an offset
+    // inside a character counts as the boundary after it, one inside the
+    // mark as the shown text's start.
+    std::int64_t sourceAt(std::int64_t shown) const { return m_markLength + m_map.sourceAt(shown); }
+    std::int64_t shownAt(std::int64_t source) const { return m_map.shownAt(source - m_markLength); }
     const text::DisplayBreaks& breaks() const { return m_breaks; }
     std::int64_t shownLength() const { return m_map.shownLength(); }
 
@@ -56,6 +66,7 @@ private:
     void insertBytes(qsizetype at, QByteArrayView bytes);
 
     QByteArray m_source;
+    qsizetype m_markLength = 0;
     text::DisplayMap m_map;
     text::DisplayBreaks m_breaks;
 };

@@ -23,11 +23,11 @@ QByteArray TextModel::bytesInPlace() const { return m_mapped ? m_mapped->source(
 qint64 TextModel::byteLength() const { return m_mapped ? m_mapped->source().size() : m_shown.length(); }
 
 qint64 TextModel::shownPosition(qint64 byteOffset) const {
-    return m_mapped ? m_mapped->map().shownAt(byteOffset) : byteOffset;
+    return m_mapped ? m_mapped->shownAt(byteOffset) : byteOffset;
 }
 
 qint64 TextModel::byteOffset(qint64 shownPosition) const {
-    return m_mapped ? m_mapped->map().sourceAt(shownPosition) : shownPosition;
+    return m_mapped ? m_mapped->sourceAt(shownPosition) : shownPosition;
 }
 
 qint64 TextModel::breaksBefore(qint64 shownPosition) const {
@@ -45,7 +45,7 @@ qint64 TextModel::markShown() const {
         const qint64 length = std::min(m_shown.length(), kShown);
         return text::leadingMarkLength(QByteArrayView(m_shown.range(0, length), length), row) > 0 ? kShown : 0;
     }
-    return text::leadingMarkLength(m_mapped->source(), row) > 0 ? kShown : 0;
+    return m_mapped->markLength() == 0 && text::leadingMarkLength(m_mapped->source(), row) > 0 ? kShown : 0;
 }
 
 bool TextModel::readsInItsOrder() const {
@@ -71,15 +71,25 @@ QByteArray TextModel::shownForUtf8(const QByteArray& utf8) const {
 TextModel::Showing TextModel::showingFor(const QByteArray& bytes, int row) {
     // For a UTF-8 row the shown text shares the bytes.
     text::DisplayText shownText = text::toDisplay(bytes, row);
+    // A leading byte-order mark is kept apart from what is shown: no line
+    // holds it, so no caret, selection or command of Scintilla's reaches it.
+    const qsizetype mark = text::leadingMarkLength(bytes, text::encodingRow(row));
+    if (mark > 0) {
+        const qint64 markShown = shownText.map.shownAt(mark);
+        text::DisplayMap after;
+        after.append(shownText.map, markShown, shownText.map.shownLength());
+        shownText.map = std::move(after);
+        shownText.utf8.remove(0, markShown);
+    }
     const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
-    if (text::isUtf8Row(row) && breaks.empty())
+    if (text::isUtf8Row(row) && breaks.empty() && mark == 0)
         return {bytes, std::nullopt};
     if (breaks.empty())
-        return {std::move(shownText.utf8), MappedText(bytes, std::move(shownText.map))};
+        return {std::move(shownText.utf8), MappedText(bytes, std::move(shownText.map), {}, mark)};
     text::BrokenText broken = text::withBreaks(shownText, breaks);
     shownText = {};
     return {std::move(broken.utf8),
-            MappedText(bytes, std::move(broken.map), text::DisplayBreaks(std::move(broken.breaks)))};
+            MappedText(bytes, std::move(broken.map), text::DisplayBreaks(std::move(broken.breaks)), mark)};
 }
 
 TextModel::Appending TextModel::appendingFor(const text::DisplayText& added, const QByteArray& source, qint64 column) {

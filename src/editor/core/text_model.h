@@ -54,9 +54,13 @@ public:
     int label() const { return m_row; }
     // The shown text is the bytes themselves.
     bool shownAsSource() const { return !m_mapped; }
-    // The shown length of the byte-order mark the text starts with where
-    // its label reads one (text::leadingMarkLength), else 0. Such a mark
-    // stays first: the view keeps carets and edits after it.
+    // A byte-order mark that starts a text whose label reads one
+    // (text::leadingMarkLength) when the text is shown whole is kept apart
+    // from the shown text (showingFor): its bytes stay the document's first,
+    // and no shown position stands for them, so that no caret, selection or
+    // edit reaches them. markShown() is the shown length of such a mark that
+    // is shown all the same (a text that came in as it is, with the mark in
+    // its first bytes), else 0: the swap then shows that text again.
     qint64 markShown() const;
     // Whether the bytes read in the byte order the text is written in: not
     // so where an edit left a "UTF16" or "UTF32" text read big-endian
@@ -79,7 +83,8 @@ public:
         return order ? *order : text::rowReading(text::encodingRow(row), added);
     }
     // A new text could be shown as loaded: a UTF-8 label, and no line too
-    // long to show whole (a new one would most likely have it too).
+    // long to show whole (a new one would most likely have it too) nor a
+    // mark kept apart (a new one would most likely start with one too).
     bool showsLoaded() const { return text::isUtf8Row(m_row) && !m_mapped; }
 
     // Positions. A byte offset of the document as a position of the shown

@@ -221,6 +221,27 @@ void TestTextModel::editsKeepBytes_data() {
                                                               "a\0\0\xD8"
                                                               "b\0",
                                                               6);
+    // A leading mark is no part of the shown text: position 0 is after it,
+    // and what goes in there or is taken out from there leaves it first.
+    QTest::newRow("UTF-8 mark, typed at the start and the start removed")
+        << "UTF8"
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "ab")
+        << Script{type(0, "x"), remove(0, 2), undo, redo}
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "b");
+    QTest::newRow("UTF16 little-endian mark, all removed and typed")
+        << "UTF16"
+        << QByteArray(
+               "\xFF\xFE"
+               "a\0",
+               4)
+        << Script{remove(0, 1), type(0, "\xC3\xA9"), undo, undo, redo} << QByteArray("\xFF\xFE", 2);
+    QTest::newRow("UTF32 big-endian mark, appended to")
+        << "UTF32" << QByteArray("\0\0\xFE\xFF", 4) << Script{append(QByteArray("\0\0\0a", 4)), type(0, "b")}
+        << QByteArray("\0\0\xFE\xFF\0\0\0b\0\0\0a", 12);
     QTest::newRow("appends, Latin-1") << "ISOLatin1" << QByteArray("\xE9")
                                       << Script{append("\xE8\r\n"), type(0, "x"), undo, undo, redo, redo}
                                       << QByteArray("x\xE9\xE8\r\n");
@@ -253,8 +274,11 @@ void TestTextModel::editsKeepBytes() {
     const int row = rowNamed(label.toLatin1());
     Area area;
     area.set(bytes, row);
+    // What the bytes read as, but for a leading mark, which is not shown.
+    const qsizetype mark = text::leadingMarkLength(bytes, text::encodingRow(row));
     const auto inStep = [&] {
-        return area.shownWithoutBreaks() == text::toDisplay(area.model.bytes(), row).utf8 &&
+        return area.shownWithoutBreaks() == text::toDisplay(area.model.bytes(), row).utf8.mid(mark > 0 ? 3 : 0) &&
+               area.model.byteOffset(0) == mark && area.model.shownPosition(mark) == 0 &&
                area.model.byteLength() == area.model.bytes().size() &&
                area.model.shownPosition(area.model.byteLength()) == area.shown.text.size() &&
                area.model.byteOffset(area.shown.text.size()) == area.model.byteLength();
