@@ -186,6 +186,37 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
                 << pattern << "y" + QByteArray(xs, 'x') + lineEnd + "ab\n" + QByteArray(9000, 'q') + "\n"
                 << true;
     }
+    // "\G" holds where a call starts alone, never where PCRE2 goes on in
+    // the run after invalid bytes; and a pattern that begins with ".*" is
+    // tried at a line's start alone, though its shape keeps the JIT from
+    // running it with PCRE2's start-up optimisations.
+    QTest::newRow("\\G, not after an invalid byte") << QByteArray("\\G(?:[^\\n]*\\n)()?+")
+                                                    << QByteArray(
+                                                           "first\nCaf\xE9 one\nline two\n\xFF"
+                                                           "ab\n")
+                                                    << true;
+    QTest::newRow("\\G, not in the run after it") << QByteArray("\\Gb()?+")
+                                                  << QByteArray(
+                                                         "b\xFF"
+                                                         "b")
+                                                  << true;
+    QTest::newRow("\\G with a verb, not in the run after it") << QByteArray("\\Gb(*SKIP)")
+                                                              << QByteArray(
+                                                                     "b\xFF"
+                                                                     "b")
+                                                              << true;
+    QTest::newRow("\\G in one alternative") << QByteArray("\\Gb|c()?+")
+                                            << QByteArray(
+                                                   "b\xC3"
+                                                   "bc")
+                                            << true;
+    QTest::newRow(".* and a repeat after alternatives, a line's start alone") << QByteArray(".*(?:ab|a)c*b")
+                                                                              << QByteArray(
+                                                                                     "\xFF"
+                                                                                     "ab\nab\n")
+                                                                              << true;
+    QTest::newRow("\\N* and a lazy and a possessive repeat, a line's start alone")
+        << QByteArray("\\N*?\\R{1}+") << QByteArray("\xFF\nx\n") << true;
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
                                            << QByteArray(
                                                   "ac\xFF"
