@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -44,10 +45,13 @@ QByteArray patternOf(FuzzInput& in) {
 
 QByteArray textOf(FuzzInput& in) {
     QByteArray out;
+    bool longLine = false;
     while (!in.empty()) {
         const std::uint8_t choice = in.byte();
-        if (choice == 0xFE)
-            out += QByteArray(5000, 'x');  // past a slice of starting places
+        // Once, past a slice of starting places: the reference tries a
+        // ".*" at each place of a line to its end.
+        if (choice == 0xFE && !std::exchange(longLine, true))
+            out += QByteArray(4200, 'x');
         else
             out += kPieces[choice % kPieces.size()];
     }
@@ -70,8 +74,13 @@ std::optional<QByteArray> wholeSearch(const QByteArray& pattern, const QByteArra
         pcre2_code_free);
     if (!code || (jit && pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) != 0))
         return std::nullopt;
-    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> retrying(
+    // The reference has no time limit: a try that needs more than a few
+    // thousand steps (a runaway, which Replace stops) gives none.
+    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limited(
         pcre2_match_context_create(nullptr), pcre2_match_context_free);
+    pcre2_set_match_limit(limited.get(), 20000);
+    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> retrying(
+        pcre2_match_context_copy(limited.get()), pcre2_match_context_free);
     const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
         pcre2_match_data_create_from_pattern(code.get(), nullptr), pcre2_match_data_free);
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.constData());
@@ -83,7 +92,7 @@ std::optional<QByteArray> wholeSearch(const QByteArray& pattern, const QByteArra
         // After an empty match, a non-empty one at the same place alone.
         pcre2_set_offset_limit(retrying.get(), at);
         const int rc =
-            pcre2_match(code.get(), subject, length, at, retry, data.get(), retry ? retrying.get() : nullptr);
+            pcre2_match(code.get(), subject, length, at, retry, data.get(), retry ? retrying.get() : limited.get());
         if (rc == PCRE2_ERROR_NOMATCH) {
             if (!retry)
                 break;
