@@ -10,9 +10,7 @@
 #include "fuzz_input.h"
 
 #include "text/regex.h"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "whole_search.h"
 
 #include <array>
 #include <cstdio>
@@ -58,67 +56,6 @@ QByteArray textOf(FuzzInput& in) {
     return out;
 }
 
-// Each match written as "[match]", as PCRE2 alone finds them over the
-// whole text, on its JIT or its interpreter: nothing where it cannot run
-// the pattern or gives up.
-std::optional<QByteArray> wholeSearch(const QByteArray& pattern, const QByteArray& text, bool jit) {
-    const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
-        pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()),
-                      PCRE2_MULTILINE | PCRE2_CASELESS | PCRE2_USE_OFFSET_LIMIT | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
-                      &error, &errorOffset, context.get()),
-        pcre2_code_free);
-    if (!code || (jit && pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE) != 0))
-        return std::nullopt;
-    // The reference has no time limit: a try that needs more than a few
-    // thousand steps (a runaway, which Replace stops) gives none.
-    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> limited(
-        pcre2_match_context_create(nullptr), pcre2_match_context_free);
-    pcre2_set_match_limit(limited.get(), 20000);
-    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> retrying(
-        pcre2_match_context_copy(limited.get()), pcre2_match_context_free);
-    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(code.get(), nullptr), pcre2_match_data_free);
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.constData());
-    const auto length = PCRE2_SIZE(text.size());
-    QByteArray out;
-    PCRE2_SIZE copied = 0, at = 0;
-    uint32_t retry = 0;
-    while (at <= length) {
-        // After an empty match, a non-empty one at the same place alone.
-        pcre2_set_offset_limit(retrying.get(), at);
-        const int rc =
-            pcre2_match(code.get(), subject, length, at, retry, data.get(), retry ? retrying.get() : limited.get());
-        if (rc == PCRE2_ERROR_NOMATCH) {
-            if (!retry)
-                break;
-            retry = 0;
-            ++at;
-            if (at < length && text[at - 1] == '\r' && text[at] == '\n')
-                ++at;
-            else
-                while (at < length && (subject[at] & 0xC0) == 0x80)
-                    ++at;
-            continue;
-        }
-        if (rc < 0)
-            return std::nullopt;
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-        if (ovector[1] < ovector[0] || ovector[0] < copied)
-            return std::nullopt;  // \K before the start
-        out += text.mid(qsizetype(copied), qsizetype(ovector[0] - copied));
-        out += '[' + text.mid(qsizetype(ovector[0]), qsizetype(ovector[1] - ovector[0])) + ']';
-        copied = ovector[1];
-        retry = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
-        at = ovector[1];
-    }
-    return out + text.mid(qsizetype(copied));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -131,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const text::RegexError&) {
         return 0;  // refused, or given up
     }
-    const std::optional<QByteArray> byJit = wholeSearch(pattern, text, true);
-    const std::optional<QByteArray> interpreted = wholeSearch(pattern, text, false);
+    // The reference has no time limit: a try that needs more than a few
+    // thousand steps (a runaway, which Replace stops) gives none.
+    constexpr uint32_t kSteps = 20000;
+    const std::optional<QByteArray> byJit = wholeSearch(pattern, text, true, true, kSteps);
+    const std::optional<QByteArray> interpreted = wholeSearch(pattern, text, true, false, kSteps);
     if (!byJit || !interpreted)
         return 0;
     // Where the engines agree, that is the answer; where they differ, the
