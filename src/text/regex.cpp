@@ -607,19 +607,24 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     // it does where the JIT is wrong however the pattern is compiled, and
     // where the start-up optimisations would have to be left out of a
     // pattern whose meaning that changes: one with a backtracking verb, and
-    // one that PCRE2 tries only at a line's start because it begins with
-    // ".*" (or "\N*"; by PCRE2's own account, which leaves the line's start
-    // to a "^" once told not to take ".*" for one). Without them such a
-    // pattern is tried at every place, which finds more where "." cannot
-    // read on: past an invalid byte, and at the LF of a CR LF.
-    const auto startsWithDotStar = [&] {
-        if (!startsAtLineStarts(m_engine->plain.get()))
+    // one that PCRE2 tries only at a line's start. Without them such a
+    // pattern is tried at every place: where it begins with ".*" (or
+    // "\N*"; by PCRE2's own account, which leaves the line's start to a
+    // "^" once told not to take ".*" for one), that finds more where "."
+    // cannot read on, past an invalid byte; and where it names a CR or an
+    // LF, at the LF of a CR LF, which a line's start never is but where "^"
+    // holds ("^\n*" matched the LF).
+    const auto triedAtLineStartsAlone = [&] {
+        const pcre2_code* const code = m_engine->plain.get();
+        if (!startsAtLineStarts(code))
             return false;
+        if (namesLineEnds(code))
+            return true;
         const CodePtr withoutDotStar(compile(searched.pattern, flags | PCRE2_NO_DOTSTAR_ANCHOR), pcre2_code_free);
         return withoutDotStar && !startsAtLineStarts(withoutDotStar.get());
     };
     const bool jitRight = !known.possessiveGroupRepeat && !known.skips &&
-                          !(known.unsafeStartUp && (known.backtrackingVerb || startsWithDotStar()));
+                          !(known.unsafeStartUp && (known.backtrackingVerb || triedAtLineStartsAlone()));
     const bool jit = searched.jit && jitRight && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.

@@ -155,6 +155,8 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
                                                                                      "\xFF"
                                                                                      "ab\nab\n")
                                                                               << true;
+    QTest::newRow("^ and a line end, not between CR and LF")
+        << QByteArray("^(?:ab|a){0,2}\\n*") << QByteArray("a\r\nb\n") << true;
     QTest::newRow("\\N* and a lazy and a possessive repeat, a line's start alone")
         << QByteArray("\\N*?\\R{1}+") << QByteArray("\xFF\nx\n") << true;
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
