@@ -15,7 +15,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(fuzz_preferences fuzz_delete_tags fuzz_replace fuzz_replace_grammar fuzz_encodings fuzz_display_map fuzz_display_breaks fuzz_date_rewrite)
+    targets=(fuzz_preferences fuzz_delete_tags fuzz_replace fuzz_replace_grammar fuzz_replace_whole fuzz_encodings fuzz_display_map fuzz_display_breaks fuzz_date_rewrite)
 fi
 bin=build-fuzz/fuzz
 work=${FUZZ_KEEP_CORPUS:-$(mktemp -d)}

@@ -7,6 +7,7 @@ namespace text {
 namespace {
 
 using Ways = std::uint64_t;
+using Length = std::uint64_t;  // characters
 constexpr Ways kMany = std::numeric_limits<Ways>::max();
 constexpr unsigned kMostRepeats = 65535;  // PCRE2's largest repeat count
 // The most characters a counted repeat may read at one step that PCRE2
@@ -45,7 +46,7 @@ public:
             .possessiveGroupRepeat = m_possessiveGroupRepeat,
             .backtrackingVerb = m_backtrackingVerb,
             .skips = m_skips,
-            .readsUncounted = m_readsUncounted};
+            .readsUncounted = m_readsUncounted || (m_backreference && m_longestCapture > kFewRepeats)};
     }
 
 private:
@@ -63,39 +64,50 @@ private:
 
     // Alternatives up to a ")" that closes them, or the end; `branches`
     // says whether there was more than one.
+    // Sets m_length to the most characters any of them matches.
     std::optional<Ways> alternatives(bool* branches = nullptr) {
         Ways sum = 0;
+        Length longest = 0;
         for (;;) {
             const std::optional<Ways> ways = sequence();
             if (!ways)
                 return std::nullopt;
             sum = plus(sum, *ways);
-            if (!at('|'))
+            longest = std::max(longest, m_length);
+            if (!at('|')) {
+                m_length = longest;
                 return sum;
+            }
             ++m_at;
             if (branches)
                 *branches = true;
         }
     }
 
+    // Sets m_length to the most characters it matches.
     std::optional<Ways> sequence() {
         Ways product = 1;
+        Length length = 0;
         while (m_at < m_text.size() && !at('|') && !at(')')) {
             std::optional<Ways> ways = item();
             if (!ways)
                 return std::nullopt;
-            while (const std::optional<Ways> repeated = repeat(*ways)) {
+            Length itemLength = m_itemLength;
+            while (const std::optional<Ways> repeated = repeat(*ways, &itemLength)) {
                 ways = repeated;
                 m_repeatsAfterBranching = m_repeatsAfterBranching || m_branched;
             }
             product = times(product, *ways);
+            length = plus(length, itemLength);
         }
+        m_length = length;
         return product;
     }
 
     // A quantifier after an item of `ways`, and the ways the repeated item
-    // has; nothing (and nothing read) where none follows.
-    std::optional<Ways> repeat(Ways ways) {
+    // has; nothing (and nothing read) where none follows. `length`, the
+    // most characters the item matches, becomes the repeated item's.
+    std::optional<Ways> repeat(Ways ways, Length* length) {
         if (m_at >= m_text.size())
             return std::nullopt;
         std::optional<Ways> repeated;
@@ -110,6 +122,8 @@ private:
         }
         if (repeated && ((unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0)) || most > kFewRepeats))
             m_readsUncounted = true;
+        if (repeated)
+            *length = times(*length, unbounded ? kMany : most);
         if (repeated && at('+')) {
             m_cutsBacktracking = true;  // possessive
             m_possessiveGroupRepeat = m_possessiveGroupRepeat || m_itemCaptures;
@@ -150,8 +164,10 @@ private:
         return open ? times(copies, ways) : copies;
     }
 
+    // Sets m_itemLength to the most characters the item matches (or more).
     std::optional<Ways> item() {
         m_itemCaptures = false;
+        m_itemLength = 1;
         const char c = m_text[m_at];
         if (c == '\\')
             return escape();
@@ -168,11 +184,22 @@ private:
         if (m_at >= m_text.size())
             return std::nullopt;
         const char c = m_text[m_at++];
-        // A backreference (or a call), and a grapheme cluster of any length.
-        if ((c >= '1' && c <= '9') || c == 'g' || c == 'k' || c == 'X')
+        // A call, and a grapheme cluster of any length; a backreference
+        // reads as much as its group matched.
+        const bool call = c == 'g' && (at('<') || at('\''));
+        if (call || c == 'X')
             m_readsUncounted = true;
+        if ((c >= '1' && c <= '9') || c == 'g' || c == 'k') {
+            m_backreference = m_backreference || !call;
+            m_itemLength = kMany;
+        } else if (c == 'X') {
+            m_itemLength = kMany;
+        } else if (c == 'R') {
+            m_itemLength = 2;  // a CR LF
+        }
         if (c == 'Q') {  // quoted up to \E, or to the end
             const qsizetype end = m_text.sliced(m_at).indexOf("\\E");
+            m_itemLength = Length(end < 0 ? m_text.size() - m_at : end);
             m_at = end < 0 ? m_text.size() : m_at + end + 2;
         } else if (c == 'c') {
             ++m_at;
@@ -241,6 +268,7 @@ private:
     std::optional<Ways> body(bool* branched = nullptr) {
         bool branches = false;
         const std::optional<Ways> ways = alternatives(&branches);
+        m_itemLength = m_length;
         m_branched = m_branched || branches;
         m_branchesInAtomic = m_branchesInAtomic || (branches && m_atomicDepth > 0);
         if (branched)
@@ -255,6 +283,7 @@ private:
     std::optional<Ways> capturingBody() {
         const std::optional<Ways> ways = body();
         m_itemCaptures = true;
+        m_longestCapture = std::max(m_longestCapture, m_itemLength);
         return ways;
     }
 
@@ -273,6 +302,7 @@ private:
         ++m_assertionDepth;
         const std::optional<Ways> ways = body();
         --m_assertionDepth;
+        m_itemLength = 0;
         return ways;
     }
 
@@ -281,6 +311,7 @@ private:
     std::optional<Ways> closedItem() {
         if (!skipPast(')'))
             return std::nullopt;
+        m_itemLength = 0;
         return 1;
     }
 
@@ -334,11 +365,15 @@ private:
                 return std::nullopt;
             return capturingBody();
         }
-        if (atText("P="))
-            m_readsUncounted = true;  // a backreference by name
+        m_backreference = m_backreference || atText("P=");  // by name
         const bool call = (c == '+' || c == '-') && m_at + 1 < m_text.size() && isDigit(m_text[m_at + 1]);
-        if (c == '#' || c == 'P' || c == '&' || c == 'R' || call || isDigit(c))
-            return closedItem();
+        if (c == '#' || c == 'P' || c == '&' || c == 'R' || call || isDigit(c)) {
+            const std::optional<Ways> ways = closedItem();
+            // A call, and a backreference, match what their group may.
+            if (c != '#')
+                m_itemLength = kMany;
+            return ways;
+        }
         if (c == 'C')
             return callout();
         if (c == '(')
@@ -423,6 +458,12 @@ private:
     int m_atomicDepth = 0;     // atomic groups open where the reading is
     int m_assertionDepth = 0;  // assertions open where the reading is
     bool m_readsUncounted = false;
+    // The most characters the item just read matches, and the sequence or
+    // the alternatives just read; kMany where there is no most.
+    Length m_itemLength = 0;
+    Length m_length = 0;
+    Length m_longestCapture = 0;  // of every capturing group read
+    bool m_backreference = false;
     bool m_branchesInAtomic = false;  // a group with more than one alternative within an atomic group
 };
 

@@ -57,7 +57,8 @@ struct PatternWays {
     // on without end, or far: an unbounded repeat within an assertion or an
     // atomic group, or repeated possessively, reads all it can as one step
     // (so `^(a+)+(?=[^\n]*+Z)` read a line once for each of a million ways
-    // within the limit), and so do a backreference and \X; a repeat that
+    // within the limit), and so do \X and a backreference where a group
+    // may match more characters than a few repeats read; a repeat that
     // may read more than a few times wherever it stands, "{0,65535}" and
     // "{30000}" as much as a line holds, which the JIT reads and gives back
     // uncounted. PCRE2's own

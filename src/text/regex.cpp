@@ -606,9 +606,25 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     // Without JIT (not available on every machine) the interpreter runs; so
     // it does where the JIT is wrong however the pattern is compiled, and
     // where the start-up optimisations would have to be left out of a
-    // pattern with a backtracking verb, whose meaning that changes.
-    const bool jitRight =
-        !known.possessiveGroupRepeat && !known.skips && !(known.unsafeStartUp && known.backtrackingVerb);
+    // pattern whose meaning that changes: one with a backtracking verb, and
+    // one that PCRE2 tries only at a line's start. Without them such a
+    // pattern is tried at every place: where it begins with ".*" (or
+    // "\N*"; by PCRE2's own account, which leaves the line's start to a
+    // "^" once told not to take ".*" for one), that finds more where "."
+    // cannot read on, past an invalid byte; and where it names a CR or an
+    // LF, at the LF of a CR LF, which a line's start never is but where "^"
+    // holds ("^\n*" matched the LF).
+    const auto triedAtLineStartsAlone = [&] {
+        const pcre2_code* const code = m_engine->plain.get();
+        if (!startsAtLineStarts(code))
+            return false;
+        if (namesLineEnds(code))
+            return true;
+        const CodePtr withoutDotStar(compile(searched.pattern, flags | PCRE2_NO_DOTSTAR_ANCHOR), pcre2_code_free);
+        return withoutDotStar && !startsAtLineStarts(withoutDotStar.get());
+    };
+    const bool jitRight = !known.possessiveGroupRepeat && !known.skips &&
+                          !(known.unsafeStartUp && (known.backtrackingVerb || triedAtLineStartsAlone()));
     const bool jit = searched.jit && jitRight && pcre2_jit_compile(m_engine->plain.get(), PCRE2_JIT_COMPLETE) == 0 &&
                      pcre2_jit_compile(m_engine->guarded.get(), PCRE2_JIT_COMPLETE) == 0;
     // Byte by byte is only quicker with the JIT.
@@ -898,6 +914,7 @@ public:
         }
         const bool checks = m_regex.m_utf8 && !(flags & PCRE2_NO_UTF_CHECK);
         PCRE2_SIZE readAhead = kSliceBytes;
+        PCRE2_SIZE startOffset = at;  // `at`, or the invalid bytes before the run from `at`
         for (;;) {
             // A call over the whole rest (a pattern not searched in
             // slices) is given a window too, twice as large again until it
@@ -928,7 +945,7 @@ public:
             pcre2_set_offset_limit(context, lastHere);
             const bool cutAfterLineEnd =
                 more == PCRE2_PARTIAL_HARD && (m_data[given - 1] == '\n' || m_data[given - 1] == '\r');
-            const int rc = pcre2_match(cutAfterLineEnd ? engine.lineStartAtEnd(code) : code, m_data, given, at,
+            const int rc = pcre2_match(cutAfterLineEnd ? engine.lineStartAtEnd(code) : code, m_data, given, startOffset,
                                        flags | more, m_matchData.get(), context);
             if (rc == PCRE2_ERROR_PARTIAL || (rc == PCRE2_ERROR_NOMATCH && lastHere < last && !runEnds)) {
                 readAhead *= 2;
@@ -936,18 +953,47 @@ public:
             }
             if (rc != PCRE2_ERROR_NOMATCH || lastHere == last)
                 return rc;
-            // None in this run: the next begins after the invalid byte and
-            // the bytes that continue it, where PCRE2's own search over the
-            // whole text goes on.
-            at = resumedAt(code, lastHere + 1, true, last);
-            if (at > last || at > m_length)
+            // None in this run: PCRE2's own search over the whole text goes
+            // on in the next, in the same call, so that "\G" holds nowhere
+            // in it. The next call starts at the invalid bytes before that
+            // run, where PCRE2 goes on to the run itself as it does there:
+            // only an empty match can start in invalid bytes, and it is not
+            // allowed at the call's start.
+            const NextRun next = runAfter(lastHere);
+            if (next.start > last || next.start >= m_length)
                 return PCRE2_ERROR_NOMATCH;
-            flags &= ~uint32_t(PCRE2_NOTEMPTY_ATSTART);
+            at = next.start;
+            startOffset = next.invalid;
+            flags |= PCRE2_NOTEMPTY_ATSTART;
             readAhead = kSliceBytes;
         }
     }
 
     QByteArrayView text() const { return {reinterpret_cast<const char*>(m_data), qsizetype(m_length)}; }
+
+    // Where PCRE2's interpreter, its search of a UTF-8 text come to the
+    // invalid bytes at `invalid`, tries next: one byte on and past the
+    // bytes that continue a character, passing so over each invalid
+    // sequence there in turn (an empty run); and the start of the last
+    // of those sequences, where a call starts that PCRE2 takes there. The
+    // run's start is past the end where no byte is left.
+    struct NextRun {
+        PCRE2_SIZE invalid;
+        PCRE2_SIZE start;
+    };
+    NextRun runAfter(PCRE2_SIZE invalid) const {
+        for (;;) {
+            PCRE2_SIZE place = invalid + 1;
+            while (place < m_length && continuesCharacter(m_data[place]))
+                ++place;
+            if (place >= m_length)
+                return {invalid, m_length + 1};
+            if (firstInvalidUtf8(text(), qsizetype(place), qsizetype(std::min(m_length, place + 4))) !=
+                qsizetype(place))
+                return {invalid, place};
+            invalid = place;
+        }
+    }
 
     // Where the text given for starts up to `last` ends: `readAhead` bytes
     // past it, or further, so as to cut no character. A try that reaches

@@ -3,75 +3,15 @@
 // search over the whole text finds, wherever a match or a try reaches past
 // the part given, and wherever the text's UTF-8 is not valid.
 #include "text/regex.h"
-
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "whole_search.h"
 
 #include <QTest>
 
-#include <memory>
 #include <utility>
 
 using namespace text;
 
 namespace {
-
-// Each match of `pattern` in `text` written as "[match]", found as PCRE2
-// alone finds them: every call of its interpreter over the whole text,
-// after an empty match a non-empty one tried at the same place alone (by
-// the offset limit: PCRE2_ANCHORED lets a search of a text with invalid
-// bytes go on to the next valid run), then the next character (a CR LF as
-// one).
-QByteArray wholeSearch(const QByteArray& pattern, const QByteArray& text, bool utf8) {
-    const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
-        pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
-    int error = 0;
-    PCRE2_SIZE errorOffset = 0;
-    const uint32_t flags =
-        PCRE2_MULTILINE | PCRE2_CASELESS | PCRE2_USE_OFFSET_LIMIT | (utf8 ? PCRE2_UTF | PCRE2_MATCH_INVALID_UTF : 0);
-    const std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.constData()), PCRE2_SIZE(pattern.size()), flags, &error,
-                      &errorOffset, context.get()),
-        pcre2_code_free);
-    if (!code)
-        qFatal("the reference did not compile %s", pattern.constData());
-    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> retrying(
-        pcre2_match_context_create(nullptr), pcre2_match_context_free);
-    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(code.get(), nullptr), pcre2_match_data_free);
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.constData());
-    const auto length = PCRE2_SIZE(text.size());
-    QByteArray out;
-    PCRE2_SIZE copied = 0, at = 0;
-    uint32_t retry = 0;
-    while (at <= length) {
-        pcre2_set_offset_limit(retrying.get(), at);
-        const int rc =
-            pcre2_match(code.get(), subject, length, at, retry, data.get(), retry ? retrying.get() : nullptr);
-        if (rc == PCRE2_ERROR_NOMATCH) {
-            if (!retry)
-                break;
-            retry = 0;
-            ++at;
-            if (at < length && text[at - 1] == '\r' && text[at] == '\n')
-                ++at;
-            else if (utf8)
-                while (at < length && (subject[at] & 0xC0) == 0x80)
-                    ++at;
-            continue;
-        }
-        if (rc < 0)
-            qFatal("the reference failed: %d", rc);
-        const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-        out += text.mid(qsizetype(copied), qsizetype(ovector[0] - copied));
-        out += '[' + text.mid(qsizetype(ovector[0]), qsizetype(ovector[1] - ovector[0])) + ']';
-        copied = ovector[1];
-        retry = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
-        at = ovector[1];
-    }
-    return out + text.mid(qsizetype(copied));
-}
 
 // About 40 KiB of lines of every length: some longer than a part of the
 // text given at once, CR LF and LF, letters beyond ASCII, and a few rare
@@ -186,6 +126,39 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds_data() {
                 << pattern << "y" + QByteArray(xs, 'x') + lineEnd + "ab\n" + QByteArray(9000, 'q') + "\n"
                 << true;
     }
+    // "\G" holds where a call starts alone, never where PCRE2 goes on in
+    // the run after invalid bytes; and a pattern that begins with ".*" is
+    // tried at a line's start alone, though its shape keeps the JIT from
+    // running it with PCRE2's start-up optimisations.
+    QTest::newRow("\\G, not after an invalid byte") << QByteArray("\\G(?:[^\\n]*\\n)()?+")
+                                                    << QByteArray(
+                                                           "first\nCaf\xE9 one\nline two\n\xFF"
+                                                           "ab\n")
+                                                    << true;
+    QTest::newRow("\\G, not in the run after it") << QByteArray("\\Gb()?+")
+                                                  << QByteArray(
+                                                         "b\xFF"
+                                                         "b")
+                                                  << true;
+    QTest::newRow("\\G with a verb, not in the run after it") << QByteArray("\\Gb(*SKIP)")
+                                                              << QByteArray(
+                                                                     "b\xFF"
+                                                                     "b")
+                                                              << true;
+    QTest::newRow("\\G in one alternative") << QByteArray("\\Gb|c()?+")
+                                            << QByteArray(
+                                                   "b\xC3"
+                                                   "bc")
+                                            << true;
+    QTest::newRow(".* and a repeat after alternatives, a line's start alone") << QByteArray(".*(?:ab|a)c*b")
+                                                                              << QByteArray(
+                                                                                     "\xFF"
+                                                                                     "ab\nab\n")
+                                                                              << true;
+    QTest::newRow("^ and a line end, not between CR and LF")
+        << QByteArray("^(?:ab|a){0,2}\\n*") << QByteArray("a\r\nb\n") << true;
+    QTest::newRow("\\N* and a lazy and a possessive repeat, a line's start alone")
+        << QByteArray("\\N*?\\R{1}+") << QByteArray("\xFF\nx\n") << true;
     QTest::newRow("a cut in a run before") << QByteArray("a(*COMMIT)b()?+")
                                            << QByteArray(
                                                   "ac\xFF"
@@ -198,7 +171,9 @@ void TestInterpretedSearch::findsWhatOneWholeSearchFinds() {
     QFETCH(QByteArray, text);
     QFETCH(bool, utf8);
     const Regex regex(pattern, {.replaceAllMatches = true}, utf8);
-    const QByteArray expected = wholeSearch(pattern, text, utf8);
+    const std::optional<QByteArray> reference = wholeSearch(pattern, text, utf8, false);
+    QVERIFY2(reference, "the reference searched the text");
+    const QByteArray expected = *reference;
     QVERIFY2(expected != text || pattern.contains("\\z"), "the pattern matches somewhere");
     const QByteArray found = regex.replace(text, "[$0]");
     if (found != expected) {

@@ -186,8 +186,13 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
     row("possessive repeat", "a*\\d++Z", true);
     row("possessive counted repeat without a most", "b{1,}+Z", true);
     row("backreference", "(a+)+\\1", true);
-    row("backreference by name", "(?<n>a)(?P=n)", true);
-    row("relative backreference", "(a)\\g{-1}", true);
+    row("backreference by name", "(?<n>a+)(?P=n)", true);
+    row("relative backreference", "(a*)\\g{-1}", true);
+    row("backreference to a group of more characters", "((?:ab){9})x\\1", true);
+    row("backreference to a group with a call in it", "(a(?1)?b)\\1", true);
+    row("backreference beside a long group", "(a)(?:b|(c+))\\k<1>", true);
+    row("backreference to a group read within a lookahead", "(?=(a+))\\1", true);
+    row("call", "(a)\\g<1>", true);
     row("grapheme cluster", "(a+)+\\X", true);
     row("long bounded possessive repeat in a lookahead", R"(^(a+)+(?=[^\n]{0,65535}+Z))", true);
     row("long bounded repeat in a lookahead", R"(^(a+)+(?=[^\n]{0,65535}Z))", true);
@@ -196,6 +201,8 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
     row("long fixed repeat", R"(^(a+)+[^\n]{30000}Z)", true);
     row("bounded repeat in a lookahead", "(?=b{1,3}?)c", false);
     row("few repeats of a digit", R"(\d{4}-\d{1,16}+)", false);
+    row("backreference to a short group", R"((?:[xZ\d]?x*)[\x{e9}a]|\W|[xZ\d]*(\A )[^\n]{1,5}\1{1,5}?)", false);
+    row("backreferences to groups of few characters", R"(((?:ab|c){8})(\R)\g{-2}\k'2'(?P=x)(?<x>\d))", false);
     row("bounded possessive repeat", "b?+c{2,4}+Z", false);
     row("greedy repeats alone", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", false);
     row("nested greedy repeats", "^(a+)+b*[ZY]", false);
