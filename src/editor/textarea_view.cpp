@@ -1,36 +1,17 @@
+// The text area's view as a whole: made and configured, its focus, its
+// wrapping and scroll bar, its look, and the Edit commands that are
+// Scintilla's own within an edit of the area's.
+
 #include "editor/textarea_view.h"
 
-#include "base/parallel.h"
-#include "base/room.h"
-#include "editor/core/wide_positions.h"
-#include "editor/quiet_notices.h"
 #include "editor/textarea_accessible.h"
 #include "platform/controls/design.h"
 #include "platform/controls/events.h"
-#include "platform/core/mime_text.h"
-#include "platform/guards.h"
-#include "platform/while_answering.h"
-
-#include <Qsci/qscicommand.h>
 
 #include <QAccessibleWidget>
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QEvent>
-#include <QInputMethod>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
-
-#include <algorithm>
-#include <memory>
-#include <utility>
 
 namespace editor {
 
@@ -138,91 +119,9 @@ void TextView::focusOutEvent(QFocusEvent* event) {
         SendScintilla(SCI_HIDESELECTION, 1UL);
 }
 
-void TextView::accessibilityActiveChanged(bool) {
-    m_caretOffsetTold = -1;
-    // Dropped from the cache, the interface is made anew for the new state on
-    // the next query.
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
-}
-
-qint64 TextView::accessibleOffset(qint64 shownPosition) const {
-    const qint64 units = const_cast<TextView*>(this)->m_units.unitsBefore(shownPosition);
-    // A display break is no character of the text.
-    return units - m_model.breaksBefore(shownPosition);
-}
-
-qint64 TextView::shownAtAccessibleOffset(qint64 offset) const {
-    auto* self = const_cast<TextView*>(this);
-    const long length = self->SendScintilla(SCI_GETLENGTH);
-    if (offset < 0)
-        return length;
-    const auto shownAt = [&](qint64 units) { return std::min<qint64>(length, self->m_units.positionAt(units)); };
-    // The shown text counts a code unit for each display break before the
-    // position: found by counting them until the count holds.
-    qint64 breaks = 0;
-    while (true) {
-        const qint64 position = shownAt(offset + breaks);
-        const qint64 before = m_model.breaksBefore(position);
-        if (before == breaks || position >= length)
-            return position;
-        breaks = before;
-    }
-}
-
-QString TextView::shownText(qint64 from, qint64 to) const {
-    if (to <= from)
-        return QString();
-    const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
-    if (m_model.hasBreaks())
-        return QString::fromUtf8(m_model.withoutBreaks(shownRange, from));
-    return QString::fromUtf8(shownRange);
-}
-
-void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
-    EditPlan plan;
-    if (to > from)
-        plan.changes.push_back({false, from, to - from});
-    if (!utf8.isEmpty())
-        plan.changes.push_back({true, from, utf8.size()});
-    userEdit(
-        [&] {
-            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-        },
-        std::move(plan));
-}
-
 QByteArray TextView::bytes() const { return m_model.bytes(); }
 
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
-
-void TextView::setReplacing(bool replacing) {
-    if (m_replacing == replacing)
-        return;
-    m_replacing = replacing;
-    if (!QAccessible::isActive())
-        return;
-    QAccessible::State busy;
-    busy.busy = true;
-    QAccessibleStateChangeEvent changed(this, busy);
-    QAccessible::updateAccessibility(&changed);
-}
-
-void TextView::removeEnd(qint64 position) {
-    const qint64 length = SendScintilla(SCI_GETLENGTH) - position;
-    tellAccessibleRemoving(position, length);
-    const QuietNotices quiet(*this);
-    // Read-only keeps the user from changing the text, not the program.
-    const bool readOnly = isReadOnly();
-    SendScintilla(SCI_SETREADONLY, 0UL);
-    m_loading = true;
-    const auto loaded = qScopeGuard([this, readOnly] {
-        m_loading = false;
-        SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-    });
-    m_units.removing(position, length);
-    SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(position), long(length));
-}
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
     const QByteArray shown = m_model.shownFor(characters);
@@ -285,69 +184,6 @@ void TextView::showEnd() {
 qint64 TextView::shownPosition(qint64 byteOffset) const { return m_model.shownPosition(byteOffset); }
 
 qint64 TextView::byteOffset(qint64 shownPosition) const { return m_model.byteOffset(shownPosition); }
-
-void TextView::appendInPlace(const QByteArray& utf8, const std::function<void()>& follow) {
-    const bool told = QAccessible::isActive();
-    const qint64 from = SendScintilla(SCI_GETLENGTH);
-    {
-        // Wrapping a large text line by line as it arrives takes seconds;
-        // turned on afterwards, Scintilla wraps the lines in view first.
-        const WrapMode wrap = wrapMode();
-        setWrapMode(WrapNone);
-        // Read-only keeps the user from changing the text, not the program.
-        const bool readOnly = isReadOnly();
-        SendScintilla(SCI_SETREADONLY, 0UL);
-        const auto settle = qScopeGuard([&] {
-            SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
-            setWrapMode(wrap);
-        });
-        {
-            m_loading = true;
-            const auto loaded = qScopeGuard([this] { m_loading = false; });
-            const QuietNotices quiet(*this);
-            SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(TextSwap::roomAfter(from, utf8.size())));
-            SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
-        }
-        // Scintilla told nothing of this change: the reader's units follow here.
-        m_units.inserting(from, utf8.size());
-        follow();
-    }
-    if (told)
-        tellAccessibleInserted(from, utf8.size());
-}
-
-void TextView::tellAccessibleRemoving(qint64 position, qint64 length) {
-    if (!QAccessible::isActive() || length <= 0)
-        return;
-    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
-    if (text.isEmpty())
-        return;  // display breaks only
-    QAccessibleTextRemoveEvent removed(this, readerOffset(accessibleOffset(position)), text);
-    QAccessible::updateAccessibility(&removed);
-}
-
-void TextView::tellAccessibleInserted(qint64 position, qint64 length) {
-    if (!QAccessible::isActive() || length <= 0)
-        return;
-    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
-    if (text.isEmpty())
-        return;  // display breaks only
-    QAccessibleTextInsertEvent inserted(this, readerOffset(accessibleOffset(position)), text);
-    QAccessible::updateAccessibility(&inserted);
-    m_caretOffsetTold = -1;
-    tellAccessibleCaret();
-}
-
-void TextView::tellAccessibleCaret() {
-    if (!QAccessible::isActive())
-        return;
-    const qint64 caret = accessibleOffset(SendScintilla(SCI_GETCURRENTPOS));
-    if (caret == m_caretOffsetTold)
-        return;
-    m_caretOffsetTold = caret;
-    QAccessibleTextCursorEvent moved(this, readerOffset(caret));
-    QAccessible::updateAccessibility(&moved);
-}
 
 void TextView::undo() {
     userEdit([this] { QsciScintilla::undo(); }, {.at = EditAt::Turn});
