@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <utility>
 
 namespace editor {
@@ -195,6 +196,108 @@ void TextAreaAccessible::replaceText(int startOffset, int endOffset, const QStri
         return;
     area()->replaceShown(area()->shownAtAccessibleOffset(startOffset), area()->shownAtAccessibleOffset(endOffset),
                          text.toUtf8());
+}
+
+// The view's side: its shown positions as a reader counts them, a reader's
+// edit, and what the view tells a listening reader of its changes.
+
+void TextView::accessibilityActiveChanged(bool) {
+    m_caretOffsetTold = -1;
+    // Dropped from the cache, the interface is made anew for the new state on
+    // the next query.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+}
+
+qint64 TextView::accessibleOffset(qint64 shownPosition) const {
+    const qint64 units = const_cast<TextView*>(this)->m_units.unitsBefore(shownPosition);
+    // A display break is no character of the text.
+    return units - m_model.breaksBefore(shownPosition);
+}
+
+qint64 TextView::shownAtAccessibleOffset(qint64 offset) const {
+    auto* self = const_cast<TextView*>(this);
+    const long length = self->SendScintilla(SCI_GETLENGTH);
+    if (offset < 0)
+        return length;
+    const auto shownAt = [&](qint64 units) { return std::min<qint64>(length, self->m_units.positionAt(units)); };
+    // The shown text counts a code unit for each display break before the
+    // position: found by counting them until the count holds.
+    qint64 breaks = 0;
+    while (true) {
+        const qint64 position = shownAt(offset + breaks);
+        const qint64 before = m_model.breaksBefore(position);
+        if (before == breaks || position >= length)
+            return position;
+        breaks = before;
+    }
+}
+
+QString TextView::shownText(qint64 from, qint64 to) const {
+    if (to <= from)
+        return QString();
+    const QByteArrayView shownRange(shownPointer(from, to - from), to - from);
+    if (m_model.hasBreaks())
+        return QString::fromUtf8(m_model.withoutBreaks(shownRange, from));
+    return QString::fromUtf8(shownRange);
+}
+
+void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
+    EditPlan plan;
+    if (to > from)
+        plan.changes.push_back({false, from, to - from});
+    if (!utf8.isEmpty())
+        plan.changes.push_back({true, from, utf8.size()});
+    userEdit(
+        [&] {
+            SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+        },
+        std::move(plan));
+}
+
+void TextView::setReplacing(bool replacing) {
+    if (m_replacing == replacing)
+        return;
+    m_replacing = replacing;
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State busy;
+    busy.busy = true;
+    QAccessibleStateChangeEvent changed(this, busy);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void TextView::tellAccessibleRemoving(qint64 position, qint64 length) {
+    if (!QAccessible::isActive() || length <= 0)
+        return;
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextRemoveEvent removed(this, readerOffset(accessibleOffset(position)), text);
+    QAccessible::updateAccessibility(&removed);
+}
+
+void TextView::tellAccessibleInserted(qint64 position, qint64 length) {
+    if (!QAccessible::isActive() || length <= 0)
+        return;
+    const QString text = shownText(position, position + std::min(length, kToldTextBytes));
+    if (text.isEmpty())
+        return;  // display breaks only
+    QAccessibleTextInsertEvent inserted(this, readerOffset(accessibleOffset(position)), text);
+    QAccessible::updateAccessibility(&inserted);
+    m_caretOffsetTold = -1;
+    tellAccessibleCaret();
+}
+
+void TextView::tellAccessibleCaret() {
+    if (!QAccessible::isActive())
+        return;
+    const qint64 caret = accessibleOffset(SendScintilla(SCI_GETCURRENTPOS));
+    if (caret == m_caretOffsetTold)
+        return;
+    m_caretOffsetTold = caret;
+    QAccessibleTextCursorEvent moved(this, readerOffset(caret));
+    QAccessible::updateAccessibility(&moved);
 }
 
 }  // namespace editor

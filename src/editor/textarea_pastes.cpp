@@ -6,9 +6,16 @@
 // rows, which place them, go in as none.
 
 #include "editor/textarea_view.h"
+#include "platform/core/mime_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -175,6 +182,67 @@ KeyEdits::Given TextView::partOf(const KeyEdits::Given& text, qint64 from, qint6
     if (putting.shown != shown)
         return {std::move(shown), {}};
     return {std::move(putting.shown), std::move(putting.piece)};
+}
+
+void TextView::paste() {
+    const QMimeData* source = QApplication::clipboard()->mimeData();
+    if (m_readOnly || !source || !canInsertFromMimeData(source))
+        return;
+    if (const bool rectangular = isRectangle(*source); rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
+        pasteAtSelections(shownOf(*source), rectangular);
+        return;
+    }
+    // In place of the selection, exactly: Scintilla's own paste would end it
+    // at a NUL and write its line ends as the document's, and it lays out
+    // the line the caret ends on before the area can place display breaks
+    // in it, a second for each MiB of a text without line breaks.
+    const qint64 from = send(SCI_GETSELECTIONSTART);
+    put({.text = shownOf(*source), .at = from, .cleared = {{from, send(SCI_GETSELECTIONEND)}}});
+}
+
+void TextView::pasteSelectionAt(QMouseEvent& press) {
+    // X11's primary selection goes in where the middle button is pressed,
+    // exactly, as a paste does; a rectangle's rows from there.
+    const QClipboard* clipboard = QApplication::clipboard();
+    const QMimeData* pasted =
+        clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
+    if (!pasted) {
+        userEdit([&] { QsciScintilla::mousePressEvent(&press); },
+                 {.at = EditAt::Anywhere, .exact = false, .edits = false});
+        return;
+    }
+    const qint64 at = positionAtPoint(press.position());
+    const bool rectangular = isRectangle(*pasted);
+    put({.text = shownOf(*pasted),
+         .at = at,
+         .shaped = rectangular,
+         .rectangular = rectangular,
+         .landsAtX = rectangular ? qint64(press.position().x()) : -1});
+}
+
+KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
+    if (const std::optional<QByteArray> bytes = platform::mimeBytes(source, bytesRow())) {
+        TextModel::Putting putting = m_model.puttingBytes(*bytes);
+        return {std::move(putting.shown), std::move(putting.piece)};
+    }
+    return {m_model.shownForUtf8(platform::mimeUtf8(source)), {}};
+}
+
+bool TextView::isRectangle(const QMimeData& source) const {
+    // Scintilla tells a rectangle by the formats alone; it is shown them
+    // without the text, which it would convert twice for nothing.
+    QMimeData formats;
+    for (const QString& format : source.formats())
+        if (!format.startsWith(QLatin1String("text/plain")))
+            formats.setData(format, QByteArray());
+    bool rectangular = false;
+    QsciScintilla::fromMimeData(&formats, rectangular);
+    return rectangular;
+}
+
+qint64 TextView::positionAtPoint(const QPointF& point) {
+    return SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(std::max(0.0, point.x())),
+                         long(std::max(0.0, point.y())));
 }
 
 }  // namespace editor

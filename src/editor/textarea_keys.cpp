@@ -1,0 +1,254 @@
+// The area's keys, typed text and input method: each key's edit planned
+// before Scintilla makes it, a composition followed a character at a time,
+// and Scintilla's own context menu with the area's commands.
+
+#include "editor/textarea_view.h"
+
+#include <Qsci/qscicommand.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopeGuard>
+
+#include <utility>
+
+namespace editor {
+
+void TextView::keyPressEvent(QKeyEvent* event) {
+    // A Tab that moved no focus (with Ctrl, or with no other control to go
+    // to) is still not text: it goes on to the controls around.
+    if (!m_acceptTabs && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        event->ignore();
+        return;
+    }
+    const int command = CaretMoves::commandFor(*this, *event);
+    // The Edit commands by key are the area's own, as their slots are.
+    switch (command) {
+    case QsciCommand::Paste:
+        paste();
+        event->accept();
+        return;
+    case QsciCommand::SelectionCopy:
+        copy();
+        event->accept();
+        return;
+    case QsciCommand::SelectionCut:
+        cut();
+        event->accept();
+        return;
+    case QsciCommand::SelectAll:
+        selectAll();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const auto remove = [this](qint64 from, qint64 to) {
+        if (to <= from)
+            return;
+        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
+                 {.changes = {{false, from, to - from}}});
+    };
+    if (m_moves.keyPressed(*event, command, remove)) {
+        keepCaretInView();
+        event->accept();
+        return;
+    }
+    if (m_wrapping.inViewOnly() && CaretMoves::wrapsAllFirst(command)) {
+        unwrappedFor([&] { userEdit([&] { QsciScintilla::keyPressEvent(event); }, planOf(command, {})); });
+        return;
+    }
+    // A typed character the label writes as something else goes in as what
+    // its bytes show: Scintilla would type a printable character only.
+    QByteArray substituted;
+    const QString typed = event->text();
+    if (!m_model.shownAsSource() && !typed.isEmpty() && typed.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (const QByteArray shown = m_model.shownFor(typed); shown != typed.toUtf8())
+            substituted = shown;
+    }
+    reachOverBreak(*event);
+    // A printable character bound to no command is typed, with Alt, Meta
+    // or Ctrl+Alt too (Scintilla types those as they come).
+    const bool types = command == 0 && !typed.isEmpty() && typed.front().isPrint();
+    const QByteArray typedBytes = !substituted.isNull() ? substituted : types ? typed.toUtf8() : QByteArray();
+    userEdit(
+        [&] {
+            if (substituted.isNull()) {
+                QsciScintilla::keyPressEvent(event);
+                return;
+            }
+            SendScintilla(SCI_REPLACESEL, 0UL, substituted.constData());
+            event->accept();
+        },
+        planOf(command, typedBytes));
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent* event) {
+    const QString preedit = event->preeditString();
+    QString committed = event->commitString();
+    // Text still being composed is Scintilla's to take back: breaks are
+    // placed once it is committed.
+    const bool composing = !preedit.isEmpty();
+    // A composition refused once is refused to its end, its text taken out
+    // already and the refusal told once.
+    if (m_composition.refused) {
+        m_composition.refused = composing;
+        event->accept();
+        return;
+    }
+    if (m_readOnly) {
+        QsciScintilla::inputMethodEvent(event);  // which changes nothing
+        return;
+    }
+    // A committed text goes in as the label writes it, shown as its bytes
+    // read.
+    if (!m_model.shownAsSource() && !committed.isEmpty())
+        committed = text::fromUtf8(m_model.shownFor(committed));
+    EditPlan plan = planOfInput(*event, committed);
+    const bool taken = userEdit(
+        [&] {
+            if (committed != event->commitString()) {
+                QInputMethodEvent substituted(preedit, event->attributes());
+                substituted.setCommitString(committed, event->replacementStart(), event->replacementLength());
+                QsciScintilla::inputMethodEvent(&substituted);
+                event->accept();
+                return;
+            }
+            QsciScintilla::inputMethodEvent(event);
+        },
+        std::move(plan), !composing);
+    if (!taken) {
+        refuseComposition(composing);
+        return;
+    }
+    // What Scintilla shows of the composition now, a character at a time
+    // where the selection started, for the next event to take back.
+    m_composition.shown.clear();
+    if (!composing || !committed.isEmpty() || m_composition.at < 0) {
+        m_composition.tookSelection = false;
+    } else {
+        m_composition.tookSelection = m_composition.tookSelection || m_composition.takesSelection;
+        qint64 at = m_composition.at;
+        forEachCharacter(preedit, [&](QStringView character) {
+            const qint64 length = character.toUtf8().size();
+            m_composition.shown.emplace_back(at, length);
+            at += length;
+        });
+    }
+}
+
+void TextView::forEachCharacter(QStringView text, const std::function<void(QStringView)>& each) {
+    // As Scintilla takes an input method's text: a surrogate pair together.
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        each(text.sliced(i, length));
+        i += length;
+    }
+}
+
+TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const QString& committed) {
+    const QString& preedit = event.preeditString();
+    const bool composed = !m_composition.shown.empty();
+    // What Scintilla writes: the commit, else the text being composed, each
+    // character as its UTF-8.
+    const QString& put = committed.isEmpty() ? preedit : committed;
+    m_composition.at = -1;
+    m_composition.takesSelection = false;
+    if (!composed && preedit.isEmpty() && event.replacementLength() == 0 && event.replacementStart() == 0) {
+        // A committed text with nothing composed goes in as typing does, a
+        // character at a time, as Scintilla puts it in.
+        const QByteArray committedBytes = committed.toUtf8();
+        EditPlan plan = planOf(0, committedBytes);
+        if (!plan.changes.empty() && plan.changes.back().inserting) {
+            qint64 at = plan.changes.back().position;
+            plan.changes.pop_back();
+            forEachCharacter(committed, [&](QStringView character) {
+                const qint64 bytes = character.toUtf8().size();
+                plan.changes.push_back({true, at, bytes});
+                at += bytes;
+            });
+        }
+        return plan;
+    }
+    // A composition at one caret or plain selection: Scintilla takes out
+    // what it showed of the composition so far (an undo of its characters,
+    // the last first) or, as the composition starts, the selection; then
+    // puts in the commit, or the text now composed. Elsewhere, and for a
+    // replacement of text around the caret, it is its own command, bounded
+    // by all it puts in.
+    const bool one = send(SCI_GETSELECTIONS) == 1 && !send(SCI_SELECTIONISRECTANGLE) &&
+                     !send(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) && !send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0) &&
+                     !send(SCI_GETOVERTYPE);
+    if (!one || event.replacementLength() != 0 || event.replacementStart() != 0)
+        return {.at = EditAt::Anywhere, .exact = false, .putIn = put.toUtf8()};
+    EditPlan plan;
+    qint64 at = send(SCI_GETSELECTIONSTART);
+    if (composed) {
+        at = m_composition.shown.front().first;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            plan.changes.push_back({false, it->first, it->second});
+    } else if (const qint64 end = send(SCI_GETSELECTIONEND); end > at && !put.isEmpty()) {
+        plan.changes.push_back({false, at, end - at});
+        m_composition.takesSelection = committed.isEmpty();
+    }
+    m_composition.at = at;
+    forEachCharacter(put, [&](QStringView character) {
+        const qint64 bytes = character.toUtf8().size();
+        plan.changes.push_back({true, at, bytes});
+        at += bytes;
+    });
+    plan.edits = !plan.changes.empty();
+    return plan;
+}
+
+void TextView::refuseComposition(bool composing) {
+    // The rest of the composition is refused with it, and what Scintilla
+    // shows of it so far goes: nothing stays that was not committed.
+    m_composition.refused = composing;
+    if (!m_composition.shown.empty()) {
+        EditPlan takenOut;
+        for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
+            takenOut.changes.push_back({false, it->first, it->second});
+        QInputMethodEvent ended;
+        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut))) {
+            m_composition.shown.clear();
+            // The selection it took out as it started, one step of
+            // Scintilla's undo of its own, is put back.
+            if (std::exchange(m_composition.tookSelection, false))
+                undo();
+        }
+    }
+    if (composing)
+        QGuiApplication::inputMethod()->reset();
+}
+
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!contextMenuNeeded(event->x(), event->y()))
+        return;
+    QMenu* menu = nullptr;
+    {
+        // Its commands offered as for a text the user may change.
+        const bool lifted = liftWideReadOnly();
+        const auto guarded = qScopeGuard([this, lifted] {
+            if (lifted)
+                keepWideReadOnly();
+        });
+        menu = createStandardContextMenu();
+    }
+    if (!menu)
+        return;
+    // Its other commands are the area's own (undo(), cut(), paste() ...);
+    // its Delete would send Scintilla its own deletion.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(delete_selection())))
+            connect(action, &QAction::triggered, this, [this] { removeSelectedText(); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+}  // namespace editor
