@@ -109,17 +109,47 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     // read.
     if (!m_model.shownAsSource() && !committed.isEmpty())
         committed = text::fromUtf8(m_model.shownFor(committed));
+    // A composition's commit is one step of undo: what Scintilla showed of
+    // it so far is taken out first (with the selection it replaced put
+    // back, as before it started), then the commit goes in at one caret as
+    // typing does, with the selection taken out after it.
+    const bool composed = !m_composition.shown.empty();
     EditPlan plan = planOfInput(*event, committed);
+    const qint64 at = m_composition.at;
+    const qint64 replaced = m_composition.replaced();
+    const bool commits = at >= 0 && !committed.isEmpty();
+    const qint64 putLength = (commits ? committed : preedit).toUtf8().size();
     const bool taken = userEdit(
         [&] {
-            if (committed != event->commitString()) {
-                QInputMethodEvent substituted(preedit, event->attributes());
+            if (commits && composed) {
+                QInputMethodEvent takenOut;
+                QsciScintilla::inputMethodEvent(&takenOut);
+            }
+            // The changes the event makes are one action of Scintilla's
+            // history, which the input method's next event undoes whole:
+            // Scintilla undoes the actions since the composition started
+            // and would stop at the first between two actions of its own.
+            const bool grouped = at >= 0 && (replaced > 0 || commits);
+            if (grouped) {
+                SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(at));
+                SendScintilla(SCI_BEGINUNDOACTION);
+            }
+            const auto ungrouped = qScopeGuard([&] {
+                if (grouped)
+                    SendScintilla(SCI_ENDUNDOACTION);
+            });
+            if (commits || committed != event->commitString()) {
+                QInputMethodEvent substituted(commits ? QString() : preedit, event->attributes());
                 substituted.setCommitString(committed, event->replacementStart(), event->replacementLength());
                 QsciScintilla::inputMethodEvent(&substituted);
                 event->accept();
-                return;
+            } else {
+                QsciScintilla::inputMethodEvent(event);
             }
-            QsciScintilla::inputMethodEvent(event);
+            // The selection it replaces goes after its text, a change more of
+            // the composition, which the next event takes back with it.
+            if (replaced > 0 && putLength > 0)
+                SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(at + putLength), long(replaced));
         },
         std::move(plan), !composing);
     if (!taken) {
@@ -129,15 +159,18 @@ void TextView::inputMethodEvent(QInputMethodEvent* event) {
     // What Scintilla shows of the composition now, a character at a time
     // where the selection started, for the next event to take back.
     m_composition.shown.clear();
-    if (!composing || !committed.isEmpty() || m_composition.at < 0) {
-        m_composition.tookSelection = false;
+    if (!composing || !committed.isEmpty() || at < 0) {
+        // Ended: taken back by the input method, the selection it replaced
+        // is there again, and selected.
+        if (committed.isEmpty() && at >= 0 && replaced > 0)
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(m_composition.anchor), long(m_composition.caret));
+        m_composition.anchor = m_composition.caret = -1;
     } else {
-        m_composition.tookSelection = m_composition.tookSelection || m_composition.takesSelection;
-        qint64 at = m_composition.at;
+        qint64 position = at;
         forEachCharacter(preedit, [&](QStringView character) {
             const qint64 length = character.toUtf8().size();
-            m_composition.shown.emplace_back(at, length);
-            at += length;
+            m_composition.shown.emplace_back(position, length);
+            position += length;
         });
     }
 }
@@ -158,7 +191,8 @@ TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const Q
     // character as its UTF-8.
     const QString& put = committed.isEmpty() ? preedit : committed;
     m_composition.at = -1;
-    m_composition.takesSelection = false;
+    if (!composed)
+        m_composition.anchor = m_composition.caret = -1;
     if (!composed && preedit.isEmpty() && event.replacementLength() == 0 && event.replacementStart() == 0) {
         // A committed text with nothing composed goes in as typing does, a
         // character at a time, as Scintilla puts it in.
@@ -176,25 +210,36 @@ TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const Q
         return plan;
     }
     // A composition at one caret or plain selection: Scintilla takes out
-    // what it showed of the composition so far (an undo of its characters,
-    // the last first) or, as the composition starts, the selection; then
-    // puts in the commit, or the text now composed. Elsewhere, and for a
+    // what it put in of the composition so far (an undo of its changes, the
+    // last first: the selection the composition replaces, which the view
+    // takes out after its text, then its characters); then puts in the
+    // commit, or the text now composed, a character at a time, and the
+    // view takes the selection out after it. Elsewhere, and for a
     // replacement of text around the caret, it is its own command, bounded
     // by all it puts in.
     const bool one = send(SCI_GETSELECTIONS) == 1 && !send(SCI_SELECTIONISRECTANGLE) &&
                      !send(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0) && !send(SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0) &&
                      !send(SCI_GETOVERTYPE);
-    if (!one || event.replacementLength() != 0 || event.replacementStart() != 0)
+    if (!one || event.replacementLength() != 0 || event.replacementStart() != 0) {
+        // Where Scintilla would put back the selection the composition
+        // replaced as it takes it out, and nothing could take it out again,
+        // the composition goes first, as an input method takes it back.
+        if (composed && m_composition.replaced() > 0)
+            takeOutComposition();
         return {.at = EditAt::Anywhere, .exact = false, .putIn = put.toUtf8()};
+    }
     EditPlan plan;
     qint64 at = send(SCI_GETSELECTIONSTART);
     if (composed) {
         at = m_composition.shown.front().first;
+        if (const qint64 replaced = m_composition.replaced(); replaced > 0)
+            plan.changes.push_back(
+                {true, m_composition.shown.back().first + m_composition.shown.back().second, replaced});
         for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
             plan.changes.push_back({false, it->first, it->second});
     } else if (const qint64 end = send(SCI_GETSELECTIONEND); end > at && !put.isEmpty()) {
-        plan.changes.push_back({false, at, end - at});
-        m_composition.takesSelection = committed.isEmpty();
+        m_composition.anchor = send(SCI_GETANCHOR);
+        m_composition.caret = send(SCI_GETCURRENTPOS);
     }
     m_composition.at = at;
     forEachCharacter(put, [&](QStringView character) {
@@ -202,6 +247,8 @@ TextView::EditPlan TextView::planOfInput(const QInputMethodEvent& event, const Q
         plan.changes.push_back({true, at, bytes});
         at += bytes;
     });
+    if (const qint64 replaced = m_composition.replaced(); replaced > 0 && !put.isEmpty())
+        plan.changes.push_back({false, at, replaced});
     plan.edits = !plan.changes.empty();
     return plan;
 }
@@ -210,21 +257,31 @@ void TextView::refuseComposition(bool composing) {
     // The rest of the composition is refused with it, and what Scintilla
     // shows of it so far goes: nothing stays that was not committed.
     m_composition.refused = composing;
+    takeOutComposition();
+    if (composing)
+        QGuiApplication::inputMethod()->reset();
+}
+
+bool TextView::takeOutComposition() {
+    // Taken out by Scintilla's own undo of all it put in of the composition,
+    // the selection it replaced with it: the text and the history as they
+    // were before it, and the selection there again, selected.
     if (!m_composition.shown.empty()) {
         EditPlan takenOut;
+        if (const qint64 replaced = m_composition.replaced(); replaced > 0)
+            takenOut.changes.push_back(
+                {true, m_composition.shown.back().first + m_composition.shown.back().second, replaced});
         for (auto it = m_composition.shown.rbegin(); it != m_composition.shown.rend(); ++it)
             takenOut.changes.push_back({false, it->first, it->second});
         QInputMethodEvent ended;
-        if (userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut))) {
-            m_composition.shown.clear();
-            // The selection it took out as it started, one step of
-            // Scintilla's undo of its own, is put back.
-            if (std::exchange(m_composition.tookSelection, false))
-                undo();
-        }
+        if (!userEdit([&] { QsciScintilla::inputMethodEvent(&ended); }, std::move(takenOut)))
+            return false;
+        m_composition.shown.clear();
+        if (m_composition.anchor >= 0)
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(m_composition.anchor), long(m_composition.caret));
     }
-    if (composing)
-        QGuiApplication::inputMethod()->reset();
+    m_composition.anchor = m_composition.caret = -1;
+    return true;
 }
 
 void TextView::contextMenuEvent(QContextMenuEvent* event) {

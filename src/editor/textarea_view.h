@@ -73,6 +73,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -441,6 +442,9 @@ private:
     // A composition's event refused: the rest of it too (`composing`: it is
     // still under way), what Scintilla showed of it taken out.
     void refuseComposition(bool composing);
+    // What Scintilla shows of a composition taken out, as its input method
+    // would take it back (false where the text could not change).
+    bool takeOutComposition();
     static void forEachCharacter(QStringView text, const std::function<void(QStringView)>& each);
     // The most Scintilla's own command (`command`, or 0 for a paste, a
     // drop or an input method's text) can add to the text, where the view
@@ -534,17 +538,19 @@ private:
     std::optional<KeyEdits> m_key;
     // An input method's composition, which Scintilla shows in the text
     // until it is committed: the shown ranges of its characters as put in,
-    // where the event under way puts its text in (-1: elsewhere), whether
-    // it took out a selection as it started (the event under way does),
-    // which a refusal puts back, and whether it was refused (its events
-    // refused to its end, or until the focus moves or the mouse is
+    // where the event under way puts its text in (-1: elsewhere), the
+    // selection it replaces (anchor and caret; -1: none), which the view
+    // takes out after its text at each event and puts back, selected,
+    // where it is refused or taken back, and whether it was refused (its
+    // events refused to its end, or until the focus moves or the mouse is
     // pressed, as an input method reset then may tell nothing more of it).
     struct Composition {
         std::vector<std::pair<qint64, qint64>> shown;
         qint64 at = -1;
-        bool takesSelection = false;
-        bool tookSelection = false;
+        qint64 anchor = -1;
+        qint64 caret = -1;
         bool refused = false;
+        qint64 replaced() const { return anchor < 0 ? 0 : std::abs(caret - anchor); }
     };
     Composition m_composition;
     // The sizes of the texts handed to Scintilla for the user's edit under

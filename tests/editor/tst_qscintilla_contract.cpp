@@ -148,6 +148,7 @@ private slots:
     void menuDeleteSentBySlotName();
     void readOnlyDocumentRefusesBeforeChanging();
     void compositionChangesAsPlanned();
+    void compositionTakesBackItsChanges();
 };
 
 void TestQScintillaContract::measuredVersion() {
@@ -497,6 +498,54 @@ void TestQScintillaContract::compositionChangesAsPlanned() {
                        "The area plans each event of a composition by them: one that makes others is followed "
                        "only where one place fits it, and a refused composition may leave text behind",
                        "tst_textarea_large (neverRefusedPartWay), tst_textarea_wide (editComputedOrRefused)"));
+}
+
+// A composition over a selection is shown as the area makes it: the
+// selection collapsed to its start, the composed text put in there and the
+// selection taken out after it, in one undo action. Scintilla's undo of the
+// composition at the input method's next event takes out all of that
+// action, told as those changes only, and leaves the history as it was
+// before the composition: an undo takes back the edit before it, and
+// nothing is left for a redo.
+void TestQScintillaContract::compositionTakesBackItsChanges() {
+    Bare view;
+    view.SendScintilla(Sci::SCI_SETTEXT, 0UL, "abcd");
+    view.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    view.SendScintilla(Sci::SCI_INSERTTEXT, 0UL, "x");
+    const auto composed = [&](const QString& text) {
+        view.SendScintilla(Sci::SCI_SETEMPTYSELECTION, 2UL);
+        view.SendScintilla(Sci::SCI_BEGINUNDOACTION);
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(&view, &event);
+        view.SendScintilla(Sci::SCI_DELETERANGE, 2UL + text.toUtf8().size(), 2L);
+        view.SendScintilla(Sci::SCI_ENDUNDOACTION);
+        return view.text();
+    };
+    const QString started = composed(QStringLiteral("\u00e9"));
+    const QString grown = composed(QStringLiteral("\u00e9\u00e8"));
+    // Told as its changes only, each undone: the selection put back, then
+    // the characters, the last first.
+    QList<QList<long>> changes;
+    QInputMethodEvent ended;
+    for (const Modification& m : modificationsOf(view, [&] { QCoreApplication::sendEvent(&view, &ended); }))
+        if (m.type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+            changes.append({m.type & Sci::SC_MOD_BEFOREINSERT ? 1L : 0L, long(m.position), long(m.length),
+                            m.type & Sci::SC_PERFORMED_UNDO ? 1L : 0L});
+    const QString takenOut = view.text();
+    const bool redoLeft = view.SendScintilla(Sci::SCI_CANREDO);
+    view.SendScintilla(Sci::SCI_UNDO);
+    const QString undone = view.text();
+    view.SendScintilla(Sci::SCI_REDO);
+    QVERIFY2(started == QStringLiteral("xa\u00e9d") && grown == QStringLiteral("xa\u00e9\u00e8d") &&
+                 changes == (QList<QList<long>>{{1, 6, 2, 1}, {0, 4, 2, 1}, {0, 2, 2, 1}}) && takenOut == "xabcd" &&
+                 !redoLeft && undone == "abcd" && view.text() == "xabcd" && !view.SendScintilla(Sci::SCI_CANREDO),
+             otherwise("the undo of a composition at the next event takes out other than the undo action it "
+                       "is shown by, or leaves a redo",
+                       "The area takes out a selection a composition replaces after its text, in one undo action "
+                       "with it: a refused composition may leave text behind or a step for a redo, and a change "
+                       "the area did not plan is followed only where one place fits it",
+                       "tst_textarea_large (compositionLeavesHistoryWhole), tst_textarea_wide "
+                       "(editComputedOrRefused)"));
 }
 
 QTEST_MAIN(TestQScintillaContract)

@@ -121,6 +121,8 @@ private slots:
     void refusedEditChangesNothing();
     void neverRefusedPartWay_data();
     void neverRefusedPartWay();
+    void compositionLeavesHistoryWhole_data();
+    void compositionLeavesHistoryWhole();
 };
 
 void TestTextAreaLarge::madeForLargeTextsWhereTheTextCanReachThem_data() {
@@ -510,6 +512,103 @@ void TestTextAreaLarge::neverRefusedPartWay() {
             QCOMPARE(boxes.texts.size(), 0);
         }
     }
+}
+
+void TestTextAreaLarge::compositionLeavesHistoryWhole_data() {
+    QTest::addColumn<QString>("selections");
+    QTest::addColumn<QString>("steps");            // an input method's events: "compose:text", "commit:text", "cancel"
+    QTest::addColumn<qint64>("room");              // the room the text has as the composition starts; -1: plenty
+    QTest::addColumn<int>("refusedAt");            // the step refused for want of it; -1: none
+    QTest::addColumn<QString>("keys");             // pressed after the composition
+    QTest::addColumn<QByteArrayList>("expected");  // the bytes after the composition, then after each key
+    // "x" typed at the start beforehand, the edit the history holds. The
+    // composition goes in two bytes a character.
+    const QByteArray base = "one two three\n";
+    const QByteArray typed = "x" + base;
+    const QString composed = QStringLiteral("compose:\u00e9 compose:\u00e9\u00e8 commit:\u00e9\u00e8\u00ea");
+    const QString cancelled = QStringLiteral("compose:\u00e9 compose:\u00e9\u00e8 cancel");
+    const QString turns = QStringLiteral("Ctrl+Z Ctrl+Y Ctrl+Y");
+    const QByteArrayList asBefore = {typed, base, typed, typed};
+    // clang-format off
+    // Refused before anything changes, or once the text composed so far
+    // shows: the text, the undo and the redo as they were before it.
+    QTest::newRow("at a caret, refused at the first event")  << "caret 5"    << composed  << 0LL << 0 << turns << asBefore;
+    QTest::newRow("at a caret, refused at a later event")    << "caret 5"    << composed  << 2LL << 1 << turns << asBefore;
+    QTest::newRow("at a caret, refused at the commit")       << "caret 5"    << composed  << 4LL << 2 << turns << asBefore;
+    QTest::newRow("over a selection, refused at the first event") << "select 5 6" << composed << 0LL << 0 << turns << asBefore;
+    QTest::newRow("over a selection, refused at a later event")   << "select 5 6" << composed << 2LL << 1 << turns << asBefore;
+    QTest::newRow("over a selection, refused at the commit")      << "select 5 6" << composed << 4LL << 2 << turns << asBefore;
+    // Taken back by the input method: nothing of it stays.
+    QTest::newRow("at a caret, cancelled")                   << "caret 5"    << cancelled << -1LL << -1 << turns << asBefore;
+    QTest::newRow("over a selection, cancelled")             << "select 5 6" << cancelled << -1LL << -1 << turns << asBefore;
+    // Committed: one step of undo, the edit before it another.
+    const QByteArray atCaret = "xone \xC3\xA9\xC3\xA8\xC3\xAAtwo three\n";
+    const QByteArray overSelection = "xone \xC3\xA9\xC3\xA8\xC3\xAAwo three\n";
+    const QString both = QStringLiteral("Ctrl+Z Ctrl+Y Ctrl+Y Ctrl+Z Ctrl+Z Ctrl+Y Ctrl+Y");
+    QTest::newRow("at a caret, committed")       << "caret 5"    << composed << -1LL << -1 << both
+        << QByteArrayList{atCaret, typed, atCaret, atCaret, typed, base, typed, atCaret};
+    QTest::newRow("over a selection, committed") << "select 5 6" << composed << -1LL << -1 << both
+        << QByteArrayList{overSelection, typed, overSelection, overSelection, typed, base, typed, overSelection};
+    // clang-format on
+}
+
+// An input method's composition is one edit of the history, or none: one
+// refused for want of room, whenever it is refused, or taken back by the
+// input method leaves the text, its undo and its redo as they were before
+// it (a selection it replaced put back, selected); a commit is undone in
+// one step, to the text before the composition, and redone whole.
+void TestTextAreaLarge::compositionLeavesHistoryWhole() {
+    QFETCH(QString, selections);
+    QFETCH(QString, steps);
+    QFETCH(qint64, room);
+    QFETCH(int, refusedAt);
+    QFETCH(QString, keys);
+    QFETCH(QByteArrayList, expected);
+    MsgBoxCapture boxes;
+    editor::TextView area;
+    area.resize(320, 160);
+    area.show();
+    area.setBytes("one two three\n", rowNamed("UTF8"));
+    area.setFocus();
+    send(area, QsciScintillaBase::SCI_GOTOPOS, 0);
+    QTest::keyClicks(&area, "x");
+    const QByteArray typed = area.bytes();
+    selectAs(area, selections);
+    const QList<std::pair<long, long>> before = selectionsOf(area);
+    if (room >= 0)
+        ScintillaDocument::smallHolds = typed.size() + room;
+    const QStringList events = steps.split(' ');
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const QString words = events[i].section(':', 1);
+        QInputMethodEvent event(events[i].startsWith("compose:") ? words : QString(), {});
+        if (events[i].startsWith("commit:"))
+            event.setCommitString(words);
+        QApplication::sendEvent(&area, &event);
+        // Shown up to the step refused.
+        if (i <= refusedAt)
+            QVERIFY2((area.bytes() == typed) == (i == refusedAt), qPrintable(QStringLiteral("step %1").arg(i)));
+    }
+    ScintillaDocument::smallHolds = kSmallHolds;
+    QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
+    const auto check = [&](const QString& after, const QByteArray& bytes) {
+        const QByteArray shown = area.shownText(0, send(area, QsciScintillaBase::SCI_GETLENGTH)).toUtf8();
+        QVERIFY2(area.bytes() == bytes && shown == bytes,
+                 qPrintable(QStringLiteral("after %1: \"%2\"").arg(after, QString::fromUtf8(area.bytes()))));
+    };
+    check(QStringLiteral("the composition"), expected.first());
+    if (QTest::currentTestFailed())
+        return;
+    const QList<std::pair<long, long>> after = selectionsOf(area);
+    const QStringList pressed = keys.split(' ');
+    for (qsizetype i = 0; i < pressed.size(); ++i) {
+        press(area, pressed[i]);
+        check(QStringLiteral("%1 key(s), the last %2").arg(i + 1).arg(pressed[i]), expected[i + 1]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(boxes.texts.size(), refusedAt >= 0 ? 1 : 0);
+    if (expected.first() == typed)
+        QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestTextAreaLarge)
