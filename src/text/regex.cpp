@@ -695,8 +695,9 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     // Where the ways through the pattern are few, the JIT's steps between
     // two items that read far are counted, so the clock is read before
     // those items alone: at a callout before every item, a search the JIT
-    // completes alone in a tenth of its limit took up to 150 times as long.
-    // A reading that is unsure keeps the callout before every item.
+    // completes alone in 0.014 s took 250-450 times as long, past its
+    // limit of 6.4 s in half of the runs (docs/performance.md). A reading
+    // that is unsure keeps the callout before every item.
     std::optional<Engine::FarReads> far;
     const QByteArray farCallout = "(?C" + QByteArray::number(kFarReadCallout) + ")";
     if (jit && read && !manyWays && known.readsUncounted)
