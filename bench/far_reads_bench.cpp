@@ -167,6 +167,15 @@ const std::vector<Row>& rows() {
              return text;
          },
          8500},
+        // More than 1024 ways (3125), watched before every item still.
+        {R"(((?:a|b|c|d|e){5})[ZY])", "1 MB of lines of 200 letters a-e",
+         [](qsizetype n) {
+             QByteArray line;
+             for (int i = 0; i < 200; ++i)
+                 line += "abcde"[i * 7 % 5];
+             return lines(n, line + '\n');
+         },
+         5000},
     };
     return all;
 }
