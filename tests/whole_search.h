@@ -17,9 +17,11 @@
 // options (line ends CR, LF and CR LF, case-blind), on PCRE2's JIT or its
 // interpreter; nothing where the pattern does not compile or the JIT
 // cannot run it, or where a try at one place needs more than `matchLimit`
-// steps or a match ends before it starts (\K).
+// steps or a match ends before it starts (\K). With `groups`, each match
+// is followed by its first groups, "[match|1|2]" (an unset one empty), as
+// Replace writes "[$0|$1|$2]".
 inline std::optional<QByteArray> wholeSearch(const QByteArray& pattern, const QByteArray& text, bool utf8, bool jit,
-                                             uint32_t matchLimit = 10000000) {
+                                             uint32_t matchLimit = 10000000, int groups = 0) {
     const std::unique_ptr<pcre2_compile_context, decltype(&pcre2_compile_context_free)> context(
         pcre2_compile_context_create(nullptr), pcre2_compile_context_free);
     pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
@@ -67,7 +69,13 @@ inline std::optional<QByteArray> wholeSearch(const QByteArray& pattern, const QB
         if (ovector[1] < ovector[0] || ovector[0] < copied)
             return std::nullopt;
         out += text.mid(qsizetype(copied), qsizetype(ovector[0] - copied));
-        out += '[' + text.mid(qsizetype(ovector[0]), qsizetype(ovector[1] - ovector[0])) + ']';
+        out += '[' + text.mid(qsizetype(ovector[0]), qsizetype(ovector[1] - ovector[0]));
+        for (int group = 1; group <= groups; ++group) {
+            out += '|';
+            if (group < rc && ovector[2 * group] != PCRE2_UNSET)
+                out += text.mid(qsizetype(ovector[2 * group]), qsizetype(ovector[2 * group + 1] - ovector[2 * group]));
+        }
+        out += ']';
         copied = ovector[1];
         retry = ovector[0] == ovector[1] ? PCRE2_NOTEMPTY_ATSTART : 0;
         at = ovector[1];

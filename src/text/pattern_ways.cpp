@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace text {
 namespace {
@@ -49,6 +50,28 @@ public:
             .readsUncounted = m_readsUncounted || (m_backreference && m_longestCapture > kFewRepeats)};
     }
 
+    // The pattern with `callout` before each item that may read far at one
+    // counted step; nothing where the reading is unsure.
+    std::optional<QByteArray> withCallouts(QByteArrayView callout) {
+        const std::optional<PatternWays> read = whole();
+        if (!read)
+            return std::nullopt;
+        std::vector<qsizetype> before = m_farReads;
+        if (m_backreference && m_longestCapture > kFewRepeats)
+            before.insert(before.end(), m_backreferences.begin(), m_backreferences.end());
+        std::sort(before.begin(), before.end());
+        QByteArray out;
+        out.reserve(m_text.size() + qsizetype(before.size()) * callout.size());
+        qsizetype copied = 0;
+        for (const qsizetype at : before) {
+            out += m_text.sliced(copied, at - copied);
+            out += callout;
+            copied = at;
+        }
+        out += m_text.sliced(copied);
+        return out;
+    }
+
 private:
     bool at(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
     bool atText(QByteArrayView s) const { return m_text.sliced(m_at).startsWith(s); }
@@ -89,14 +112,21 @@ private:
         Ways product = 1;
         Length length = 0;
         while (m_at < m_text.size() && !at('|') && !at(')')) {
+            const qsizetype start = m_at;
             std::optional<Ways> ways = item();
             if (!ways)
                 return std::nullopt;
             Length itemLength = m_itemLength;
+            m_farRepeat = false;
             while (const std::optional<Ways> repeated = repeat(*ways, &itemLength)) {
                 ways = repeated;
                 m_repeatsAfterBranching = m_repeatsAfterBranching || m_branched;
             }
+            const Reach reach = reachOf(m_text.sliced(start));
+            if (m_farRepeat || reach == Reach::Far)
+                m_farReads.push_back(start);
+            else if (reach == Reach::AsItsGroup)
+                m_backreferences.push_back(start);
             product = times(product, *ways);
             length = plus(length, itemLength);
         }
@@ -120,8 +150,10 @@ private:
         } else if (c == '{') {
             repeated = counted(ways, &unbounded, &most);
         }
-        if (repeated && ((unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0)) || most > kFewRepeats))
+        if (repeated && ((unbounded && (at('+') || m_atomicDepth > 0 || m_assertionDepth > 0)) || most > kFewRepeats)) {
             m_readsUncounted = true;
+            m_farRepeat = true;
+        }
         if (repeated)
             *length = times(*length, unbounded ? kMany : most);
         if (repeated && at('+')) {
@@ -443,9 +475,33 @@ private:
         return body();
     }
 
+    // How far an item (the text from its start on) may read at one step:
+    // \X a grapheme cluster of any length, a call whatever its group
+    // matches, each without a most; a backreference as much as its group
+    // matched.
+    enum class Reach { Counted, Far, AsItsGroup };
+    static Reach reachOf(QByteArrayView item) {
+        if (item.startsWith("\\X") || item.startsWith("\\g<") || item.startsWith("\\g'"))
+            return Reach::Far;
+        const QByteArrayView group = item.startsWith("(?") ? item.sliced(2) : QByteArrayView();
+        const bool signedNumber = group.size() > 1 && (group[0] == '+' || group[0] == '-') && isDigit(group[1]);
+        if (!group.isEmpty() &&
+            (group[0] == 'R' || group[0] == '&' || isDigit(group[0]) || signedNumber || group.startsWith("P>")))
+            return Reach::Far;  // a call
+        if (item.startsWith("(?P=") || item.startsWith("\\g") || item.startsWith("\\k") ||
+            (item.startsWith('\\') && item.size() > 1 && item[1] >= '1' && item[1] <= '9'))
+            return Reach::AsItsGroup;
+        return Reach::Counted;
+    }
+
     QByteArrayView m_text;
     qsizetype m_at = 0;
-    bool m_branched = false;  // a group with more than one alternative has been read
+    // Where the items that may read far at one counted step start, and the
+    // backreferences, which do where a group may match many characters.
+    std::vector<qsizetype> m_farReads;
+    std::vector<qsizetype> m_backreferences;
+    bool m_farRepeat = false;  // the repeat just read may
+    bool m_branched = false;   // a group with more than one alternative has been read
     bool m_repeatsAfterBranching = false;
     bool m_lazy = false;  // a lazy repeat has been read
     // An atomic group, a possessive repeat or a verb that cuts backtracking
@@ -470,5 +526,9 @@ private:
 }  // namespace
 
 std::optional<PatternWays> waysThrough(QByteArrayView pattern) { return Reader(pattern).whole(); }
+
+std::optional<QByteArray> withCalloutsBeforeFarReads(QByteArrayView pattern, QByteArrayView callout) {
+    return Reader(pattern).withCallouts(callout);
+}
 
 }  // namespace text

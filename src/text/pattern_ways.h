@@ -20,6 +20,7 @@
 // holds alternatives it finds matches that are none ("(?>a+|)a" finds the
 // second "a" of "aa"). Others it gets wrong however it is compiled (below).
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 #include <cstdint>
@@ -71,5 +72,13 @@ struct PatternWays {
 // (extended mode, whose blanks and comments it does not follow, or a
 // construct it does not know). The pattern is one PCRE2 compiled.
 std::optional<PatternWays> waysThrough(QByteArrayView pattern);
+
+// `pattern` with `callout` (such as "(?C254)") before each item at which
+// one counted step may read far, as readsUncounted tells: a repeat that
+// does, \X, a call, and a backreference where a group may match more than
+// a few characters; inserted before an item and its quantifier, so that
+// the pattern matches as it did, its groups numbered and named as they
+// were. Nothing where the reading is unsure.
+std::optional<QByteArray> withCalloutsBeforeFarReads(QByteArrayView pattern, QByteArrayView callout);
 
 }  // namespace text

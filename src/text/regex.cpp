@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -174,24 +175,48 @@ bool anchored(const pcre2_code* code) {
 // attempt; within one attempt the match limit bounds the work. Where that
 // is not enough (see Regex::Regex), the pattern has the callout before
 // every item too: PCRE2's automatic callouts, which bear the same number.
+// Or, where the only work the match limit does not bound is the reading
+// of a few items, each at one counted step, a callout of its own before
+// each of those items alone (text::withCalloutsBeforeFarReads).
 constexpr uint32_t kDeadlineCallout = 255;
+constexpr uint32_t kFarReadCallout = 254;
 
 // The time spent is asked at every 64th callout: the work between costs far
-// less. The callout tells where the attempt it is in started: the place
+// less. Before an item that may read far, where 64 such reads could each
+// read the whole text, also wherever the coarse clock has moved on since it
+// was last asked (at most a few milliseconds: its tick): a reading of that
+// clock costs a few nanoseconds, where asking the time cost more than the
+// JIT's step before a read of one character ("^(a+)+(?=[^\n]*+Z)" over lines
+// of 14 "a" and a "b" took 8.8 times the JIT's own time asked at every
+// one). The callout tells where the attempt it is in started: the place
 // whose stretch the time goes to, even within one call of PCRE2 over the
 // whole rest of the text (a pattern that is not searched in slices).
 struct Deadline {
     std::optional<SearchBudget::Account> account;  // while a search runs
     unsigned callouts = 0;
+    std::int64_t coarseAsked = 0;  // the coarse clock, in ns, where the time was last asked at a far read
     SearchBudget::Spent spent = SearchBudget::Spent::No;  // what ended the call
 };
 
+std::int64_t coarseClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 int checkDeadline(pcre2_callout_block* block, void* data) {
-    if (block->callout_number != kDeadlineCallout)
+    const bool farRead = block->callout_number == kFarReadCallout;
+    if (block->callout_number != kDeadlineCallout && !farRead)
         return 0;
     auto* deadline = static_cast<Deadline*>(data);
-    if (++deadline->callouts % 64 != 0)
-        return 0;
+    if (++deadline->callouts % 64 != 0) {
+        if (!farRead)
+            return 0;
+        const std::int64_t coarse = coarseClock();
+        if (coarse == deadline->coarseAsked)
+            return 0;
+        deadline->coarseAsked = coarse;
+    }
     deadline->spent = deadline->account->spent(std::int64_t(block->start_match));
     return deadline->spent == SearchBudget::Spent::No ? 0 : PCRE2_ERROR_CALLOUT;
 }
@@ -516,41 +541,58 @@ struct Regex::Engine {
     // decided. A code with a callout before every item may outgrow PCRE2's
     // limit on a compiled pattern where the pattern alone did not: it then
     // runs as read on the interpreter, which counts every way against the
-    // match limit.
+    // match limit. Where `far` gives the patterns with callouts before the
+    // items that read far alone, the JIT runs those instead of the ones
+    // with a callout before every item, where they compile and it can.
+    struct FarReads {
+        QByteArray searched;
+        std::optional<QByteArray> pattern;  // for the bytewise twin
+    };
     void compileForSearch(QByteArrayView searched, QByteArrayView pattern, uint32_t flags, AddedFlags added, bool jit,
-                          pcre2_compile_context* compileContext) {
+                          pcre2_compile_context* compileContext, const FarReads* far = nullptr) {
         int error = 0;
         PCRE2_SIZE errorOffset = 0;
-        const auto replaceCode = [&](CodePtr& code, uint32_t more, const auto& compileWith) {
-            pcre2_code* compiled = compileWith(flags | more);
+        const auto install = [&](CodePtr& code, pcre2_code* compiled) {
+            const bool wasFiltered = filtered == code.get();
+            code.reset(compiled);
+            if (wasFiltered)
+                filtered = code.get();
+        };
+        const auto replaceCode = [&](CodePtr& code, QByteArrayView text, const QByteArray* farText, uint32_t more,
+                                     const auto& compileWith) {
+            if (farText && jit) {
+                CodePtr watched(compileWith(*farText, flags | (more & ~PCRE2_AUTO_CALLOUT)), pcre2_code_free);
+                if (watched && pcre2_jit_compile(watched.get(), PCRE2_JIT_COMPLETE) == 0)
+                    return install(code, watched.release());
+            }
+            pcre2_code* compiled = compileWith(text, flags | more);
             bool byJit = jit;
             if (!compiled && (more & PCRE2_AUTO_CALLOUT)) {
-                compiled = compileWith(flags);
+                compiled = compileWith(text, flags);
                 byJit = false;
             }
             if (!compiled)
                 fail(QStringLiteral("pattern refused: "), error);
-            const bool wasFiltered = filtered == code.get();
-            code.reset(compiled);
+            install(code, compiled);
             if (byJit)
                 pcre2_jit_compile(code.get(), PCRE2_JIT_COMPLETE);  // else the interpreter runs it
-            if (wasFiltered)
-                filtered = code.get();
+        };
+        const auto plainly = [&](QByteArrayView text, uint32_t withFlags) {
+            return compilePattern(text, withFlags, compileContext, &error, &errorOffset);
         };
         if (added.plain) {
-            replaceCode(plain, added.plain, [&](uint32_t withFlags) {
-                return compilePattern(searched, withFlags, compileContext, &error, &errorOffset);
-            });
+            replaceCode(plain, searched, far ? &far->searched : nullptr, added.plain, plainly);
             if (bytewise)
-                replaceCode(bytewise, added.plain, [&](uint32_t withFlags) {
-                    return compilePattern(pattern, withFlags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF), compileContext,
-                                          &error, &errorOffset);
-                });
+                replaceCode(bytewise, pattern, far && far->pattern ? &*far->pattern : nullptr, added.plain,
+                            [&](QByteArrayView text, uint32_t withFlags) {
+                                return plainly(text, withFlags & ~(PCRE2_UTF | PCRE2_MATCH_INVALID_UTF));
+                            });
         }
         if (added.guarded)
-            replaceCode(guarded, added.guarded, [&](uint32_t withFlags) {
-                return compileBehindCallout(searched, withFlags, compileContext, &error, &errorOffset);
-            });
+            replaceCode(guarded, searched, far ? &far->searched : nullptr, added.guarded,
+                        [&](QByteArrayView text, uint32_t withFlags) {
+                            return compileBehindCallout(text, withFlags, compileContext, &error, &errorOffset);
+                        });
     }
 };
 
@@ -650,10 +692,22 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     const uint32_t unoptimised = jit && known.unsafeStartUp ? PCRE2_NO_START_OPTIMIZE : 0;
     const bool watchPlain = (jit && manyWays) || known.readsUncounted;
     const bool watchGuarded = !jit || manyWays || known.readsUncounted;
+    // Where the ways through the pattern are few, the JIT's steps between
+    // two items that read far are counted, so the clock is read before
+    // those items alone: at a callout before every item, a search the JIT
+    // completes alone in 0.014 s took 250-450 times as long, past its
+    // limit of 6.4 s in half of the runs (docs/performance.md). A reading
+    // that is unsure keeps the callout before every item.
+    std::optional<Engine::FarReads> far;
+    const QByteArray farCallout = "(?C" + QByteArray::number(kFarReadCallout) + ")";
+    if (jit && read && !manyWays && known.readsUncounted)
+        if (std::optional<QByteArray> watched = withCalloutsBeforeFarReads(searched.pattern, farCallout))
+            far = Engine::FarReads{.searched = std::move(*watched),
+                                   .pattern = withCalloutsBeforeFarReads(pattern, farCallout)};
     m_engine->compileForSearch(searched.pattern, pattern, flags,
                                {.plain = unoptimised | (watchPlain ? PCRE2_AUTO_CALLOUT : 0),
                                 .guarded = unoptimised | (watchGuarded ? PCRE2_AUTO_CALLOUT : 0)},
-                               jit, compileContext.get());
+                               jit, compileContext.get(), far ? &*far : nullptr);
     if (utf8) {
         const auto ofValid = [&](const CodePtr& code, const auto& compileWith) {
             uint32_t read = 0;

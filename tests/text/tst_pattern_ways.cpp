@@ -24,6 +24,8 @@ private slots:
     void findsWhatTheJitGetsWrongAnyway();
     void findsStepsThatReadUncounted_data();
     void findsStepsThatReadUncounted();
+    void watchesTheItemsThatReadFar_data();
+    void watchesTheItemsThatReadFar();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -220,6 +222,42 @@ void TestPatternWays::findsStepsThatReadUncounted() {
     const std::optional<PatternWays> read = waysThrough(pattern);
     QVERIFY(read);
     QCOMPARE(read->readsUncounted, readsUncounted);
+}
+
+// The clock is read before each item that may read far at one counted
+// step, and nowhere else: before the item and its quantifier, so that
+// the pattern means what it did. "@" stands for the callout.
+void TestPatternWays::watchesTheItemsThatReadFar_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("watched");
+    const auto row = [](const char* name, const char* pattern, const char* watched) {
+        QTest::newRow(name) << QByteArray(pattern) << QByteArray(watched);
+    };
+    row("possessive repeat in a lookahead", R"(^(a+)+(?=[^\n]*+Z))", R"(^(a+)+(?=@[^\n]*+Z))");
+    row("repeat in a lookahead after another", R"(x(?=a*b*Z))", R"(x(?=@a*@b*Z))");
+    row("repeat in an atomic group", "(?>[^\\n]*)Z", "(?>@[^\\n]*)Z");
+    row("possessive repeat of a group", "(?:ab)*+c", "@(?:ab)*+c");
+    row("long bounded repeat", R"([^\n]{0,65535}+Z)", R"(@[^\n]{0,65535}+Z)");
+    row("long repeat without a most", "a{17,}b", "@a{17,}b");
+    row("grapheme clusters", "\\X+[ZY]", "@\\X+[ZY]");
+    row("backreference to a long group", R"((\w{20,})\s+\1)", R"((@\w{20,})\s+@\1)");
+    row("backreferences of every kind", R"((?<n>a+)\k<n>(?P=n)\g{-1}\g1{2})", R"((?<n>a+)@\k<n>@(?P=n)@\g{-1}@\g1{2})");
+    row("backreference before its group", R"((?:\1|(a+))+)", R"((?:@\1|(a+))+)");
+    row("calls", R"((a)\g<1>(?1)(?-1)(?&n)(?R)?(?<n>b)\X)", R"((a)@\g<1>@(?1)@(?-1)@(?&n)@(?R)?(?<n>b)@\X)");
+    row("no call", R"((?-i)(?-i:a)(?i)a(?>b*)+)", R"((?-i)(?-i:a)(?i)a(?>@b*)+)");
+    row("backreference to a short group", R"((a{1,5})\1*)", R"((a{1,5})\1*)");
+    row("quotation", R"(\Q\X(?>a*)\E\X)", R"(\Q\X(?>a*)\E@\X)");
+    row("class", R"([\X(?>a*)]\X)", R"([\X(?>a*)]@\X)");
+    row("settings at the start", R"((*UTF)(*CRLF)\X)", R"((*UTF)(*CRLF)@\X)");
+    row("within a condition", R"((a)?(?(1)(?=b*+)|c))", R"((a)?(?(1)(?=@b*+)|c))");
+}
+
+void TestPatternWays::watchesTheItemsThatReadFar() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, watched);
+    const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, "@");
+    QVERIFY(out);
+    QCOMPARE(*out, watched);
 }
 
 QTEST_GUILESS_MAIN(TestPatternWays)

@@ -3,7 +3,9 @@
 #include "text/replace.h"
 
 #include "text/encodings.h"
+#include "text/regex.h"
 #include "text/search_budget.h"
+#include "whole_search.h"
 
 #include <QScopeGuard>
 
@@ -114,6 +116,8 @@ private slots:
     void matchesKeptServeOnlyTheirText();
     void runawayPatternEndsInAnError_data();
     void runawayPatternEndsInAnError();
+    void watchedFarReadsFindWhatThePatternFinds_data();
+    void watchedFarReadsFindWhatThePatternFinds();
     void largeTextMatchesAsOneSearch_data();
     void largeTextMatchesAsOneSearch();
     void asciiMatchesBeyondAsciiOnlyTwoLetters_data();
@@ -1204,6 +1208,57 @@ void TestReplace::runawayPatternEndsInAnError() {
     QCOMPARE(result.error, QStringLiteral("Err. repcmd (mod1)."));
     QVERIFY2(result.detail.contains(matchLimit ? QStringLiteral("match limit") : timeLimitStopped(text)),
              qPrintable(result.detail));
+}
+
+// A pattern whose items that may read far at one step are watched by
+// callouts of their own before them (text/pattern_ways.h) finds what one
+// search of the pattern as typed over the whole text finds, its groups
+// too: quotations, classes, names, conditions, calls and the settings at
+// its start keep their meaning, and so does a pattern read as unsure
+// (extended mode), watched before every item.
+void TestReplace::watchedFarReadsFindWhatThePatternFinds_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("groups");
+    const QByteArray lines = "xx Z\r\nx y\nxZ\n" + QByteArray(5000, 'x') + "Z\n";
+    QTest::newRow("a lookahead, lines past a slice") << QByteArray(R"(x(?=[^\nZ]*+Z))") << lines << 0;
+    QTest::newRow("an atomic group") << QByteArray(R"((?>[^\n]*)|(x))") << lines << 1;
+    QTest::newRow("a possessive repeat of a group") << QByteArray("(?:ab)*+(c)") << QByteArray("ababc abd c\n") << 1;
+    QTest::newRow("a long bounded repeat") << QByteArray(R"(([^\n]{0,20}+)Z|(b))") << "ab\n" + lines << 2;
+    QTest::newRow("a long repeat without a most")
+        << QByteArray("(a{17,})(b)") << QByteArray(30, 'a') + "b " + QByteArray(16, 'a') + "b" << 2;
+    const QByteArray word = "abcdefghijklmnopqr";
+    QTest::newRow("backreferences by number")
+        << QByteArray(R"((\w{17,})\s+(\1)|(\w)\3)") << word + " " + word + " xx " + word + "s\n"
+        << 3;
+    QTest::newRow("backreferences by name") << QByteArray(R"((?<w>\w{17,}) (?P=w)\k<w>\g{-1}|(?'v'b)\k{v})")
+                                            << word + " " + word + word + word + " bb" << 2;
+    QTest::newRow("grapheme clusters") << QByteArray(R"((\X)\X{2})")
+                                       << QByteArray(
+                                              "e\xCC\x81\xCC\x81"
+                                              "ab\r\ncd\xC3\xA9")
+                                       << 1;
+    QTest::newRow("a quotation") << QByteArray(R"(\Q(?>a*)\X\E(\X))") << QByteArray("(?>a*)\\X\xC3\xA9 (?>a)\\X") << 1;
+    QTest::newRow("a class") << QByteArray(R"(([(?>*\]\\X]+)(?>a*))") << QByteArray("(?>*]\\Xaaa b") << 1;
+    QTest::newRow("settings at the start")
+        << QByteArray(R"((*UCP)(*NOTEMPTY)(\w+)(?=\X))") << QByteArray("\xC3\xA9\xC3\xA9 aa\n") << 1;
+    QTest::newRow("a condition") << QByteArray(R"((a)?(?(1)(?=b*+c)|d)(\w))") << QByteArray("abc d ab") << 2;
+    QTest::newRow("calls") << QByteArray(R"((a|b)\g<1>(?1)(?-1)(?&n)(?<n>c)\X)") << QByteArray("abbacc\nab\n") << 2;
+    QTest::newRow("extended mode, read as unsure") << QByteArray(R"((?x) (x) (?=[^\nZ]*+Z) # a comment)") << lines << 1;
+}
+
+void TestReplace::watchedFarReadsFindWhatThePatternFinds() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, text);
+    QFETCH(int, groups);
+    const std::optional<QByteArray> expected = wholeSearch(pattern, text, true, true, 10000000, groups);
+    QVERIFY2(expected, "the reference searched the text");
+    QVERIFY2(*expected != text, "the pattern matches somewhere");
+    QByteArray replacement = "[$0";
+    for (int group = 1; group <= groups; ++group)
+        replacement += "|$" + QByteArray::number(group);
+    replacement += ']';
+    QCOMPARE(Regex(pattern, {.replaceAllMatches = true}, true).replace(text, replacement), *expected);
 }
 
 QTEST_GUILESS_MAIN(TestReplace)
