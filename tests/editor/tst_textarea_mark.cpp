@@ -207,6 +207,8 @@ private slots:
     void marksThatComeInAsTheyAreAreKeptApart();
     void aMarkedFirstAppendIsUndoneAlone_data();
     void aMarkedFirstAppendIsUndoneAlone();
+    void firstBytesThatOnlyMayBeAMark_data();
+    void firstBytesThatOnlyMayBeAMark();
     void anOrderMarkIsKeptApart_data();
     void anOrderMarkIsKeptApart();
 };
@@ -560,6 +562,45 @@ void TestTextAreaMark::aMarkedFirstAppendIsUndoneAlone() {
     while (area.isUndoAvailable())
         area.undo();
     QCOMPARE(area.bytes(), QByteArray());
+}
+
+// A first piece shorter than a mark that starts one leaves the text to
+// come whole; what follows decides, and a text that starts otherwise is
+// shown whole, as it is, its first bytes and all.
+void TestTextAreaMark::firstBytesThatOnlyMayBeAMark_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    for (const char* how : {"appended in pieces", "replacing in pieces"}) {
+        QTest::addRow("UTF-8 U+FF01, %s", how) << how << "UTF8"
+                                               << QByteArray(
+                                                      "\xEF\xBC\x81"
+                                                      "ab\n");
+        QTest::addRow("UTF16 U+FF00, %s", how) << how << "UTF16" << QByteArray("\xFF\0\0a\0\n", 6);
+    }
+}
+
+void TestTextAreaMark::firstBytesThatOnlyMayBeAMark() {
+    QFETCH(QString, how);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    const int row = rowNamed(label.toLatin1());
+    const auto fill = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+        room(bytes.size());
+        return append(QByteArrayView(bytes).first(1)) && append(QByteArrayView(bytes).sliced(1));
+    };
+    editor::TextView area;
+    area.setBytes(how == "replacing in pieces" ? QByteArray("x") : QByteArray(), row);
+    if (how == "appended in pieces")
+        QVERIFY(area.appendInPieces(fill));
+    else
+        QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
+                                         const editor::TextView::Append& append) { return fill(room, append); }));
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), text::decode(bytes, row));
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    type(area, "Z");
+    QCOMPARE(area.bytes(), text::encode(QStringLiteral("Z"), label == "UTF8" ? row : rowNamed("UTF16BE")) + bytes);
 }
 
 // An unmarked "UTF16" or "UTF32" text (big-endian) that an edit leaves
