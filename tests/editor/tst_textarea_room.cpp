@@ -89,6 +89,10 @@ void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
     QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append" << false;
     QTest::newRow("an append to an empty area") << QByteArray() << "append" << false;
     QTest::newRow("an append after a key") << QByteArray("<DL>\n") << "append" << true;
+    // Shown through their map, the mark kept apart.
+    QTest::newRow("a marked text set in an empty area") << QByteArray() << "set marked" << false;
+    QTest::newRow("a marked append to an empty area") << QByteArray() << "append marked" << false;
+    QTest::newRow("a marked append in pieces to an empty area") << QByteArray() << "append marked in pieces" << false;
 }
 
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
@@ -103,12 +107,18 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         area.insertText(0, u"x");
         before.prepend('x');
     }
+    const QByteArray coming = change.contains("marked") ? "\xEF\xBB\xBF" + kOverAThreadHeap : kOverAThreadHeap;
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
-        if (change == "set")
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(kOverAThreadHeap, kUtf8));
+        if (change.startsWith("set"))
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(coming, kUtf8));
+        else if (change.endsWith("in pieces"))
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendInPieces([&](const auto& room, const auto& append) {
+                room(coming.size());
+                return append(coming);
+            }));
         else
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kOverAThreadHeap));
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(coming));
     }
     // The text as it was, its history with it, and the area as usable as
     // before.
