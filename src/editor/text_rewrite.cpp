@@ -3,6 +3,7 @@
 #include "editor/rewrite_loading.h"
 #include "editor/textarea.h"
 #include "editor/textarea_view.h"
+#include "text/encodings.h"
 
 #include <QCoreApplication>
 
@@ -81,6 +82,12 @@ bool TextRewrite::takePart(QByteArrayView part) {
     std::unique_lock lock(loading->mutex);
     if (!loading->settled.wait(lock, loading->abandoned.get_token(), [loading] { return loading->made; }))
         return false;
+    // A text that starts with a mark its label reads, or may (a first part
+    // shorter than a mark), is never shown as it comes: it comes whole, and
+    // is shown with its mark kept apart (TextModel::showingFor).
+    if (loading->text && loading->text->length() == 0 && !part.isEmpty() &&
+        text::mayLeadWithMark(part, text::encodingRow(m_label)))
+        loading->text.reset();
     if (loading->text && !loading->text->append(part))
         loading->text.reset();  // refused: the whole text comes instead, without it
     return loading->text.has_value();

@@ -47,8 +47,9 @@ public:
     bool takesParts() const { return m_loading != nullptr; }
     // On the work's thread, in order: a part of the new text, put in once
     // its document is made. False, from then on, once one was refused (no
-    // room; a line too long to show whole) or the rewrite abandoned: the
-    // work then makes the whole text.
+    // room; a line too long to show whole; a first part that starts with a
+    // byte-order mark the label reads, or may) or the rewrite abandoned:
+    // the work then makes the whole text.
     bool takePart(QByteArrayView part);
     // The work is to end: a takePart() waiting, or to come, is refused.
     void abandon();

@@ -35,6 +35,9 @@ struct TextSwap::Before {
     QByteArray shown;  // in place, unchanged until the swap
     qint64 column = 0;
     bool asSource = true;
+    // An empty text: its label's row, whose mark the appended bytes may
+    // start with (kept apart, never shown); else none.
+    const text::EncodingRow* startsUnder = nullptr;
 };
 
 // A text added after the shown one, as the making gets it.
@@ -258,9 +261,11 @@ private:
 };
 
 // The appended text, given whole, after the old shown text (on the making
-// thread).
-MadeText appending(AppendInto& into, qint64 column, bool asSource, text::DisplayText&& added, QByteArray&& source) {
-    TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column);
+// thread); `startsUnder`: the old text is empty, its label's row
+// (TextModel::appendingTo).
+MadeText appending(AppendInto& into, qint64 column, bool asSource, text::DisplayText&& added, QByteArray&& source,
+                   const text::EncodingRow* startsUnder) {
+    TextModel::Appending appending = TextModel::appendingTo(asSource, added, source, column, startsUnder);
     added = {};
     source = {};
     MadeText made;
@@ -275,33 +280,35 @@ MadeText appending(AppendInto& into, qint64 column, bool asSource, text::Display
 }
 
 // The text `fill` hands on in pieces (TextSwap::appendInPieces), after the
-// old shown text, which ends in a last line of `column` bytes and is its
-// own bytes or not (`asSource`), under the label `row`, in the text's byte
-// order `order` (TextModel::orderForAppends()).
-MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource, int row,
-                           const text::EncodingRow* order) {
+// old shown text, which ends in a last line of `column` bytes, is its own
+// bytes or not (`asSource`) and is empty or not (`startsUnder`, as
+// appending() takes it), under the label `row`, in the text's byte order
+// `order` (TextModel::orderForAppends()).
+MadeText appendingInPieces(AppendInto& into, const Fill& fill, qint64 column, bool asSource,
+                           const text::EncodingRow* startsUnder, int row, const text::EncodingRow* order) {
     if (asSource && text::isUtf8Row(row)) {
         // UTF-8 shown as it is: the pieces go in as they come.
         MadeText made;
-        switch (putAsItComes(into, fill, made.added)) {
+        switch (putAsItComes(into, fill, made.added, startsUnder)) {
         case AsItCame::Loaded:
             return made;
         case AsItCame::Failed:
             return MadeText{.read = false};
         case AsItCame::LineTooLong:
+        case AsItCame::Marked:
             break;
         }
         QByteArray bytes;
         if (!readWhole(fill, bytes))
             return MadeText{.read = false};
         text::DisplayText shown{bytes, text::DisplayMap::identity(bytes.size())};
-        return appending(into, column, true, std::move(shown), std::move(bytes));
+        return appending(into, column, true, std::move(shown), std::move(bytes), startsUnder);
     }
     QByteArray bytes;
     if (!readWhole(fill, bytes))
         return MadeText{.read = false};
     text::DisplayText shown = text::toDisplay(bytes, TextModel::readingOf(order, row, bytes));
-    return appending(into, column, asSource, std::move(shown), std::move(bytes));
+    return appending(into, column, asSource, std::move(shown), std::move(bytes), startsUnder);
 }
 
 }  // namespace
@@ -386,7 +393,8 @@ void TextSwap::appendAdded(const std::function<Added()>& added) {
     const Before before = beforeAppending();
     const auto making = [&](AppendInto& into) {
         Added text = added();
-        return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source));
+        return appending(into, before.column, before.asSource, std::move(text.shown), std::move(text.source),
+                         before.startsUnder);
     };
     if (!model().onlyAppendsDone()) {
         appendAside(before, making);
@@ -416,7 +424,8 @@ qint64 lastLineLength(QsciScintillaBase& view) {
 TextSwap::Before TextSwap::beforeAppending() {
     // In one piece, so that nothing the area reads meanwhile moves
     // Scintilla's gap under the making.
-    return {m_view.shown().whole(), lastLineLength(scintilla()), model().shownAsSource()};
+    return {m_view.shown().whole(), lastLineLength(scintilla()), model().shownAsSource(),
+            model().byteLength() == 0 ? &text::encodingRow(model().label()) : nullptr};
 }
 
 bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
@@ -426,7 +435,7 @@ bool TextSwap::appendInPieces(const std::function<bool(const Room&, const Append
     const int row = model().label();
     const text::EncodingRow* order = model().orderForAppends();
     const auto making = [&](AppendInto& into) {
-        return appendingInPieces(into, fill, before.column, before.asSource, row, order);
+        return appendingInPieces(into, fill, before.column, before.asSource, before.startsUnder, row, order);
     };
     if (!model().onlyAppendsDone())
         return appendAside(before, making);
@@ -557,8 +566,6 @@ bool TextSwap::appendAside(const Before& before, const std::function<MadeText(Ap
     aside.shown();
     m_view.tellAccessibleInserted(oldLength, made.added);
     m_view.tellTextChange();
-    if (oldLength == 0)
-        keepMarkApart();
     return true;
 }
 

@@ -303,12 +303,28 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     if (plan.command != 0 && plan.edits)
         lineEndInUse();
     // An edit that may change how the first bytes of a "UTF16" or "UTF32"
-    // text read is one step of undo with what keepOrder() then does.
+    // text read (keepOrder() after it) finds the room for a mark before it
+    // is made: where there is none, it is refused, the text as it was.
     const bool orderByMark = text::encodingRow(m_model.label()).littleEndianByMark != nullptr;
     const bool mayMisread = orderByMark && plan.at != EditAt::Turn && plan.edits &&
                             !(plan.at == EditAt::Known && plan.exact &&
                               std::all_of(plan.changes.begin(), plan.changes.end(),
                                           [](const KnownChange& change) { return change.position >= 1; }));
+    if (mayMisread) {
+        try {
+            m_model.makeRoomToKeepOrder(mostInserted(plan));
+        } catch (const std::bad_alloc&) {
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    platform::MsgBox(
+                        QStringLiteral("There is not enough memory for this edit: it was not carried "
+                                       "out, and the text is as it was."));
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+    }
     constexpr long afterChange = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER | SC_PERFORMED_UNDO |
                                  SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO | SC_LASTSTEPINUNDOREDO |
                                  SC_MULTILINEUNDOREDO | SC_STARTACTION;
@@ -324,17 +340,13 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
         m_key->coming = std::move(plan.changes);
         m_coming.clear();
-        if (mayMisread)
-            SendScintilla(SCI_BEGINUNDOACTION);
-        const auto end = qScopeGuard([this, &changed, placeBreaks, mayMisread] {
+        const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
                 if (m_swap.followsEdits())
                     afterUserEdit(placeBreaks);
             } catch (...) {
                 m_swap.editNotFollowed();
             }
-            if (mayMisread)
-                SendScintilla(SCI_ENDUNDOACTION);
             changed = m_key->changed;
             m_key.reset();
             m_coming.clear();
@@ -344,6 +356,15 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     if (changed)
         emit TextChange();
     return true;
+}
+
+qint64 TextView::mostInserted(const EditPlan& plan) {
+    if (plan.at != EditAt::Known)
+        return mostAdded(plan.command, plan.putIn, plan.landsAtX);
+    qint64 most = 0;
+    for (const KnownChange& change : plan.changes)
+        most += change.inserting ? change.length : 0;
+    return most;
 }
 
 bool TextView::admits(const EditPlan& plan) {
@@ -591,16 +612,11 @@ void TextView::afterUserEdit(bool placeBreaks) {
 void TextView::keepOrder() {
     // A text read big-endian for want of a mark that an edit left starting
     // with the bytes of the little-endian one (a U+FFFE first) is given the
-    // big-endian mark, and so reads as shown. (A mark the text started with
-    // when it was shown is no part of the shown text: TextModel.)
-    if (m_model.readsInItsOrder())
-        return;
-    static constexpr char kMark[] = "\xEF\xBB\xBF";
-    constexpr qint64 kMarkShown = 3;
-    m_key->at = EditAt::Known;
-    m_key->coming = {{true, 0, kMarkShown}};
-    SendScintilla(SCI_INSERTTEXT, 0UL, kMark);
-    followPending();
+    // big-endian mark, kept apart from the shown text as a mark it came
+    // with (TextModel::keepOrder): Scintilla never holds it, so nothing
+    // shown changes, and the edit's undo and redo take it out and put it
+    // back. Its room was made before the edit.
+    m_model.keepOrder();
 }
 
 void TextView::insertionRefused() {

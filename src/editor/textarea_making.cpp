@@ -90,14 +90,36 @@ bool readWhole(const Fill& fill, QByteArray& bytes) {
                 });
 }
 
-AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added) {
-    const bool read = fill([&](qint64 size) { into.room(size); },
-                           [&](QByteArrayView piece) {
-                               if (!into.append(piece))
-                                   return false;
-                               added += piece.size();
-                               return true;
-                           });
+AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added, const text::EncodingRow* startsUnder) {
+    // A mark is never shown: a text that starts with one comes whole, its
+    // mark kept apart, decided before any room is made for it as it comes.
+    bool marked = false;
+    std::optional<qint64> room;
+    const bool read = fill(
+        [&](qint64 size) {
+            if (startsUnder)
+                room = size;
+            else
+                into.room(size);
+        },
+        [&](QByteArrayView piece) {
+            if (startsUnder && !piece.isEmpty()) {
+                marked = text::mayLeadWithMark(piece, *startsUnder);
+                startsUnder = nullptr;
+                if (!marked && room)
+                    into.room(*room);
+            }
+            if (marked || !into.append(piece))
+                return false;
+            added += piece.size();
+            return true;
+        });
+    // Refused at the first piece, whatever `fill` made of that: read again
+    // whole, where a failure of its own shows.
+    if (marked) {
+        into.takeBack();
+        return AsItCame::Marked;
+    }
     if (!read) {
         into.takeBack();
         return AsItCame::Failed;

@@ -121,14 +121,19 @@ using Fill = std::function<bool(const TextSwap::Room&, const TextSwap::Append&)>
 bool readWhole(const Fill& fill, QByteArray& bytes);
 
 // How the pieces of a text went into where a making puts them.
-enum class AsItCame { Loaded, Failed, LineTooLong };
+enum class AsItCame { Loaded, Failed, LineTooLong, Marked };
 
 // Puts the pieces `fill` hands on into `into` as they come, never held
 // whole, their shown bytes counted in `added`: Loaded; Failed, where `fill`
-// failed; LineTooLong, where a line is too long to show whole (the caller
-// makes the text again, whole, with display breaks). Either of the last two
-// takes back what went in. The first piece `into` refuses tells `fill` to
-// hand on no more. No room throws std::bad_alloc.
-AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added);
+// failed; LineTooLong, where a line is too long to show whole; Marked,
+// where they start a text (`startsUnder`: the empty text's label's row)
+// with a mark that row reads, or may (the first piece is shorter than a
+// mark and starts one), decided at the first piece, before any goes in.
+// The caller makes a text that is LineTooLong or Marked again, whole, with
+// display breaks and the mark kept apart. Each of the last three takes back
+// what went in. The first piece `into` refuses tells `fill` to hand on no
+// more. No room throws std::bad_alloc.
+AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added,
+                      const text::EncodingRow* startsUnder = nullptr);
 
 }  // namespace editor

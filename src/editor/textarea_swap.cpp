@@ -264,16 +264,18 @@ bool TextSwap::replaceInPieces(const std::function<bool(const QByteArray& bytes,
         const QByteArray none;
         IntoNewDocument into(order, none);
         MadeText made;
-        switch (putAsItComes(into, fill, made.added)) {
+        switch (putAsItComes(into, fill, made.added, &text::encodingRow(row))) {
         case AsItCame::Loaded:
             made.text = into.take();
             return made;
         case AsItCame::Failed:
             return MadeText{.read = false};
         case AsItCame::LineTooLong:
+        case AsItCame::Marked:
             break;
         }
-        // The new text again, whole, for display breaks.
+        // The new text again, whole, for display breaks or its mark kept
+        // apart.
         QByteArray all;
         if (!readWhole(fill, all))
             return MadeText{.read = false};
@@ -422,18 +424,6 @@ void TextSwap::showMade(MadeText&& made, bool append, int row) {
     if (told)
         m_view.tellAccessibleInserted(from, scintilla().SendScintilla(QsciScintillaBase::SCI_GETLENGTH) - from);
     m_view.tellTextChange();
-    if (from == 0)
-        keepMarkApart();
-}
-
-void TextSwap::keepMarkApart() {
-    if (model().markShown() == 0)
-        return;
-    try {
-        remakeFromBytes();
-    } catch (const std::bad_alloc&) {
-        // The bytes are in, as they came, and shown.
-    }
 }
 
 qint64 TextSwap::roomAfter(qint64 oldLength, qint64 size) {

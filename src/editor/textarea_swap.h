@@ -216,12 +216,6 @@ private:
     // Swaps a made text in: in place of the shown text (under the label
     // `row`) or after it.
     void showMade(MadeText&& made, bool append, int row);
-    // A whole new text, or the first bytes of an empty one, that came in as
-    // they are (a load or rewrite in pieces, an append) and start with a
-    // byte-order mark are shown again without it (replacing()), so that no
-    // line holds it. The bytes are as they came either way: where there is
-    // no room to show them again, the mark stays shown.
-    void keepMarkApart();
     // Replaces the document by bytes; the area's own bytes under another
     // label are a relabelling. The old bytes stay until the new text is in:
     // with the old text shown (bytes shown as themselves, replaced by others:

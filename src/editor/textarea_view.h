@@ -429,6 +429,11 @@ private:
     // lent, or not admitted).
     bool userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks = true);
     bool admits(const EditPlan& plan);
+    // The most shown text an edit puts in: every insertion of a computed
+    // plan (a removal before one makes no room for it: its bytes may be
+    // fewer), or what Scintilla's command can add (mostAdded(): it puts
+    // back the characters it takes out).
+    qint64 mostInserted(const EditPlan& plan);
     // The plan of a key Scintilla handles at the selections (typing of
     // `typed`, Backspace, Delete, Return), of Undo and Redo, or of its
     // other commands (EditAt::Anywhere, bounded by mostAdded()).
@@ -486,7 +491,8 @@ private:
     qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
     // An unmarked "UTF16" or "UTF32" text that an edit left reading in the
-    // other byte order is given its own order's mark, in the same step.
+    // other byte order is given its own order's mark, kept apart, with the
+    // edit's last step.
     void keepOrder();
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);

@@ -447,17 +447,34 @@ const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes) {
 
 bool isUtf8Row(int row) { return encodingRow(row).converter == Utf8; }
 
-qsizetype leadingMarkLength(QByteArrayView bytes, const EncodingRow& row) {
+namespace {
+
+// The marks a row reads at a text's start (leadingMarkLength); empty where
+// it reads fewer.
+std::array<QByteArrayView, 2> marksOf(const EncodingRow& row) {
     if (row.converter == Utf8)
-        return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        return {QByteArrayView("\xEF\xBB\xBF", 3), QByteArrayView()};
     if (!row.littleEndianByMark)
-        return 0;
+        return {};
     if (std::string_view(row.converterName).starts_with("UTF-32"))
-        return bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
-                       bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))
-                   ? 4
-                   : 0;
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ? 2 : 0;
+        return {QByteArrayView("\xFF\xFE\0\0", 4), QByteArrayView("\0\0\xFE\xFF", 4)};
+    return {QByteArrayView("\xFF\xFE", 2), QByteArrayView("\xFE\xFF", 2)};
+}
+
+}  // namespace
+
+qsizetype leadingMarkLength(QByteArrayView bytes, const EncodingRow& row) {
+    for (const QByteArrayView mark : marksOf(row))
+        if (!mark.isEmpty() && bytes.startsWith(mark))
+            return mark.size();
+    return 0;
+}
+
+bool mayLeadWithMark(QByteArrayView first, const EncodingRow& row) {
+    for (const QByteArrayView mark : marksOf(row))
+        if (!mark.isEmpty() && (first.startsWith(mark) || (!first.isEmpty() && mark.startsWith(first))))
+            return true;
+    return false;
 }
 
 QString fromUtf8(QByteArrayView utf8) {

@@ -62,6 +62,9 @@ const EncodingRow& rowReading(const EncodingRow& row, QByteArrayView bytes);
 // text's start go in after it, so the text reads in one byte order and as
 // the area shows it.
 qsizetype leadingMarkLength(QByteArrayView bytes, const EncodingRow& row);
+// Whether the first bytes of a text that comes in pieces start with such a
+// mark, or, fewer than a mark's, may yet: they are the first bytes of one.
+bool mayLeadWithMark(QByteArrayView first, const EncodingRow& row);
 
 // True when the row reads its bytes as UTF-8: the system default, "UCS4",
 // "UTF8" and the rows that have no mapping and fall back to the system

@@ -4,6 +4,8 @@
 // holds it, and the bytes after it read as shown, in one byte order, also
 // once the row is chosen again.
 
+#include "editor/text_rewrite.h"
+#include "editor/textarea.h"
 #include "editor/textarea_view.h"
 #include "platform/drop_events.h"
 #include "text/encodings.h"
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -33,6 +36,17 @@ void type(editor::TextView& area, const QString& characters) {
         QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
         QApplication::sendEvent(&area, &press);
     }
+}
+
+// A rewrite of the area's text into `bytes`, its parts taken as the date
+// rewrite's work hands them on: the whole text where they are refused.
+void rewrite(editor::TextArea& area, const QByteArray& bytes) {
+    editor::TextRewrite rewrite(area);
+    QVERIFY(rewrite.takesParts());
+    const bool taken =
+        rewrite.takePart(QByteArrayView(bytes).first(2)) && rewrite.takePart(QByteArrayView(bytes).sliced(2));
+    rewrite.returnText();
+    rewrite.show(taken ? std::nullopt : std::optional<QByteArray>(bytes));
 }
 
 // The shown text as characters.
@@ -191,6 +205,12 @@ private slots:
     void appendedBytesReadInTheTextsOrder();
     void marksThatComeInAsTheyAreAreKeptApart_data();
     void marksThatComeInAsTheyAreAreKeptApart();
+    void aMarkedFirstAppendIsUndoneAlone_data();
+    void aMarkedFirstAppendIsUndoneAlone();
+    void firstBytesThatOnlyMayBeAMark_data();
+    void firstBytesThatOnlyMayBeAMark();
+    void anOrderMarkIsKeptApart_data();
+    void anOrderMarkIsKeptApart();
 };
 
 void TestTextAreaMark::markStaysFirst_data() {
@@ -324,7 +344,8 @@ void TestTextAreaMark::unmarkedTextsKeepTheirOrder() {
         key(area, Qt::Key_Delete);
     }
     QCOMPARE(area.bytes(), expected);
-    QCOMPARE(shownOf(area), text::decode(expected, row));
+    // The mark is kept apart: what is shown is what follows it.
+    QCOMPARE(QChar(0xFEFF) + shownOf(area), text::decode(expected, row));
     while (area.isUndoAvailable()) {
         area.undo();
         QCOMPARE(shownOf(area), text::decode(area.bytes(), row));
@@ -422,15 +443,17 @@ void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("mark");
-    for (const char* how : {"set whole", "appended whole", "appended in pieces", "replacing in pieces"})
+    for (const char* how :
+         {"set whole", "appended whole", "appended in pieces", "replacing in pieces", "rewritten in parts"})
         QTest::addRow("UTF-8, %s", how) << how << "UTF8" << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("UTF16 little-endian, appended in pieces") << "appended in pieces"
                                                              << "UTF16" << QByteArray("\xFF\xFE");
 }
 
 // A marked text that comes into an empty or unmarked one as it is (a load
-// or a rewrite in pieces, an append) is shown without its mark all the
-// same: Down from the first line keeps its column, Ctrl+D copies no mark.
+// or a rewrite in pieces, an append) is shown without its mark, never with
+// it, not even for a moment: Down from the first line keeps its column,
+// Ctrl+D copies no mark.
 void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart() {
     QFETCH(QString, how);
     QFETCH(QString, label);
@@ -445,25 +468,253 @@ void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart() {
         room(bytes.size());
         return append(QByteArrayView(bytes).first(2)) && append(QByteArrayView(bytes).sliced(2));
     };
-    editor::TextView area;
-    area.setBytes(how == "replacing in pieces" ? QByteArray("x") : QByteArray(), row);
+    editor::TextArea owner;
+    editor::TextView& area = viewOf(owner);
+    area.setBytes(how.contains("replacing") || how.contains("rewritten") ? QByteArray("x") : QByteArray(), row);
+    // Never shown with its mark on the way, not even for a moment.
+    QStringList shownOnTheWay;
+    QObject::connect(&area, &editor::TextView::TextChange, &area, [&] { shownOnTheWay.append(shownOf(area)); });
     if (how == "set whole")
         area.setBytes(bytes, row);
     else if (how == "appended whole")
         area.appendBytes(bytes);
     else if (how == "appended in pieces")
         QVERIFY(area.appendInPieces(fill));
+    else if (how == "rewritten in parts")
+        rewrite(owner, bytes);
     else
         QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
                                          const editor::TextView::Append& append) { return fill(room, append); }));
     QCOMPARE(area.bytes(), bytes);
     QCOMPARE(shownOf(area), QStringLiteral("ab\r\ncd\n"));
+    QVERIFY(!shownOnTheWay.isEmpty());
+    for (const QString& shown : shownOnTheWay)
+        QVERIFY2(!shown.startsWith(QChar(0xFEFF)), qPrintable(shown));
     key(area, Qt::Key_Home, Qt::ControlModifier);
     key(area, Qt::Key_D, Qt::ControlModifier);
     key(area, Qt::Key_Down);
     key(area, Qt::Key_Down);
     type(area, "Z");
     QCOMPARE(area.bytes(), written(QStringLiteral("ab\r\nab\r\nZcd\n")));
+}
+
+// The first append into an empty text that brings a mark is one step of
+// undo as any append is: undone, the text is empty again; redone, the bytes
+// are as they came, the mark kept apart.
+void TestTextAreaMark::aMarkedFirstAppendIsUndoneAlone_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("typedFirst");  // typed into the text and deleted before the append
+    const QByteArray utf8 = "\xEF\xBB\xBF" + QByteArray("ab\ncd");
+    const QByteArray utf16(
+        "\xFF\xFE"
+        "a\0\n\0",
+        6);
+    for (const char* how : {"whole", "in pieces"}) {
+        for (const bool typedFirst : {false, true}) {
+            const char* after = typedFirst ? ", after the user's edits" : "";
+            QTest::addRow("UTF-8 %s%s", how, after) << how << "UTF8" << utf8 << typedFirst;
+            QTest::addRow("UTF16 little-endian %s%s", how, after) << how << "UTF16" << utf16 << typedFirst;
+        }
+    }
+    QTest::newRow("UTF-8 characters") << "characters"
+                                      << "UTF8" << utf8 << false;
+}
+
+void TestTextAreaMark::aMarkedFirstAppendIsUndoneAlone() {
+    QFETCH(QString, how);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, typedFirst);
+    const int row = rowNamed(label.toLatin1());
+    editor::TextView area;
+    area.setBytes({}, row);
+    if (typedFirst) {
+        type(area, "x");
+        key(area, Qt::Key_Backspace);
+        QCOMPARE(area.bytes(), QByteArray());
+    }
+    if (how == "whole")
+        area.appendBytes(bytes);
+    else if (how == "characters")
+        area.appendCharacters(text::decode(bytes, row));
+    else
+        QVERIFY(area.appendInPieces([&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+            room(bytes.size());
+            return append(QByteArrayView(bytes).first(1)) && append(QByteArrayView(bytes).sliced(1));
+        }));
+    const QString shown = text::decode(bytes, row).mid(1);
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), shown);
+    QVERIFY(area.isUndoAvailable());
+    key(area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.bytes(), QByteArray());
+    QCOMPARE(shownOf(area), QString());
+    key(area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), shown);
+    // The mark stays out of reach: what is typed at the start goes after it.
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    key(area, Qt::Key_Backspace);
+    key(area, Qt::Key_Delete);
+    QCOMPARE(text::decode(area.bytes(), row), QChar(0xFEFF) + shown.mid(1));
+    while (area.isUndoAvailable())
+        area.undo();
+    QCOMPARE(area.bytes(), QByteArray());
+}
+
+// A first piece shorter than a mark that starts one leaves the text to
+// come whole; what follows decides, and a text that starts otherwise is
+// shown whole, as it is, its first bytes and all.
+void TestTextAreaMark::firstBytesThatOnlyMayBeAMark_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    for (const char* how : {"appended in pieces", "replacing in pieces"}) {
+        QTest::addRow("UTF-8 U+FF01, %s", how) << how << "UTF8"
+                                               << QByteArray(
+                                                      "\xEF\xBC\x81"
+                                                      "ab\n");
+        QTest::addRow("UTF16 U+FF00, %s", how) << how << "UTF16" << QByteArray("\xFF\0\0a\0\n", 6);
+    }
+}
+
+void TestTextAreaMark::firstBytesThatOnlyMayBeAMark() {
+    QFETCH(QString, how);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    const int row = rowNamed(label.toLatin1());
+    const auto fill = [&](const editor::TextView::Room& room, const editor::TextView::Append& append) {
+        room(bytes.size());
+        return append(QByteArrayView(bytes).first(1)) && append(QByteArrayView(bytes).sliced(1));
+    };
+    editor::TextView area;
+    area.setBytes(how == "replacing in pieces" ? QByteArray("x") : QByteArray(), row);
+    if (how == "appended in pieces")
+        QVERIFY(area.appendInPieces(fill));
+    else
+        QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
+                                         const editor::TextView::Append& append) { return fill(room, append); }));
+    QCOMPARE(area.bytes(), bytes);
+    QCOMPARE(shownOf(area), text::decode(bytes, row));
+    key(area, Qt::Key_Home, Qt::ControlModifier);
+    type(area, "Z");
+    QCOMPARE(area.bytes(), text::encode(QStringLiteral("Z"), label == "UTF8" ? row : rowNamed("UTF16BE")) + bytes);
+}
+
+// An unmarked "UTF16" or "UTF32" text (big-endian) that an edit leaves
+// starting with the little-endian mark's bytes (U+FFFE pasted first or
+// brought first by Ctrl+T, the unit before them deleted) is given the
+// big-endian mark kept apart, as a mark it came with: no key or command
+// reaches it, and undo and redo give the bytes back exactly, step by step.
+void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("first");      // the keys of the edit that leaves them first
+    QTest::addColumn<QByteArray>("marked");  // the bytes it leaves
+    QTest::addColumn<QString>("keys");       // the keys after it
+    QTest::addColumn<QByteArray>("expected");
+    const auto be16 = [](const QString& characters) { return text::encode(characters, rowNamed("UTF16BE")); };
+    const QByteArray m16("\xFE\xFF");
+    const QByteArray fffe = be16(QStringLiteral(u"\uFFFEa\n"));
+    const struct {
+        const char* name;
+        const char* keys;
+        QByteArray expected;
+    } after16[] = {
+        {"nothing more", "", m16 + fffe},
+        {"Home, Backspace", "home backspace", m16 + fffe},
+        {"Ctrl+Home, Delete", "start delete", m16 + be16("a\n")},
+        {"Ctrl+Home, Shift+End, x", "start select x", m16 + be16("x\n")},
+        {"Ctrl+D", "duplicate", m16 + be16(QStringLiteral(u"\uFFFEa\n\uFFFEa\n"))},
+    };
+    for (const auto& row : after16)
+        QTest::addRow("UTF16, U+FFFE pasted first: %s", row.name)
+            << "UTF16" << be16("a\n") << "start paste" << m16 + fffe << row.keys << row.expected;
+    QTest::newRow("UTF16, Ctrl+T brings U+FFFE first")
+        << "UTF16" << be16(QStringLiteral(u"a\n\uFFFEb\n")) << "end up transpose"
+        << m16 + be16(QStringLiteral(u"\uFFFEb\na\n")) << "" << m16 + be16(QStringLiteral(u"\uFFFEb\na\n"));
+
+    // UTF-32: FF FE 00 00 reads as no character big-endian (shown U+FFFD).
+    const QByteArray m32("\0\0\xFE\xFF", 4);
+    const QByteArray le32("\xFF\xFE\0\0", 4);
+    const QByteArray a("\0\0\0a", 4);
+    const QByteArray lf("\0\0\0\n", 4);
+    const QByteArray fffd("\0\0\xFF\xFD", 4);
+    const struct {
+        const char* name;
+        const char* keys;
+        QByteArray expected;
+    } after32[] = {
+        {"nothing more", "", m32 + le32 + lf},
+        {"Home, Backspace", "home backspace", m32 + le32 + lf},
+        {"Ctrl+Home, Delete", "start delete", m32 + lf},
+        {"Ctrl+D", "duplicate", m32 + le32 + lf + fffd + lf},
+    };
+    for (const auto& row : after32)
+        QTest::addRow("UTF32, the unit before them deleted: %s", row.name)
+            << "UTF32" << a + le32 + lf << "start delete" << m32 + le32 + lf << row.keys << row.expected;
+}
+
+void TestTextAreaMark::anOrderMarkIsKeptApart() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, first);
+    QFETCH(QByteArray, marked);
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, expected);
+    const int row = rowNamed(label.toLatin1());
+    const int order = rowNamed(label == "UTF16" ? "UTF16BE" : "UTF32BE");
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    const auto press = [&](const QString& names) {
+        for (const QString& k : names.split(' ', Qt::SkipEmptyParts)) {
+            if (k == "paste") {
+                // A keyboard sends no U+FFFE, which is no character.
+                QApplication::clipboard()->setText(QString(QChar(0xFFFE)));
+                key(area, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                const std::pair<Qt::Key, Qt::KeyboardModifiers> k2 =
+                    k == "start"       ? std::pair{Qt::Key_Home, Qt::KeyboardModifiers(Qt::ControlModifier)}
+                    : k == "end"       ? std::pair{Qt::Key_End, Qt::KeyboardModifiers(Qt::ControlModifier)}
+                    : k == "home"      ? std::pair{Qt::Key_Home, Qt::KeyboardModifiers()}
+                    : k == "up"        ? std::pair{Qt::Key_Up, Qt::KeyboardModifiers()}
+                    : k == "select"    ? std::pair{Qt::Key_End, Qt::KeyboardModifiers(Qt::ShiftModifier)}
+                    : k == "x"         ? std::pair{Qt::Key_X, Qt::KeyboardModifiers()}
+                    : k == "backspace" ? std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()}
+                    : k == "delete"    ? std::pair{Qt::Key_Delete, Qt::KeyboardModifiers()}
+                    : k == "duplicate" ? std::pair{Qt::Key_D, Qt::KeyboardModifiers(Qt::ControlModifier)}
+                                       : std::pair{Qt::Key_T, Qt::KeyboardModifiers(Qt::ControlModifier)};
+                key(area, k2.first, k2.second);
+            }
+        }
+    };
+    // What is shown is what follows the mark, as the bytes read.
+    const qsizetype markSize = label == "UTF16" ? 2 : 4;
+    const auto shownAfterMark = [&](const QByteArray& now) { return text::decode(now.sliced(markSize), order); };
+    press(first);
+    QCOMPARE(area.bytes(), marked);
+    QCOMPARE(shownOf(area), shownAfterMark(marked));
+    press(keys);
+    QCOMPARE(area.bytes(), expected);
+    QCOMPARE(shownOf(area), shownAfterMark(expected));
+    QList<QByteArray> steps{bytes, marked};
+    if (expected != marked)
+        steps.append(expected);
+    // Undo gives back each step's bytes exactly, down to the text as it was;
+    // redo each again.
+    for (qsizetype k = steps.size() - 1; k > 0; --k) {
+        key(area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(area.bytes(), steps[k - 1]);
+    }
+    QVERIFY(!area.isUndoAvailable());
+    for (qsizetype k = 1; k < steps.size(); ++k) {
+        key(area, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(area.bytes(), steps[k]);
+    }
+    QVERIFY(!area.isRedoAvailable());
+    QCOMPARE(shownOf(area), shownAfterMark(expected));
 }
 
 QTEST_MAIN(TestTextAreaMark)

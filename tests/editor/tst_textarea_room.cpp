@@ -49,6 +49,7 @@ private slots:
     void documentAsideRefusesARoomItCannotHave();
     void appendAfterAKeyWithoutRoomToPutTheTextAside_data();
     void appendAfterAKeyWithoutRoomToPutTheTextAside();
+    void anEditThatWouldWantAMarkIsRefusedWithoutRoom();
 };
 
 void TestTextAreaRoom::goesInWhole_data() {
@@ -88,6 +89,10 @@ void TestTextAreaRoom::refusedWholeWithoutRoom_data() {
     QTest::newRow("an append under a text (open, the paste button)") << QByteArray("<DL>\n") << "append" << false;
     QTest::newRow("an append to an empty area") << QByteArray() << "append" << false;
     QTest::newRow("an append after a key") << QByteArray("<DL>\n") << "append" << true;
+    // Shown through their map, the mark kept apart.
+    QTest::newRow("a marked text set in an empty area") << QByteArray() << "set marked" << false;
+    QTest::newRow("a marked append to an empty area") << QByteArray() << "append marked" << false;
+    QTest::newRow("a marked append in pieces to an empty area") << QByteArray() << "append marked in pieces" << false;
 }
 
 void TestTextAreaRoom::refusedWholeWithoutRoom() {
@@ -102,12 +107,18 @@ void TestTextAreaRoom::refusedWholeWithoutRoom() {
         area.insertText(0, u"x");
         before.prepend('x');
     }
+    const QByteArray coming = change.contains("marked") ? "\xEF\xBB\xBF" + kOverAThreadHeap : kOverAThreadHeap;
     {
         const AddressSpaceLimit limited(kOverAThreadHeap.size() / 2);
-        if (change == "set")
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(kOverAThreadHeap, kUtf8));
+        if (change.startsWith("set"))
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.setBytes(coming, kUtf8));
+        else if (change.endsWith("in pieces"))
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendInPieces([&](const auto& room, const auto& append) {
+                room(coming.size());
+                return append(coming);
+            }));
         else
-            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(kOverAThreadHeap));
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, area.appendBytes(coming));
     }
     // The text as it was, its history with it, and the area as usable as
     // before.
@@ -465,4 +476,37 @@ void TestTextAreaRoom::appendAfterAKeyWithoutRoomToPutTheTextAside() {
 }
 
 QTEST_MAIN(TestTextAreaRoom)
+// An edit that may leave an unmarked "UTF16" text starting with the
+// little-endian mark's bytes (here Delete takes the character before them)
+// finds the room for the big-endian mark before it is made: without it,
+// the edit is refused with a box, the bytes and what is shown as they were.
+void TestTextAreaRoom::anEditThatWouldWantAMarkIsRefusedWithoutRoom() {
+    if (const char* why = AddressSpaceLimit::whyNot())
+        QSKIP(why);
+    // Not shown: Qt's painting starts threads, which the limit refuses.
+    editor::TextArea named;
+    named.setObjectName(QStringLiteral("TextArea1"));
+    editor::TextView& area = viewOf(named);
+    const QByteArray bytes =
+        text::encode(QStringLiteral(u"a\uFFFE") + QString::fromLatin1(kOverAThreadHeap), rowNamed("UTF16BE"));
+    // The area's bytes its own, as a user's are (none of them held here),
+    // in a block without room after them.
+    area.setBytes(QByteArray(bytes.constData(), bytes.size()), rowNamed("UTF16"));
+    MsgBoxCapture capture;
+    {
+        const AddressSpaceLimit limited(4 << 20);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QTRY_COMPARE(capture.texts.size(), 1);
+    }
+    QCOMPARE(capture.texts, QStringList{"There is not enough memory for this edit: it was not carried out, and the "
+                                        "text is as it was."});
+    QVERIFY(area.bytes() == bytes);
+    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"a\uFFFE"));
+    QVERIFY(!area.isUndoAvailable());
+    // With room, the mark is kept apart and the text reads as shown.
+    QTest::keyClick(&area, Qt::Key_Delete);
+    QVERIFY(area.bytes() == "\xFE\xFF" + bytes.sliced(2));
+    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"\uFFFE<"));
+}
+
 #include "tst_textarea_room.moc"

@@ -28,6 +28,11 @@ void History::done(Step step) {
     m_done = m_steps.size();
 }
 
+void History::markPutAfterLast(const QByteArray& mark) {
+    if (m_done > 0)
+        m_steps[m_done - 1].markPut = mark;
+}
+
 const History::Step* History::undo(bool inserting, qint64 position, qint64 length) {
     if (m_done == 0)
         return nullptr;

@@ -35,6 +35,10 @@ public:
         std::optional<MappedPiece> piece{};
         bool appended = false;    // the program's append, undone and redone by the area
         QByteArray undoneText{};  // an undone append's shown text, for its redo
+        // A mark put before the bytes right after this step, kept apart from
+        // the shown text (TextModel::keepOrder): taken out with its undo,
+        // put back with its redo.
+        QByteArray markPut{};
     };
 
     // A new document: no action yet.
@@ -44,6 +48,9 @@ public:
     void lose();
     // A new action: the ones undone before it can no longer be redone.
     void done(Step step);
+    // The last step done put `mark` before the bytes after its change
+    // (Step::markPut); nothing where no step is done.
+    void markPutAfterLast(const QByteArray& mark);
     // The step Scintilla undoes or redoes now by inserting or removing shown
     // text at a position, or nullptr where that is not the step in turn.
     const Step* undo(bool inserting, qint64 position, qint64 length);

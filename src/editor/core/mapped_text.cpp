@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace editor {
@@ -20,6 +21,8 @@ MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBre
     : m_source(std::move(source)), m_markLength(markLength), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
 
 std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
+    if (piece.mark > 0 && !m_source.isEmpty())
+        throw std::logic_error("a piece with a mark goes only into an empty text");
     // The bytes first, which may need a larger block: where it cannot be
     // had, nothing has changed.
     const std::int64_t at = sourceAt(shown);
@@ -31,19 +34,40 @@ std::int64_t MappedText::insert(std::int64_t shown, const MappedPiece& piece) {
         m_source.remove(qsizetype(at), piece.source.size());
         throw;
     }
+    if (piece.mark > 0)
+        m_markLength = piece.mark;
     return at;
+}
+
+void MappedText::putMark(QByteArrayView mark) {
+    if (m_markLength > 0)
+        throw std::logic_error("the text has a mark already");
+    insertBytes(0, mark);
+    m_markLength = mark.size();
+}
+
+QByteArray MappedText::takeMark() {
+    QByteArray mark = m_source.first(m_markLength);
+    m_source.remove(0, m_markLength);
+    m_markLength = 0;
+    return mark;
+}
+
+void MappedText::makeRoom(qsizetype more) {
+    const qsizetype size = m_source.size();
+    if (m_source.data_ptr().freeSpaceAtEnd() >= more)
+        return;
+    text::ResultBuffer grown;
+    grown.reserve(size + std::max(more, size / 4));
+    base::copyInto(grown.extend(size), m_source);
+    m_source = std::move(grown).take();
 }
 
 void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
     if (bytes.isEmpty())
         return;
     const qsizetype size = m_source.size();
-    if (m_source.data_ptr().freeSpaceAtEnd() < bytes.size()) {
-        text::ResultBuffer grown;
-        grown.reserve(size + std::max(bytes.size(), size / 4));
-        base::copyInto(grown.extend(size), m_source);
-        m_source = std::move(grown).take();
-    }
+    makeRoom(bytes.size());
     m_source.resize(size + bytes.size());  // within the room: the block stays
     char* const data = m_source.data();
     std::memmove(data + at + bytes.size(), data + at, std::size_t(size - at));

@@ -21,6 +21,10 @@ struct MappedPiece {
     QByteArray source;
     text::DisplayMap map;
     std::vector<std::int64_t> breaks;  // shown offsets within the piece
+    // A piece that starts an empty text: the bytes of the byte-order mark
+    // its source starts with, which nothing shown stands for (its map
+    // begins after them); they become the text's mark (markLength()).
+    qsizetype mark = 0;
 };
 
 // One display break: a shown line feed that stands for no bytes.
@@ -48,8 +52,19 @@ public:
 
     // A piece inserted at a shown character boundary, or nothing changed
     // where it fails for want of memory (the bytes' larger block); returns the byte
-    // offset its bytes went to.
+    // offset its bytes went to. A piece with a mark goes only into an empty
+    // text.
     std::int64_t insert(std::int64_t shown, const MappedPiece& piece);
+    // A mark put before the bytes of a text that has none, kept apart as
+    // one it came with (std::bad_alloc, nothing changed, where the bytes'
+    // larger block cannot be had); and the mark taken out again, its bytes
+    // returned.
+    void putMark(QByteArrayView mark);
+    QByteArray takeMark();
+    // Room for `more` bytes after the source in its block, grown by a
+    // quarter where it is not there (std::bad_alloc, nothing changed, where
+    // the larger block cannot be had).
+    void makeRoom(qsizetype more);
     // Shown text removed from one character boundary to another; returns
     // what it stood for.
     MappedPiece remove(std::int64_t shown, std::int64_t length);

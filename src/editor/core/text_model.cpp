@@ -14,6 +14,17 @@ namespace {
 
 MappedPiece asItsOwnBytes(const QByteArray& shown) { return {shown, text::DisplayMap::identity(shown.size()), {}}; }
 
+// Shown text without the shown text of the `mark` bytes it starts with: its
+// map begins after them.
+text::DisplayText afterMark(text::DisplayText shownText, qsizetype mark) {
+    const qint64 markShown = shownText.map.shownAt(mark);
+    text::DisplayMap after;
+    after.append(shownText.map, markShown, shownText.map.shownLength());
+    shownText.map = std::move(after);
+    shownText.utf8.remove(0, markShown);
+    return shownText;
+}
+
 }  // namespace
 
 QByteArray TextModel::bytes() const { return m_mapped ? m_mapped->source() : base::copyOf(m_shown.whole()); }
@@ -38,18 +49,25 @@ QByteArray TextModel::withoutBreaks(QByteArrayView shown, qint64 from) const {
     return text::withoutBreaks(shown, from, m_mapped->breaks());
 }
 
-qint64 TextModel::markShown() const {
-    constexpr qint64 kShown = 3;  // U+FEFF in UTF-8
-    const text::EncodingRow& row = text::encodingRow(m_row);
-    if (!m_mapped) {
-        const qint64 length = std::min(m_shown.length(), kShown);
-        return text::leadingMarkLength(QByteArrayView(m_shown.range(0, length), length), row) > 0 ? kShown : 0;
-    }
-    return m_mapped->markLength() == 0 && text::leadingMarkLength(m_mapped->source(), row) > 0 ? kShown : 0;
-}
-
 bool TextModel::readsInItsOrder() const {
     return !m_mapped || &text::rowReading(text::encodingRow(m_row), m_mapped->source()) == m_reading;
+}
+
+bool TextModel::keepOrder() {
+    if (readsInItsOrder())
+        return false;
+    const QByteArray mark = text::Encoder(*m_reading, {}).encode(QString(QChar(0xFEFF)));
+    m_mapped->putMark(mark);
+    m_history.markPutAfterLast(mark);
+    return true;
+}
+
+void TextModel::makeRoomToKeepOrder(qint64 shownInserted) {
+    // A shown byte stands for 4 bytes at most (an ASCII character in
+    // UTF-32); a mark takes 4 at most.
+    constexpr qint64 kMost = 4;
+    if (m_mapped && m_mapped->markLength() == 0)
+        m_mapped->makeRoom(qsizetype(kMost * shownInserted + kMost));
 }
 
 void TextModel::labelled(int row) {
@@ -74,13 +92,8 @@ TextModel::Showing TextModel::showingFor(const QByteArray& bytes, int row) {
     // A leading byte-order mark is kept apart from what is shown: no line
     // holds it, so no caret, selection or command of Scintilla's reaches it.
     const qsizetype mark = text::leadingMarkLength(bytes, text::encodingRow(row));
-    if (mark > 0) {
-        const qint64 markShown = shownText.map.shownAt(mark);
-        text::DisplayMap after;
-        after.append(shownText.map, markShown, shownText.map.shownLength());
-        shownText.map = std::move(after);
-        shownText.utf8.remove(0, markShown);
-    }
+    if (mark > 0)
+        shownText = afterMark(std::move(shownText), mark);
     const std::vector<std::int64_t> breaks = text::placeBreaks(shownText.utf8);
     if (text::isUtf8Row(row) && breaks.empty() && mark == 0)
         return {bytes, std::nullopt};
@@ -100,7 +113,15 @@ TextModel::Appending TextModel::appendingFor(const text::DisplayText& added, con
 }
 
 TextModel::Appending TextModel::appendingTo(bool shownAsSource, const text::DisplayText& added,
-                                            const QByteArray& source, qint64 column) {
+                                            const QByteArray& source, qint64 column,
+                                            const text::EncodingRow* startsUnder) {
+    // The mark of a text's first bytes is kept apart from the start, as
+    // showingFor keeps it: never shown, not even for a moment.
+    if (const qsizetype mark = startsUnder ? text::leadingMarkLength(source, *startsUnder) : 0; mark > 0) {
+        Appending appending = appendingTo(false, afterMark(added, mark), source, column);
+        appending.piece->mark = mark;
+        return appending;
+    }
     const std::vector<std::int64_t> breaks = text::placeBreaks(added.utf8, {}, column);
     if (shownAsSource && breaks.empty())
         return {added.utf8, std::nullopt};
@@ -187,6 +208,13 @@ const History::Step* TextModel::stepInTurn(bool inserting, qint64 position, qint
         return nullptr;
     if (!step && m_mapped)
         throw std::logic_error("the text area's history is out of step with Scintilla's");
+    // The mark put after the step goes and comes with it.
+    if (step && !step->markPut.isEmpty()) {
+        if (turn == Turn::Undo)
+            m_mapped->takeMark();
+        else
+            m_mapped->putMark(step->markPut);
+    }
     return step;
 }
 
@@ -248,13 +276,20 @@ History::Step* TextModel::appendInTurn(bool undoing) {
 
 void TextModel::appendUndone(History::Step& step, QByteArray shownText) {
     step.undoneText = std::move(shownText);
-    if (m_mapped)
+    if (m_mapped) {
         m_mapped->remove(step.position, step.length);
+        if (step.piece && step.piece->mark > 0)
+            m_mapped->takeMark();  // the text is empty again
+    }
+    if (step.position == 0)
+        labelled(m_row);  // read as an empty text is
 }
 
 void TextModel::appendRedone(const History::Step& step, const QByteArray& shownText) {
     if (m_mapped)
         m_mapped->insert(step.position, step.piece ? *step.piece : asItsOwnBytes(shownText));
+    if (step.position == 0)
+        labelled(m_row);  // the text's first bytes: its mark, if any, came with them
 }
 
 std::optional<TextModel::Rebreak> TextModel::rebreak(qint64 start, qint64 end) {

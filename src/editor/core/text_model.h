@@ -58,14 +58,26 @@ public:
     // (text::leadingMarkLength) when the text is shown whole is kept apart
     // from the shown text (showingFor): its bytes stay the document's first,
     // and no shown position stands for them, so that no caret, selection or
-    // edit reaches them. markShown() is the shown length of such a mark that
-    // is shown all the same (a text that came in as it is, with the mark in
-    // its first bytes), else 0: the swap then shows that text again.
-    qint64 markShown() const;
+    // edit reaches them. So is one that starts the bytes the program
+    // appends to an empty text (appendingTo), and one keepOrder() puts in.
     // Whether the bytes read in the byte order the text is written in: not
     // so where an edit left a "UTF16" or "UTF32" text read big-endian
     // starting with the little-endian mark's bytes (a U+FFFE first).
     bool readsInItsOrder() const;
+    // After a user's edit: a text that no longer reads in its order
+    // (readsInItsOrder()), a big-endian one left starting with U+FFFE, is
+    // given its order's mark, kept apart as one it came with, so that it
+    // reads as shown; the edit's last step takes it out with its undo and
+    // puts it back with its redo. Returns whether it was given one; throws
+    // std::bad_alloc, nothing changed, where the bytes' larger block cannot
+    // be had.
+    bool keepOrder();
+    // Before a user's edit that may leave the text so (keepOrder() after
+    // it): room in the bytes' block for what its `shownInserted` bytes of
+    // shown text can stand for and for the mark, so that keepOrder() needs
+    // no larger block after the edit; throws std::bad_alloc, nothing
+    // changed, where it cannot be had.
+    void makeRoomToKeepOrder(qint64 shownInserted);
     // The row that reads bytes the program appends to the text: the text's
     // own byte order where it has bytes, else the order the appended bytes'
     // own mark gives (text::rowReading). A piece read by its own start
@@ -126,8 +138,11 @@ public:
     // nothing: where the piece comes with a text shown as its own bytes,
     // that text is kept as bytes and map from then on (mapAs, before
     // appended()). Reads nothing of the model, so it may run on any thread.
+    // `startsUnder`: the text is empty, its label's row; a mark the row
+    // reads that starts `source` is kept apart (MappedPiece::mark), none of
+    // the UTF-8 shown for it.
     static Appending appendingTo(bool shownAsSource, const text::DisplayText& added, const QByteArray& source,
-                                 qint64 column);
+                                 qint64 column, const text::EncodingRow* startsUnder = nullptr);
     // The bytes and map of shown text a user inserted, in the label.
     MappedPiece pieceFor(const QByteArray& shownText) const;
     // For bytes of this text's label put in as they are (a copy of this
@@ -164,7 +179,8 @@ public:
     void mapAs(const QByteArray& shownBytes);
     // The program appended `length` bytes of shown text at `position`
     // (appendingFor's piece, none where the shown text is its own bytes):
-    // one step of history, undone and redone as a whole.
+    // one step of history, undone and redone as a whole, a mark it brought
+    // to an empty text with it.
     void appended(qint64 position, qint64 length, std::optional<MappedPiece> piece);
     // Whether every action Scintilla can undo is one of the program's
     // appends, done, which a new document can be given again as markers
