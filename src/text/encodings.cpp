@@ -294,6 +294,16 @@ void appendUtf16(QString& out, char32_t cp) {
     }
 }
 
+// The character shown for a code point read from a converting row's bytes:
+// itself, but U+FFFD for a noncharacter (U+FFFE, U+FFFF, U+FDD0..U+FDEF and
+// the last two of every plane) and a lone surrogate. Scintilla takes their
+// UTF-8 for bytes that form no character and steps through it byte by byte,
+// where the map holds the character whole: an edit of one of its bytes
+// would change other bytes than those shown. Shown as the bytes that form
+// no character are, each is one character of the shown text, mapped to its
+// own bytes, which stay as they are.
+char32_t shownCharacter(char32_t cp) { return QChar::isNonCharacter(cp) || QChar::isSurrogate(cp) ? U'\uFFFD' : cp; }
+
 // Writes a code point as UTF-8 at out; returns the number of bytes.
 int putUtf8(char* out, char32_t cp) {
     if (cp < 0x80) {
@@ -339,7 +349,7 @@ public:
             close(shown, sourceOffset);
         m_started = true;  // the first character also takes any bytes before it
         m_characterShown = shown;
-        m_used += putUtf8(m_piece + m_used, cp);
+        m_used += putUtf8(m_piece + m_used, shownCharacter(cp));
         if (m_used >= kPiece)
             flush();
     }
@@ -852,7 +862,9 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
     std::array<int, 256> widths{};
     for (int b = 0; b < 256; ++b) {
         char utf8[4];
-        widths[b] = isPlain(quick.special, static_cast<unsigned char>(b)) ? 1 : putUtf8(utf8, quick.byteReads[b]);
+        widths[b] = isPlain(quick.special, static_cast<unsigned char>(b))
+                        ? 1
+                        : putUtf8(utf8, shownCharacter(quick.byteReads[b]));
     }
     const char* const end = bytes.constData() + bytes.size();
     qint64 size = 0;
@@ -1053,7 +1065,7 @@ QByteArray Encoder::encode(QStringView piece, DisplayMap* map) {
             const char32_t cp = pair ? QChar::surrogateToUcs4(piece[i], piece[i + 1]) : piece[i].unicode();
             const int n = pair ? 2 : 1;
             char utf8[4];
-            const int shown = putUtf8(utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
+            const int shown = putUtf8(utf8, shownCharacter(cp));
             map->append(shown, bytesOf[size_t(i)] + (pair ? bytesOf[size_t(i + 1)] : 0));
             i += n;
         }
@@ -1078,7 +1090,12 @@ bool Encoder::readsFromInitialState(QByteArrayView bytes, qsizetype at, QByteArr
                    /*flush=*/false, &status);
     if (U_FAILURE(status))
         return false;
-    const QString read = QStringView(units, target - units).toString();
+    // Compared as the shown text holds them (a noncharacter as U+FFFD); a
+    // character cut at the window's end is left out.
+    QString read;
+    SurrogatePairs pairs;
+    for (const UChar* unit = units; unit < target; ++unit)
+        pairs.unit(*unit, 0, [&read](char32_t cp, std::int64_t) { appendUtf16(read, shownCharacter(cp)); });
     qsizetype cut = std::min(expected.size(), kWindow * 4);
     while (cut > 0 && cut < expected.size() && (static_cast<unsigned char>(expected[cut]) & 0xC0) == 0x80)
         --cut;  // whole characters only

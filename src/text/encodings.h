@@ -98,7 +98,9 @@ QByteArray wellFormedUtf8(const QByteArray& utf8);
 // from it to the bytes. For UTF-8 rows utf8 is the bytes themselves (shared,
 // not copied) and the map is the identity, so large UTF-8 texts cost nothing.
 // Bytes that form no character in the row show as U+FFFD and map to the
-// bytes they stand for.
+// bytes they stand for; so does a noncharacter the row reads (U+FFFE,
+// U+FFFF and the others), which the text area would otherwise step through
+// byte by byte: its bytes stay as they are, shown as one character.
 struct DisplayText {
     QByteArray utf8;
     DisplayMap map;
