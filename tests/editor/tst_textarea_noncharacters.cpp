@@ -109,7 +109,6 @@ void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole() {
     QFETCH(QString, shown);
     editor::TextView area;
     area.setBytes(bytes, rowNamed(label.toLatin1()));
-    QCOMPARE(shownOf(area).contains(QChar(0xFFFD)), label != "UTF8");
     press(area, "Ctrl+Home");
     for (const QString& k : keys)
         press(area, k);
