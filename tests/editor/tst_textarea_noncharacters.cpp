@@ -123,45 +123,56 @@ void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole() {
     }
 }
 
-// A noncharacter that comes in as characters (pasted from another program,
-// or by the area's own Copy and paste, at the text's end) goes in as the bytes the row writes
-// for it, shown as U+FFFD; where the row has none, as its substitute.
+// A noncharacter that comes in as characters at the text's end (pasted
+// from another program, by the area's own Copy and paste, or put in by a
+// screen reader) goes in as the bytes the row writes for it, shown as
+// U+FFFD; where the row has none, as its substitute.
 void TestTextAreaNoncharacters::theyComeInWithTheirBytes_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("copied");  // the first character by the area's Copy, else another program's text
+    // "pasted": U+FFFE from another program; "copied": the first character
+    // by the area's Copy; "reader": U+FFFE put in by a screen reader.
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("UTF16LE, pasted") << "UTF16LE" << bytesOf("UTF16LE", "ba\n") << false
-                                     << bytesOf("UTF16LE", QStringLiteral(u"ba\n\uFFFE"))
-                                     << QStringLiteral(u"ba\n\uFFFD");
-    QTest::newRow("UTF32, pasted") << "UTF32" << bytesOf("UTF32BE", "ba\n") << false
-                                   << bytesOf("UTF32BE", QStringLiteral(u"ba\n\uFFFE"))
-                                   << QStringLiteral(u"ba\n\uFFFD");
-    QTest::newRow("UTF16LE, copied and pasted")
-        << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"\uFFFFba\n")) << true
-        << bytesOf("UTF16LE", QStringLiteral(u"\uFFFFba\n\uFFFF")) << QStringLiteral(u"\uFFFDba\n\uFFFD");
-    QTest::newRow("Latin-1 writes its substitute")
-        << "ISOLatin1" << QByteArray("ba\n") << false << QByteArray("ba\n\x1A") << QStringLiteral(u"ba\n\x1A");
+    const QString put = QStringLiteral(u"ba\n\uFFFE");
+    const QString putShown = QStringLiteral(u"ba\n\uFFFD");
+    for (const char* how : {"pasted", "reader"}) {
+        QTest::addRow("UTF16LE, %s", how)
+            << "UTF16LE" << bytesOf("UTF16LE", "ba\n") << how << bytesOf("UTF16LE", put) << putShown;
+        QTest::addRow("UTF32, %s", how) << "UTF32" << bytesOf("UTF32BE", "ba\n") << how << bytesOf("UTF32BE", put)
+                                        << putShown;
+        QTest::addRow("Latin-1 writes its substitute, %s", how)
+            << "ISOLatin1" << QByteArray("ba\n") << how << QByteArray("ba\n\x1A") << QStringLiteral(u"ba\n\x1A");
+    }
+    QTest::newRow("UTF16LE, copied") << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"\uFFFFba\n")) << "copied"
+                                     << bytesOf("UTF16LE", QStringLiteral(u"\uFFFFba\n\uFFFF"))
+                                     << QStringLiteral(u"\uFFFDba\n\uFFFD");
 }
 
 void TestTextAreaNoncharacters::theyComeInWithTheirBytes() {
     QFETCH(QString, label);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, copied);
+    QFETCH(QString, how);
     QFETCH(QByteArray, expected);
     QFETCH(QString, shown);
     editor::TextView area;
     area.setBytes(bytes, rowNamed(label.toLatin1()));
-    press(area, "Ctrl+Home");
-    if (copied) {
-        press(area, "Shift+Right");
-        press(area, "Ctrl+C");
+    QsciScintillaBase& scintilla = area;
+    const auto end = qint64(scintilla.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    if (how == "reader") {
+        TextAreaTesting::replaceShown(area, end, end, QStringLiteral(u"\uFFFE").toUtf8());
     } else {
-        QApplication::clipboard()->setText(QString(QChar(0xFFFE)));
+        press(area, "Ctrl+Home");
+        if (how == "copied") {
+            press(area, "Shift+Right");
+            press(area, "Ctrl+C");
+        } else {
+            QApplication::clipboard()->setText(QString(QChar(0xFFFE)));
+        }
+        press(area, "Ctrl+End");
+        press(area, "Ctrl+V");
     }
-    press(area, "Ctrl+End");
-    press(area, "Ctrl+V");
     QCOMPARE(area.bytes(), expected);
     QCOMPARE(shownOf(area), shown);
     press(area, "Ctrl+Z");
