@@ -3,10 +3,12 @@
 // characters in UTF-8, written back in the text's own encoding, and bytes no
 // edit touches (an invalid sequence among them) stay as they were.
 
+#include "text/character_text.h"
 #include "text/date_rewrite.h"
 #include "text/delete_tags.h"
 #include "text/encodings.h"
 #include "text/find.h"
+#include "text/regex.h"
 #include "text/replace.h"
 
 #include <QTest>
@@ -106,6 +108,40 @@ Operation rewriting(DateField field) {
     };
 }
 
+// Characters as UTF-16 or UTF-32 code units, written here rather than by a
+// converter, so that a noncharacter is surely its own units.
+enum class Units { Utf16LittleEndian, Utf16BigEndian, Utf32BigEndian };
+
+QByteArray unitsOf(const QString& characters, Units units) {
+    QByteArray out;
+    const auto put = [&out](char32_t unit, int width, bool little) {
+        for (int i = 0; i < width; ++i)
+            out.append(char(unit >> 8 * (little ? i : width - 1 - i) & 0xFF));
+    };
+    if (units == Units::Utf32BigEndian) {
+        for (char32_t cp : characters.toUcs4())
+            put(cp, 4, false);
+    } else {
+        for (QChar unit : characters)
+            put(unit.unicode(), 2, units == Units::Utf16LittleEndian);
+    }
+    return out;
+}
+
+// The text of one Replace after another over the same characters, read once.
+QByteArray replacedTwice(const QByteArray& bytes, const EncodingRow& row, const char* first,
+                         const char* firstReplacement, const char* second, const char* secondReplacement) {
+    RegexOptions options;
+    options.replaceAllMatches = true;
+    CharacterText characters(bytes, row);
+    for (const auto& [pattern, replacement] :
+         {std::pair{first, firstReplacement}, std::pair{second, secondReplacement}}) {
+        const Regex regex(QByteArray(pattern), options, /*utf8=*/true);
+        characters.edit([&](QByteArray utf8, EditLog& log) { return regex.replace(utf8, replacement, &log); });
+    }
+    return std::move(characters).takeBytes();
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -124,6 +160,8 @@ private slots:
     void mixedTextsAgreeWithUtf8_data();
     void mixedTextsAgreeWithUtf8();
     void stoppedRewriteGivesNothing();
+    void noncharactersAreReadAsTheyAre_data();
+    void noncharactersAreReadAsTheyAre();
 };
 
 void TestCharacterOperations::whichRowsAreReadByteForByte_data() {
@@ -307,6 +345,63 @@ void TestCharacterOperations::stoppedRewriteGivesNothing() {
     std::mt19937_64 generator(1);
     const Encoding& e = encodingNamed("UTF-16LE");
     QVERIFY(!rewriteDates(inEncoding(kBookmarks, e), *e.row, DateField::AddDate, stop.get_token(), generator));
+}
+
+// The text area shows a noncharacter as U+FFFD; the operations read it as
+// itself: matched by itself and by ".", carried through a group and written
+// back as the bytes it was. U+1FFFE is four bytes of UTF-8 where U+FFFD is
+// three, so the characters' map must hold it at its own width for a second
+// edit of the same characters to land where it should.
+void TestCharacterOperations::noncharactersAreReadAsTheyAre_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("expected");
+    const struct {
+        const char* row;
+        QByteArray mark;
+        Units units;
+    } forms[] = {
+        {"UTF16LE", {}, Units::Utf16LittleEndian},
+        {"UTF16", "\xFE\xFF", Units::Utf16BigEndian},
+        {"UTF32", {}, Units::Utf32BigEndian},
+    };
+    const Operation twice = [](const QByteArray& bytes, const EncodingRow& row) {
+        const EncodingRow& reading = rowReading(row, bytes);
+        const qsizetype mark = leadingMarkLength(bytes, row);
+        return bytes.first(mark) + replacedTwice(bytes.sliced(mark), reading, "(.)", "$1", "b", "c");
+    };
+    for (const auto& form : forms) {
+        const auto in = [&](const QString& characters) { return form.mark + unitsOf(characters, form.units); };
+        for (const char32_t cp : {U'\uFFFE', U'\uFFFF', U'\uFDD0', U'\U0010FFFF', U'\U0001FFFE'}) {
+            const QString c = QString::fromUcs4(&cp, 1);
+            const QString hex = QString::number(std::uint32_t(cp), 16).toUpper();
+            const QByteArray name = QByteArray(form.row) + " U+" + hex.toLatin1();
+            const QString text = u"a"_qs + c + u"b"_qs;
+            QTest::addRow("%s: (.) to $1", name.constData())
+                << form.row << in(text) << replacing(u"(.)"_qs, u"$1"_qs, {true}) << in(text);
+            QTest::addRow("%s: by number", name.constData())
+                << form.row << in(text) << replacing(u"\\x{"_qs + hex + u"}"_qs, u"X"_qs, {true}) << in(u"aXb"_qs);
+            QTest::addRow("%s: a(.)b to $1", name.constData())
+                << form.row << in(text) << replacing(u"a(.)b"_qs, u"$1"_qs, {true}) << in(c);
+            QTest::addRow("%s: U+FFFD is another character", name.constData())
+                << form.row << in(text) << replacing(u"\uFFFD"_qs, u"X"_qs, {true}) << in(text);
+            QTest::addRow("%s: Delete All Tags", name.constData())
+                << form.row << in(u"<b>"_qs + c + u"</b>&amp;"_qs + c + u"<br>x"_qs) << kDeleteTags
+                << in(c + c + u"\rx"_qs);
+            QTest::addRow("%s: a second edit of the same characters", name.constData())
+                << form.row << in(text + c + u"b"_qs) << twice << in(text.chopped(1) + u"c"_qs + c + u"c"_qs);
+        }
+    }
+}
+
+void TestCharacterOperations::noncharactersAreReadAsTheyAre() {
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, expected);
+    const QByteArray result = operation(bytes, rowNamed(encoding.toLatin1()));
+    QCOMPARE(result.toHex(' '), expected.toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestCharacterOperations)
