@@ -28,6 +28,8 @@ const EncodingRow& rowNamed(const char* name) {
 
 // No row of the list is stateful; the operations take any ICU converter.
 const EncodingRow kIso2022Jp{0, "ISO-2022-JP", Converter::Icu, "ISO-2022-JP"};
+// One that shifts to write a noncharacter ("+//4-" is U+FFFE).
+const EncodingRow kUtf7{0, "UTF-7", Converter::Icu, "UTF-7"};
 
 // An encoding and bytes that form no character in it.
 struct Encoding {
@@ -359,12 +361,12 @@ void TestCharacterOperations::noncharactersAreReadAsTheyAre_data() {
     QTest::addColumn<QByteArray>("expected");
     const struct {
         const char* row;
-        QByteArray mark;
-        Units units;
+        std::function<QByteArray(const QString&)> in;
     } forms[] = {
-        {"UTF16LE", {}, Units::Utf16LittleEndian},
-        {"UTF16", "\xFE\xFF", Units::Utf16BigEndian},
-        {"UTF32", {}, Units::Utf32BigEndian},
+        {"UTF16LE", [](const QString& c) { return unitsOf(c, Units::Utf16LittleEndian); }},
+        {"UTF16", [](const QString& c) { return "\xFE\xFF" + unitsOf(c, Units::Utf16BigEndian); }},
+        {"UTF32", [](const QString& c) { return unitsOf(c, Units::Utf32BigEndian); }},
+        {"UTF-7", [](const QString& c) { return encode(c, kUtf7); }},
     };
     const Operation twice = [](const QByteArray& bytes, const EncodingRow& row) {
         const EncodingRow& reading = rowReading(row, bytes);
@@ -372,18 +374,19 @@ void TestCharacterOperations::noncharactersAreReadAsTheyAre_data() {
         return bytes.first(mark) + replacedTwice(bytes.sliced(mark), reading, "(.)", "$1", "b", "c");
     };
     for (const auto& form : forms) {
-        const auto in = [&](const QString& characters) { return form.mark + unitsOf(characters, form.units); };
+        const auto& in = form.in;
         for (const char32_t cp : {U'\uFFFE', U'\uFFFF', U'\uFDD0', U'\U0010FFFF', U'\U0001FFFE'}) {
             const QString c = QString::fromUcs4(&cp, 1);
             const QString hex = QString::number(std::uint32_t(cp), 16).toUpper();
             const QByteArray name = QByteArray(form.row) + " U+" + hex.toLatin1();
-            const QString text = u"a"_qs + c + u"b"_qs;
+            const QString text = u"\u00E9a"_qs + c + u"b"_qs;
             QTest::addRow("%s: (.) to $1", name.constData())
                 << form.row << in(text) << replacing(u"(.)"_qs, u"$1"_qs, {true}) << in(text);
             QTest::addRow("%s: by number", name.constData())
-                << form.row << in(text) << replacing(u"\\x{"_qs + hex + u"}"_qs, u"X"_qs, {true}) << in(u"aXb"_qs);
+                << form.row << in(text) << replacing(u"\\x{"_qs + hex + u"}"_qs, u"X"_qs, {true})
+                << in(u"\u00E9aXb"_qs);
             QTest::addRow("%s: a(.)b to $1", name.constData())
-                << form.row << in(text) << replacing(u"a(.)b"_qs, u"$1"_qs, {true}) << in(c);
+                << form.row << in(text) << replacing(u"a(.)b"_qs, u"$1"_qs, {true}) << in(u"\u00E9"_qs + c);
             QTest::addRow("%s: U+FFFD is another character", name.constData())
                 << form.row << in(text) << replacing(u"\uFFFD"_qs, u"X"_qs, {true}) << in(text);
             QTest::addRow("%s: Delete All Tags", name.constData())
@@ -400,8 +403,13 @@ void TestCharacterOperations::noncharactersAreReadAsTheyAre() {
     QFETCH(QByteArray, bytes);
     QFETCH(Operation, operation);
     QFETCH(QByteArray, expected);
-    const QByteArray result = operation(bytes, rowNamed(encoding.toLatin1()));
-    QCOMPARE(result.toHex(' '), expected.toHex(' '));
+    const EncodingRow& row = encoding == u"UTF-7"_qs ? kUtf7 : rowNamed(encoding.toLatin1());
+    const QByteArray result = operation(bytes, row);
+    QCOMPARE(decode(result, rowReading(row, result)), decode(expected, rowReading(row, expected)));
+    // Where the state shifts, untouched bytes keep their own shifts, which
+    // may differ from those of the characters written at once.
+    if (!Encoder(row, bytes).stateful())
+        QCOMPARE(result.toHex(' '), expected.toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(TestCharacterOperations)
