@@ -13,7 +13,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace text;
 
@@ -130,6 +132,22 @@ QByteArray unitsOf(const QString& characters, Units units) {
     return out;
 }
 
+// Rows that read noncharacters, and the bytes of characters in each.
+struct NoncharacterForm {
+    const char* row;
+    std::function<QByteArray(const QString&)> in;
+};
+const NoncharacterForm kNoncharacterForms[] = {
+    {"UTF16LE", [](const QString& c) { return unitsOf(c, Units::Utf16LittleEndian); }},
+    {"UTF16", [](const QString& c) { return "\xFE\xFF" + unitsOf(c, Units::Utf16BigEndian); }},
+    {"UTF32", [](const QString& c) { return unitsOf(c, Units::Utf32BigEndian); }},
+    {"UTF-7", [](const QString& c) { return encode(c, kUtf7); }},
+};
+
+const EncodingRow& noncharacterRow(const QString& name) {
+    return name == u"UTF-7"_qs ? kUtf7 : rowNamed(name.toLatin1());
+}
+
 // The text of one Replace after another over the same characters, read once.
 QByteArray replacedTwice(const QByteArray& bytes, const EncodingRow& row, const char* first,
                          const char* firstReplacement, const char* second, const char* secondReplacement) {
@@ -164,6 +182,8 @@ private slots:
     void stoppedRewriteGivesNothing();
     void noncharactersAreReadAsTheyAre_data();
     void noncharactersAreReadAsTheyAre();
+    void findsNoncharactersByThemselves_data();
+    void findsNoncharactersByThemselves();
 };
 
 void TestCharacterOperations::whichRowsAreReadByteForByte_data() {
@@ -359,21 +379,12 @@ void TestCharacterOperations::noncharactersAreReadAsTheyAre_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("expected");
-    const struct {
-        const char* row;
-        std::function<QByteArray(const QString&)> in;
-    } forms[] = {
-        {"UTF16LE", [](const QString& c) { return unitsOf(c, Units::Utf16LittleEndian); }},
-        {"UTF16", [](const QString& c) { return "\xFE\xFF" + unitsOf(c, Units::Utf16BigEndian); }},
-        {"UTF32", [](const QString& c) { return unitsOf(c, Units::Utf32BigEndian); }},
-        {"UTF-7", [](const QString& c) { return encode(c, kUtf7); }},
-    };
     const Operation twice = [](const QByteArray& bytes, const EncodingRow& row) {
         const EncodingRow& reading = rowReading(row, bytes);
         const qsizetype mark = leadingMarkLength(bytes, row);
         return bytes.first(mark) + replacedTwice(bytes.sliced(mark), reading, "(.)", "$1", "b", "c");
     };
-    for (const auto& form : forms) {
+    for (const NoncharacterForm& form : kNoncharacterForms) {
         const auto& in = form.in;
         for (const char32_t cp : {U'\uFFFE', U'\uFFFF', U'\uFDD0', U'\U0010FFFF', U'\U0001FFFE'}) {
             const QString c = QString::fromUcs4(&cp, 1);
@@ -403,13 +414,49 @@ void TestCharacterOperations::noncharactersAreReadAsTheyAre() {
     QFETCH(QByteArray, bytes);
     QFETCH(Operation, operation);
     QFETCH(QByteArray, expected);
-    const EncodingRow& row = encoding == u"UTF-7"_qs ? kUtf7 : rowNamed(encoding.toLatin1());
+    const EncodingRow& row = noncharacterRow(encoding);
     const QByteArray result = operation(bytes, row);
     QCOMPARE(decode(result, rowReading(row, result)), decode(expected, rowReading(row, expected)));
     // Where the state shifts, untouched bytes keep their own shifts, which
     // may differ from those of the characters written at once.
     if (!Encoder(row, bytes).stateful())
         QCOMPARE(result.toHex(' '), expected.toHex(' '));
+}
+
+// The search finds a noncharacter by itself, at its bytes, and U+FFFD,
+// which the text area shows for it, not there.
+void TestCharacterOperations::findsNoncharactersByThemselves_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("noncharacter");
+    for (const NoncharacterForm& form : kNoncharacterForms)
+        for (const char32_t cp : {U'\uFFFE', U'\U0001FFFE'})
+            if (!Encoder(noncharacterRow(QLatin1String(form.row)), {}).stateful())  // a shift's bytes aside
+                QTest::addRow("%s U+%X", form.row, unsigned(cp)) << form.row << QString::fromUcs4(&cp, 1);
+}
+
+void TestCharacterOperations::findsNoncharactersByThemselves() {
+    QFETCH(QString, encoding);
+    QFETCH(QString, noncharacter);
+    const EncodingRow& row = noncharacterRow(encoding);
+    const auto& in =
+        std::find_if(std::begin(kNoncharacterForms), std::end(kNoncharacterForms), [&](const NoncharacterForm& form) {
+            return encoding == QLatin1String(form.row);
+        })->in;
+    const QString text = u"\u00E9a"_qs + noncharacter + u"b"_qs;
+    const QByteArray bytes = in(text);
+    const std::int64_t start = in(text.left(2)).size();
+    const std::int64_t length = in(text.left(2) + noncharacter).size() - start;
+
+    const std::vector<Occurrence> found = findAll(bytes, noncharacter, row);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].offset, start);
+    QCOMPARE(found[0].length, length);
+    const FindNext next = findNext(bytes, noncharacter, 0, row);
+    QVERIFY(next.hit);
+    QCOMPARE(next.selStart, start);
+    QCOMPARE(next.selLength, length);
+    QVERIFY(findAll(bytes, u"\uFFFD"_qs, row).empty());
+    QVERIFY(!findNext(bytes, u"\uFFFD"_qs, 0, row).hit);
 }
 
 QTEST_GUILESS_MAIN(TestCharacterOperations)
