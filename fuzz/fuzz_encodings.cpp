@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,16 @@ void checkMap(const text::DisplayText& shown, const QByteArray& bytes, bool utf8
     }
 }
 
+// The number of bytes behind each character, in order.
+std::vector<qint64> sourceWidths(const text::DisplayMap& map) {
+    std::vector<qint64> widths;
+    const auto& runs = map.runs();
+    for (qsizetype i = 0; i + 1 < runs.size(); ++i)
+        widths.insert(widths.end(), size_t((runs[i + 1].shown - runs[i].shown) / runs[i].shownWidth),
+                      runs[i].sourceWidth);
+    return widths;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,9 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const text::DisplayText shown = text::toDisplay(bytes, row);
     const QString decoded = text::decode(bytes, row);
-    // A UTF-8 row shows its bytes as they are, invalid ones included.
-    FUZZ_CHECK(shown.utf8 == (text::isUtf8Row(row) ? bytes : decoded.toUtf8()));
+    // A UTF-8 row shows its bytes as they are, invalid ones included; any
+    // other row its characters, a noncharacter as U+FFFD, where the
+    // operations read it as itself.
+    QString decodedShown = decoded;
+    for (qsizetype i = 0; i < decodedShown.size(); ++i) {
+        const bool pair = decodedShown[i].isHighSurrogate() && i + 1 < decodedShown.size();
+        const char32_t cp =
+            pair ? QChar::surrogateToUcs4(decodedShown[i], decodedShown[i + 1]) : decodedShown[i].unicode();
+        if (QChar::isNonCharacter(cp))
+            decodedShown.replace(i, pair ? 2 : 1, QChar(0xFFFD));
+        else if (pair)
+            ++i;
+    }
+    FUZZ_CHECK(shown.utf8 == (text::isUtf8Row(row) ? bytes : decodedShown.toUtf8()));
     checkMap(shown, bytes, text::isUtf8Row(row));
+    const text::DisplayText characters = text::toCharacters(bytes, text::encodingRow(row));
+    FUZZ_CHECK(characters.utf8 == (text::isUtf8Row(row) ? bytes : decoded.toUtf8()));
+    checkMap(characters, bytes, text::isUtf8Row(row));
+    // Character for character the same bytes.
+    FUZZ_CHECK(sourceWidths(characters.map) == sourceWidths(shown.map));
     // Given in pieces, the same text and map, its size told first.
     {
         qint64 told = -1;

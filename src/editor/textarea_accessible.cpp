@@ -242,15 +242,21 @@ QString TextView::shownText(qint64 from, qint64 to) const {
 }
 
 void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
+    // The text goes in as the label writes it, shown as its bytes read, and
+    // with them: typed text goes in so too.
+    TextModel::Putting putting = m_model.puttingUtf8(utf8);
+    const QByteArray& shown = putting.shown;
     EditPlan plan;
     if (to > from)
         plan.changes.push_back({false, from, to - from});
-    if (!utf8.isEmpty())
-        plan.changes.push_back({true, from, utf8.size()});
+    if (!shown.isEmpty())
+        plan.changes.push_back({true, from, shown.size()});
     userEdit(
         [&] {
+            if (!putting.piece.source.isNull() && !shown.isEmpty())
+                m_key->given = KeyEdits::Given{shown, putting.piece};
             SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), long(to));
-            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+            SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(shown.size()), shown.constData());
         },
         std::move(plan));
 }

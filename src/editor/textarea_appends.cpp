@@ -323,9 +323,9 @@ void TextSwap::appendBytes(const QByteArray& bytes) {
 
 void TextSwap::appendText(QByteArray utf8) {
     appendAdded([this, utf8 = std::move(utf8)]() mutable {
-        const QByteArray shown = model().shownForUtf8(std::exchange(utf8, {}));
-        MappedPiece piece = model().pieceFor(shown);
-        return Added{{shown, std::move(piece.map)}, std::move(piece.source)};
+        TextModel::Putting putting = model().puttingUtf8(std::exchange(utf8, {}));
+        MappedPiece piece = putting.piece.source.isNull() ? model().pieceFor(putting.shown) : std::move(putting.piece);
+        return Added{{std::move(putting.shown), std::move(piece.map)}, std::move(piece.source)};
     });
 }
 

@@ -225,7 +225,8 @@ KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
         TextModel::Putting putting = m_model.puttingBytes(*bytes);
         return {std::move(putting.shown), std::move(putting.piece)};
     }
-    return {m_model.shownForUtf8(platform::mimeUtf8(source)), {}};
+    TextModel::Putting putting = m_model.puttingUtf8(platform::mimeUtf8(source));
+    return {std::move(putting.shown), std::move(putting.piece)};
 }
 
 bool TextView::isRectangle(const QMimeData& source) const {

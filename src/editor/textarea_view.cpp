@@ -124,9 +124,15 @@ QByteArray TextView::bytes() const { return m_model.bytes(); }
 qint64 TextView::byteLength() const { return m_model.byteLength(); }
 
 void TextView::insertText(qint64 shownPosition, QStringView characters) {
-    const QByteArray shown = m_model.shownFor(characters);
-    userEdit([&] { SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData()); },
-             {.changes = {{true, shownPosition, shown.size()}}});
+    TextModel::Putting putting = m_model.puttingCharacters(characters);
+    const QByteArray& shown = putting.shown;
+    userEdit(
+        [&] {
+            if (!putting.piece.source.isNull())
+                m_key->given = KeyEdits::Given{shown, putting.piece};
+            SendScintilla(SCI_INSERTTEXT, static_cast<unsigned long>(shownPosition), shown.constData());
+        },
+        {.changes = {{true, shownPosition, shown.size()}}});
 }
 
 QByteArray TextView::lineEnd() const {

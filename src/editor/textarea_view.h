@@ -266,7 +266,8 @@ private:
     void accessibilityActiveChanged(bool active) override;
     // For assistive technology (TextAreaAccessible): a shown position as an
     // offset in UTF-16 code units of the shown text, and back; shown text
-    // replaced as a user's edit does.
+    // replaced as a user's edit does, by characters (UTF-8) written in the
+    // label.
     qint64 accessibleOffset(qint64 shownPosition) const;
     qint64 shownAtAccessibleOffset(qint64 offset) const;
     void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);

@@ -75,10 +75,10 @@ qsizetype nextCharacter(const QByteArray& utf8, qsizetype at) {
 }  // namespace
 
 CharacterText::CharacterText(QByteArray bytes, const EncodingRow& row)
-    : m_row(row), m_bytes(std::move(bytes)), m_encoder(row, m_bytes) {
-    DisplayText shown = toDisplay(m_bytes, row);
-    m_characters = std::move(shown.utf8);
-    m_map = std::move(shown.map);
+    : m_row(row), m_bytes(std::move(bytes)), m_encoder(row, m_bytes, Noncharacters::AsTheyAre) {
+    DisplayText read = toCharacters(m_bytes, row);
+    m_characters = std::move(read.utf8);
+    m_map = std::move(read.map);
 }
 
 QByteArray CharacterText::carry(const EditLog& log, const QByteArray& before, QByteArray after) {
@@ -163,7 +163,7 @@ QByteArray CharacterText::carryStateful(const EditLog& log, const QByteArray& be
         const std::int64_t source = m_map.sourceAt(from);
         const QByteArray joined =
             QByteArrayView(m_bytes).sliced(source, m_map.sourceAt(piece.start) - source).toByteArray() + written[k];
-        if (toDisplay(joined, m_row).utf8 == characters(from, piece.start) + toDisplay(written[k], m_row).utf8) {
+        if (toCharacters(joined, m_row).utf8 == characters(from, piece.start) + toCharacters(written[k], m_row).utf8) {
             ++k;
             continue;
         }
@@ -185,21 +185,21 @@ QByteArray CharacterText::carryStateful(const EditLog& log, const QByteArray& be
         rebuild.copy(at, pieces[k].start);
         expected.append(characters(at, pieces[k].start));
         rebuild.append(written[k]);
-        expected.append(toDisplay(written[k], m_row).utf8);
+        expected.append(toCharacters(written[k], m_row).utf8);
         at = pieces[k].end;
     }
     rebuild.copy(at, length);
     expected.append(characters(at, length));
     m_room = std::exchange(m_bytes, rebuild.takeBytes());
-    DisplayText shown = toDisplay(m_bytes, m_row);
-    if (shown.utf8 != std::move(expected).take()) {
+    DisplayText read = toCharacters(m_bytes, m_row);
+    if (read.utf8 != std::move(expected).take()) {
         // A state the probes could not tell: write every character anew,
         // which reads right at the cost of the untouched bytes' own form.
         m_bytes = m_encoder.encode(fromUtf8(after));
-        shown = toDisplay(m_bytes, m_row);
+        read = toCharacters(m_bytes, m_row);
     }
-    m_map = std::move(shown.map);
-    return std::move(shown.utf8);
+    m_map = std::move(read.map);
+    return std::move(read.utf8);
 }
 
 }  // namespace text

@@ -2,7 +2,8 @@
 // The operations that look for ASCII (tags, line ends, attribute names, a
 // search text) read the bytes of an ASCII-transparent row as they are
 // (isAsciiTransparent). A text in any other row they read as its characters:
-// a CharacterText holds them as UTF-8, as the text area shows them, lets an
+// a CharacterText holds them as UTF-8, as they are (toCharacters: a
+// noncharacter, which the text area shows as U+FFFD, as itself), lets an
 // operation written for such bytes edit them, and makes the same edits in
 // the labelled bytes. Bytes that no edit touches are copied as they were,
 // invalid sequences included; what an edit puts in is written in the row's

@@ -294,6 +294,22 @@ void appendUtf16(QString& out, char32_t cp) {
     }
 }
 
+// The character a code point read from a converting row's bytes gives:
+// itself, but U+FFFD for a lone surrogate, which has no UTF-8, and, where
+// the text is shown, for a noncharacter (U+FFFE, U+FFFF, U+FDD0..U+FDEF
+// and the last two of every plane). Scintilla takes a noncharacter's UTF-8
+// for bytes that form no character and steps through it byte by byte,
+// where the map holds the character whole: an edit of one of its bytes
+// would change other bytes than those shown. Shown as the bytes that form
+// no character are, each is one character of the shown text, mapped to its
+// own bytes, which stay as they are. Operations on the characters read
+// them as they are, so that what they write back is the same bytes.
+char32_t characterOf(char32_t cp, Noncharacters noncharacters) {
+    if (QChar::isSurrogate(cp))
+        return U'\uFFFD';
+    return noncharacters == Noncharacters::Shown && QChar::isNonCharacter(cp) ? U'\uFFFD' : cp;
+}
+
 // Writes a code point as UTF-8 at out; returns the number of bytes.
 int putUtf8(char* out, char32_t cp) {
     if (cp < 0x80) {
@@ -326,8 +342,12 @@ class DisplayWriter {
 public:
     // The text is kept, or, given `out`, handed to it piece by piece.
     // The map is built in `room`, an empty map (which may have room made).
-    explicit DisplayWriter(qsizetype sourceSize, std::function<void(QByteArrayView)> out = {}, DisplayMap room = {})
-        : m_out(std::move(out)), m_map(std::move(room)) {
+    // Noncharacters come out as `noncharacters` says (characterOf); every
+    // reading writes its characters through character(), so the one switch
+    // holds for all of them.
+    DisplayWriter(Noncharacters noncharacters, qsizetype sourceSize, std::function<void(QByteArrayView)> out = {},
+                  DisplayMap room = {})
+        : m_noncharacters(noncharacters), m_out(std::move(out)), m_map(std::move(room)) {
         // Most text the rows read is ASCII; the buffer grows where it is not.
         if (!m_out)
             m_utf8.reserve(sourceSize + sourceSize / 8 + kPiece);
@@ -339,7 +359,7 @@ public:
             close(shown, sourceOffset);
         m_started = true;  // the first character also takes any bytes before it
         m_characterShown = shown;
-        m_used += putUtf8(m_piece + m_used, cp);
+        m_used += putUtf8(m_piece + m_used, characterOf(cp, m_noncharacters));
         if (m_used >= kPiece)
             flush();
     }
@@ -415,6 +435,7 @@ private:
         m_used = 0;
     }
 
+    Noncharacters m_noncharacters;
     ResultBuffer m_utf8;
     std::function<void(QByteArrayView)> m_out;
     char m_piece[kPiece + 4];
@@ -734,7 +755,7 @@ struct MeasuredShares {
 };
 
 std::optional<MeasuredShares> measureShares(QByteArrayView bytes, const EncodingRow& row, const QuickReading& quick,
-                                            std::size_t shares) {
+                                            std::size_t shares, Noncharacters noncharacters) {
     MeasuredShares measured{bytes, std::vector<qsizetype>(shares + 1, bytes.size()), std::vector<qsizetype>(shares),
                             std::vector<DisplayMap>(shares)};
     measured.starts[0] = 0;
@@ -752,7 +773,7 @@ std::optional<MeasuredShares> measureShares(QByteArrayView bytes, const Encoding
     base::runInParallel(shares, [&](std::size_t k) {
         qsizetype size = 0;
         auto writer = std::make_unique<DisplayWriter>(
-            0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(measured.maps[k]));
+            noncharacters, 0, [&size](QByteArrayView piece) { size += piece.size(); }, std::move(measured.maps[k]));
         if (!readQuickly(measured.share(k), row, quick, *writer))
             return;
         measured.maps[k] = std::move(*writer).finish(measured.share(k).size()).map;
@@ -767,8 +788,8 @@ std::optional<MeasuredShares> measureShares(QByteArrayView bytes, const Encoding
 // Reads a share again, its text handed to `out` piece by piece, as it was
 // measured.
 void readShareAgain(const MeasuredShares& measured, std::size_t k, const EncodingRow& row, const QuickReading& quick,
-                    const std::function<void(QByteArrayView)>& out) {
-    auto writer = std::make_unique<DisplayWriter>(0, out);
+                    Noncharacters noncharacters, const std::function<void(QByteArrayView)>& out) {
+    auto writer = std::make_unique<DisplayWriter>(noncharacters, 0, out);
     readQuickly(measured.share(k), row, quick, *writer);
     std::move(*writer).finish(measured.share(k).size());
 }
@@ -778,9 +799,9 @@ void readShareAgain(const MeasuredShares& measured, std::size_t k, const Encodin
 // texts. Reading twice on eight threads beats reading once on one (the
 // 100 MB export as Latin-1 0.10 s → 0.04 s, as Shift-JIS 0.16 s → 0.06 s,
 // on an 8-core virtual machine).
-std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row,
-                                                const QuickReading& quick) {
-    std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, base::parallelShares());
+std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const EncodingRow& row, const QuickReading& quick,
+                                                Noncharacters noncharacters) {
+    std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, base::parallelShares(), noncharacters);
     if (!measured)
         return std::nullopt;
     DisplayText text{QByteArray(measured->size(), Qt::Uninitialized), {}};
@@ -789,7 +810,7 @@ std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const Enco
     base::runInParallel(measured->sizes.size(), [&](std::size_t k) {
         char* to =
             room + std::accumulate(measured->sizes.begin(), measured->sizes.begin() + qsizetype(k), qsizetype(0));
-        readShareAgain(*measured, k, row, quick, [&to](QByteArrayView piece) {
+        readShareAgain(*measured, k, row, quick, noncharacters, [&to](QByteArrayView piece) {
             std::memcpy(to, piece.data(), std::size_t(piece.size()));
             to += piece.size();
         });
@@ -800,26 +821,43 @@ std::optional<DisplayText> quickDisplayInShares(QByteArrayView bytes, const Enco
 
 // The display text read the quick way, or nothing where the row has no quick
 // way (or a stretch is too long to read at once).
-std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row) {
+std::optional<DisplayText> quickDisplay(const QByteArray& bytes, const EncodingRow& row, Noncharacters noncharacters) {
     const QuickReading& quick = quickReading(row);
     if (quick.kind == QuickReading::None)
         return std::nullopt;
     if (bytes.size() >= kDisplayInSharesFrom)
-        return quickDisplayInShares(bytes, row, quick);
-    auto writer = std::make_unique<DisplayWriter>(bytes.size());
+        return quickDisplayInShares(bytes, row, quick, noncharacters);
+    auto writer = std::make_unique<DisplayWriter>(noncharacters, bytes.size());
     if (!readQuickly(bytes, row, quick, *writer))
         return std::nullopt;
     return std::move(*writer).finish(bytes.size());
 }
 
+DisplayText readCharacterByCharacter(const QByteArray& bytes, const EncodingRow& entry, Noncharacters noncharacters) {
+    if (entry.converter == Utf8)
+        return {bytes, DisplayMap::identity(bytes.size())};
+    auto writer = std::make_unique<DisplayWriter>(noncharacters, bytes.size());
+    readCharacters(bytes, entry, [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); });
+    return std::move(*writer).finish(bytes.size());
+}
+
+// The text of the bytes and its map, the quick way where the row has one.
+DisplayText readText(const QByteArray& bytes, const EncodingRow& entry, Noncharacters noncharacters) {
+    if (entry.converter == Utf8)
+        return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied
+    if (std::optional<DisplayText> quick = quickDisplay(bytes, entry, noncharacters))
+        return *std::move(quick);
+    return readCharacterByCharacter(bytes, entry, noncharacters);
+}
+
 }  // namespace
 
 DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& entry) {
-    if (entry.converter == Utf8)
-        return {bytes, DisplayMap::identity(bytes.size())};  // shared, not copied
-    if (std::optional<DisplayText> quick = quickDisplay(bytes, entry))
-        return *std::move(quick);
-    return toDisplayCharacterByCharacter(bytes, entry);
+    return readText(bytes, entry, Noncharacters::Shown);
+}
+
+DisplayText toCharacters(const QByteArray& bytes, const EncodingRow& entry) {
+    return readText(bytes, entry, Noncharacters::AsTheyAre);
 }
 
 bool displaysInPieces(const EncodingRow& row) {
@@ -837,22 +875,25 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
     if (!displaysInPieces(row))  // made whole, then handed on
         return handOnWhole(toDisplay(bytes, row));
     const QuickReading& quick = quickReading(row);
+    constexpr Noncharacters shown = Noncharacters::Shown;
     if (quick.kind == QuickReading::DoubleByte) {
         // Measured first (in shares at once where the text is large), then
         // read again share by share into `out`.
         const std::size_t shares = bytes.size() >= kDisplayInSharesFrom ? base::parallelShares() : 1;
-        std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, shares);
+        std::optional<MeasuredShares> measured = measureShares(bytes, row, quick, shares, shown);
         if (!measured)  // a stretch too long to read at once
             return handOnWhole(toDisplayCharacterByCharacter(bytes, row));
         room(measured->size());
         for (std::size_t k = 0; k < shares; ++k)
-            readShareAgain(*measured, k, row, quick, out);
+            readShareAgain(*measured, k, row, quick, shown, out);
         return measured->joinedMaps();
     }
     std::array<int, 256> widths{};
     for (int b = 0; b < 256; ++b) {
         char utf8[4];
-        widths[b] = isPlain(quick.special, static_cast<unsigned char>(b)) ? 1 : putUtf8(utf8, quick.byteReads[b]);
+        widths[b] = isPlain(quick.special, static_cast<unsigned char>(b))
+                        ? 1
+                        : putUtf8(utf8, characterOf(quick.byteReads[b], shown));
     }
     const char* const end = bytes.constData() + bytes.size();
     qint64 size = 0;
@@ -864,17 +905,13 @@ DisplayMap toDisplayInPieces(const QByteArray& bytes, const EncodingRow& row,
         at = next;
     }
     room(size);
-    auto writer = std::make_unique<DisplayWriter>(bytes.size(), out);
+    auto writer = std::make_unique<DisplayWriter>(shown, bytes.size(), out);
     readSingleBytes(bytes, quick, *writer);
     return std::move(*writer).finish(bytes.size()).map;
 }
 
 DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const EncodingRow& entry) {
-    if (entry.converter == Utf8)
-        return {bytes, DisplayMap::identity(bytes.size())};
-    auto writer = std::make_unique<DisplayWriter>(bytes.size());
-    readCharacters(bytes, entry, [&](char32_t cp, std::int64_t offset) { writer->character(cp, offset); });
-    return std::move(*writer).finish(bytes.size());
+    return readCharacterByCharacter(bytes, entry, Noncharacters::Shown);
 }
 
 // ---------------------------------------------------------------------------
@@ -988,10 +1025,13 @@ struct Encoder::State {
     IcuConverter reader;     // stateful rows: reads from the initial state
     const legacy::LegacyCodec* table = nullptr;
     bool stateful = false;
+    Noncharacters noncharacters = Noncharacters::Shown;
 };
 
-Encoder::Encoder(const EncodingRow& row, QByteArrayView bytes) : m_state(std::make_unique<State>()) {
+Encoder::Encoder(const EncodingRow& row, QByteArrayView bytes, Noncharacters noncharacters)
+    : m_state(std::make_unique<State>()) {
     m_state->row = &row;
+    m_state->noncharacters = noncharacters;
     if (row.converter == Table) {
         m_state->table = legacy::codec(row.converterName);
     } else if (row.converter == Icu) {
@@ -1053,7 +1093,7 @@ QByteArray Encoder::encode(QStringView piece, DisplayMap* map) {
             const char32_t cp = pair ? QChar::surrogateToUcs4(piece[i], piece[i + 1]) : piece[i].unicode();
             const int n = pair ? 2 : 1;
             char utf8[4];
-            const int shown = putUtf8(utf8, QChar::isSurrogate(cp) ? U'\uFFFD' : cp);
+            const int shown = putUtf8(utf8, characterOf(cp, m_state->noncharacters));
             map->append(shown, bytesOf[size_t(i)] + (pair ? bytesOf[size_t(i + 1)] : 0));
             i += n;
         }
@@ -1078,7 +1118,14 @@ bool Encoder::readsFromInitialState(QByteArrayView bytes, qsizetype at, QByteArr
                    /*flush=*/false, &status);
     if (U_FAILURE(status))
         return false;
-    const QString read = QStringView(units, target - units).toString();
+    // Compared in the form the expected characters are in (a noncharacter
+    // as U+FFFD where shown); a character cut at the window's end is left
+    // out.
+    const Noncharacters noncharacters = m_state->noncharacters;
+    QString read;
+    SurrogatePairs pairs;
+    for (const UChar* unit = units; unit < target; ++unit)
+        pairs.unit(*unit, 0, [&](char32_t cp, std::int64_t) { appendUtf16(read, characterOf(cp, noncharacters)); });
     qsizetype cut = std::min(expected.size(), kWindow * 4);
     while (cut > 0 && cut < expected.size() && (static_cast<unsigned char>(expected[cut]) & 0xC0) == 0x80)
         --cut;  // whole characters only

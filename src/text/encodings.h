@@ -98,13 +98,24 @@ QByteArray wellFormedUtf8(const QByteArray& utf8);
 // from it to the bytes. For UTF-8 rows utf8 is the bytes themselves (shared,
 // not copied) and the map is the identity, so large UTF-8 texts cost nothing.
 // Bytes that form no character in the row show as U+FFFD and map to the
-// bytes they stand for.
+// bytes they stand for; so does a noncharacter the row reads (U+FFFE,
+// U+FFFF and the others), which the text area would otherwise step through
+// byte by byte: its bytes stay as they are, shown as one character.
 struct DisplayText {
     QByteArray utf8;
     DisplayMap map;
 };
 DisplayText toDisplay(const QByteArray& bytes, const EncodingRow& row);
 inline DisplayText toDisplay(const QByteArray& bytes, int row) { return toDisplay(bytes, encodingRow(row)); }
+// How a noncharacter a row reads comes out of the readings and the maps
+// below: shown, as U+FFFD of its own bytes (toDisplay, the text area), or
+// as it is (toCharacters, the operations that read and edit characters).
+enum class Noncharacters { Shown, AsTheyAre };
+// The characters the bytes read as, with the map: toDisplay's, but a
+// noncharacter as itself, mapped at its own UTF-8 width (four bytes beyond
+// U+FFFF, where U+FFFD has three), so that an operation reads, matches and
+// writes back what the bytes hold.
+DisplayText toCharacters(const QByteArray& bytes, const EncodingRow& row);
 // For a caller that moves the display text elsewhere without holding it
 // whole (the text area, which would otherwise hold the bytes, this text and
 // its own copy of it at once): rows read the quick way (ASCII copied in
@@ -127,7 +138,10 @@ DisplayText toDisplayCharacterByCharacter(const QByteArray& bytes, const Encodin
 // returns there at its end.
 class Encoder {
 public:
-    Encoder(const EncodingRow& row, QByteArrayView bytes);
+    // The map encode() gives and the characters readsFromInitialState()
+    // expects hold noncharacters as `noncharacters` says: Shown for the text
+    // area's (toDisplay), AsTheyAre for toCharacters'.
+    Encoder(const EncodingRow& row, QByteArrayView bytes, Noncharacters noncharacters = Noncharacters::Shown);
     ~Encoder();
     Encoder(Encoder&&) noexcept;
     Encoder& operator=(Encoder&&) noexcept;

@@ -45,10 +45,12 @@ FindNext findNext(QByteArrayView haystack, QByteArrayView needle, std::int64_t s
 
 namespace {
 
-// An occurrence among the shown characters as a range of the bytes.
-Occurrence inBytes(const DisplayMap& map, Occurrence shown) {
-    const std::int64_t start = map.sourceAt(shown.offset);
-    return {start, map.sourceAt(shown.offset + shown.length) - start};
+// An occurrence among the characters as a range of the bytes. The
+// characters are read as they are (toCharacters): a noncharacter, which the
+// text area shows as U+FFFD, is found by itself.
+Occurrence inBytes(const DisplayMap& map, Occurrence found) {
+    const std::int64_t start = map.sourceAt(found.offset);
+    return {start, map.sourceAt(found.offset + found.length) - start};
 }
 
 }  // namespace
@@ -56,23 +58,23 @@ Occurrence inBytes(const DisplayMap& map, Occurrence shown) {
 std::vector<Occurrence> findAll(const QByteArray& haystack, QStringView needle, const EncodingRow& encoding) {
     if (isAsciiTransparent(encoding))
         return findAll(haystack, encode(needle, encoding));
-    const DisplayText shown = toDisplay(haystack, encoding);
-    std::vector<Occurrence> found = findAll(shown.utf8, needle.toUtf8());
+    const DisplayText read = toCharacters(haystack, encoding);
+    std::vector<Occurrence> found = findAll(read.utf8, needle.toUtf8());
     for (Occurrence& occurrence : found)
-        occurrence = inBytes(shown.map, occurrence);
+        occurrence = inBytes(read.map, occurrence);
     return found;
 }
 
 FindNext findNext(const QByteArray& haystack, QStringView needle, std::int64_t start, const EncodingRow& encoding) {
     if (isAsciiTransparent(encoding))
         return findNext(haystack, encode(needle, encoding), start);
-    const DisplayText shown = toDisplay(haystack, encoding);
-    const std::int64_t from = shown.map.shownAt(std::max<std::int64_t>(start, 1) - 1);
+    const DisplayText read = toCharacters(haystack, encoding);
+    const std::int64_t from = read.map.shownAt(std::max<std::int64_t>(start, 1) - 1);
     const QByteArray characters = needle.toUtf8();
-    const std::int64_t p = from < shown.utf8.size() ? findBytes(shown.utf8, characters, from + 1) : 0;
+    const std::int64_t p = from < read.utf8.size() ? findBytes(read.utf8, characters, from + 1) : 0;
     if (p == 0)
         return findNext(haystack, {}, start);  // the miss, in bytes
-    const Occurrence hit = inBytes(shown.map, {p - 1, characters.size()});
+    const Occurrence hit = inBytes(read.map, {p - 1, characters.size()});
     return {true, hit.offset, hit.length, hit.offset + 1 + hit.length};
 }
 

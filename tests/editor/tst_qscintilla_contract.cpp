@@ -340,19 +340,24 @@ void TestQScintillaContract::maskHoldsNoticesBack() {
 // The reader's units (ShownUnits) count well-formed UTF-8 themselves and
 // leave the rest to Scintilla, which counts a noncharacter (U+FDD0 to
 // U+FDEF, U+nFFFE, U+nFFFF) as it counts invalid bytes, one unit a byte.
+// Its caret steps through one a byte at a time, as through invalid bytes:
+// a text read through a converter shows a noncharacter as U+FFFD
+// (text::toDisplay), which it steps over whole.
 void TestQScintillaContract::codeUnitsOfNoncharacters_data() {
     QTest::addColumn<QByteArray>("utf8");
     QTest::addColumn<long>("units");
-    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << 3L;
-    QTest::newRow("U+FDD0") << QByteArray("\xEF\xB7\x90") << 3L;
-    QTest::newRow("U+1FFFF") << QByteArray("\xF0\x9F\xBF\xBF") << 4L;
-    QTest::newRow("U+FFFD, a character") << QByteArray("\xEF\xBF\xBD") << 1L;
-    QTest::newRow("U+1F600, a character") << QByteArray("\xF0\x9F\x98\x80") << 2L;
+    QTest::addColumn<long>("step");  // the caret's first step, in bytes
+    QTest::newRow("U+FFFE") << QByteArray("\xEF\xBF\xBE") << 3L << 1L;
+    QTest::newRow("U+FDD0") << QByteArray("\xEF\xB7\x90") << 3L << 1L;
+    QTest::newRow("U+1FFFF") << QByteArray("\xF0\x9F\xBF\xBF") << 4L << 1L;
+    QTest::newRow("U+FFFD, a character") << QByteArray("\xEF\xBF\xBD") << 1L << 3L;
+    QTest::newRow("U+1F600, a character") << QByteArray("\xF0\x9F\x98\x80") << 2L << 4L;
 }
 
 void TestQScintillaContract::codeUnitsOfNoncharacters() {
     QFETCH(QByteArray, utf8);
     QFETCH(long, units);
+    QFETCH(long, step);
     Bare view;
     view.SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.constData());
     QVERIFY2(view.SendScintilla(Sci::SCI_COUNTCODEUNITS, 0UL, long(utf8.size())) == units,
@@ -360,6 +365,11 @@ void TestQScintillaContract::codeUnitsOfNoncharacters() {
                        "The offsets a screen reader gets drift from Scintilla's (wellFormedUnits in "
                        "textarea_units.cpp must count as Scintilla does)",
                        "tst_textarea_units"));
+    QVERIFY2(view.SendScintilla(Sci::SCI_POSITIONAFTER, 0UL) == step,
+             otherwise("Scintilla's caret steps through this text otherwise",
+                       "A noncharacter shown as its own UTF-8 could be split by a key (toDisplay shows "
+                       "it as U+FFFD for that), or U+FFFD no longer be stepped over whole",
+                       "tst_textarea_noncharacters"));
 }
 
 // The area makes selections itself and tells QScintilla of them through

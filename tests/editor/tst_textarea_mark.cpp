@@ -57,6 +57,9 @@ QString shownOf(editor::TextView& area) {
     return text::fromUtf8(QByteArrayView(shown, length));
 }
 
+// What bytes read as where the area shows them: a noncharacter as U+FFFD.
+QString readAsShown(const QByteArray& bytes, int row) { return text::fromUtf8(text::toDisplay(bytes, row).utf8); }
+
 // The edits, each as a user makes it, and the text it leaves (what follows
 // the mark).
 struct Edit {
@@ -263,7 +266,7 @@ void TestTextAreaMark::markStaysFirst() {
     edits()[edit].make(undone);
     while (undone.isUndoAvailable()) {
         undone.undo();
-        QCOMPARE(text::decode(undone.bytes(), row), QChar(0xFEFF) + shownOf(undone));
+        QCOMPARE(readAsShown(undone.bytes(), row), QChar(0xFEFF) + shownOf(undone));
     }
     QCOMPARE(undone.bytes(), bytes);
     while (undone.isRedoAvailable())
@@ -308,7 +311,7 @@ void TestTextAreaMark::unmarkedTextsEditAtTheirStart() {
     key(area, Qt::Key_Home, Qt::ControlModifier);
     type(area, "X");
     QCOMPARE(area.bytes(), expected);
-    QCOMPARE(shownOf(area), text::decode(expected, rowNamed(label.toLatin1())));
+    QCOMPARE(shownOf(area), readAsShown(expected, rowNamed(label.toLatin1())));
 }
 
 // A "UTF16" or "UTF32" text without a mark reads big-endian: an edit that
@@ -345,10 +348,10 @@ void TestTextAreaMark::unmarkedTextsKeepTheirOrder() {
     }
     QCOMPARE(area.bytes(), expected);
     // The mark is kept apart: what is shown is what follows it.
-    QCOMPARE(QChar(0xFEFF) + shownOf(area), text::decode(expected, row));
+    QCOMPARE(QChar(0xFEFF) + shownOf(area), readAsShown(expected, row));
     while (area.isUndoAvailable()) {
         area.undo();
-        QCOMPARE(shownOf(area), text::decode(area.bytes(), row));
+        QCOMPARE(shownOf(area), readAsShown(area.bytes(), row));
     }
     QCOMPARE(area.bytes(), bytes);
 }
@@ -424,7 +427,7 @@ void TestTextAreaMark::appendedBytesReadInTheTextsOrder() {
     // A mark that starts the text is not shown.
     const bool marked = text::leadingMarkLength(bytes + appended, text::encodingRow(row)) > 0;
     const QString mark = marked ? QString(QChar(0xFEFF)) : QString();
-    QCOMPARE(mark + shownOf(area), text::decode(bytes + appended, row));
+    QCOMPARE(mark + shownOf(area), readAsShown(bytes + appended, row));
     key(area, Qt::Key_Home, Qt::ControlModifier);
     key(area, Qt::Key_A, Qt::ControlModifier);
     key(area, Qt::Key_Delete);
@@ -436,7 +439,7 @@ void TestTextAreaMark::appendedBytesReadInTheTextsOrder() {
     key(area, Qt::Key_End, Qt::ControlModifier);
     type(area, "c");
     QCOMPARE(area.bytes(), bytes + appended + typedAfter);
-    QCOMPARE(mark + shownOf(area), text::decode(bytes + appended + typedAfter, row));
+    QCOMPARE(mark + shownOf(area), readAsShown(bytes + appended + typedAfter, row));
 }
 
 void TestTextAreaMark::marksThatComeInAsTheyAreAreKeptApart_data() {
@@ -597,7 +600,7 @@ void TestTextAreaMark::firstBytesThatOnlyMayBeAMark() {
         QVERIFY(area.replaceInPieces([&](const QByteArray&, const editor::TextView::Room& room,
                                          const editor::TextView::Append& append) { return fill(room, append); }));
     QCOMPARE(area.bytes(), bytes);
-    QCOMPARE(shownOf(area), text::decode(bytes, row));
+    QCOMPARE(shownOf(area), readAsShown(bytes, row));
     key(area, Qt::Key_Home, Qt::ControlModifier);
     type(area, "Z");
     QCOMPARE(area.bytes(), text::encode(QStringLiteral("Z"), label == "UTF8" ? row : rowNamed("UTF16BE")) + bytes);
@@ -605,7 +608,7 @@ void TestTextAreaMark::firstBytesThatOnlyMayBeAMark() {
 
 // An unmarked "UTF16" or "UTF32" text (big-endian) that an edit leaves
 // starting with the little-endian mark's bytes (U+FFFE pasted first or
-// brought first by Ctrl+T, the unit before them deleted) is given the
+// brought first by Ctrl+Shift+L, the unit before them deleted) is given the
 // big-endian mark kept apart, as a mark it came with: no key or command
 // reaches it, and undo and redo give the bytes back exactly, step by step.
 void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
@@ -627,14 +630,15 @@ void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
         {"Home, Backspace", "home backspace", m16 + fffe},
         {"Ctrl+Home, Delete", "start delete", m16 + be16("a\n")},
         {"Ctrl+Home, Shift+End, x", "start select x", m16 + be16("x\n")},
-        {"Ctrl+D", "duplicate", m16 + be16(QStringLiteral(u"\uFFFEa\n\uFFFEa\n"))},
+        // The copy is of the shown text, where U+FFFE shows as U+FFFD.
+        {"Ctrl+D", "duplicate", m16 + be16(QStringLiteral(u"\uFFFEa\n\uFFFDa\n"))},
     };
     for (const auto& row : after16)
         QTest::addRow("UTF16, U+FFFE pasted first: %s", row.name)
             << "UTF16" << be16("a\n") << "start paste" << m16 + fffe << row.keys << row.expected;
-    QTest::newRow("UTF16, Ctrl+T brings U+FFFE first")
-        << "UTF16" << be16(QStringLiteral(u"a\n\uFFFEb\n")) << "end up transpose"
-        << m16 + be16(QStringLiteral(u"\uFFFEb\na\n")) << "" << m16 + be16(QStringLiteral(u"\uFFFEb\na\n"));
+    QTest::newRow("UTF16, Ctrl+Shift+L brings U+FFFE first")
+        << "UTF16" << be16(QStringLiteral(u"a\n\uFFFEb\n")) << "start linedelete"
+        << m16 + be16(QStringLiteral(u"\uFFFEb\n")) << "" << m16 + be16(QStringLiteral(u"\uFFFEb\n"));
 
     // UTF-32: FF FE 00 00 reads as no character big-endian (shown U+FFFD).
     const QByteArray m32("\0\0\xFE\xFF", 4);
@@ -684,15 +688,16 @@ void TestTextAreaMark::anOrderMarkIsKeptApart() {
                     : k == "x"         ? std::pair{Qt::Key_X, Qt::KeyboardModifiers()}
                     : k == "backspace" ? std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()}
                     : k == "delete"    ? std::pair{Qt::Key_Delete, Qt::KeyboardModifiers()}
-                    : k == "duplicate" ? std::pair{Qt::Key_D, Qt::KeyboardModifiers(Qt::ControlModifier)}
-                                       : std::pair{Qt::Key_T, Qt::KeyboardModifiers(Qt::ControlModifier)};
+                    : k == "duplicate"
+                        ? std::pair{Qt::Key_D, Qt::KeyboardModifiers(Qt::ControlModifier)}
+                        : std::pair{Qt::Key_L, Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier)};
                 key(area, k2.first, k2.second);
             }
         }
     };
     // What is shown is what follows the mark, as the bytes read.
     const qsizetype markSize = label == "UTF16" ? 2 : 4;
-    const auto shownAfterMark = [&](const QByteArray& now) { return text::decode(now.sliced(markSize), order); };
+    const auto shownAfterMark = [&](const QByteArray& now) { return readAsShown(now.sliced(markSize), order); };
     press(first);
     QCOMPARE(area.bytes(), marked);
     QCOMPARE(shownOf(area), shownAfterMark(marked));

@@ -501,12 +501,12 @@ void TestTextAreaRoom::anEditThatWouldWantAMarkIsRefusedWithoutRoom() {
     QCOMPARE(capture.texts, QStringList{"There is not enough memory for this edit: it was not carried out, and the "
                                         "text is as it was."});
     QVERIFY(area.bytes() == bytes);
-    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"a\uFFFE"));
+    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"a\uFFFD"));  // U+FFFE, a noncharacter, shown so
     QVERIFY(!area.isUndoAvailable());
     // With room, the mark is kept apart and the text reads as shown.
     QTest::keyClick(&area, Qt::Key_Delete);
     QVERIFY(area.bytes() == "\xFE\xFF" + bytes.sliced(2));
-    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"\uFFFE<"));
+    QCOMPARE(area.shownText(0, 4), QStringLiteral(u"\uFFFD<"));
 }
 
 #include "tst_textarea_room.moc"

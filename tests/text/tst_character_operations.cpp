@@ -3,15 +3,19 @@
 // characters in UTF-8, written back in the text's own encoding, and bytes no
 // edit touches (an invalid sequence among them) stay as they were.
 
+#include "text/character_text.h"
 #include "text/date_rewrite.h"
 #include "text/delete_tags.h"
 #include "text/encodings.h"
 #include "text/find.h"
+#include "text/regex.h"
 #include "text/replace.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace text;
 
@@ -26,6 +30,8 @@ const EncodingRow& rowNamed(const char* name) {
 
 // No row of the list is stateful; the operations take any ICU converter.
 const EncodingRow kIso2022Jp{0, "ISO-2022-JP", Converter::Icu, "ISO-2022-JP"};
+// One that shifts to write a noncharacter ("+//4-" is U+FFFE).
+const EncodingRow kUtf7{0, "UTF-7", Converter::Icu, "UTF-7"};
 
 // An encoding and bytes that form no character in it.
 struct Encoding {
@@ -106,6 +112,56 @@ Operation rewriting(DateField field) {
     };
 }
 
+// Characters as UTF-16 or UTF-32 code units, written here rather than by a
+// converter, so that a noncharacter is surely its own units.
+enum class Units { Utf16LittleEndian, Utf16BigEndian, Utf32BigEndian };
+
+QByteArray unitsOf(const QString& characters, Units units) {
+    QByteArray out;
+    const auto put = [&out](char32_t unit, int width, bool little) {
+        for (int i = 0; i < width; ++i)
+            out.append(char(unit >> 8 * (little ? i : width - 1 - i) & 0xFF));
+    };
+    if (units == Units::Utf32BigEndian) {
+        for (char32_t cp : characters.toUcs4())
+            put(cp, 4, false);
+    } else {
+        for (QChar unit : characters)
+            put(unit.unicode(), 2, units == Units::Utf16LittleEndian);
+    }
+    return out;
+}
+
+// Rows that read noncharacters, and the bytes of characters in each.
+struct NoncharacterForm {
+    const char* row;
+    std::function<QByteArray(const QString&)> in;
+};
+const NoncharacterForm kNoncharacterForms[] = {
+    {"UTF16LE", [](const QString& c) { return unitsOf(c, Units::Utf16LittleEndian); }},
+    {"UTF16", [](const QString& c) { return "\xFE\xFF" + unitsOf(c, Units::Utf16BigEndian); }},
+    {"UTF32", [](const QString& c) { return unitsOf(c, Units::Utf32BigEndian); }},
+    {"UTF-7", [](const QString& c) { return encode(c, kUtf7); }},
+};
+
+const EncodingRow& noncharacterRow(const QString& name) {
+    return name == u"UTF-7"_qs ? kUtf7 : rowNamed(name.toLatin1());
+}
+
+// The text of one Replace after another over the same characters, read once.
+QByteArray replacedTwice(const QByteArray& bytes, const EncodingRow& row, const char* first,
+                         const char* firstReplacement, const char* second, const char* secondReplacement) {
+    RegexOptions options;
+    options.replaceAllMatches = true;
+    CharacterText characters(bytes, row);
+    for (const auto& [pattern, replacement] :
+         {std::pair{first, firstReplacement}, std::pair{second, secondReplacement}}) {
+        const Regex regex(QByteArray(pattern), options, /*utf8=*/true);
+        characters.edit([&](QByteArray utf8, EditLog& log) { return regex.replace(utf8, replacement, &log); });
+    }
+    return std::move(characters).takeBytes();
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
@@ -124,6 +180,10 @@ private slots:
     void mixedTextsAgreeWithUtf8_data();
     void mixedTextsAgreeWithUtf8();
     void stoppedRewriteGivesNothing();
+    void noncharactersAreReadAsTheyAre_data();
+    void noncharactersAreReadAsTheyAre();
+    void findsNoncharactersByThemselves_data();
+    void findsNoncharactersByThemselves();
 };
 
 void TestCharacterOperations::whichRowsAreReadByteForByte_data() {
@@ -307,6 +367,96 @@ void TestCharacterOperations::stoppedRewriteGivesNothing() {
     std::mt19937_64 generator(1);
     const Encoding& e = encodingNamed("UTF-16LE");
     QVERIFY(!rewriteDates(inEncoding(kBookmarks, e), *e.row, DateField::AddDate, stop.get_token(), generator));
+}
+
+// The text area shows a noncharacter as U+FFFD; the operations read it as
+// itself: matched by itself and by ".", carried through a group and written
+// back as the bytes it was. U+1FFFE is four bytes of UTF-8 where U+FFFD is
+// three, so the characters' map must hold it at its own width for a second
+// edit of the same characters to land where it should.
+void TestCharacterOperations::noncharactersAreReadAsTheyAre_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("expected");
+    const Operation twice = [](const QByteArray& bytes, const EncodingRow& row) {
+        const EncodingRow& reading = rowReading(row, bytes);
+        const qsizetype mark = leadingMarkLength(bytes, row);
+        return bytes.first(mark) + replacedTwice(bytes.sliced(mark), reading, "(.)", "$1", "b", "c");
+    };
+    for (const NoncharacterForm& form : kNoncharacterForms) {
+        const auto& in = form.in;
+        for (const char32_t cp : {U'\uFFFE', U'\uFFFF', U'\uFDD0', U'\U0010FFFF', U'\U0001FFFE'}) {
+            const QString c = QString::fromUcs4(&cp, 1);
+            const QString hex = QString::number(std::uint32_t(cp), 16).toUpper();
+            const QByteArray name = QByteArray(form.row) + " U+" + hex.toLatin1();
+            const QString text = u"\u00E9a"_qs + c + u"b"_qs;
+            QTest::addRow("%s: (.) to $1", name.constData())
+                << form.row << in(text) << replacing(u"(.)"_qs, u"$1"_qs, {true}) << in(text);
+            QTest::addRow("%s: by number", name.constData())
+                << form.row << in(text) << replacing(u"\\x{"_qs + hex + u"}"_qs, u"X"_qs, {true})
+                << in(u"\u00E9aXb"_qs);
+            QTest::addRow("%s: a(.)b to $1", name.constData())
+                << form.row << in(text) << replacing(u"a(.)b"_qs, u"$1"_qs, {true}) << in(u"\u00E9"_qs + c);
+            QTest::addRow("%s: U+FFFD is another character", name.constData())
+                << form.row << in(text) << replacing(u"\uFFFD"_qs, u"X"_qs, {true}) << in(text);
+            QTest::addRow("%s: Delete All Tags", name.constData())
+                << form.row << in(u"<b>"_qs + c + u"</b>&amp;"_qs + c + u"<br>x"_qs) << kDeleteTags
+                << in(c + c + u"\rx"_qs);
+            QTest::addRow("%s: a second edit of the same characters", name.constData())
+                << form.row << in(text + c + u"b"_qs) << twice << in(text.chopped(1) + u"c"_qs + c + u"c"_qs);
+        }
+    }
+}
+
+void TestCharacterOperations::noncharactersAreReadAsTheyAre() {
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, expected);
+    const EncodingRow& row = noncharacterRow(encoding);
+    const QByteArray result = operation(bytes, row);
+    QCOMPARE(decode(result, rowReading(row, result)), decode(expected, rowReading(row, expected)));
+    // Where the state shifts, untouched bytes keep their own shifts, which
+    // may differ from those of the characters written at once.
+    if (!Encoder(row, bytes).stateful())
+        QCOMPARE(result.toHex(' '), expected.toHex(' '));
+}
+
+// The search finds a noncharacter by itself, at its bytes, and U+FFFD,
+// which the text area shows for it, not there.
+void TestCharacterOperations::findsNoncharactersByThemselves_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("noncharacter");
+    for (const NoncharacterForm& form : kNoncharacterForms)
+        for (const char32_t cp : {U'\uFFFE', U'\U0001FFFE'})
+            if (!Encoder(noncharacterRow(QLatin1String(form.row)), {}).stateful())  // a shift's bytes aside
+                QTest::addRow("%s U+%X", form.row, unsigned(cp)) << form.row << QString::fromUcs4(&cp, 1);
+}
+
+void TestCharacterOperations::findsNoncharactersByThemselves() {
+    QFETCH(QString, encoding);
+    QFETCH(QString, noncharacter);
+    const EncodingRow& row = noncharacterRow(encoding);
+    const auto& in =
+        std::find_if(std::begin(kNoncharacterForms), std::end(kNoncharacterForms), [&](const NoncharacterForm& form) {
+            return encoding == QLatin1String(form.row);
+        })->in;
+    const QString text = u"\u00E9a"_qs + noncharacter + u"b"_qs;
+    const QByteArray bytes = in(text);
+    const std::int64_t start = in(text.left(2)).size();
+    const std::int64_t length = in(text.left(2) + noncharacter).size() - start;
+
+    const std::vector<Occurrence> found = findAll(bytes, noncharacter, row);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].offset, start);
+    QCOMPARE(found[0].length, length);
+    const FindNext next = findNext(bytes, noncharacter, 0, row);
+    QVERIFY(next.hit);
+    QCOMPARE(next.selStart, start);
+    QCOMPARE(next.selLength, length);
+    QVERIFY(findAll(bytes, u"\uFFFD"_qs, row).empty());
+    QVERIFY(!findNext(bytes, u"\uFFFD"_qs, 0, row).hit);
 }
 
 QTEST_GUILESS_MAIN(TestCharacterOperations)

@@ -38,6 +38,8 @@ private slots:
     void wellFormedUtf8ReadsAsItsText();
     void byteOrderMarkIsACharacter_data();
     void byteOrderMarkIsACharacter();
+    void noncharactersShowAsOneCharacter_data();
+    void noncharactersShowAsOneCharacter();
 };
 
 void TestEncodings::everyRow_data() {
@@ -815,4 +817,66 @@ void TestEncodings::byteOrderMarkIsACharacter() {
     QCOMPARE(&rowReading(encodingRow(row), bytes), &encodingRow(reading));
     QCOMPARE(encode(marked, reading), bytes);
     QCOMPARE(fromUtf8(marked.toUtf8()), marked);
+}
+
+// A noncharacter (U+FFFE, U+FFFF, U+FDD0..U+FDEF and the last two of every
+// plane) is read by the converting rows, but the text area would take its
+// UTF-8 for bytes that form no character and step through it a byte at a
+// time: it shows as U+FFFD mapped to its own bytes, as bytes that form no
+// character do, however the shown text is made (whole, character by
+// character, in pieces) and in the map of a piece written with it. A row
+// read as UTF-8 shows its bytes as they are.
+void TestEncodings::noncharactersShowAsOneCharacter_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("characters");  // written in the row
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<RunsOf>("runs");
+    const QString both = QStringLiteral(u"b\uFFFE\uFFFFa");
+    const QByteArray twoReplaced(
+        "b\xEF\xBF\xBD\xEF\xBF\xBD"
+        "a");
+    QTest::newRow("UTF16LE") << 82 << both
+                             << QByteArray(
+                                    "b\0\xFE\xFF\xFF\xFF"
+                                    "a\0",
+                                    8)
+                             << twoReplaced << RunsOf{{1, 1, 2}, {2, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF16, big-endian") << 80 << both << QByteArray("\0b\xFF\xFE\xFF\xFF\0a", 8) << twoReplaced
+                                       << RunsOf{{1, 1, 2}, {2, 3, 2}, {1, 1, 2}};
+    QTest::newRow("UTF32, big-endian") << 83 << both << QByteArray("\0\0\0b\0\0\xFF\xFE\0\0\xFF\xFF\0\0\0a", 16)
+                                       << twoReplaced << RunsOf{{1, 1, 4}, {2, 3, 4}, {1, 1, 4}};
+    QTest::newRow("UTF16BE, U+FDD0 and U+FDEF")
+        << 81 << QStringLiteral(u"\uFDD0\uFDEF\uFDF0") << QByteArray("\xFD\xD0\xFD\xEF\xFD\xF0")
+        << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xB7\xB0") << RunsOf{{3, 3, 2}};
+    QTest::newRow("UTF32LE, U+1FFFE and U+10FFFF")
+        << 85 << QStringLiteral(u"\U0001FFFE\U0010FFFF\U0001FFFD")
+        << QByteArray("\xFE\xFF\x01\0\xFF\xFF\x10\0\xFD\xFF\x01\0", 12)
+        << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD\xF0\x9F\xBF\xBD") << RunsOf{{2, 3, 4}, {1, 4, 4}};
+    QTest::newRow("UTF8 row: the bytes as they are")
+        << 86 << both << both.toUtf8() << both.toUtf8() << RunsOf{{8, 1, 1}};
+}
+
+void TestEncodings::noncharactersShowAsOneCharacter() {
+    QFETCH(int, row);
+    QFETCH(QString, characters);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, shown);
+    QFETCH(RunsOf, runs);
+    const EncodingRow& entry = encodingRow(row);
+    DisplayMap written;
+    QCOMPARE(Encoder(entry, bytes).encode(characters, &written), bytes);
+    QCOMPARE(decode(bytes, row), characters);  // read as the characters they are
+    const DisplayText whole = toDisplay(bytes, row);
+    QCOMPARE(whole.utf8, shown);
+    QCOMPARE(whole.map, mapOf(runs));
+    QCOMPARE(written.runs(), whole.map.runs());
+    const DisplayText each = toDisplayCharacterByCharacter(bytes, entry);
+    QCOMPARE(each.utf8, shown);
+    QCOMPARE(each.map.runs(), whole.map.runs());
+    QByteArray pieces;
+    const DisplayMap map = toDisplayInPieces(
+        bytes, entry, [](qint64) {}, [&](QByteArrayView piece) { pieces += piece; });
+    QCOMPARE(pieces, shown);
+    QCOMPARE(map.runs(), whole.map.runs());
 }

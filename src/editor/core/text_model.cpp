@@ -76,14 +76,20 @@ void TextModel::labelled(int row) {
         &text::rowReading(text::encodingRow(row), m_mapped ? QByteArrayView(m_mapped->source()) : QByteArrayView());
 }
 
-QByteArray TextModel::shownFor(QStringView characters) const {
+QByteArray TextModel::shownFor(QStringView characters) const { return puttingCharacters(characters).shown; }
+
+QByteArray TextModel::shownForUtf8(const QByteArray& utf8) const { return puttingUtf8(utf8).shown; }
+
+TextModel::Putting TextModel::puttingCharacters(QStringView characters) const {
     if (text::isUtf8Row(m_row))
-        return characters.toUtf8();  // UTF-8 writes every character
-    return text::toDisplay(text::Encoder(*m_reading, {}).encode(characters), *m_reading).utf8;
+        return {characters.toUtf8(), {}};  // UTF-8 writes every character
+    return puttingBytes(text::Encoder(*m_reading, {}).encode(characters));
 }
 
-QByteArray TextModel::shownForUtf8(const QByteArray& utf8) const {
-    return text::isUtf8Row(m_row) ? text::wellFormedUtf8(utf8) : shownFor(text::fromUtf8(utf8));
+TextModel::Putting TextModel::puttingUtf8(const QByteArray& utf8) const {
+    if (text::isUtf8Row(m_row))
+        return {text::wellFormedUtf8(utf8), {}};
+    return puttingCharacters(text::fromUtf8(utf8));
 }
 
 TextModel::Showing TextModel::showingFor(const QByteArray& bytes, int row) {
@@ -143,7 +149,8 @@ MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
     // Character by character, so the map matches what the area shows. The
     // text comes in as the label shows it (shownFor); a character inserted
     // otherwise, which the label cannot write, maps to the substitute it
-    // became.
+    // became. Shown text that stands for other bytes than it writes as (a
+    // noncharacter's U+FFFD) comes with its bytes (puttingCharacters).
     MappedPiece piece;
     piece.source = text::Encoder(*m_reading, {}).encode(text::fromUtf8(shownText), &piece.map);
     return piece;

@@ -153,6 +153,15 @@ public:
         MappedPiece piece;
     };
     Putting puttingBytes(const QByteArray& bytes) const;
+    // For characters put in (typed, pasted from another program, given as
+    // UTF-8 read as text::fromUtf8 reads it): the bytes the label writes
+    // for them and the UTF-8 those show as, the piece behind it. The shown
+    // text alone can stand for other bytes than these (a noncharacter shows
+    // as U+FFFD, as bytes that form no character do), so the insertion of
+    // exactly that text takes these bytes. Where the label is read as UTF-8
+    // the shown text is the bytes, and no piece is given (its source null).
+    Putting puttingCharacters(QStringView characters) const;
+    Putting puttingUtf8(const QByteArray& utf8) const;
 
     // Whole-text changes, once shown.
     // The shown text was replaced: by the bytes themselves (no mapped), or
