@@ -92,28 +92,22 @@ bool readWhole(const Fill& fill, QByteArray& bytes) {
 
 AsItCame putAsItComes(AppendInto& into, const Fill& fill, qint64& added, const text::EncodingRow* startsUnder) {
     // A mark is never shown: a text that starts with one comes whole, its
-    // mark kept apart, decided before any room is made for it as it comes.
+    // mark kept apart, decided at the first piece, before any goes in. The
+    // room is made as it is told all the same, while the first piece is
+    // still being made (a Replace's, for one): a marked text, which is rare,
+    // gives it back.
     bool marked = false;
-    std::optional<qint64> room;
-    const bool read = fill(
-        [&](qint64 size) {
-            if (startsUnder)
-                room = size;
-            else
-                into.room(size);
-        },
-        [&](QByteArrayView piece) {
-            if (startsUnder && !piece.isEmpty()) {
-                marked = text::mayLeadWithMark(piece, *startsUnder);
-                startsUnder = nullptr;
-                if (!marked && room)
-                    into.room(*room);
-            }
-            if (marked || !into.append(piece))
-                return false;
-            added += piece.size();
-            return true;
-        });
+    const bool read = fill([&](qint64 size) { into.room(size); },
+                           [&](QByteArrayView piece) {
+                               if (startsUnder && !piece.isEmpty()) {
+                                   marked = text::mayLeadWithMark(piece, *startsUnder);
+                                   startsUnder = nullptr;
+                               }
+                               if (marked || !into.append(piece))
+                                   return false;
+                               added += piece.size();
+                               return true;
+                           });
     // Refused at the first piece, whatever `fill` made of that: read again
     // whole, where a failure of its own shows.
     if (marked) {
