@@ -154,9 +154,9 @@ QByteArray replacedTwice(const QByteArray& bytes, const EncodingRow& row, const 
     RegexOptions options;
     options.replaceAllMatches = true;
     CharacterText characters(bytes, row);
-    for (const auto& [pattern, replacement] :
-         {std::pair{first, firstReplacement}, std::pair{second, secondReplacement}}) {
-        const Regex regex(QByteArray(pattern), options, /*utf8=*/true);
+    for (const auto& step : {std::pair{first, firstReplacement}, std::pair{second, secondReplacement}}) {
+        const Regex regex(QByteArray(step.first), options, /*utf8=*/true);
+        const QByteArray replacement(step.second);
         characters.edit([&](QByteArray utf8, EditLog& log) { return regex.replace(utf8, replacement, &log); });
     }
     return std::move(characters).takeBytes();
