@@ -580,8 +580,14 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
 
 void TextView::afterUserEdit(bool placeBreaks) {
     followPending();
-    if (!m_key->undone && !m_key->redone && m_key->append == 0)
-        keepOrder();
+    if (!m_key->undone && !m_key->redone && m_key->append == 0) {
+        // A text read big-endian for want of a mark that the edit left
+        // starting with the bytes of the little-endian one (a U+FFFE first)
+        // is given the big-endian mark, kept apart from the shown text:
+        // nothing shown changes, and the edit's undo and redo take it out
+        // and put it back. Its room was made before the edit.
+        m_model.keepOrder();
+    }
     if (m_key->refused) {
         // Scintilla's own check refused an insertion the view's check let
         // through: what it made of the edit before stays, followed, and one
@@ -607,16 +613,6 @@ void TextView::afterUserEdit(bool placeBreaks) {
     } else if (placeBreaks && m_key->from >= 0) {
         placeBreaksAround(m_key->from, m_key->to);
     }
-}
-
-void TextView::keepOrder() {
-    // A text read big-endian for want of a mark that an edit left starting
-    // with the bytes of the little-endian one (a U+FFFE first) is given the
-    // big-endian mark, kept apart from the shown text as a mark it came
-    // with (TextModel::keepOrder): Scintilla never holds it, so nothing
-    // shown changes, and the edit's undo and redo take it out and put it
-    // back. Its room was made before the edit.
-    m_model.keepOrder();
 }
 
 void TextView::insertionRefused() {

@@ -491,10 +491,6 @@ private:
     // The shown position at a point of the view.
     qint64 positionAtPoint(const QPointF& point);
     void afterUserEdit(bool placeBreaks);
-    // An unmarked "UTF16" or "UTF32" text that an edit left reading in the
-    // other byte order is given its own order's mark, kept apart, with the
-    // edit's last step.
-    void keepOrder();
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
     // Backspace and Delete next to a break take the character beyond it too,

@@ -53,13 +53,12 @@ bool TextModel::readsInItsOrder() const {
     return !m_mapped || &text::rowReading(text::encodingRow(m_row), m_mapped->source()) == m_reading;
 }
 
-bool TextModel::keepOrder() {
+void TextModel::keepOrder() {
     if (readsInItsOrder())
-        return false;
+        return;
     const QByteArray mark = text::Encoder(*m_reading, {}).encode(QString(QChar(0xFEFF)));
     m_mapped->putMark(mark);
     m_history.markPutAfterLast(mark);
-    return true;
 }
 
 void TextModel::makeRoomToKeepOrder(qint64 shownInserted) {

@@ -68,10 +68,9 @@ public:
     // (readsInItsOrder()), a big-endian one left starting with U+FFFE, is
     // given its order's mark, kept apart as one it came with, so that it
     // reads as shown; the edit's last step takes it out with its undo and
-    // puts it back with its redo. Returns whether it was given one; throws
-    // std::bad_alloc, nothing changed, where the bytes' larger block cannot
-    // be had.
-    bool keepOrder();
+    // puts it back with its redo. Throws std::bad_alloc, nothing changed,
+    // where the bytes' larger block cannot be had.
+    void keepOrder();
     // Before a user's edit that may leave the text so (keepOrder() after
     // it): room in the bytes' block for what its `shownInserted` bytes of
     // shown text can stand for and for the mark, so that keepOrder() needs
