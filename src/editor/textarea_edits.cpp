@@ -265,16 +265,31 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
     const TextModel::Turn turn = turnOf(type);
     // The bytes the area puts in as they are, where this is their text.
     std::optional<KeyEdits::Given> given;
-    if (m_key && m_key->given && m_key->given->shown.size() == length &&
-        QByteArrayView(shownText, length) == QByteArrayView(m_key->given->shown))
+    const QByteArrayView text(shownText, length);
+    if (m_key && m_key->given && text == QByteArrayView(m_key->given->shown))
         given = std::exchange(m_key->given, std::nullopt);
+    // Or the text's own, written back by Scintilla's command: a copy of a
+    // range, or a range changed in case.
+    const MappedPiece* piece = given ? &given->piece : nullptr;
+    std::optional<MappedPiece> changedCase;
+    if (m_key && !piece) {
+        for (const KeyEdits::Given& copy : m_key->own.copies)
+            if (text == QByteArrayView(copy.shown))
+                piece = &copy.piece;
+        if (!piece && m_key->takenOut && m_key->own.caseChange)
+            if ((changedCase = caseChanged(text, *std::exchange(m_key->takenOut, std::nullopt))))
+                piece = &*changedCase;
+    }
     noteTurn(turn,
-             m_model.inserted(position, length, shownText, turn, m_placingBreaks, given ? &given->piece : nullptr));
+             m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
 }
 
 void TextView::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
+    // Read while Scintilla and the bytes still hold it.
+    if (m_key && m_key->own.caseChange)
+        m_key->takenOut = givenOf(position, position + length);
     const TextModel::Turn turn = turnOf(type);
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
 }
@@ -339,6 +354,7 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         m_key.emplace();
         m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
         m_key->coming = std::move(plan.changes);
+        m_key->own = std::move(plan.own);
         m_coming.clear();
         const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
@@ -553,7 +569,11 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
     case QsciCommand::Newline:
         break;
     default:
-        return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command), .command = command};
+        return {.at = EditAt::Anywhere,
+                .exact = false,
+                .edits = CaretMoves::edits(command),
+                .command = command,
+                .own = ownTextOf(command)};
     }
     const QByteArray eol = command == QsciCommand::Newline ? lineEndInUse() : QByteArray();
     EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);

@@ -50,6 +50,16 @@ struct KeyEdits {
         MappedPiece piece;
     };
     std::optional<Given> given;
+    // What Scintilla's command writes back of the text's own
+    // (TextView::ownTextOf()): an insertion of a copy's text takes its
+    // bytes; a case change's insertion, the U+FFFD's bytes of the range
+    // it took out before (takenOut).
+    struct OwnText {
+        std::vector<Given> copies;
+        bool caseChange = false;
+    };
+    OwnText own;
+    std::optional<Given> takenOut;
     bool changed = false;
     // Scintilla's own check refused an insertion (what the view's check of
     // the edit's size before it should have refused): one box says so.

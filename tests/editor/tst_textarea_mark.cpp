@@ -630,8 +630,9 @@ void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
         {"Home, Backspace", "home backspace", m16 + fffe},
         {"Ctrl+Home, Delete", "start delete", m16 + be16("a\n")},
         {"Ctrl+Home, Shift+End, x", "start select x", m16 + be16("x\n")},
-        // The copy is of the shown text, where U+FFFE shows as U+FFFD.
-        {"Ctrl+D", "duplicate", m16 + be16(QStringLiteral(u"\uFFFEa\n\uFFFDa\n"))},
+        // The copy keeps U+FFFE's bytes, though it shows as U+FFFD; the
+        // mark stays the one kept apart.
+        {"Ctrl+D", "duplicate", m16 + be16(QStringLiteral(u"\uFFFEa\n\uFFFEa\n"))},
     };
     for (const auto& row : after16)
         QTest::addRow("UTF16, U+FFFE pasted first: %s", row.name)
@@ -645,7 +646,6 @@ void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
     const QByteArray le32("\xFF\xFE\0\0", 4);
     const QByteArray a("\0\0\0a", 4);
     const QByteArray lf("\0\0\0\n", 4);
-    const QByteArray fffd("\0\0\xFF\xFD", 4);
     const struct {
         const char* name;
         const char* keys;
@@ -654,7 +654,7 @@ void TestTextAreaMark::anOrderMarkIsKeptApart_data() {
         {"nothing more", "", m32 + le32 + lf},
         {"Home, Backspace", "home backspace", m32 + le32 + lf},
         {"Ctrl+Home, Delete", "start delete", m32 + lf},
-        {"Ctrl+D", "duplicate", m32 + le32 + lf + fffd + lf},
+        {"Ctrl+D", "duplicate", m32 + le32 + lf + le32 + lf},
     };
     for (const auto& row : after32)
         QTest::addRow("UTF32, the unit before them deleted: %s", row.name)

@@ -6,6 +6,7 @@
 // and its bytes stay as they are through undo and redo. A UTF-8 text shows
 // its bytes as they are, through a map too (a leading mark kept apart):
 // Scintilla's steps through its bytes edit those bytes, shown as they read.
+// Its commands that copy lines or a selection copy the bytes.
 
 #include "editor/textarea_view.h"
 #include "text/encodings.h"
@@ -99,6 +100,41 @@ void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole_data() {
                                                                     "bx\xBF\xBE"
                                                                     "a\n"
                                                              << QStringLiteral(u"bx\uFFFD\uFFFDa\n");
+    // Scintilla's commands that write back the text's own (Ctrl+D a line or
+    // a selection, Ctrl+T a line before the one above, a case change) keep
+    // its bytes: a U+FFFD standing for bytes of its own is not written as
+    // U+FFFD.
+    const QStringList duplicate{"Ctrl+D"};
+    const QString line = QStringLiteral(u"b\uFFFEa\n");
+    const QString lineShown = QStringLiteral(u"b\uFFFDa\n");
+    QTest::newRow("UTF16LE, U+FFFE: Ctrl+D") << "UTF16LE" << bytesOf("UTF16LE", line) << duplicate
+                                             << bytesOf("UTF16LE", line + line) << lineShown + lineShown;
+    QTest::newRow("UTF16LE, U+FFFD and U+FFFF: Ctrl+D")
+        << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"\uFFFD\uFFFF\r\n")) << duplicate
+        << bytesOf("UTF16LE", QStringLiteral(u"\uFFFD\uFFFF\r\n\uFFFD\uFFFF\r\n"))
+        << QStringLiteral(u"\uFFFD\uFFFD\r\n\uFFFD\uFFFD\r\n");
+    const QByteArray loneSurrogate("\x00" "b\xD8\x00\x00" "a\x00\n", 8);
+    QTest::newRow("UTF16, a lone surrogate: Ctrl+D")
+        << "UTF16" << loneSurrogate << duplicate << loneSurrogate + loneSurrogate << lineShown + lineShown;
+    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+D")
+        << "ShiftJIS" << QByteArray("A\xFF" "B\n") << duplicate << QByteArray("A\xFF" "B\nA\xFF" "B\n")
+        << QStringLiteral(u"A\uFFFDB\nA\uFFFDB\n");
+    QTest::newRow("UTF32, U+FFFE selected: Ctrl+D")
+        << "UTF32" << bytesOf("UTF32BE", line) << QStringList{"Shift+Right", "Shift+Right", "Ctrl+D"}
+        << bytesOf("UTF32BE", QStringLiteral(u"b\uFFFEb\uFFFEa\n")) << QStringLiteral(u"b\uFFFDb\uFFFDa\n");
+    const QStringList upper{"Ctrl+A", "Ctrl+Shift+U"};
+    QTest::newRow("UTF16LE, U+FFFE: Ctrl+A, Ctrl+Shift+U")
+        << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"a\uFFFEb\n")) << upper
+        << bytesOf("UTF16LE", QStringLiteral(u"A\uFFFEB\n")) << QStringLiteral(u"A\uFFFDB\n");
+    QTest::newRow("UTF16, U+FFFD between two lone surrogates: Ctrl+A, Ctrl+Shift+U")
+        << "UTF16" << QByteArray("\x00" "a\xD8\x00\xFF\xFD\xDC\x00\x00" "b", 10) << upper
+        << QByteArray("\x00" "A\xD8\x00\xFF\xFD\xDC\x00\x00" "B", 10) << QStringLiteral(u"A\uFFFD\uFFFD\uFFFDB");
+    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+A, Ctrl+U")
+        << "ShiftJIS" << QByteArray("A\xFF" "B\n") << QStringList{"Ctrl+A", "Ctrl+U"} << QByteArray("a\xFF" "b\n")
+        << QStringLiteral(u"a\uFFFDb\n");
+    QTest::newRow("UTF16LE, U+FFFF: Down, Ctrl+T")
+        << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"ab\nc\uFFFFd\n")) << QStringList{"Down", "Ctrl+T"}
+        << bytesOf("UTF16LE", QStringLiteral(u"c\uFFFFd\nab\n")) << QStringLiteral(u"c\uFFFDd\nab\n");
 }
 
 void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole() {
