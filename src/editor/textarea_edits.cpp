@@ -325,9 +325,15 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
                             !(plan.at == EditAt::Known && plan.exact &&
                               std::all_of(plan.changes.begin(), plan.changes.end(),
                                           [](const KnownChange& change) { return change.position >= 1; }));
-    if (mayMisread) {
+    // What Scintilla's command writes back of the text's own is read before
+    // it runs, with the bytes it stands for.
+    KeyEdits::OwnText own;
+    if (mayMisread || (plan.command != 0 && plan.edits)) {
         try {
-            m_model.makeRoomToKeepOrder(mostInserted(plan));
+            if (mayMisread)
+                m_model.makeRoomToKeepOrder(mostInserted(plan));
+            if (plan.command != 0 && plan.edits)
+                own = ownTextOf(plan.command);
         } catch (const std::bad_alloc&) {
             QMetaObject::invokeMethod(
                 this,
@@ -354,7 +360,7 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         m_key.emplace();
         m_key->at = plan.at == EditAt::Known && !plan.exact ? EditAt::Anywhere : plan.at;
         m_key->coming = std::move(plan.changes);
-        m_key->own = std::move(plan.own);
+        m_key->own = std::move(own);
         m_coming.clear();
         const auto end = qScopeGuard([this, &changed, placeBreaks] {
             try {
@@ -569,11 +575,7 @@ TextView::EditPlan TextView::planOf(int command, QByteArrayView typed) {
     case QsciCommand::Newline:
         break;
     default:
-        return {.at = EditAt::Anywhere,
-                .exact = false,
-                .edits = CaretMoves::edits(command),
-                .command = command,
-                .own = ownTextOf(command)};
+        return {.at = EditAt::Anywhere, .exact = false, .edits = CaretMoves::edits(command), .command = command};
     }
     const QByteArray eol = command == QsciCommand::Newline ? lineEndInUse() : QByteArray();
     EditPlan plan = planReplacingSelections(command == QsciCommand::Newline ? QByteArrayView(eol) : typed);

@@ -431,8 +431,6 @@ private:
         int command = 0;  // Scintilla's command, for EditAt::Anywhere (mostAdded())
         QByteArray putIn{};
         qint64 landsAtX = -1;  // the x in the view where putIn goes (a drop, a click), or -1
-        // What a command of Scintilla's writes back of the text's own (ownTextOf()).
-        KeyEdits::OwnText own{};
     };
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
