@@ -149,6 +149,7 @@ private slots:
     void readOnlyDocumentRefusesBeforeChanging();
     void compositionChangesAsPlanned();
     void compositionTakesBackItsChanges();
+    void ownTextWrittenBackAsRead();
 };
 
 void TestQScintillaContract::measuredVersion() {
@@ -556,6 +557,37 @@ void TestQScintillaContract::compositionTakesBackItsChanges() {
                        "the area did not plan is followed only where one place fits it",
                        "tst_textarea_large (compositionLeavesHistoryWhole), tst_textarea_wide "
                        "(editComputedOrRefused)"));
+}
+
+// Ctrl+D and Ctrl+T put in copies of the ranges they duplicate or swap,
+// each in one insertion of exactly its text; a case change takes out what
+// it changes and puts it back changed at the same place, U+FFFD as it was.
+void TestQScintillaContract::ownTextWrittenBackAsRead() {
+    const auto insertionsOf = [](const char* text, long from, long to, int command) {
+        Bare view;
+        view.SendScintilla(Sci::SCI_SETTEXT, 0UL, text);
+        view.SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(from), to);
+        QList<QByteArray> changes;
+        for (const Modification& m : modificationsOf(view, [&] { view.SendScintilla(command); }))
+            if (m.type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
+                changes.append((m.type & Sci::SC_MOD_INSERTTEXT ? "+" : "-") + QByteArray::number(m.position) + " " +
+                               m.copied);
+        return changes;
+    };
+    const char* line = "a\xEF\xBF\xBD" "b\ncd\n";
+    QVERIFY2(insertionsOf(line, 1, 1, Sci::SCI_SELECTIONDUPLICATE) ==
+                     (QList<QByteArray>{"+5 \n", "+6 a\xEF\xBF\xBD" "b"}) &&
+                 insertionsOf(line, 0, 5, Sci::SCI_SELECTIONDUPLICATE) ==
+                     (QList<QByteArray>{"+5 a\xEF\xBF\xBD" "b"}) &&
+                 insertionsOf(line, 7, 7, Sci::SCI_LINETRANSPOSE) ==
+                     (QList<QByteArray>{"-6 cd", "-0 a\xEF\xBF\xBD" "b", "+0 cd", "+3 a\xEF\xBF\xBD" "b"}) &&
+                 insertionsOf(line, 0, 9, Sci::SCI_UPPERCASE) ==
+                     (QList<QByteArray>{"-0 a\xEF\xBF\xBD" "b\ncd", "+0 A\xEF\xBF\xBD" "B\nCD"}),
+             otherwise("Ctrl+D, Ctrl+T or a case change puts in other than copies of what it read, or a case "
+                       "change puts its text back elsewhere than it took it out",
+                       "Under a label other than UTF-8 a U+FFFD standing for bytes of its own is written back as "
+                       "U+FFFD's bytes (TextView::ownTextOf)",
+                       "tst_textarea_noncharacters (editsTakeOrKeepThemWhole)"));
 }
 
 QTEST_MAIN(TestQScintillaContract)
