@@ -272,7 +272,7 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
     // range, or a range changed in case.
     const MappedPiece* piece = given ? &given->piece : nullptr;
     std::optional<MappedPiece> changedCase;
-    if (m_key && !piece) {
+    if (m_key && !piece && !m_placingBreaks) {
         for (const KeyEdits::Given& copy : m_key->own.copies)
             if (text == QByteArrayView(copy.shown))
                 piece = &copy.piece;
@@ -288,7 +288,7 @@ void TextView::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
     // Read while Scintilla and the bytes still hold it.
-    if (m_key && m_key->own.caseChange)
+    if (m_key && m_key->own.caseChange && !m_placingBreaks)
         m_key->takenOut = givenOf(position, position + length);
     const TextModel::Turn turn = turnOf(type);
     noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));

@@ -1,11 +1,14 @@
 // Scintilla's commands that write back the text's own characters (Ctrl+D,
-// Ctrl+T, Ctrl+U, Ctrl+Shift+U) write what the area shows. Under a label
-// other than UTF-8, one character can stand for bytes of its own (U+FFFD
-// for bytes that form no character or for a noncharacter), which would be
-// written back as U+FFFD. So the ranges such a command copies are read with
-// their bytes before it runs, and its insertion of exactly a range's text
-// takes them; a case change, which leaves U+FFFD as it is, gives each U+FFFD
-// it writes back the bytes of the one it took out in its place.
+// Ctrl+T, Ctrl+U, Ctrl+Shift+U) write what the area shows. Where the shown
+// text is not the bytes, one character can stand for bytes of its own
+// (under a label other than UTF-8, U+FFFD for bytes that form no character
+// or for a noncharacter), and a line feed can be a display break, which
+// stands for none: written back as shown, they would become U+FFFD's
+// bytes and a line end. So the ranges such a command copies are read with
+// what they stand for before it runs, and its insertion of exactly a
+// range's text takes that; a case change, which leaves U+FFFD and line
+// feeds as they are, gives each it puts back what the one it took out in
+// its place stood for.
 
 #include "editor/textarea_view.h"
 #include "text/encodings.h"
@@ -23,10 +26,13 @@ constexpr QByteArrayView kStandIn("\xEF\xBF\xBD");
 
 KeyEdits::OwnText TextView::ownTextOf(int command) const {
     KeyEdits::OwnText own;
-    if (m_model.shownAsSource() || text::isUtf8Row(m_model.label()))
+    if (m_model.shownAsSource())
         return own;
-    const auto holdsStandIn = [this](qint64 from, qint64 to) {
-        return to > from && QByteArrayView(shownPointer(from, to - from), to - from).contains(kStandIn);
+    const bool standIns = !text::isUtf8Row(m_model.label());
+    const auto standsForOther = [this, standIns](qint64 from, qint64 to) {
+        return to > from &&
+               ((standIns && QByteArrayView(shownPointer(from, to - from), to - from).contains(kStandIn)) ||
+                m_model.breaksBefore(to) > m_model.breaksBefore(from));
     };
     std::vector<std::pair<qint64, qint64>> ranges;
     const auto lineOf = [this, &ranges](qint64 line) {
@@ -37,7 +43,7 @@ KeyEdits::OwnText TextView::ownTextOf(int command) const {
     case SCI_UPPERCASE:
     case SCI_LOWERCASE:
         for (qint64 i = 0; i < n && !own.caseChange; ++i)
-            own.caseChange = holdsStandIn(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
+            own.caseChange = standsForOther(send(SCI_GETSELECTIONNSTART, i), send(SCI_GETSELECTIONNEND, i));
         return own;
     case SCI_SELECTIONDUPLICATE:
         // Each selection; where all are empty, each caret's line.
@@ -61,54 +67,64 @@ KeyEdits::OwnText TextView::ownTextOf(int command) const {
         break;
     }
     for (const auto& [from, to] : ranges)
-        if (holdsStandIn(from, to))
-            if (std::optional<KeyEdits::Given> given = givenOf(from, to))
-                own.copies.push_back(std::move(*given));
+        if (standsForOther(from, to))
+            own.copies.push_back(givenOf(from, to));
     return own;
 }
 
 std::optional<MappedPiece> TextView::caseChanged(QByteArrayView text, const KeyEdits::Given& takenOut) const {
-    std::vector<QByteArrayView> standIns;
+    // What each U+FFFD and each line feed taken out stood for, in order.
     const QByteArray& out = takenOut.shown;
-    for (qsizetype at = out.indexOf(kStandIn); at >= 0; at = out.indexOf(kStandIn, at + kStandIn.size())) {
-        const auto from = qsizetype(takenOut.piece.map.sourceAt(at));
-        const auto to = qsizetype(takenOut.piece.map.sourceAt(at + kStandIn.size()));
-        standIns.push_back(QByteArrayView(takenOut.piece.source).sliced(from, to - from));
+    const MappedPiece& outPiece = takenOut.piece;
+    std::vector<MappedPiece> standIns;
+    std::vector<bool> breaks;
+    for (qsizetype at = 0; at < out.size(); ++at) {
+        if (out[at] == '\n') {
+            breaks.push_back(std::binary_search(outPiece.breaks.begin(), outPiece.breaks.end(), at));
+        } else if (QByteArrayView(out).sliced(at).startsWith(kStandIn)) {
+            const auto from = qsizetype(outPiece.map.sourceAt(at));
+            const auto to = qsizetype(outPiece.map.sourceAt(at + kStandIn.size()));
+            MappedPiece standIn{outPiece.source.sliced(from, to - from), {}, {}};
+            standIn.map.append(int(kStandIn.size()), int(to - from));
+            standIns.push_back(std::move(standIn));
+            at += kStandIn.size() - 1;
+        }
     }
-    QByteArray bytes;
-    std::size_t paired = 0;
-    for (qsizetype from = 0;;) {
-        const qsizetype at = text.indexOf(kStandIn, from);
-        const qsizetype end = at < 0 ? text.size() : at;
-        if (end > from)
-            bytes += m_model.puttingUtf8(text.sliced(from, end - from).toByteArray()).piece.source;
-        if (at < 0)
-            break;
-        if (paired == standIns.size())
-            return std::nullopt;
-        bytes += standIns[paired++];
-        from = at + kStandIn.size();
+    // The text put back, written as the label writes it but for those.
+    MappedPiece piece;
+    std::size_t standIn = 0;
+    std::size_t lineFeed = 0;
+    qsizetype written = 0;
+    const auto writeUpTo = [&](qsizetype at) {
+        if (at > written)
+            appendPiece(piece, m_model.pieceFor(text.sliced(written, at - written).toByteArray()));
+    };
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') {
+            if (lineFeed == breaks.size())
+                return std::nullopt;
+            if (breaks[lineFeed++]) {
+                writeUpTo(at);
+                appendPiece(piece, displayBreak());
+                written = at + 1;
+            }
+        } else if (text.sliced(at).startsWith(kStandIn)) {
+            if (standIn == standIns.size())
+                return std::nullopt;
+            writeUpTo(at);
+            appendPiece(piece, standIns[standIn++]);
+            written = at + kStandIn.size();
+            at += kStandIn.size() - 1;
+        }
     }
-    if (paired != standIns.size())
+    writeUpTo(text.size());
+    if (standIn != standIns.size() || lineFeed != breaks.size())
         return std::nullopt;
-    // Bytes that do not read back as the text (a row whose bytes depend on
-    // what comes before them) are left to be written as it shows.
-    TextModel::Putting putting = m_model.puttingBytes(bytes);
-    if (QByteArrayView(putting.shown) != text)
-        return std::nullopt;
-    return std::move(putting.piece);
+    return piece;
 }
 
-std::optional<KeyEdits::Given> TextView::givenOf(qint64 from, qint64 to) const {
-    const QByteArrayView shown(shownPointer(from, to - from), to - from);
-    const qint64 start = byteOffset(from);
-    TextModel::Putting putting =
-        m_model.puttingBytes(QByteArrayView(m_model.bytesInPlace()).sliced(start, byteOffset(to) - start).toByteArray());
-    // Bytes that do not read as the range alone (display breaks in it) are
-    // left to be written as they show.
-    if (QByteArrayView(putting.shown) != shown)
-        return std::nullopt;
-    return KeyEdits::Given{std::move(putting.shown), std::move(putting.piece)};
+KeyEdits::Given TextView::givenOf(qint64 from, qint64 to) const {
+    return {QByteArray(shownPointer(from, to - from), to - from), m_model.pieceOf(from, to - from)};
 }
 
 }  // namespace editor

@@ -377,20 +377,22 @@ private:
     // The part of `text` from one shown offset to another, with its bytes.
     KeyEdits::Given partOf(const KeyEdits::Given& text, qint64 from, qint64 to) const;
     // textarea_own_text.cpp: what Scintilla's command writes back of the
-    // text's own where a character in it stands for bytes of its own (bytes
-    // that form no character, a noncharacter, shown as U+FFFD), under a
-    // label other than UTF-8: the ranges Ctrl+D (a selection or a line) and
-    // Ctrl+T (a line and the one before) copy, with their bytes; and whether
-    // it is a case change (Ctrl+U, Ctrl+Shift+U) over such a character.
-    // Read before the command runs.
+    // text's own where the shown text is not the bytes and a character in
+    // it stands for other than it writes as (under a label other than
+    // UTF-8, U+FFFD for bytes that form no character or a noncharacter; a
+    // line feed that is a display break): the ranges Ctrl+D (a selection
+    // or a line) and Ctrl+T (a line and the one before) copy, with what they
+    // stand for; and whether it is a case change (Ctrl+U, Ctrl+Shift+U)
+    // over such a character. Read before the command runs.
     KeyEdits::OwnText ownTextOf(int command) const;
     // The piece a case change's insertion of `text` stands for: written in
-    // the label, each U+FFFD in it, in order, the bytes of one of `takenOut`
-    // (the range the change took out); none where they do not pair.
+    // the label, but each U+FFFD and line feed in it, in order, what one of
+    // `takenOut` (the range the change took out) stood for; none where they
+    // do not pair.
     std::optional<MappedPiece> caseChanged(QByteArrayView text, const KeyEdits::Given& takenOut) const;
-    // The bytes of the shown range from `from` to `to`, with its text, where
-    // they read as that text alone.
-    std::optional<KeyEdits::Given> givenOf(qint64 from, qint64 to) const;
+    // The shown range from `from` to `to` with what it stands for (only
+    // where the shown text is not the bytes).
+    KeyEdits::Given givenOf(qint64 from, qint64 to) const;
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;

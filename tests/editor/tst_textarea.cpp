@@ -200,6 +200,8 @@ private slots:
     void longLinesShowInDisplayLines();
     void editsAtDisplayBreaksKeepBytes_data();
     void editsAtDisplayBreaksKeepBytes();
+    void commandsWriteDisplayBreaksBackAsBreaks_data();
+    void commandsWriteDisplayBreaksBackAsBreaks();
     void copiesLeaveDisplayBreaksOut_data();
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
@@ -1278,6 +1280,44 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
         QTest::addRow("no blanks, %s", r.name)
             << "UTF8" << digits << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
     }
+}
+
+// Ctrl+D over a selection across a display break, and a case change over
+// one, write the break back as a break: the bytes gain no line end.
+void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("keys");
+    for (const char* label : {"UTF8", "UTF16LE"})
+        for (const char* keys : {"Ctrl+D", "Ctrl+Shift+U"})
+            QTest::addRow("%s, %s", label, keys) << label << keys;
+}
+
+void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks() {
+    QFETCH(QString, label);
+    QFETCH(QString, keys);
+    const int row = rowNamed(label.toLatin1());
+    const QString line = QString::fromLatin1(QByteArray("some words ").repeated(2000) + "\n");
+    const QByteArray bytes = text::encode(line, row);
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(!breaks.isEmpty());
+    // Three characters either side of the first break, which the text has
+    // as one run of characters.
+    const qint64 from = breaks.front() - 3;
+    const qint64 to = breaks.front() + 4;
+    const qsizetype first = from;  // no break before it
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
+    QTest::keySequence(&area, QKeySequence(keys));
+    const QString selected = line.mid(first, 6);
+    const QString expected = keys == "Ctrl+D" ? line.left(first + 6) + selected + line.mid(first + 6)
+                                              : line.left(first) + selected.toUpper() + line.mid(first + 6);
+    QCOMPARE(area.bytes(), text::encode(expected, row));
+    checkShownAsBytes(area, row);
+    area.undo();
+    QCOMPARE(area.bytes(), bytes);
+    area.redo();
+    QCOMPARE(area.bytes(), text::encode(expected, row));
 }
 
 void TestTextArea::editsAtDisplayBreaksKeepBytes() {

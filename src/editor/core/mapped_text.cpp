@@ -17,6 +17,14 @@ MappedPiece displayBreak() {
     return piece;
 }
 
+void appendPiece(MappedPiece& to, const MappedPiece& piece) {
+    const std::int64_t shown = to.map.shownLength();
+    for (const std::int64_t at : piece.breaks)
+        to.breaks.push_back(shown + at);
+    to.source += piece.source;
+    to.map.append(piece.map);
+}
+
 MappedText::MappedText(QByteArray source, text::DisplayMap map, text::DisplayBreaks breaks, qsizetype markLength)
     : m_source(std::move(source)), m_markLength(markLength), m_map(std::move(map)), m_breaks(std::move(breaks)) {}
 
@@ -82,6 +90,15 @@ MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {
     piece.source = m_source.mid(from, removed);
     m_source.remove(from, removed);
     piece.breaks = m_breaks.remove(shown, length);
+    return piece;
+}
+
+MappedPiece MappedText::pieceOf(std::int64_t shown, std::int64_t length) const {
+    MappedPiece piece;
+    piece.map.append(m_map, shown, shown + length);
+    const std::int64_t from = sourceAt(shown);
+    piece.source = m_source.mid(from, sourceAt(shown + length) - from);
+    piece.breaks = m_breaks.within(shown, shown + length);
     return piece;
 }
 

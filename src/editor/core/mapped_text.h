@@ -29,6 +29,8 @@ struct MappedPiece {
 
 // One display break: a shown line feed that stands for no bytes.
 MappedPiece displayBreak();
+// `piece` after `to`: its bytes, map and breaks after those of `to`.
+void appendPiece(MappedPiece& to, const MappedPiece& piece);
 
 class MappedText {
 public:
@@ -68,6 +70,9 @@ public:
     // Shown text removed from one character boundary to another; returns
     // what it stood for.
     MappedPiece remove(std::int64_t shown, std::int64_t length);
+    // What the shown text from one character boundary to another stands
+    // for, as remove() would give it, the text left as it is.
+    MappedPiece pieceOf(std::int64_t shown, std::int64_t length) const;
 
 private:
     // The bytes put in at `at`, the room grown first by a quarter where they

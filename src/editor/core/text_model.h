@@ -144,6 +144,9 @@ public:
                                  qint64 column, const text::EncodingRow* startsUnder = nullptr);
     // The bytes and map of shown text a user inserted, in the label.
     MappedPiece pieceFor(const QByteArray& shownText) const;
+    // The bytes, map and breaks behind the shown text from `from`, where the
+    // shown text is not the bytes themselves (!shownAsSource()).
+    MappedPiece pieceOf(qint64 from, qint64 length) const { return m_mapped->pieceOf(from, length); }
     // For bytes of this text's label put in as they are (a copy of this
     // program's, under the same label): the UTF-8 to show for them, read
     // as the text reads, and the piece they are behind it.

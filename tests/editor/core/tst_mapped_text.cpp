@@ -27,8 +27,9 @@ private slots:
     void growsWithoutCopyingPageByPage();
 };
 
-// Removing shown text gives what it stood for, breaks included; putting that
-// back gives the text as it was.
+// Removing shown text gives what it stood for, breaks included, as reading
+// it does beforehand; putting that back gives the text as it was, and so
+// does a piece made of its parts.
 void TestMappedText::editsCarryBreaksAndBytes_data() {
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("length");
@@ -50,7 +51,11 @@ void TestMappedText::editsCarryBreaksAndBytes() {
     BrokenText broken = withBreaks({bytes, DisplayMap::identity(bytes.size())}, {4, 8});
     const MappedText original(bytes, broken.map, DisplayBreaks(broken.breaks));
     MappedText text = original;
+    const MappedPiece read = text.pieceOf(from, length);
     const MappedPiece removed = text.remove(from, length);
+    QCOMPARE(read.source, removed.source);
+    QCOMPARE(read.map, removed.map);
+    QCOMPARE(read.breaks, removed.breaks);
     QCOMPARE(removed.source, source);
     QCOMPARE(removed.breaks, breaks);
     QCOMPARE(removed.map.shownLength(), length);
@@ -60,6 +65,14 @@ void TestMappedText::editsCarryBreaksAndBytes() {
     QCOMPARE(text.source(), original.source());
     QCOMPARE(text.map(), original.map());
     QCOMPARE(text.breaks(), original.breaks());
+    MappedPiece joined = original.pieceOf(from, length / 2);
+    appendPiece(joined, original.pieceOf(from + length / 2, length - length / 2));
+    MappedText rejoined = original;
+    rejoined.remove(from, length);
+    rejoined.insert(from, joined);
+    QCOMPARE(rejoined.source(), original.source());
+    QCOMPARE(rejoined.map(), original.map());
+    QCOMPARE(rejoined.breaks(), original.breaks());
     // A break inserted where there was none stands for no byte.
     QCOMPARE(text.insert(2, displayBreak()), 2);
     QCOMPARE(text.source(), bytes);
