@@ -315,7 +315,8 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     // What Scintilla's own commands write as a line end (Ctrl+D, moving,
     // splitting or joining lines; Return sets it in its plan) is the
     // text's own.
-    if (plan.command != 0 && plan.edits)
+    const bool commandEdits = plan.command != 0 && plan.edits;
+    if (commandEdits)
         lineEndInUse();
     // An edit that may change how the first bytes of a "UTF16" or "UTF32"
     // text read (keepOrder() after it) finds the room for a mark before it
@@ -328,11 +329,11 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     // What Scintilla's command writes back of the text's own is read before
     // it runs, with the bytes it stands for.
     KeyEdits::OwnText own;
-    if (mayMisread || (plan.command != 0 && plan.edits)) {
+    if (mayMisread || commandEdits) {
         try {
             if (mayMisread)
                 m_model.makeRoomToKeepOrder(mostInserted(plan));
-            if (plan.command != 0 && plan.edits)
+            if (commandEdits)
                 own = ownTextOf(plan.command);
         } catch (const std::bad_alloc&) {
             QMetaObject::invokeMethod(

@@ -51,9 +51,9 @@ struct KeyEdits {
     };
     std::optional<Given> given;
     // What Scintilla's command writes back of the text's own
-    // (TextView::ownTextOf()): an insertion of a copy's text takes its
-    // bytes; a case change's insertion, the U+FFFD's bytes of the range
-    // it took out before (takenOut).
+    // (TextView::ownTextOf()): an insertion of a copy's text takes what the
+    // copy stands for; a case change's insertion, what the U+FFFD and line
+    // feeds of the range it took out before (takenOut) stood for.
     struct OwnText {
         std::vector<Given> copies;
         bool caseChange = false;

@@ -83,13 +83,10 @@ void MappedText::insertBytes(qsizetype at, QByteArrayView bytes) {
 }
 
 MappedPiece MappedText::remove(std::int64_t shown, std::int64_t length) {
-    MappedPiece piece;
-    piece.map.append(m_map, shown, shown + length);
+    MappedPiece piece = pieceOf(shown, length);
     const auto [after, removed] = m_map.remove(shown, length);
-    const std::int64_t from = m_markLength + after;
-    piece.source = m_source.mid(from, removed);
-    m_source.remove(from, removed);
-    piece.breaks = m_breaks.remove(shown, length);
+    m_source.remove(m_markLength + after, removed);
+    m_breaks.remove(shown, length);
     return piece;
 }
 
