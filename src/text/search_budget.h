@@ -8,11 +8,12 @@
 // What the limits count is the work of the one search a single thread would
 // make, whatever part of it each thread does, so that the number of cores
 // decides which search completes no more than the processor's time for the
-// same work varies from run to run (near the limit it does: README). A
-// part of the text searched on a thread of its own as if a search began at
-// its start is a guess (Guess): its time goes to the limits only for the
-// places where the search takes the part's own matches on (adopt()), not
-// for those it tries again from where the part before ended.
+// same work varies from run to run (near the limit it does:
+// docs/text-and-limits.md). A part of the text searched on a thread of its
+// own as if a search began at its start is a guess (Guess): its time goes
+// to the limits only for the places where the search takes the part's own
+// matches on (adopt()), not for those it tries again from where the part
+// before ended.
 //
 // Besides the whole search's limit, each stretch of the text (a fixed number
 // of bytes from its start, the last one shorter) has a limit of its own for
