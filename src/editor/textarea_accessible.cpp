@@ -241,7 +241,7 @@ QString TextView::shownText(qint64 from, qint64 to) const {
     return QString::fromUtf8(shownRange);
 }
 
-void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
+bool TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
     // The text goes in as the label writes it, shown as its bytes read, and
     // with them: typed text goes in so too.
     TextModel::Putting putting = m_model.puttingUtf8(utf8);
@@ -251,7 +251,7 @@ void TextView::replaceShown(qint64 from, qint64 to, const QByteArray& utf8) {
         plan.changes.push_back({false, from, to - from});
     if (!shown.isEmpty())
         plan.changes.push_back({true, from, shown.size()});
-    userEdit(
+    return userEdit(
         [&] {
             if (!putting.piece.source.isNull() && !shown.isEmpty())
                 m_key->given = KeyEdits::Given{shown, putting.piece};

@@ -280,8 +280,7 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
             if ((changedCase = caseChanged(text, *std::exchange(m_key->takenOut, std::nullopt))))
                 piece = &*changedCase;
     }
-    noteTurn(turn,
-             m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
+    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
 }
 
 void TextView::followRemove(qint64 position, qint64 length, int type) {
@@ -310,6 +309,9 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
         edit();
         return true;
     }
+    // An edit that comes while a composition is shown ends it first.
+    if (plan.edits && !m_composing && compositionShown())
+        endComposition();
     if (!admits(plan))
         return false;
     // What Scintilla's own commands write as a line end (Ctrl+D, moving,
@@ -383,7 +385,7 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
 
 qint64 TextView::mostInserted(const EditPlan& plan) {
     if (plan.at != EditAt::Known)
-        return mostAdded(plan.command, plan.putIn, plan.landsAtX);
+        return mostAdded(plan.command, plan.putIn, plan.landsAtX, plan.typed);
     qint64 most = 0;
     for (const KnownChange& change : plan.changes)
         most += change.inserting ? change.length : 0;
@@ -395,8 +397,8 @@ bool TextView::admits(const EditPlan& plan) {
     // history computes.
     if (plan.at == EditAt::Turn || !plan.edits)
         return true;
-    const qint64 most =
-        plan.at == EditAt::Known ? mostGrowth(plan.changes) : mostAdded(plan.command, plan.putIn, plan.landsAtX);
+    const qint64 most = plan.at == EditAt::Known ? mostGrowth(plan.changes)
+                                                 : mostAdded(plan.command, plan.putIn, plan.landsAtX, plan.typed);
     // A text the edit could take to 4 GiB or more on its way counts as one
     // already: past 4 GiB, a change near its start fits two places.
     const bool computed = plan.at == EditAt::Known && plan.exact;
@@ -477,13 +479,13 @@ qint64 TextView::blanksToX(qint64 x, qint64 virtualSpace) {
     return qint64(double(std::max<qint64>(0, inRow)) / blank) + virtualSpace + 2;
 }
 
-qint64 TextView::mostAdded(int command, QByteArrayView putIn, qint64 landsAtX) {
+qint64 TextView::mostAdded(int command, QByteArrayView putIn, qint64 landsAtX, bool typed) {
     const qint64 tabWidth = std::max<qint64>(1, send(SCI_GETTABWIDTH));
     const qint64 indent = std::max(send(SCI_GETINDENT), tabWidth);
     constexpr qint64 eol = 2;
     // Rows of a rectangle, each at the caret's x on a line of its own, or on
     // a new one past the text's end.
-    const qint64 rows = putIn.isEmpty() ? 0 : putIn.count('\n') + putIn.count('\r') + 1;
+    const qint64 rows = putIn.isEmpty() || typed ? 0 : putIn.count('\n') + putIn.count('\r') + 1;
     const auto lineOf = [this](qint64 position) { return send(SCI_LINEFROMPOSITION, position); };
     const auto xOf = [this](qint64 position) { return send(SCI_POINTXFROMPOSITION, 0, position); };
     // Put in where it was dropped or clicked, besides at the selections.

@@ -10,7 +10,6 @@
 namespace editor {
 
 void TextView::mousePressEvent(QMouseEvent* event) {
-    m_composition.refused = false;  // as for the focus (focusInEvent())
     m_mouse.pressed();
     m_held.forget();
     m_moves.forgetRowX();

@@ -104,16 +104,12 @@ bool TextView::focusNextPrevChild(bool next) {
 }
 
 void TextView::focusInEvent(QFocusEvent* event) {
-    // An input method reset after a refused composition may tell nothing
-    // more of it: what comes once the focus moved is a new one.
-    m_composition.refused = false;
     QsciScintilla::focusInEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 0UL);
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {
-    m_composition.refused = false;
     QsciScintilla::focusOutEvent(event);
     if (m_hideSelection)
         SendScintilla(SCI_HIDESELECTION, 1UL);

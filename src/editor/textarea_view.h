@@ -69,6 +69,7 @@
 #include <QAccessible>
 #include <QByteArray>
 #include <QColor>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QStringView>
 
@@ -270,7 +271,8 @@ private:
     // label.
     qint64 accessibleOffset(qint64 shownPosition) const;
     qint64 shownAtAccessibleOffset(qint64 offset) const;
-    void replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
+    // False where it was refused.
+    bool replaceShown(qint64 from, qint64 to, const QByteArray& utf8);
     // One selection from anchor to caret in the shown text, as Scintilla's
     // SCI_SETSEL makes it (the caret scrolled into view if asked).
     void selectShown(qint64 anchor, qint64 caret, bool scrollToCaret = true);
@@ -433,6 +435,7 @@ private:
         int command = 0;  // Scintilla's command, for EditAt::Anywhere (mostAdded())
         QByteArray putIn{};
         qint64 landsAtX = -1;  // the x in the view where putIn goes (a drop, a click), or -1
+        bool typed = false;    // putIn typed at each selection (mostAdded())
     };
     // Runs a user's edit with Scintilla's notices after each change held
     // back; TextChange comes once, at the end, if the text changed. Undo and
@@ -458,16 +461,31 @@ private:
     EditPlan planOf(int command, QByteArrayView typed);
     // The changes of `put` in place of each selection (a paste, typing).
     EditPlan planReplacingSelections(QByteArrayView put);
-    // The plan of an input method's event (its commit as Scintilla gets
-    // it): all it writes, what Scintilla showed of the composition so far
-    // taken out first (m_composition).
-    EditPlan planOfInput(const QInputMethodEvent& event, const QString& committed);
-    // A composition's event refused: the rest of it too (`composing`: it is
-    // still under way), what Scintilla showed of it taken out.
-    void refuseComposition(bool composing);
-    // What Scintilla shows of a composition taken out, as its input method
-    // would take it back (false where the text could not change).
+    // textarea_compose.cpp: an input method's composition. Every event
+    // passes inputMethodEvent(), which takes out what is shown of the
+    // composition so far (the text as it was before it, with the selection
+    // it replaces), then puts in what the event brings: a commit as typing
+    // puts it in, one edit and one step of undo, or the text now composed,
+    // which Scintilla shows until the next event. Each is checked for room
+    // as an edit of its own, so what is composed is counted once; where one
+    // is refused, the composition ends there, the input method reset.
+    // At one caret or selection: the commit in place of the selection, or
+    // in overtype over as many characters as it has, within the line (the
+    // composed text shown so too); false where it was refused.
+    bool commitAtOnePlace(const QString& committed);
+    bool showComposition(const QString& composed, const QList<QInputMethodEvent::Attribute>& attributes);
+    // At several selections, a rectangle or virtual space: Scintilla's own,
+    // planned by what it puts in at each.
+    bool inputElsewhere(const QInputMethodEvent& event, const QString& committed);
+    // What is shown of the composition taken out by Scintilla's own undo of
+    // it (false where the text could not change).
     bool takeOutComposition();
+    bool compositionShown() const { return !m_composition.made.empty() || m_composition.elsewhere; }
+    // The door of every other edit (userEdit()): a composition shown when it
+    // comes is ended first, committed as it shows, the text and the
+    // selections left as they were, so that the edit, planned before, is
+    // made exactly.
+    void endComposition();
     static void forEachCharacter(QStringView text, const std::function<void(QStringView)>& each);
     // The most Scintilla's own command (`command`, or 0 for a paste, a
     // drop or an input method's text) can add to the text, where the view
@@ -481,7 +499,9 @@ private:
     // for each tab on the lines; for a line or selection duplicated, its
     // lines; none for a deletion; for any other command, three times the
     // lines and those next to them, with an indent and a line end for each.
-    qint64 mostAdded(int command, QByteArrayView putIn, qint64 landsAtX = -1);
+    // `typed`: typed at each selection as keys are (an input method's text),
+    // never a rectangle's rows.
+    qint64 mostAdded(int command, QByteArrayView putIn, qint64 landsAtX = -1, bool typed = false);
     // The blanks Scintilla pads a row with to reach an x in the view (at
     // most), and virtual space beyond it.
     qint64 blanksToX(qint64 x, qint64 virtualSpace);
@@ -557,22 +577,21 @@ private:
     bool m_placingBreaks = false;  // the area inserts or removes display breaks
     std::optional<KeyEdits> m_key;
     // An input method's composition, which Scintilla shows in the text
-    // until it is committed: the shown ranges of its characters as put in,
-    // where the event under way puts its text in (-1: elsewhere), the
-    // selection it replaces (anchor and caret; -1: none), which the view
-    // takes out after its text at each event and puts back, selected,
-    // where it is refused or taken back, and whether it was refused (its
-    // events refused to its end, or until the focus moves or the mouse is
-    // pressed, as an input method reset then may tell nothing more of it).
+    // until it ends: at one place, the changes that show it, in the order
+    // they were made (Scintilla's undo of them takes it out), where it
+    // stands and the selection it replaces (anchor and caret; -1: none),
+    // which is put back, selected, as it is taken out; and what is composed,
+    // as shown. Elsewhere (several selections), only that Scintilla shows it.
     struct Composition {
-        std::vector<std::pair<qint64, qint64>> shown;
+        std::vector<KnownChange> made;
         qint64 at = -1;
         qint64 anchor = -1;
         qint64 caret = -1;
-        bool refused = false;
-        qint64 replaced() const { return anchor < 0 ? 0 : std::abs(caret - anchor); }
+        QString composed;
+        bool elsewhere = false;
     };
     Composition m_composition;
+    bool m_composing = false;  // an event of the composition, or its end, is under way
     // The sizes of the texts handed to Scintilla for the user's edit under
     // way (fromMimeData(), insertInEdit()), which an insertion it
     // checks may stand for.

@@ -479,13 +479,18 @@ void TestTextAreaLarge::neverRefusedPartWay() {
         {
             const Watchdog watched(std::chrono::seconds(15), QStringLiteral("%1 with room %2").arg(key).arg(room));
             if (key.startsWith("compose:")) {
-                // An input method's events, as "compose:text" and "commit:text".
+                // An input method's events, as "compose:text" and "commit:text";
+                // one refused ends the composition, and the input method, reset,
+                // sends nothing more of it.
                 for (const QString& step : key.split(' ')) {
                     const QString words = step.section(':', 1);
                     QInputMethodEvent event(step.startsWith("compose:") ? words : QString(), {});
                     if (step.startsWith("commit:"))
                         event.setCommitString(words);
                     QApplication::sendEvent(&area, &event);
+                    QCoreApplication::sendPostedEvents();  // its box, where it was refused
+                    if (!boxes.texts.isEmpty())
+                        break;
                 }
             } else if (key.startsWith("drop")) {
                 // On the character after the position.
@@ -587,6 +592,11 @@ void TestTextAreaLarge::compositionLeavesHistoryWhole() {
         // Shown up to the step refused.
         if (i <= refusedAt)
             QVERIFY2((area.bytes() == typed) == (i == refusedAt), qPrintable(QStringLiteral("step %1").arg(i)));
+        // Refused, the composition ends there: the input method, reset,
+        // sends nothing more of it.
+        QCoreApplication::sendPostedEvents();
+        if (!boxes.texts.isEmpty())
+            break;
     }
     ScintillaDocument::smallHolds = kSmallHolds;
     QCoreApplication::sendPostedEvents();  // the boxes told once Scintilla was done
