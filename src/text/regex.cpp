@@ -637,7 +637,7 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     // What PCRE2's JIT gets wrong or cannot bound (text/pattern_ways.h); a
     // reading that is unsure is taken for the worst.
-    const std::optional<PatternWays> read = waysThrough(searched.pattern);
+    const std::optional<PatternWays> read = waysThrough(searched.pattern, utf8);
     const PatternWays known = read.value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(),
                                                         .unsafeStartUp = true,
                                                         .possessiveGroupRepeat = true,
@@ -701,9 +701,9 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     std::optional<Engine::FarReads> far;
     const QByteArray farCallout = "(?C" + QByteArray::number(kFarReadCallout) + ")";
     if (jit && read && !manyWays && known.readsUncounted)
-        if (std::optional<QByteArray> watched = withCalloutsBeforeFarReads(searched.pattern, farCallout))
+        if (std::optional<QByteArray> watched = withCalloutsBeforeFarReads(searched.pattern, utf8, farCallout))
             far = Engine::FarReads{.searched = std::move(*watched),
-                                   .pattern = withCalloutsBeforeFarReads(pattern, farCallout)};
+                                   .pattern = withCalloutsBeforeFarReads(pattern, /*utf=*/false, farCallout)};
     m_engine->compileForSearch(searched.pattern, pattern, flags,
                                {.plain = unoptimised | (watchPlain ? PCRE2_AUTO_CALLOUT : 0),
                                 .guarded = unoptimised | (watchGuarded ? PCRE2_AUTO_CALLOUT : 0)},
