@@ -35,17 +35,16 @@ constexpr std::array kItems{"a",   "b",   "x",   "\\n",        "\\R",    "[ab]",
 // Every form of escape of PCRE2's, some with what follows them read into
 // them ("\x61" and "1", "\01" and "1"), some that read nothing ("\E", a
 // comment) between an item and its quantifier.
-constexpr std::array kEscapes{"\\x61",     "\\x6",     "\\x",       "\\x{61}",    "\\x0a",  "\\012",     "\\01",
-                              "\\141",     "\\o{141}", "\\cA",      "\\c+",       "\\N{U+61}", "\\N",       "\\p{Ll}",
-                              "\\pL",      "\\P{L}",   "\\PL",      "\\g1",       "\\g{-1}",   "\\g-1",     "(?<n>a)",
-                              "\\k<n>",    "\\k'n'",   "\\k{n}",    "\\Qa+\\E",  "\\Qa",      "a\\E",      "\\E",
-                              "a(?#c)",     "\\\xC3\xA9", "\xC3\xA9"};
+constexpr std::array kEscapes{"\\x61",    "\\x6", "\\x",     "\\x{61}",   "\\x0a",   "\\012",      "\\01",    "\\141",
+                              "\\o{141}", "\\cA", "\\c+",    "\\N{U+61}", "\\N",     "\\p{Ll}",    "\\pL",    "\\P{L}",
+                              "\\PL",     "\\g1", "\\g{-1}", "\\g-1",     "(?<n>a)", "\\k<n>",     "\\k'n'",  "\\k{n}",
+                              "\\Qa+\\E", "\\Qa", "a\\E",    "\\E",       "a(?#c)",  "\\\xC3\xA9", "\xC3\xA9"};
 constexpr std::array kRepeats{"", "", "*", "+", "?", "*?", "{1}+", "{0,2}"};
 constexpr std::array kEscapeRepeats{"++", "*+", "+", "{17,}", "{2}", "?+", "", "1++"};
 constexpr std::array kEnds{"", "()?+"};
-constexpr std::array kPieces{"a",    "b",    "x",        "ab",       "\n",           "\r", "\r\n", "\xFF",
-                             "\xE9", "\x80", "\xE2\x82", "\xC3\xA9", "\xED\xA0\x80", "c",  " ",   "1",
-                             "\x01", "\x06", "+",        "aa1"};
+constexpr std::array kPieces{"a",    "b",    "x",    "ab",       "\n",       "\r",           "\r\n",
+                             "\xFF", "\xE9", "\x80", "\xE2\x82", "\xC3\xA9", "\xED\xA0\x80", "c",
+                             " ",    "1",    "\x01", "\x06",     "+",        "aa1"};
 
 // An escape and a repeat, alone, in a lookahead, a lookbehind's lookahead
 // or an atomic group.

@@ -117,9 +117,9 @@ public:
     }
 
     // The pattern with `callout` before each item that may read far at one
-    // counted step and, unless empty, `branchCallout` at the start of each
-    // alternative of a group of several; nothing where the reading is
-    // unsure.
+    // counted step and, unless empty, `branchCallout` at the start of the
+    // first alternative of a group of several; nothing where the reading
+    // is unsure.
     std::optional<QByteArray> withCallouts(QByteArrayView callout, QByteArrayView branchCallout) {
         const std::optional<PatternWays> read = whole();
         if (!read)
@@ -130,11 +130,11 @@ public:
         if (!branchCallout.isEmpty())
             before.insert(before.end(), m_branchStarts.begin(), m_branchStarts.end());
         // One callout a place: a far read's where a branch starts with one.
-        std::sort(before.begin(), before.end(), [](const Place& a, const Place& b) {
-            return a.at != b.at ? a.at < b.at : a.branch < b.branch;
-        });
-        before.erase(std::unique(before.begin(), before.end(), [](const Place& a, const Place& b) { return a.at == b.at; }),
-                     before.end());
+        std::sort(before.begin(), before.end(),
+                  [](const Place& a, const Place& b) { return a.at != b.at ? a.at < b.at : a.branch < b.branch; });
+        before.erase(
+            std::unique(before.begin(), before.end(), [](const Place& a, const Place& b) { return a.at == b.at; }),
+            before.end());
         QByteArray out;
         out.reserve(m_text.size() + qsizetype(before.size()) * (std::max(callout.size(), branchCallout.size()) + 4));
         qsizetype copied = 0;
@@ -218,16 +218,18 @@ private:
     }
 
     // Alternatives up to a ")" that closes them, or the end; `branches`
-    // says whether there was more than one. The start of each is noted
-    // where there are several, but for the pattern's own (`top`): those
-    // are tried once each at a place, the others in every combination.
+    // says whether there was more than one. Where there are several, the
+    // start of the first is noted, where each entry into the group
+    // begins: between two entries the JIT tries at most every alternative
+    // of the groups entered once each. Not for the pattern's own (`top`),
+    // tried once each at a place.
     // Sets m_length to the most characters any of them matches.
     std::optional<Ways> alternatives(bool top = false, bool* branches = nullptr) {
         Ways sum = 0;
         Length longest = 0;
-        std::vector<Place> starts;
+        const Place first{m_at, false, true};
+        bool several = false;
         for (;;) {
-            starts.push_back({m_at, false, true});
             const std::optional<Ways> ways = sequence();
             if (!ways)
                 return std::nullopt;
@@ -235,11 +237,12 @@ private:
             longest = std::max(longest, m_length);
             if (!at('|')) {
                 m_length = longest;
-                if (starts.size() > 1 && !top)
-                    m_branchStarts.insert(m_branchStarts.end(), starts.begin(), starts.end());
+                if (several && !top)
+                    m_branchStarts.push_back(first);
                 return sum;
             }
             ++m_at;
+            several = true;
             if (branches)
                 *branches = true;
         }
@@ -773,7 +776,7 @@ private:
     qsizetype m_at = 0;
     // Where the items that may read far at one counted step start, and the
     // backreferences, which do where a group may match many characters;
-    // where each alternative of a group of several starts.
+    // where the first alternative of a group of several starts.
     std::vector<Place> m_farReads;
     std::vector<Place> m_backreferences;
     std::vector<Place> m_branchStarts;

@@ -80,8 +80,10 @@ std::optional<PatternWays> waysThrough(QByteArrayView pattern, bool utf);
 // one counted step may read far, as readsUncounted tells: a repeat that
 // does, \X, a call, and a backreference where a group may match more than
 // a few characters; and, unless `branchCallout` is empty, that at the
-// start of each alternative of a group of several (a condition's branches
-// too), where PCRE2's JIT may try the ways of a pattern uncounted. Each is
+// start of the first alternative of a group of several (a condition's
+// too), where each entry into it begins: PCRE2's JIT may try the ways of
+// a pattern uncounted, and between two entries it tries each alternative
+// of the groups entered at most once. Each is
 // inserted where PCRE2 itself puts an automatic callout, before an item
 // and its quantifier (within a quotation, as "\E", the callout, "\Q"), so
 // that the pattern matches as it did, its groups numbered and named as they

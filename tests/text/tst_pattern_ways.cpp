@@ -26,6 +26,8 @@ private slots:
     void findsStepsThatReadUncounted();
     void watchesTheItemsThatReadFar_data();
     void watchesTheItemsThatReadFar();
+    void watchesTheAlternativesOfManyWays_data();
+    void watchesTheAlternativesOfManyWays();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -259,8 +261,7 @@ void TestPatternWays::watchesTheItemsThatReadFar_data() {
     row("backreference below ten and by the groups", R"(((((((((((((a))))))))))))\12++\1++)",
         R"(((((((((((((a))))))))))))@\12++@\1++)");
     row("control", R"(\cA++\c+++\c{++)", R"(@\cA++@\c+++@\c{++)");
-    row("character by its name and any but a line end", R"(\N{U+61}++\N{2}+\N{20})",
-        R"(@\N{U+61}++\N{2}+@\N{20})");
+    row("character by its name and any but a line end", R"(\N{U+61}++\N{2}+\N{20})", R"(@\N{U+61}++\N{2}+@\N{20})");
     row("properties", R"(\p{L}++\pL++\P{Lu}++\PL++)", R"(@\p{L}++@\pL++@\P{Lu}++@\PL++)");
     row("backreferences", R"((?<n>a)\g1++\g-1++\g{n}++\k<n>++\k'n'++\k{n}++)",
         R"((?<n>a)@\g1++@\g-1++@\g{n}++@\k<n>++@\k'n'++@\k{n}++)");
@@ -273,6 +274,36 @@ void TestPatternWays::watchesTheItemsThatReadFar() {
     QFETCH(QByteArray, pattern);
     QFETCH(QByteArray, watched);
     const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, true, "@");
+    QVERIFY(out);
+    QCOMPARE(*out, watched);
+}
+
+// Where the ways are many, the clock is read where each entry into a group
+// of several alternatives begins, at the start of its first (a
+// condition's too), but not in the pattern's own alternatives, each tried
+// once at a place. "#" stands for that callout, "@" for the one before a
+// far read, which serves both where they meet.
+void TestPatternWays::watchesTheAlternativesOfManyWays_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("watched");
+    const auto row = [](const char* name, const char* pattern, const char* watched) {
+        QTest::newRow(name) << QByteArray(pattern) << QByteArray(watched);
+    };
+    row("fixed repeat", "(?:x|xx|y){7}Z", "(?:#x|xx|y){7}Z");
+    row("groups in a row", "(x|y)(?<n>x|y)(?|x|y)(?:x)Z", "(#x|y)(?<n>#x|y)(?|#x|y)(?:x)Z");
+    row("nested, empty alternatives", "((?:|a)|b|)", "(#(?:#|a)|b|)");
+    row("the pattern's own alternatives", "a|(b|c)d|e", "a|(#b|c)d|e");
+    row("lookarounds and atomic groups", "(?=a|b)(?<=a|bc)(?>a|b)", "(?=#a|b)(?<=#a|bc)(?>#a|b)");
+    row("a condition's branches", "(a)?(?(1)b|c)(?(?=a|b)a)", "(a)?(?(1)#b|c)(?(?=#a|b)a)");
+    row("a far read where a group starts", "(?:\\X|a++|b)", "(?:@\\X|@a++|b)");
+    row("a quotation and nothing at a start", "(?:\\Qa\\E|b)(?:\\E(?#c)b|c)", "(?:#\\Qa\\E|b)(?:#\\E(?#c)b|c)");
+    row("settings at the start", "(*UTF)(?i)(a|b)", "(*UTF)(?i)(#a|b)");
+}
+
+void TestPatternWays::watchesTheAlternativesOfManyWays() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, watched);
+    const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, true, "@", "#");
     QVERIFY(out);
     QCOMPARE(*out, watched);
 }

@@ -96,6 +96,7 @@ private slots:
     void largeReplaceAllStaysWithinTheTimeLimit();
     void interpretedReplaceCompletesOnALargeText_data();
     void interpretedReplaceCompletesOnALargeText();
+    void manyWaysWatchedWhereGroupsAreEntered();
     void eachPlaceChargedOnce_data();
     void eachPlaceChargedOnce();
     void aFailingPartEndsThePartsAhead();
@@ -737,6 +738,27 @@ void onCpus(int cpus, const Work& work) {
 
 }  // namespace
 
+// A pattern of more than 1,024 ways is watched where each entry into a
+// group of alternatives begins, not before every item, which took 12-15
+// times the JIT's own time (docs/performance.md). Counted in looks at the
+// time, a tick each: the same pattern read as unsure (extended mode, with
+// nothing it changes) has a callout before every item.
+void TestReplace::manyWaysWatchedWhereGroupsAreEntered() {
+    const QByteArray text = QByteArray(QByteArray(215, 'x') + '\n').repeated(200);
+    const QByteArray pattern = "(?:x|xx|y){7}Z";
+    const auto looks = [&](const QByteArray& searched) {
+        CountedClocks clocks;
+        ticksRead = 0;
+        const QByteArray replaced = Regex(searched, {.replaceAllMatches = true}, true).replace(text, "-");
+        return std::pair(replaced, ticksRead.load());
+    };
+    const auto [watched, sparse] = looks(pattern);
+    const auto [plain, everyItem] = looks("(?x)" + pattern);
+    QCOMPARE(watched, plain);
+    QVERIFY2(sparse * 3 < everyItem,
+             qPrintable(QStringLiteral("%1 looks, %2 before every item").arg(sparse).arg(everyItem)));
+}
+
 // The limits count the work of the one search a single thread makes,
 // whatever part of it each thread does: a part after the first, searched
 // ahead as if a search began at its start, is charged only where the
@@ -1261,8 +1283,16 @@ void TestReplace::watchedFarReadsFindWhatThePatternFinds_data() {
         {"an end of no quotation", R"(a\E++)"},
         {"a comment before the quantifier", R"(a(?#x)++)"},
     };
-    const QByteArray bytes = QByteArray("aa\x06" "11\n" "a\n\nb a+++ \x01\x06\x06" "a11" "\n" "aa ") +
-                             QByteArray(2, '\0') + "a \x01\x01" "1 kk aaa1\n";
+    const QByteArray bytes = QByteArray(
+                                 "aa\x06"
+                                 "11\n"
+                                 "a\n\nb a+++ \x01\x06\x06"
+                                 "a11"
+                                 "\n"
+                                 "aa ") +
+                             QByteArray(2, '\0') +
+                             "a \x01\x01"
+                             "1 kk aaa1\n";
     const QByteArray longRun = QByteArray(18, 'a') + "\n";
     for (const Escaped& escape : escapes) {
         for (const bool utf8 : {true, false})
@@ -1275,7 +1305,8 @@ void TestReplace::watchedFarReadsFindWhatThePatternFinds_data() {
     const QByteArray lines = "xx Z\r\nx y\nxZ\n" + QByteArray(5000, 'x') + "Z\n";
     QTest::newRow("a lookahead, lines past a slice") << QByteArray(R"(x(?=[^\nZ]*+Z))") << lines << 0 << true;
     QTest::newRow("an atomic group") << QByteArray(R"((?>[^\n]*)|(x))") << lines << 1 << true;
-    QTest::newRow("a possessive repeat of a group") << QByteArray("(?:ab)*+(c)") << QByteArray("ababc abd c\n") << 1 << true;
+    QTest::newRow("a possessive repeat of a group")
+        << QByteArray("(?:ab)*+(c)") << QByteArray("ababc abd c\n") << 1 << true;
     QTest::newRow("a long bounded repeat") << QByteArray(R"(([^\n]{0,20}+)Z|(b))") << "ab\n" + lines << 2 << true;
     QTest::newRow("a long repeat without a most")
         << QByteArray("(a{17,})(b)") << QByteArray(30, 'a') + "b " + QByteArray(16, 'a') + "b" << 2 << true;
@@ -1290,13 +1321,16 @@ void TestReplace::watchedFarReadsFindWhatThePatternFinds_data() {
                                               "e\xCC\x81\xCC\x81"
                                               "ab\r\ncd\xC3\xA9")
                                        << 1 << true;
-    QTest::newRow("a quotation") << QByteArray(R"(\Q(?>a*)\X\E(\X))") << QByteArray("(?>a*)\\X\xC3\xA9 (?>a)\\X") << 1 << true;
+    QTest::newRow("a quotation") << QByteArray(R"(\Q(?>a*)\X\E(\X))") << QByteArray("(?>a*)\\X\xC3\xA9 (?>a)\\X") << 1
+                                 << true;
     QTest::newRow("a class") << QByteArray(R"(([(?>*\]\\X]+)(?>a*))") << QByteArray("(?>*]\\Xaaa b") << 1 << true;
     QTest::newRow("settings at the start")
         << QByteArray(R"((*UCP)(*NOTEMPTY)(\w+)(?=\X))") << QByteArray("\xC3\xA9\xC3\xA9 aa\n") << 1 << true;
     QTest::newRow("a condition") << QByteArray(R"((a)?(?(1)(?=b*+c)|d)(\w))") << QByteArray("abc d ab") << 2 << true;
-    QTest::newRow("calls") << QByteArray(R"((a|b)\g<1>(?1)(?-1)(?&n)(?<n>c)\X)") << QByteArray("abbacc\nab\n") << 2 << true;
-    QTest::newRow("extended mode, read as unsure") << QByteArray(R"((?x) (x) (?=[^\nZ]*+Z) # a comment)") << lines << 1 << true;
+    QTest::newRow("calls") << QByteArray(R"((a|b)\g<1>(?1)(?-1)(?&n)(?<n>c)\X)") << QByteArray("abbacc\nab\n") << 2
+                           << true;
+    QTest::newRow("extended mode, read as unsure")
+        << QByteArray(R"((?x) (x) (?=[^\nZ]*+Z) # a comment)") << lines << 1 << true;
 }
 
 void TestReplace::watchedFarReadsFindWhatThePatternFinds() {
