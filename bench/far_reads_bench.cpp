@@ -167,7 +167,8 @@ const std::vector<Row>& rows() {
              return text;
          },
          8500},
-        // More than 1024 ways (3125), watched before every item still.
+        // More than 1024 ways (3125, 2187), watched at the start of each
+        // alternative.
         {R"(((?:a|b|c|d|e){5})[ZY])", "1 MB of lines of 200 letters a-e",
          [](qsizetype n) {
              QByteArray line;
@@ -176,6 +177,9 @@ const std::vector<Row>& rows() {
              return lines(n, line + '\n');
          },
          5000},
+        {"(?:x|xx|y)(?:x|xx|y)(?:x|xx|y)(?:x|xx|y)(?:x|xx|y)(?:x|xx|y)(?:x|xx|y)Z", "lines of 215 \"x\"",
+         [](qsizetype n) { return lines(n, QByteArray(215, 'x') + '\n'); }},
+        {"(?:x|xx|y){7}Z", "lines of 215 \"x\"", [](qsizetype n) { return lines(n, QByteArray(215, 'x') + '\n'); }},
     };
     return all;
 }

@@ -68,17 +68,27 @@ struct PatternWays {
     bool readsUncounted = false;
 };
 
-// The ways through `pattern`; nothing where the reading is unsure
-// (extended mode, whose blanks and comments it does not follow, or a
-// construct it does not know). The pattern is one PCRE2 compiled.
-std::optional<PatternWays> waysThrough(QByteArrayView pattern);
+// The ways through `pattern`, compiled in UTF mode or not (`utf`);
+// nothing where the reading is unsure (extended mode, whose blanks and
+// comments it does not follow, a construct it does not know, or an item
+// it reads otherwise than PCRE2 does: each item is held to where PCRE2's
+// own reading of the pattern, its automatic callouts, says it starts and
+// ends). The pattern is one PCRE2 compiled.
+std::optional<PatternWays> waysThrough(QByteArrayView pattern, bool utf);
 
 // `pattern` with `callout` (such as "(?C254)") before each item at which
 // one counted step may read far, as readsUncounted tells: a repeat that
 // does, \X, a call, and a backreference where a group may match more than
-// a few characters; inserted before an item and its quantifier, so that
-// the pattern matches as it did, its groups numbered and named as they
+// a few characters; and, unless `branchCallout` is empty, that at the
+// start of the first alternative of a group of several (a condition's
+// too), where each entry into it begins: PCRE2's JIT may try the ways of
+// a pattern uncounted, and between two entries it tries each alternative
+// of the groups entered at most once. Each is
+// inserted where PCRE2 itself puts an automatic callout, before an item
+// and its quantifier (within a quotation, as "\E", the callout, "\Q"), so
+// that the pattern matches as it did, its groups numbered and named as they
 // were. Nothing where the reading is unsure.
-std::optional<QByteArray> withCalloutsBeforeFarReads(QByteArrayView pattern, QByteArrayView callout);
+std::optional<QByteArray> withCalloutsBeforeFarReads(QByteArrayView pattern, bool utf, QByteArrayView callout,
+                                                     QByteArrayView branchCallout = {});
 
 }  // namespace text

@@ -176,8 +176,10 @@ bool anchored(const pcre2_code* code) {
 // is not enough (see Regex::Regex), the pattern has the callout before
 // every item too: PCRE2's automatic callouts, which bear the same number.
 // Or, where the only work the match limit does not bound is the reading
-// of a few items, each at one counted step, a callout of its own before
-// each of those items alone (text::withCalloutsBeforeFarReads).
+// of a few items, each at one counted step, and the ways through
+// alternatives, a callout of its own before each of those items alone and
+// one of this number where each entry into a group of alternatives begins
+// (text::withCalloutsBeforeFarReads).
 constexpr uint32_t kDeadlineCallout = 255;
 constexpr uint32_t kFarReadCallout = 254;
 
@@ -300,9 +302,11 @@ pcre2_code* compileBehindCallout(QByteArrayView pattern, uint32_t flags, pcre2_c
 
 // The most ways through a pattern (text/pattern_ways.h) that the JIT runs
 // as it is: past them, one attempt could try that many ways uncounted by
-// the match limit, so the clock is read along the way, at a callout before
-// every item (about 6 ns each). The patterns a Replace is for come nowhere
-// near: two alternatives of a date attribute have 2, an IPv4 address 81.
+// the match limit, so the clock is read along the way, at a callout where
+// each entry into a group of alternatives begins, or where the pattern
+// cannot be read so, before every item (about 30 ns each where the JIT
+// runs them). The patterns a Replace is for come nowhere near: two
+// alternatives of a date attribute have 2, an IPv4 address 81.
 constexpr std::uint64_t kMostJitWays = 1024;
 
 // A search runs the plain pattern over a slice of starting places at a time
@@ -637,7 +641,7 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
         m_engine->bytewise.reset();
     // What PCRE2's JIT gets wrong or cannot bound (text/pattern_ways.h); a
     // reading that is unsure is taken for the worst.
-    const std::optional<PatternWays> read = waysThrough(searched.pattern);
+    const std::optional<PatternWays> read = waysThrough(searched.pattern, utf8);
     const PatternWays known = read.value_or(PatternWays{.ways = std::numeric_limits<std::uint64_t>::max(),
                                                         .unsafeStartUp = true,
                                                         .possessiveGroupRepeat = true,
@@ -692,18 +696,25 @@ Regex::Regex(QByteArrayView pattern, RegexOptions options, bool utf8)
     const uint32_t unoptimised = jit && known.unsafeStartUp ? PCRE2_NO_START_OPTIMIZE : 0;
     const bool watchPlain = (jit && manyWays) || known.readsUncounted;
     const bool watchGuarded = !jit || manyWays || known.readsUncounted;
-    // Where the ways through the pattern are few, the JIT's steps between
-    // two items that read far are counted, so the clock is read before
-    // those items alone: at a callout before every item, a search the JIT
-    // completes alone in 0.014 s took 250-450 times as long, past its
-    // limit of 6.4 s in half of the runs (docs/performance.md). A reading
-    // that is unsure keeps the callout before every item.
+    // On the JIT, the steps between two items that read far are counted,
+    // but for the ways through alternatives, so the clock is read before
+    // those items alone and, where the ways are many, where each entry into
+    // a group of alternatives begins, between two of which the JIT tries
+    // each alternative of the groups entered once at most: at a callout
+    // before every item, a search the JIT
+    // completes alone in 0.014 s took 250-450 times as long, past its limit
+    // of 6.4 s in half of the runs, and one of 2,187 ways 12-15 times
+    // (docs/performance.md). A reading that is unsure keeps the callout
+    // before every item.
     std::optional<Engine::FarReads> far;
     const QByteArray farCallout = "(?C" + QByteArray::number(kFarReadCallout) + ")";
-    if (jit && read && !manyWays && known.readsUncounted)
-        if (std::optional<QByteArray> watched = withCalloutsBeforeFarReads(searched.pattern, farCallout))
-            far = Engine::FarReads{.searched = std::move(*watched),
-                                   .pattern = withCalloutsBeforeFarReads(pattern, farCallout)};
+    const QByteArray branchCallout = manyWays ? "(?C" + QByteArray::number(kDeadlineCallout) + ")" : QByteArray();
+    if (jit && read && (manyWays || known.readsUncounted))
+        if (std::optional<QByteArray> watched =
+                withCalloutsBeforeFarReads(searched.pattern, utf8, farCallout, branchCallout))
+            far = Engine::FarReads{
+                .searched = std::move(*watched),
+                .pattern = withCalloutsBeforeFarReads(pattern, /*utf=*/false, farCallout, branchCallout)};
     m_engine->compileForSearch(searched.pattern, pattern, flags,
                                {.plain = unoptimised | (watchPlain ? PCRE2_AUTO_CALLOUT : 0),
                                 .guarded = unoptimised | (watchGuarded ? PCRE2_AUTO_CALLOUT : 0)},

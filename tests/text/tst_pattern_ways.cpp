@@ -26,6 +26,8 @@ private slots:
     void findsStepsThatReadUncounted();
     void watchesTheItemsThatReadFar_data();
     void watchesTheItemsThatReadFar();
+    void watchesTheAlternativesOfManyWays_data();
+    void watchesTheAlternativesOfManyWays();
 };
 
 void TestPatternWays::countsTheWaysThroughAlternatives_data() {
@@ -78,12 +80,12 @@ void TestPatternWays::countsTheWaysThroughAlternatives_data() {
     row("lookarounds", "(?=a|b)(?!c|d)(?<=e|f)(?<!g|h)", 16);
     row("atomic and branch reset", "(?>a|b)(?|c|d)", 4);
     row("assertion by name", "(*pla:a|b)", 2);
-    row("condition by number", "(?(1)a|b)", 2);
-    row("condition with no second branch", "(?(1)a)", 2);
+    row("condition by number", "()(?(1)a|b)", 2);
+    row("condition with no second branch", "()(?(1)a)", 2);
     row("condition by assertion", "(?(?=x|y)a|b)", 4);
 
     // Past counting, and what this reading does not follow.
-    row("saturates", "((a|b){64}){64}", many);
+    row("saturates", "(?:a|b|c|d){40}(?:a|b|c|d){40}", many);
     row("extended mode", "(?x) a | b", std::nullopt);
     row("extended group", "(?x:a|b)", std::nullopt);
 }
@@ -91,7 +93,7 @@ void TestPatternWays::countsTheWaysThroughAlternatives_data() {
 void TestPatternWays::countsTheWaysThroughAlternatives() {
     QFETCH(QByteArray, pattern);
     QFETCH(std::optional<std::uint64_t>, ways);
-    const std::optional<PatternWays> read = waysThrough(pattern);
+    const std::optional<PatternWays> read = waysThrough(pattern, true);
     QCOMPARE(read ? std::optional(read->ways) : std::nullopt, ways);
 }
 
@@ -106,7 +108,7 @@ void TestPatternWays::findsShapesTheJitSearchesUnoptimised_data() {
     row("repeat within a later group", "(ab|a)(?:c?)b", true);
     row("repeat within an enclosing group", "((ab|a)c{0,3}b)", true);
     row("date attribute", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", true);
-    row("condition with two branches", "(?(1)a|b)c*", true);
+    row("condition with two branches", "()(?(1)a|b)c*", true);
     row("repeat before the group", "c*(ab|a)b", false);
     row("no repeat after", "<(DT|DL)>", false);
     row("alternatives of the whole", "ab|ac*", false);
@@ -131,7 +133,7 @@ void TestPatternWays::findsShapesTheJitSearchesUnoptimised_data() {
 void TestPatternWays::findsShapesTheJitSearchesUnoptimised() {
     QFETCH(QByteArray, pattern);
     QFETCH(bool, unsafeStartUp);
-    const std::optional<PatternWays> read = waysThrough(pattern);
+    const std::optional<PatternWays> read = waysThrough(pattern, true);
     QVERIFY(read);
     QCOMPARE(read->unsafeStartUp, unsafeStartUp);
 }
@@ -166,7 +168,7 @@ void TestPatternWays::findsWhatTheJitGetsWrongAnyway() {
     QFETCH(bool, possessiveGroupRepeat);
     QFETCH(bool, backtrackingVerb);
     QFETCH(bool, skips);
-    const std::optional<PatternWays> read = waysThrough(pattern);
+    const std::optional<PatternWays> read = waysThrough(pattern, true);
     QVERIFY(read);
     QCOMPARE(read->possessiveGroupRepeat, possessiveGroupRepeat);
     QCOMPARE(read->backtrackingVerb, backtrackingVerb);
@@ -192,7 +194,7 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
     row("relative backreference", "(a*)\\g{-1}", true);
     row("backreference to a group of more characters", "((?:ab){9})x\\1", true);
     row("backreference to a group with a call in it", "(a(?1)?b)\\1", true);
-    row("backreference beside a long group", "(a)(?:b|(c+))\\k<1>", true);
+    row("backreference beside a long group", "(?<a>a)(?:b|(c+))\\k<a>", true);
     row("backreference to a group read within a lookahead", "(?=(a+))\\1", true);
     row("call", "(a)\\g<1>", true);
     row("grapheme cluster", "(a+)+\\X", true);
@@ -204,7 +206,7 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
     row("bounded repeat in a lookahead", "(?=b{1,3}?)c", false);
     row("few repeats of a digit", R"(\d{4}-\d{1,16}+)", false);
     row("backreference to a short group", R"((?:[xZ\d]?x*)[\x{e9}a]|\W|[xZ\d]*(\A )[^\n]{1,5}\1{1,5}?)", false);
-    row("backreferences to groups of few characters", R"(((?:ab|c){8})(\R)\g{-2}\k'2'(?P=x)(?<x>\d))", false);
+    row("backreferences to groups of few characters", R"(((?:ab|c){8})(?<e>\R)\g{-2}\k'e'(?P=x)(?<x>\d))", false);
     row("bounded possessive repeat", "b?+c{2,4}+Z", false);
     row("greedy repeats alone", R"re((ADD_DATE|LAST_MODIFIED)="(\d+)")re", false);
     row("nested greedy repeats", "^(a+)+b*[ZY]", false);
@@ -219,7 +221,7 @@ void TestPatternWays::findsStepsThatReadUncounted_data() {
 void TestPatternWays::findsStepsThatReadUncounted() {
     QFETCH(QByteArray, pattern);
     QFETCH(bool, readsUncounted);
-    const std::optional<PatternWays> read = waysThrough(pattern);
+    const std::optional<PatternWays> read = waysThrough(pattern, true);
     QVERIFY(read);
     QCOMPARE(read->readsUncounted, readsUncounted);
 }
@@ -247,15 +249,61 @@ void TestPatternWays::watchesTheItemsThatReadFar_data() {
     row("no call", R"((?-i)(?-i:a)(?i)a(?>b*)+)", R"((?-i)(?-i:a)(?i)a(?>@b*)+)");
     row("backreference to a short group", R"((a{1,5})\1*)", R"((a{1,5})\1*)");
     row("quotation", R"(\Q\X(?>a*)\E\X)", R"(\Q\X(?>a*)\E@\X)");
-    row("class", R"([\X(?>a*)]\X)", R"([\X(?>a*)]@\X)");
+    row("class", R"([X\\(?>a*)]\X)", R"([X\\(?>a*)]@\X)");
     row("settings at the start", R"((*UTF)(*CRLF)\X)", R"((*UTF)(*CRLF)@\X)");
     row("within a condition", R"((a)?(?(1)(?=b*+)|c))", R"((a)?(?(1)(?=@b*+)|c))");
+    // Every escape whole, as PCRE2 reads it, the callout before it.
+    row("two hex digits", R"(\x61++\x0a{17,}(?=\x61*))", R"(@\x61++@\x0a{17,}(?=@\x61*))");
+    row("one hex digit and none", R"(\x6++\x++)", R"(@\x6++@\x++)");
+    row("hex in braces", R"(\x{61}++)", R"(@\x{61}++)");
+    row("octal", R"(\012++\01++\0++\o{141}++)", R"(@\012++@\01++@\0++@\o{141}++)");
+    row("octal past the groups", R"((a)\12++\1234++)", R"((a)@\12++\123@4++)");
+    row("backreference below ten and by the groups", R"(((((((((((((a))))))))))))\12++\1++)",
+        R"(((((((((((((a))))))))))))@\12++@\1++)");
+    row("control", R"(\cA++\c+++\c{++)", R"(@\cA++@\c+++@\c{++)");
+    row("character by its name and any but a line end", R"(\N{U+61}++\N{2}+\N{20})", R"(@\N{U+61}++\N{2}+@\N{20})");
+    row("properties", R"(\p{L}++\pL++\P{Lu}++\PL++)", R"(@\p{L}++@\pL++@\P{Lu}++@\PL++)");
+    row("backreferences", R"((?<n>a)\g1++\g-1++\g{n}++\k<n>++\k'n'++\k{n}++)",
+        R"((?<n>a)@\g1++@\g-1++@\g{n}++@\k<n>++@\k'n'++@\k{n}++)");
+    row("quotations", R"(\Qa+\E++\Q\E\Qb\E{17}\Qc)", R"(\Qa\E@\Q+\E++\Q\E\Q\E@\Qb\E{17}\Qc)");
+    row("nothing between an item and its quantifier", R"(a\E++b(?#c)++c\Q\E++)", R"(@a\E++@b(?#c)++@c\Q\E++)");
+    row("a character beyond ASCII", "\xC3\xA9++\\\xC3\xA9++", "@\xC3\xA9++@\\\xC3\xA9++");
 }
 
 void TestPatternWays::watchesTheItemsThatReadFar() {
     QFETCH(QByteArray, pattern);
     QFETCH(QByteArray, watched);
-    const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, "@");
+    const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, true, "@");
+    QVERIFY(out);
+    QCOMPARE(*out, watched);
+}
+
+// Where the ways are many, the clock is read where each entry into a group
+// of several alternatives begins, at the start of its first (a
+// condition's too), but not in the pattern's own alternatives, each tried
+// once at a place. "#" stands for that callout, "@" for the one before a
+// far read, which serves both where they meet.
+void TestPatternWays::watchesTheAlternativesOfManyWays_data() {
+    QTest::addColumn<QByteArray>("pattern");
+    QTest::addColumn<QByteArray>("watched");
+    const auto row = [](const char* name, const char* pattern, const char* watched) {
+        QTest::newRow(name) << QByteArray(pattern) << QByteArray(watched);
+    };
+    row("fixed repeat", "(?:x|xx|y){7}Z", "(?:#x|xx|y){7}Z");
+    row("groups in a row", "(x|y)(?<n>x|y)(?|x|y)(?:x)Z", "(#x|y)(?<n>#x|y)(?|#x|y)(?:x)Z");
+    row("nested, empty alternatives", "((?:|a)|b|)", "(#(?:#|a)|b|)");
+    row("the pattern's own alternatives", "a|(b|c)d|e", "a|(#b|c)d|e");
+    row("lookarounds and atomic groups", "(?=a|b)(?<=a|bc)(?>a|b)", "(?=#a|b)(?<=#a|bc)(?>#a|b)");
+    row("a condition's branches", "(a)?(?(1)b|c)(?(?=a|b)a)", "(a)?(?(1)#b|c)(?(?=#a|b)a)");
+    row("a far read where a group starts", "(?:\\X|a++|b)", "(?:@\\X|@a++|b)");
+    row("a quotation and nothing at a start", "(?:\\Qa\\E|b)(?:\\E(?#c)b|c)", "(?:#\\Qa\\E|b)(?:#\\E(?#c)b|c)");
+    row("settings at the start", "(*UTF)(?i)(a|b)", "(*UTF)(?i)(#a|b)");
+}
+
+void TestPatternWays::watchesTheAlternativesOfManyWays() {
+    QFETCH(QByteArray, pattern);
+    QFETCH(QByteArray, watched);
+    const std::optional<QByteArray> out = withCalloutsBeforeFarReads(pattern, true, "@", "#");
     QVERIFY(out);
     QCOMPARE(*out, watched);
 }

@@ -96,6 +96,7 @@ private slots:
     void largeReplaceAllStaysWithinTheTimeLimit();
     void interpretedReplaceCompletesOnALargeText_data();
     void interpretedReplaceCompletesOnALargeText();
+    void manyWaysWatchedWhereGroupsAreEntered();
     void eachPlaceChargedOnce_data();
     void eachPlaceChargedOnce();
     void aFailingPartEndsThePartsAhead();
@@ -737,6 +738,27 @@ void onCpus(int cpus, const Work& work) {
 
 }  // namespace
 
+// A pattern of more than 1,024 ways is watched where each entry into a
+// group of alternatives begins, not before every item, which took 12-15
+// times the JIT's own time (docs/performance.md). Counted in looks at the
+// time, a tick each: the same pattern read as unsure (extended mode, with
+// nothing it changes) has a callout before every item.
+void TestReplace::manyWaysWatchedWhereGroupsAreEntered() {
+    const QByteArray text = QByteArray(QByteArray(215, 'x') + '\n').repeated(200);
+    const QByteArray pattern = "(?:x|xx|y){7}Z";
+    const auto looks = [&](const QByteArray& searched) {
+        CountedClocks clocks;
+        ticksRead = 0;
+        const QByteArray replaced = Regex(searched, {.replaceAllMatches = true}, true).replace(text, "-");
+        return std::pair(replaced, ticksRead.load());
+    };
+    const auto [watched, sparse] = looks(pattern);
+    const auto [plain, everyItem] = looks("(?x)" + pattern);
+    QCOMPARE(watched, plain);
+    QVERIFY2(sparse * 3 < everyItem,
+             qPrintable(QStringLiteral("%1 looks, %2 before every item").arg(sparse).arg(everyItem)));
+}
+
 // The limits count the work of the one search a single thread makes,
 // whatever part of it each thread does: a part after the first, searched
 // ahead as if a search began at its start, is charged only where the
@@ -1215,50 +1237,115 @@ void TestReplace::runawayPatternEndsInAnError() {
 // search of the pattern as typed over the whole text finds, its groups
 // too: quotations, classes, names, conditions, calls and the settings at
 // its start keep their meaning, and so does a pattern read as unsure
-// (extended mode), watched before every item.
+// (extended mode), watched before every item. So does every escape of
+// PCRE2's before such a repeat, in UTF-8 and byte by byte (as a Latin-1
+// text is searched), whole, with the callout before it.
 void TestReplace::watchedFarReadsFindWhatThePatternFinds_data() {
     QTest::addColumn<QByteArray>("pattern");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("groups");
+    QTest::addColumn<bool>("utf8");
+    struct Escaped {
+        const char* name;
+        const char* pattern;
+        int groups = 0;
+    };
+    // Possessive and long repeats, and repeats in lookarounds and atomic
+    // groups, after each form.
+    const Escaped escapes[] = {
+        {"two hex digits", R"(\x61++)"},
+        {"two hex digits, no match but the empty ones", R"(\x61*+)"},
+        {"two hex digits, a line end", R"(\x0a++)"},
+        {"two hex digits, many", R"(\x61{17,})"},
+        {"two hex digits in a lookahead", R"((?=\x61+)\w)"},
+        {"two hex digits in a lookbehind's lookahead", R"((?<=(?=\x61+)\w)\w)"},
+        {"two hex digits in an atomic group", R"((?>\x61*)\x06)"},
+        {"one hex digit", R"(\x6++\x31)"},
+        {"no hex digit", R"(\x++a)"},
+        {"hex in braces", R"(\x{61}++)"},
+        {"octal of three digits", R"(\012++)"},
+        {"octal after a zero", R"(\01++1)"},
+        {"octal past the groups", R"((\x61)\141++)", 1},
+        {"octal in braces", R"(\o{141}{17,})"},
+        {"control", R"(\cF++)"},
+        {"control of a quantifier", R"(\c+++)"},
+        {"property", R"(\p{Ll}++)"},
+        {"property of one letter", R"((?=\pL++)\w)"},
+        {"negated property", R"(\P{L}++)"},
+        {"backreference by number", R"((a)\g1++)", 1},
+        {"backreference, relative", R"((a)\g-1++)", 1},
+        {"backreference, relative in braces", R"((a)\g{-1}++)", 1},
+        {"backreference by number alone", R"((a)\1++1)", 1},
+        {"backreference by name", R"((?<n>a)\k<n>++\k'n'?\k{n}?)", 1},
+        {"quotation", R"(\Qa1\E++)"},
+        {"quotation of a quantifier", R"(\Qa+\E++)"},
+        {"quotation in a lookahead", R"((?=\Qa\E++1)\w)"},
+        {"an end of no quotation", R"(a\E++)"},
+        {"a comment before the quantifier", R"(a(?#x)++)"},
+    };
+    const QByteArray bytes = QByteArray(
+                                 "aa\x06"
+                                 "11\n"
+                                 "a\n\nb a+++ \x01\x06\x06"
+                                 "a11"
+                                 "\n"
+                                 "aa ") +
+                             QByteArray(2, '\0') +
+                             "a \x01\x01"
+                             "1 kk aaa1\n";
+    const QByteArray longRun = QByteArray(18, 'a') + "\n";
+    for (const Escaped& escape : escapes) {
+        for (const bool utf8 : {true, false})
+            QTest::addRow("%s, %s", escape.name, utf8 ? "UTF-8" : "bytes")
+                << QByteArray(escape.pattern) << bytes + longRun << escape.groups << utf8;
+    }
+    QTest::newRow("a character by its name, UTF-8") << QByteArray(R"(\N{U+61}++)") << bytes << 0 << true;
+    QTest::newRow("a character beyond ASCII, UTF-8")
+        << QByteArray("\xC3\xA9++|\\\xC3\xA9++") << QByteArray("\xC3\xA9\xC3\xA9 a") << 0 << true;
     const QByteArray lines = "xx Z\r\nx y\nxZ\n" + QByteArray(5000, 'x') + "Z\n";
-    QTest::newRow("a lookahead, lines past a slice") << QByteArray(R"(x(?=[^\nZ]*+Z))") << lines << 0;
-    QTest::newRow("an atomic group") << QByteArray(R"((?>[^\n]*)|(x))") << lines << 1;
-    QTest::newRow("a possessive repeat of a group") << QByteArray("(?:ab)*+(c)") << QByteArray("ababc abd c\n") << 1;
-    QTest::newRow("a long bounded repeat") << QByteArray(R"(([^\n]{0,20}+)Z|(b))") << "ab\n" + lines << 2;
+    QTest::newRow("a lookahead, lines past a slice") << QByteArray(R"(x(?=[^\nZ]*+Z))") << lines << 0 << true;
+    QTest::newRow("an atomic group") << QByteArray(R"((?>[^\n]*)|(x))") << lines << 1 << true;
+    QTest::newRow("a possessive repeat of a group")
+        << QByteArray("(?:ab)*+(c)") << QByteArray("ababc abd c\n") << 1 << true;
+    QTest::newRow("a long bounded repeat") << QByteArray(R"(([^\n]{0,20}+)Z|(b))") << "ab\n" + lines << 2 << true;
     QTest::newRow("a long repeat without a most")
-        << QByteArray("(a{17,})(b)") << QByteArray(30, 'a') + "b " + QByteArray(16, 'a') + "b" << 2;
+        << QByteArray("(a{17,})(b)") << QByteArray(30, 'a') + "b " + QByteArray(16, 'a') + "b" << 2 << true;
     const QByteArray word = "abcdefghijklmnopqr";
     QTest::newRow("backreferences by number")
         << QByteArray(R"((\w{17,})\s+(\1)|(\w)\3)") << word + " " + word + " xx " + word + "s\n"
-        << 3;
+        << 3 << true;
     QTest::newRow("backreferences by name") << QByteArray(R"((?<w>\w{17,}) (?P=w)\k<w>\g{-1}|(?'v'b)\k{v})")
-                                            << word + " " + word + word + word + " bb" << 2;
+                                            << word + " " + word + word + word + " bb" << 2 << true;
     QTest::newRow("grapheme clusters") << QByteArray(R"((\X)\X{2})")
                                        << QByteArray(
                                               "e\xCC\x81\xCC\x81"
                                               "ab\r\ncd\xC3\xA9")
-                                       << 1;
-    QTest::newRow("a quotation") << QByteArray(R"(\Q(?>a*)\X\E(\X))") << QByteArray("(?>a*)\\X\xC3\xA9 (?>a)\\X") << 1;
-    QTest::newRow("a class") << QByteArray(R"(([(?>*\]\\X]+)(?>a*))") << QByteArray("(?>*]\\Xaaa b") << 1;
+                                       << 1 << true;
+    QTest::newRow("a quotation") << QByteArray(R"(\Q(?>a*)\X\E(\X))") << QByteArray("(?>a*)\\X\xC3\xA9 (?>a)\\X") << 1
+                                 << true;
+    QTest::newRow("a class") << QByteArray(R"(([(?>*\]\\X]+)(?>a*))") << QByteArray("(?>*]\\Xaaa b") << 1 << true;
     QTest::newRow("settings at the start")
-        << QByteArray(R"((*UCP)(*NOTEMPTY)(\w+)(?=\X))") << QByteArray("\xC3\xA9\xC3\xA9 aa\n") << 1;
-    QTest::newRow("a condition") << QByteArray(R"((a)?(?(1)(?=b*+c)|d)(\w))") << QByteArray("abc d ab") << 2;
-    QTest::newRow("calls") << QByteArray(R"((a|b)\g<1>(?1)(?-1)(?&n)(?<n>c)\X)") << QByteArray("abbacc\nab\n") << 2;
-    QTest::newRow("extended mode, read as unsure") << QByteArray(R"((?x) (x) (?=[^\nZ]*+Z) # a comment)") << lines << 1;
+        << QByteArray(R"((*UCP)(*NOTEMPTY)(\w+)(?=\X))") << QByteArray("\xC3\xA9\xC3\xA9 aa\n") << 1 << true;
+    QTest::newRow("a condition") << QByteArray(R"((a)?(?(1)(?=b*+c)|d)(\w))") << QByteArray("abc d ab") << 2 << true;
+    QTest::newRow("calls") << QByteArray(R"((a|b)\g<1>(?1)(?-1)(?&n)(?<n>c)\X)") << QByteArray("abbacc\nab\n") << 2
+                           << true;
+    QTest::newRow("extended mode, read as unsure")
+        << QByteArray(R"((?x) (x) (?=[^\nZ]*+Z) # a comment)") << lines << 1 << true;
 }
 
 void TestReplace::watchedFarReadsFindWhatThePatternFinds() {
     QFETCH(QByteArray, pattern);
     QFETCH(QByteArray, text);
     QFETCH(int, groups);
-    const std::optional<QByteArray> expected = wholeSearch(pattern, text, true, true, 10000000, groups);
+    QFETCH(bool, utf8);
+    const std::optional<QByteArray> expected = wholeSearch(pattern, text, utf8, true, 10000000, groups);
     QVERIFY2(expected, "the reference searched the text");
     QVERIFY2(*expected != text, "the pattern matches somewhere");
     QByteArray replacement = "[$0";
     for (int group = 1; group <= groups; ++group)
         replacement += "|$" + QByteArray::number(group);
     replacement += ']';
-    QCOMPARE(Regex(pattern, {.replaceAllMatches = true}, true).replace(text, replacement), *expected);
+    QCOMPARE(Regex(pattern, {.replaceAllMatches = true}, utf8).replace(text, replacement), *expected);
 }
 
 QTEST_GUILESS_MAIN(TestReplace)
