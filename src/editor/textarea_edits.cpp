@@ -280,8 +280,7 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
             if ((changedCase = caseChanged(text, *std::exchange(m_key->takenOut, std::nullopt))))
                 piece = &*changedCase;
     }
-    noteTurn(turn,
-             m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
+    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
 }
 
 void TextView::followRemove(qint64 position, qint64 length, int type) {
@@ -336,14 +335,7 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
             if (commandEdits)
                 own = ownTextOf(plan.command);
         } catch (const std::bad_alloc&) {
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    platform::MsgBox(
-                        QStringLiteral("There is not enough memory for this edit: it was not carried "
-                                       "out, and the text is as it was."));
-                },
-                Qt::QueuedConnection);
+            tellNoRoomForEdit();
             return false;
         }
     }
@@ -379,6 +371,16 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     if (changed)
         emit TextChange();
     return true;
+}
+
+void TextView::tellNoRoomForEdit() {
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            platform::MsgBox(QStringLiteral(
+                "There is not enough memory for this edit: it was not carried out, and the text is as it was."));
+        },
+        Qt::QueuedConnection);
 }
 
 qint64 TextView::mostInserted(const EditPlan& plan) {

@@ -47,12 +47,13 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    const auto remove = [this](qint64 from, qint64 to) {
-        if (to <= from)
-            return;
-        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
-                 {.changes = {{false, from, to - from}}});
-    };
+    // Where the area shows a line in several, a command on lines takes the
+    // text's lines.
+    if (m_model.hasBreaks() && onTextLines(command)) {
+        event->accept();
+        return;
+    }
+    const auto remove = [this](qint64 from, qint64 to) { removeTextRange(from, to); };
     if (m_moves.keyPressed(*event, command, remove)) {
         keepCaretInView();
         event->accept();

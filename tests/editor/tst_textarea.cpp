@@ -202,6 +202,8 @@ private slots:
     void editsAtDisplayBreaksKeepBytes();
     void commandsWriteDisplayBreaksBackAsBreaks_data();
     void commandsWriteDisplayBreaksBackAsBreaks();
+    void lineCommandsTakeTheTextsLines_data();
+    void lineCommandsTakeTheTextsLines();
     void copiesLeaveDisplayBreaksOut_data();
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
@@ -1373,6 +1375,86 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     QCOMPARE(area.bytes(), bytes);
 }
 
+// In a line the area shows in several, the commands on lines take the
+// whole line of the text, every piece of it, and write no line end the
+// text does not have; one Ctrl+Z takes the command back, Ctrl+Y brings it
+// back. Texts as characters, written in each label.
+void TestTextArea::lineCommandsTakeTheTextsLines_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("mark");  // bytes before the text, kept apart
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");  // a character offset
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("copied");  // null: not a copy
+    QString words;
+    for (int i = 0; i < 1000; ++i)
+        words += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    const QString line = words.repeated(4);  // 20,000 characters, shown in pieces of about 2 KiB
+    const QString letters = QString(9000, 'a') + QString(9000, 'b');  // no blank: pieces of 4 KiB
+    const QString other = QString(10000, 'c');
+    const QString text = "short\n" + line + "\nend";
+    const QString null;
+    // clang-format off
+    const struct {
+        const char* name;
+        QString text;
+        int caret;
+        const char* key;
+        QString after;
+        QString copied;
+    } rows[] = {
+        {"Ctrl+D in the first piece", line + "\n", 1, "Ctrl+D", line + "\n" + line + "\n", null},
+        {"Ctrl+D in a later piece", letters + "\n", 12000, "Ctrl+D", letters + "\n" + letters + "\n", null},
+        {"Ctrl+D on the last line", "x\n" + letters, 12002, "Ctrl+D", "x\n" + letters + "\n" + letters, null},
+        {"Ctrl+T", other + "\n" + letters + "\n", 10001 + 12000, "Ctrl+T", letters + "\n" + other + "\n", null},
+        {"Ctrl+Shift+L", text, 6 + 9000, "Ctrl+Shift+L", "short\nend", null},
+        {"Ctrl+L", text, 6 + 9000, "Ctrl+L", "short\nend", line + "\n"},
+        {"Ctrl+Shift+T", text, 6 + 9000, "Ctrl+Shift+T", text, line + "\n"},
+        {"Ctrl+Shift+Backspace", text, 6 + 9000, "Ctrl+Shift+Backspace", "short\n" + line.mid(9000) + "\nend", null},
+        {"Ctrl+Shift+Delete", text, 6 + 9000, "Ctrl+Shift+Del", "short\n" + line.left(9000) + "\nend", null},
+    };
+    // clang-format on
+    for (const auto& r : rows)
+        for (const char* label : {"UTF8", "UTF16LE"})
+            QTest::addRow("%s, %s", label, r.name)
+                << label << QByteArray() << r.text << r.caret << r.key << r.after << r.copied;
+    QTest::newRow("ISOLatin1, Ctrl+D") << "ISOLatin1" << QByteArray() << rows[1].text << rows[1].caret << "Ctrl+D"
+                                       << rows[1].after << null;
+    QTest::newRow("UTF16 with a mark, Ctrl+D")
+        << "UTF16" << QByteArray("\xFF\xFE") << rows[0].text << rows[0].caret << "Ctrl+D" << rows[0].after << null;
+}
+
+void TestTextArea::lineCommandsTakeTheTextsLines() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, key);
+    QFETCH(QString, after);
+    QFETCH(QString, copied);
+    const int row = rowNamed(label.toLatin1());
+    const int writing = mark.isEmpty() ? row : rowNamed("UTF16LE");
+    const QByteArray bytes = mark + text::encode(text, writing);
+    const QByteArray expected = mark + text::encode(after, writing);
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    QVERIFY(!displayBreaks(area).isEmpty());
+    area.placeCaret(mark.size() + text::encode(text.left(caret), writing).size());
+    QApplication::clipboard()->clear();
+    press(area, key);
+    QCOMPARE(area.bytes(), expected);
+    checkShownAsBytes(area, row);
+    if (!copied.isNull())
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    press(area, "Ctrl+Z");
+    QCOMPARE(area.bytes(), bytes);
+    checkShownAsBytes(area, row);
+    press(area, "Ctrl+Y");
+    QCOMPARE(area.bytes(), expected);
+    checkShownAsBytes(area, row);
+}
+
 // Whatever leaves the area for the clipboard, a selection copied or cut or
 // a line copied, holds the characters of its bytes, no display break.
 void TestTextArea::copiesLeaveDisplayBreaksOut_data() {
@@ -1393,15 +1475,16 @@ void TestTextArea::copiesLeaveDisplayBreaksOut() {
     area.setBytes(bytes, row);
     const QList<qint64> breaks = displayBreaks(area);
     QVERIFY(breaks.size() >= 3);
-    // Across two breaks; the line commands take the display line the caret is on.
+    // Across two breaks; the line commands take the whole line the caret is
+    // on, every display line of it.
     qint64 from = breaks[0] - 5;
     qint64 to = breaks[2] + 5;
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
     const bool lineCommand = keys == "Ctrl+Shift+T" || keys == "Ctrl+L";
     if (lineCommand) {
-        from = breaks[0] + 1;
-        to = breaks[1] + 1;
-        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(from + 3));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(breaks[0] + 4));
+        from = 0;
+        to = shownLength(area);
     }
     const qint64 byteFrom = area.byteOffset(from);
     const qint64 byteTo = area.byteOffset(to);
