@@ -72,7 +72,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         if (const QByteArray shown = m_model.shownFor(typed); shown != typed.toUtf8())
             substituted = shown;
     }
-    reachOverBreak(*event);
+    reachOverBreak(command);
     // A printable character bound to no command is typed, with Alt, Meta
     // or Ctrl+Alt too (Scintilla types those as they come).
     const bool types = command == 0 && !typed.isEmpty() && typed.front().isPrint();

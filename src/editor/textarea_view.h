@@ -537,8 +537,10 @@ private:
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
     // Backspace and Delete next to a break take the character beyond it too,
-    // as they would at the end of a wrapped row.
-    void reachOverBreak(const QKeyEvent& key);
+    // as they would at the end of a wrapped row: whichever key is bound to
+    // them (Shift+Backspace too, the keypad's Delete), the text loses one
+    // character.
+    void reachOverBreak(int command);
     // What Scintilla copies (the selection, or the lines it is on) without
     // the display breaks in it.
     QByteArray copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const;

@@ -1249,6 +1249,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
     const QByteArray utf8 = flatLine("\xC3\xA9");
     const QByteArray latin1 = flatLine("\xE9");
     const QByteArray digits = QByteArray("0123456789").repeated(3000);
+    const QByteArray utf16 = text::encode(QString::fromUtf8(utf8), rowNamed("UTF16LE"));
     const QByteArray pasted = QByteArray("pasted words ").repeated(2000);
     // clang-format off
     const struct {
@@ -1267,6 +1268,8 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
         {"Backspace before the break", 0, 0, "Backspace", 1, 0, ""},
         {"Delete before the break", 0, 0, "Delete", 0, 1, ""},
         {"Delete after the break", 1, 1, "Delete", 0, 1, ""},
+        {"Shift+Backspace after the break", 1, 1, "Shift+Backspace", 1, 0, ""},
+        {"the keypad's Delete before the break", 0, 0, "keypad Delete", 0, 1, ""},
         {"typed over a selection across the break", -3, 4, "x", 3, 3, "x"},
         {"selection across the break deleted", 4, -3, "Delete", 3, 3, ""},
         {"selection up to the break deleted", -3, 0, "Backspace", 3, 0, ""},
@@ -1281,6 +1284,10 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
             << "ISOLatin1" << latin1 << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
         QTest::addRow("no blanks, %s", r.name)
             << "UTF8" << digits << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
+        // Two bytes a character.
+        if (r.inserted.isEmpty())
+            QTest::addRow("UTF-16LE, %s", r.name)
+                << "UTF16LE" << utf16 << r.anchor << r.caret << r.keys << 2 * r.before << 2 * r.after << QByteArray();
     }
 }
 
@@ -1346,6 +1353,10 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
         QTest::keyClick(&area, Qt::Key_Backspace);
     } else if (keys == "Delete") {
         QTest::keyClick(&area, Qt::Key_Delete);
+    } else if (keys == "Shift+Backspace") {
+        QTest::keyClick(&area, Qt::Key_Backspace, Qt::ShiftModifier);
+    } else if (keys == "keypad Delete") {
+        QTest::keyClick(&area, Qt::Key_Delete, Qt::KeypadModifier);
     } else if (keys == "Ctrl+V") {
         QApplication::clipboard()->setText(QString::fromUtf8(inserted));
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
@@ -1358,7 +1369,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     // Typed again at the same place, once more.
     QTest::keyClicks(&area, "y");
     const QByteArray twice = area.bytes();
-    QCOMPARE(twice.size(), expected.size() + 1);
+    QCOMPARE(twice.size(), expected.size() + text::encode(QStringLiteral("y"), row).size());
     checkShownAsBytes(area, row);
 
     while (area.isUndoAvailable())
