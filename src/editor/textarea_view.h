@@ -613,7 +613,9 @@ private:
     qint64 m_toldWrap = kToldWrap;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
-    CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
+    CaretMoves m_moves{
+        *this, [this](long anchor, long caret) { selectShown(anchor, caret); },
+        [this](long from, long to) { return m_model.breaksBefore(to) - m_model.breaksBefore(from) == to - from; }};
     MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
                            [this] { claimSelection(); },
                            [this](long anchor, long caret) { offerSelection(anchor, caret); }};

@@ -202,6 +202,8 @@ private slots:
     void editsAtDisplayBreaksKeepBytes();
     void commandsWriteDisplayBreaksBackAsBreaks_data();
     void commandsWriteDisplayBreaksBackAsBreaks();
+    void wordDeletionsReachOverDisplayBreaks_data();
+    void wordDeletionsReachOverDisplayBreaks();
     void lineCommandsTakeTheTextsLines_data();
     void lineCommandsTakeTheTextsLines();
     void copiesLeaveDisplayBreaksOut_data();
@@ -1384,6 +1386,43 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     while (area.isUndoAvailable())
         area.undo();
     QCOMPARE(area.bytes(), bytes);
+}
+
+// Ctrl+Backspace at a display line's start and Ctrl+Delete at its end take
+// the word beyond the display break, as they would were it not there.
+void TestTextArea::wordDeletionsReachOverDisplayBreaks_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("key");
+    for (const char* label : {"UTF8", "UTF16LE"})
+        for (const char* key : {"Ctrl+Backspace", "Ctrl+Del"})
+            QTest::addRow("%s, %s", label, key) << label << key;
+}
+
+void TestTextArea::wordDeletionsReachOverDisplayBreaks() {
+    QFETCH(QString, label);
+    QFETCH(QString, key);
+    const int row = rowNamed(label.toLatin1());
+    const QString line = QStringLiteral("some words ").repeated(2000) + "\n";
+    const QByteArray bytes = text::encode(line, row);
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(!breaks.isEmpty());
+    // The characters before the first break, which comes after a blank.
+    const qsizetype at = text::decode(bytes.left(area.byteOffset(breaks.front())), row).size();
+    QCOMPARE(line[at - 1], QLatin1Char(' '));
+    const bool back = key == "Ctrl+Backspace";
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                                    static_cast<unsigned long>(breaks.front() + (back ? 1 : 0)));
+    press(area, key);
+    const QString after = back ? line.left(line.lastIndexOf(' ', at - 2) + 1) + line.mid(at)
+                               : line.left(at) + line.mid(line.indexOf(' ', at) + 1);
+    QCOMPARE(area.bytes(), text::encode(after, row));
+    checkShownAsBytes(area, row);
+    press(area, "Ctrl+Z");
+    QCOMPARE(area.bytes(), bytes);
+    press(area, "Ctrl+Y");
+    QCOMPARE(area.bytes(), text::encode(after, row));
 }
 
 // In a line the area shows in several, the commands on lines take the
