@@ -23,6 +23,7 @@
 
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 namespace {
@@ -138,6 +139,15 @@ void checkShownAsBytes(editor::TextView& area, int row) {
     QCOMPARE(area.byteLength(), area.bytes().size());
     for (const QByteArray& line : shownLines(area))
         QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
+}
+
+// Rows of a label and keys, each label with each keys.
+void labelsAndKeys(std::initializer_list<const char*> labels, std::initializer_list<const char*> keys) {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("keys");
+    for (const char* label : labels)
+        for (const char* key : keys)
+            QTest::addRow("%s, %s", label, key) << label << key;
 }
 
 // Bytes of a Latin-1 text read in a label, then an "x" typed at their end,
@@ -1296,11 +1306,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
 // Ctrl+D over a selection across a display break, and a case change over
 // one, write the break back as a break: the bytes gain no line end.
 void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks_data() {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("keys");
-    for (const char* label : {"UTF8", "UTF16LE"})
-        for (const char* keys : {"Ctrl+D", "Ctrl+Shift+U"})
-            QTest::addRow("%s, %s", label, keys) << label << keys;
+    labelsAndKeys({"UTF8", "UTF16LE"}, {"Ctrl+D", "Ctrl+Shift+U"});
 }
 
 void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks() {
@@ -1391,16 +1397,12 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
 // Ctrl+Backspace at a display line's start and Ctrl+Delete at its end take
 // the word beyond the display break, as they would were it not there.
 void TestTextArea::wordDeletionsReachOverDisplayBreaks_data() {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("key");
-    for (const char* label : {"UTF8", "UTF16LE"})
-        for (const char* key : {"Ctrl+Backspace", "Ctrl+Del"})
-            QTest::addRow("%s, %s", label, key) << label << key;
+    labelsAndKeys({"UTF8", "UTF16LE"}, {"Ctrl+Backspace", "Ctrl+Del"});
 }
 
 void TestTextArea::wordDeletionsReachOverDisplayBreaks() {
     QFETCH(QString, label);
-    QFETCH(QString, key);
+    QFETCH(QString, keys);
     const int row = rowNamed(label.toLatin1());
     const QString line = QStringLiteral("some words ").repeated(2000) + "\n";
     const QByteArray bytes = text::encode(line, row);
@@ -1411,10 +1413,10 @@ void TestTextArea::wordDeletionsReachOverDisplayBreaks() {
     // The characters before the first break, which comes after a blank.
     const qsizetype at = text::decode(bytes.left(area.byteOffset(breaks.front())), row).size();
     QCOMPARE(line[at - 1], QLatin1Char(' '));
-    const bool back = key == "Ctrl+Backspace";
+    const bool back = keys == "Ctrl+Backspace";
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                                     static_cast<unsigned long>(breaks.front() + (back ? 1 : 0)));
-    press(area, key);
+    press(area, keys);
     const QString after = back ? line.left(line.lastIndexOf(' ', at - 2) + 1) + line.mid(at)
                                : line.left(at) + line.mid(line.indexOf(' ', at) + 1);
     QCOMPARE(area.bytes(), text::encode(after, row));
@@ -1508,12 +1510,7 @@ void TestTextArea::lineCommandsTakeTheTextsLines() {
 // Whatever leaves the area for the clipboard, a selection copied or cut or
 // a line copied, holds the characters of its bytes, no display break.
 void TestTextArea::copiesLeaveDisplayBreaksOut_data() {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("keys");
-    for (const char* label : {"UTF8", "ISOLatin1"}) {
-        for (const char* keys : {"Ctrl+C", "Ctrl+X", "Ctrl+Shift+T", "Ctrl+L"})
-            QTest::addRow("%s, %s", label, keys) << label << keys;
-    }
+    labelsAndKeys({"UTF8", "ISOLatin1"}, {"Ctrl+C", "Ctrl+X", "Ctrl+Shift+T", "Ctrl+L"});
 }
 
 void TestTextArea::copiesLeaveDisplayBreaksOut() {
