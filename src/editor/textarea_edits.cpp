@@ -10,7 +10,6 @@
 
 #include <Qsci/qscicommand.h>
 
-#include <QKeyEvent>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -338,14 +337,7 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
             if (commandEdits)
                 own = ownTextOf(plan.command);
         } catch (const std::bad_alloc&) {
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    platform::MsgBox(
-                        QStringLiteral("There is not enough memory for this edit: it was not carried "
-                                       "out, and the text is as it was."));
-                },
-                Qt::QueuedConnection);
+            tellNoRoomForEdit();
             return false;
         }
     }
@@ -381,6 +373,16 @@ bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool p
     if (changed)
         emit TextChange();
     return true;
+}
+
+void TextView::tellNoRoomForEdit() {
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            platform::MsgBox(QStringLiteral(
+                "There is not enough memory for this edit: it was not carried out, and the text is as it was."));
+        },
+        Qt::QueuedConnection);
 }
 
 qint64 TextView::mostInserted(const EditPlan& plan) {
@@ -750,16 +752,17 @@ void TextView::placeBreaksAround(qint64 from, qint64 to) {
     followPending();
 }
 
-void TextView::reachOverBreak(const QKeyEvent& key) {
-    if (!m_model.hasBreaks() || key.modifiers() != Qt::NoModifier)
+void TextView::reachOverBreak(int command) {
+    if (!m_model.hasBreaks())
         return;
     const long caret = SendScintilla(SCI_GETCURRENTPOS);
     if (caret != SendScintilla(SCI_GETANCHOR))
         return;
-    if (key.key() == Qt::Key_Backspace && caret >= 2 && m_model.isBreak(caret - 1)) {
+    const bool back = command == QsciCommand::DeleteBack || command == QsciCommand::DeleteBackNotLine;
+    if (back && caret >= 2 && m_model.isBreak(caret - 1)) {
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
                       SendScintilla(SCI_POSITIONBEFORE, static_cast<unsigned long>(caret - 1)));
-    } else if (key.key() == Qt::Key_Delete && m_model.isBreak(caret) && caret + 1 < SendScintilla(SCI_GETLENGTH)) {
+    } else if (command == QsciCommand::Delete && m_model.isBreak(caret) && caret + 1 < SendScintilla(SCI_GETLENGTH)) {
         SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret),
                       SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret + 1)));
     }

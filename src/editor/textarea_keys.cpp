@@ -41,12 +41,13 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    const auto remove = [this](qint64 from, qint64 to) {
-        if (to <= from)
-            return;
-        userEdit([&] { SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(from), long(to - from)); },
-                 {.changes = {{false, from, to - from}}});
-    };
+    // Where the area shows a line in several, a command on lines takes the
+    // text's lines.
+    if (m_model.hasBreaks() && onTextLines(command)) {
+        event->accept();
+        return;
+    }
+    const auto remove = [this](qint64 from, qint64 to) { removeTextRange(from, to); };
     if (m_moves.keyPressed(*event, command, remove)) {
         keepCaretInView();
         event->accept();
@@ -65,7 +66,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
         if (const QByteArray shown = m_model.shownFor(typed); shown != typed.toUtf8())
             substituted = shown;
     }
-    reachOverBreak(*event);
+    reachOverBreak(command);
     // A printable character bound to no command is typed, with Alt, Meta
     // or Ctrl+Alt too (Scintilla types those as they come).
     const bool types = command == 0 && !typed.isEmpty() && typed.front().isPrint();

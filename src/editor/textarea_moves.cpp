@@ -142,8 +142,9 @@ bool CaretMoves::wrapsAllFirst(int command) {
            std::end(kWrappingAllFirst);
 }
 
-CaretMoves::CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select)
-    : m_area(area), m_select(std::move(select)) {}
+CaretMoves::CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select,
+                       std::function<bool(long from, long to)> onlyBreaks)
+    : m_area(area), m_select(std::move(select)), m_onlyBreaks(std::move(onlyBreaks)) {}
 
 CaretMoves::~CaretMoves() = default;
 
@@ -212,7 +213,15 @@ bool CaretMoves::keyPressed(const QKeyEvent& key, int bound,
             const long line = send(Sci::SCI_LINEFROMPOSITION, caret);
             to = command.move < 0 ? send(Sci::SCI_POSITIONFROMLINE, line) : send(Sci::SCI_GETLINEENDPOSITION, line);
         } else {
+            // A word's deletion that would take a display break alone, which
+            // stands for no bytes, goes on past it, as over a row's end.
             to = alongText(command.move, caret);
+            while (to != caret && m_onlyBreaks(std::min(caret, to), std::max(caret, to))) {
+                const long further = alongText(command.move, to);
+                if (further == to)
+                    break;
+                to = further;
+            }
         }
         if (to != caret)
             remove(std::min(caret, to), std::max(caret, to));

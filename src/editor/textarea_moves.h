@@ -30,8 +30,11 @@ namespace editor {
 class CaretMoves {
 public:
     // `select` makes the one selection from an anchor to a caret and
-    // scrolls the caret into view.
-    CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select);
+    // scrolls the caret into view; `onlyBreaks` tells whether a range holds
+    // nothing but line feeds the area shows that stand for no bytes
+    // (display breaks), which a deletion goes on past.
+    CaretMoves(QsciScintilla& area, std::function<void(long anchor, long caret)> select,
+               std::function<bool(long from, long to)> onlyBreaks);
     ~CaretMoves();
     CaretMoves(const CaretMoves&) = delete;
     CaretMoves& operator=(const CaretMoves&) = delete;
@@ -75,6 +78,7 @@ private:
 
     QsciScintilla& m_area;
     std::function<void(long anchor, long caret)> m_select;
+    std::function<bool(long from, long to)> m_onlyBreaks;
     // The document in a view that does not wrap: a hidden window of its own,
     // made at the first move.
     std::unique_ptr<QsciScintillaBase> m_textView;

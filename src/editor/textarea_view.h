@@ -395,6 +395,29 @@ private:
     // The shown range from `from` to `to` with what it stands for (only
     // where the shown text is not the bytes).
     KeyEdits::Given givenOf(qint64 from, qint64 to) const;
+    // textarea_text_lines.cpp: the text's lines where the area shows a line
+    // in several. A text line as shown positions: its start (after the
+    // text's line end before it, or the text's start), its end (before its
+    // own line end) and where the next one starts (or the text's end);
+    // display breaks between them.
+    struct TextLine {
+        qint64 start = 0;
+        qint64 end = 0;
+        qint64 next = 0;
+    };
+    TextLine textLineAt(qint64 position) const;
+    // A command of Scintilla's on lines (Ctrl+D with nothing selected,
+    // Ctrl+L, Ctrl+Shift+L, Ctrl+Shift+T, Ctrl+T, Ctrl+Shift+Backspace and
+    // Ctrl+Shift+Delete) carried out on the text's lines as Scintilla does on
+    // its own, as one edit and one step of undo: only where the text has
+    // display breaks. False for any other command, which is Scintilla's.
+    bool onTextLines(int command);
+    // Inside onTextLines(): shown text from `from` to `to` removed as a
+    // user's edit; each caret's line written again after it; the main
+    // caret's line and the one before swapped.
+    void removeTextRange(qint64 from, qint64 to);
+    void duplicateTextLines();
+    void transposeTextLines();
     // One selection from anchor to caret, told as Scintilla tells its own,
     // and not offered to X11's primary selection; the primary selection
     // taken for the selection as it will be, its text made if asked for;
@@ -515,6 +538,9 @@ private:
     // In a text of 4 GiB or more, or one the command could take there, a
     // command the view refuses: one box says why, once for the command.
     void tellRefusedWide();
+    // An edit refused for want of memory before anything changed: one box
+    // says so.
+    void tellNoRoomForEdit();
     // Scintilla's document read-only where the user's is, or where the text
     // is 4 GiB or more (an edit Scintilla would make outside userEdit() is
     // then refused before anything changes, SCN_MODIFYATTEMPTRO); and
@@ -531,8 +557,10 @@ private:
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
     // Backspace and Delete next to a break take the character beyond it too,
-    // as they would at the end of a wrapped row.
-    void reachOverBreak(const QKeyEvent& key);
+    // as they would at the end of a wrapped row: whichever key is bound to
+    // them (Shift+Backspace too, the keypad's Delete), the text loses one
+    // character.
+    void reachOverBreak(int command);
     // What Scintilla copies (the selection, or the lines it is on) without
     // the display breaks in it.
     QByteArray copiedWithoutBreaks(const QByteArray& copied, bool rectangular) const;
@@ -604,7 +632,9 @@ private:
     qint64 m_toldWrap = kToldWrap;
     int m_keepCaretInView = 0;  // paints after showEnd() or a caret move that bring the caret back
     ShownUnits m_units{*this};  // the shown text in a reader's units
-    CaretMoves m_moves{*this, [this](long anchor, long caret) { selectShown(anchor, caret); }};
+    CaretMoves m_moves{
+        *this, [this](long anchor, long caret) { selectShown(anchor, caret); },
+        [this](long from, long to) { return m_model.breaksBefore(to) - m_model.breaksBefore(from) == to - from; }};
     MouseSelection m_mouse{*this, [this](long anchor, long caret) { placeSelection(anchor, caret); },
                            [this] { claimSelection(); },
                            [this](long anchor, long caret) { offerSelection(anchor, caret); }};

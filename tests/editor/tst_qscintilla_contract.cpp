@@ -9,6 +9,8 @@
 #include "editor/textarea_wrapping.h"
 #include "textarea_testing.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciglobal.h>
 
 #include <QAccessible>
@@ -150,6 +152,7 @@ private slots:
     void compositionChangesAsPlanned();
     void compositionTakesBackItsChanges();
     void ownTextWrittenBackAsRead();
+    void lineCommandsBoundAreTheAreas();
 };
 
 void TestQScintillaContract::measuredVersion() {
@@ -574,20 +577,67 @@ void TestQScintillaContract::ownTextWrittenBackAsRead() {
                                m.copied);
         return changes;
     };
-    const char* line = "a\xEF\xBF\xBD" "b\ncd\n";
-    QVERIFY2(insertionsOf(line, 1, 1, Sci::SCI_SELECTIONDUPLICATE) ==
-                     (QList<QByteArray>{"+5 \n", "+6 a\xEF\xBF\xBD" "b"}) &&
-                 insertionsOf(line, 0, 5, Sci::SCI_SELECTIONDUPLICATE) ==
-                     (QList<QByteArray>{"+5 a\xEF\xBF\xBD" "b"}) &&
-                 insertionsOf(line, 7, 7, Sci::SCI_LINETRANSPOSE) ==
-                     (QList<QByteArray>{"-6 cd", "-0 a\xEF\xBF\xBD" "b", "+0 cd", "+3 a\xEF\xBF\xBD" "b"}) &&
-                 insertionsOf(line, 0, 9, Sci::SCI_UPPERCASE) ==
-                     (QList<QByteArray>{"-0 a\xEF\xBF\xBD" "b\ncd", "+0 A\xEF\xBF\xBD" "B\nCD"}),
+    const char* line =
+        "a\xEF\xBF\xBD"
+        "b\ncd\n";
+    QVERIFY2(insertionsOf(line, 1, 1, Sci::SCI_SELECTIONDUPLICATE) == (QList<QByteArray>{"+5 \n",
+                                                                                         "+6 a\xEF\xBF\xBD"
+                                                                                         "b"}) &&
+                 insertionsOf(line, 0, 5, Sci::SCI_SELECTIONDUPLICATE) == (QList<QByteArray>{"+5 a\xEF\xBF\xBD"
+                                                                                             "b"}) &&
+                 insertionsOf(line, 7, 7, Sci::SCI_LINETRANSPOSE) == (QList<QByteArray>{"-6 cd",
+                                                                                        "-0 a\xEF\xBF\xBD"
+                                                                                        "b",
+                                                                                        "+0 cd",
+                                                                                        "+3 a\xEF\xBF\xBD"
+                                                                                        "b"}) &&
+                 insertionsOf(line, 0, 9, Sci::SCI_UPPERCASE) == (QList<QByteArray>{"-0 a\xEF\xBF\xBD"
+                                                                                    "b\ncd",
+                                                                                    "+0 A\xEF\xBF\xBD"
+                                                                                    "B\nCD"}),
              otherwise("Ctrl+D, Ctrl+T or a case change puts in other than copies of what it read, or a case "
                        "change puts its text back elsewhere than it took it out",
                        "Under a label other than UTF-8 a U+FFFD standing for bytes of its own is written back as "
                        "U+FFFD's bytes (TextView::ownTextOf)",
                        "tst_textarea_noncharacters (editsTakeOrKeepThemWhole)"));
+}
+
+// The commands on lines that QScintilla binds to keys are those the area
+// carries out on the text's lines where it shows a line in several
+// (TextView::onTextLines): one bound to a key beside them would take one
+// display line of a long line, and write a line end into it.
+void TestQScintillaContract::lineCommandsBoundAreTheAreas() {
+    const std::vector<int> onLines = {Sci::SCI_LINEDUPLICATE,
+                                      Sci::SCI_SELECTIONDUPLICATE,
+                                      Sci::SCI_LINECUT,
+                                      Sci::SCI_LINEDELETE,
+                                      Sci::SCI_LINECOPY,
+                                      Sci::SCI_LINETRANSPOSE,
+                                      Sci::SCI_DELLINELEFT,
+                                      Sci::SCI_DELLINERIGHT,
+                                      Sci::SCI_MOVESELECTEDLINESUP,
+                                      Sci::SCI_MOVESELECTEDLINESDOWN,
+                                      Sci::SCI_LINEREVERSE,
+                                      Sci::SCI_LINESJOIN,
+                                      Sci::SCI_LINESSPLIT};
+    const std::vector<int> theAreas = {Sci::SCI_SELECTIONDUPLICATE, Sci::SCI_LINECUT,       Sci::SCI_LINEDELETE,
+                                       Sci::SCI_LINECOPY,           Sci::SCI_LINETRANSPOSE, Sci::SCI_DELLINELEFT,
+                                       Sci::SCI_DELLINERIGHT};
+    std::vector<int> bound;
+    Bare view;
+    for (const QsciCommand* command : view.standardCommands()->commands())
+        if ((command->key() || command->alternateKey()) &&
+            std::find(onLines.begin(), onLines.end(), int(command->command())) != onLines.end())
+            bound.push_back(int(command->command()));
+    std::sort(bound.begin(), bound.end());
+    std::vector<int> expected = theAreas;
+    std::sort(expected.begin(), expected.end());
+    QVERIFY2(bound == expected,
+             otherwise("its keys are bound to other commands on lines",
+                       "A command on lines bound to a key that TextView::onTextLines does not carry out takes one "
+                       "display line of a line over 8 KiB",
+                       "give TextView::onTextLines each command on lines bound to a key, and a row each in "
+                       "tst_textarea's lineCommandsTakeTheTextsLines"));
 }
 
 QTEST_MAIN(TestQScintillaContract)

@@ -23,6 +23,7 @@
 
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 namespace {
@@ -140,6 +141,15 @@ void checkShownAsBytes(editor::TextView& area, int row) {
         QVERIFY2(line.size() <= text::BreakRule{}.limit + 64, qPrintable(QString::number(line.size())));
 }
 
+// Rows of a label and keys, each label with each keys.
+void labelsAndKeys(std::initializer_list<const char*> labels, std::initializer_list<const char*> keys) {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("keys");
+    for (const char* label : labels)
+        for (const char* key : keys)
+            QTest::addRow("%s, %s", label, key) << label << key;
+}
+
 // Bytes of a Latin-1 text read in a label, then an "x" typed at their end,
 // as the undo steps an append goes between; the bytes before the "x".
 QByteArray typedX(editor::TextView& area, int row) {
@@ -202,6 +212,10 @@ private slots:
     void editsAtDisplayBreaksKeepBytes();
     void commandsWriteDisplayBreaksBackAsBreaks_data();
     void commandsWriteDisplayBreaksBackAsBreaks();
+    void wordDeletionsReachOverDisplayBreaks_data();
+    void wordDeletionsReachOverDisplayBreaks();
+    void lineCommandsTakeTheTextsLines_data();
+    void lineCommandsTakeTheTextsLines();
     void copiesLeaveDisplayBreaksOut_data();
     void copiesLeaveDisplayBreaksOut();
     void readerGetsNoDisplayBreaks();
@@ -1247,6 +1261,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
     const QByteArray utf8 = flatLine("\xC3\xA9");
     const QByteArray latin1 = flatLine("\xE9");
     const QByteArray digits = QByteArray("0123456789").repeated(3000);
+    const QByteArray utf16 = text::encode(QString::fromUtf8(utf8), rowNamed("UTF16LE"));
     const QByteArray pasted = QByteArray("pasted words ").repeated(2000);
     // clang-format off
     const struct {
@@ -1265,6 +1280,8 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
         {"Backspace before the break", 0, 0, "Backspace", 1, 0, ""},
         {"Delete before the break", 0, 0, "Delete", 0, 1, ""},
         {"Delete after the break", 1, 1, "Delete", 0, 1, ""},
+        {"Shift+Backspace after the break", 1, 1, "Shift+Backspace", 1, 0, ""},
+        {"the keypad's Delete before the break", 0, 0, "keypad Delete", 0, 1, ""},
         {"typed over a selection across the break", -3, 4, "x", 3, 3, "x"},
         {"selection across the break deleted", 4, -3, "Delete", 3, 3, ""},
         {"selection up to the break deleted", -3, 0, "Backspace", 3, 0, ""},
@@ -1279,17 +1296,17 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes_data() {
             << "ISOLatin1" << latin1 << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
         QTest::addRow("no blanks, %s", r.name)
             << "UTF8" << digits << r.anchor << r.caret << r.keys << r.before << r.after << r.inserted;
+        // Two bytes a character.
+        if (r.inserted.isEmpty())
+            QTest::addRow("UTF-16LE, %s", r.name)
+                << "UTF16LE" << utf16 << r.anchor << r.caret << r.keys << 2 * r.before << 2 * r.after << QByteArray();
     }
 }
 
 // Ctrl+D over a selection across a display break, and a case change over
 // one, write the break back as a break: the bytes gain no line end.
 void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks_data() {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("keys");
-    for (const char* label : {"UTF8", "UTF16LE"})
-        for (const char* keys : {"Ctrl+D", "Ctrl+Shift+U"})
-            QTest::addRow("%s, %s", label, keys) << label << keys;
+    labelsAndKeys({"UTF8", "UTF16LE"}, {"Ctrl+D", "Ctrl+Shift+U"});
 }
 
 void TestTextArea::commandsWriteDisplayBreaksBackAsBreaks() {
@@ -1344,6 +1361,10 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
         QTest::keyClick(&area, Qt::Key_Backspace);
     } else if (keys == "Delete") {
         QTest::keyClick(&area, Qt::Key_Delete);
+    } else if (keys == "Shift+Backspace") {
+        QTest::keyClick(&area, Qt::Key_Backspace, Qt::ShiftModifier);
+    } else if (keys == "keypad Delete") {
+        QTest::keyClick(&area, Qt::Key_Delete, Qt::KeypadModifier);
     } else if (keys == "Ctrl+V") {
         QApplication::clipboard()->setText(QString::fromUtf8(inserted));
         QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
@@ -1356,7 +1377,7 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     // Typed again at the same place, once more.
     QTest::keyClicks(&area, "y");
     const QByteArray twice = area.bytes();
-    QCOMPARE(twice.size(), expected.size() + 1);
+    QCOMPARE(twice.size(), expected.size() + text::encode(QStringLiteral("y"), row).size());
     checkShownAsBytes(area, row);
 
     while (area.isUndoAvailable())
@@ -1373,15 +1394,123 @@ void TestTextArea::editsAtDisplayBreaksKeepBytes() {
     QCOMPARE(area.bytes(), bytes);
 }
 
+// Ctrl+Backspace at a display line's start and Ctrl+Delete at its end take
+// the word beyond the display break, as they would were it not there.
+void TestTextArea::wordDeletionsReachOverDisplayBreaks_data() {
+    labelsAndKeys({"UTF8", "UTF16LE"}, {"Ctrl+Backspace", "Ctrl+Del"});
+}
+
+void TestTextArea::wordDeletionsReachOverDisplayBreaks() {
+    QFETCH(QString, label);
+    QFETCH(QString, keys);
+    const int row = rowNamed(label.toLatin1());
+    const QString line = QStringLiteral("some words ").repeated(2000) + "\n";
+    const QByteArray bytes = text::encode(line, row);
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    const QList<qint64> breaks = displayBreaks(area);
+    QVERIFY(!breaks.isEmpty());
+    // The characters before the first break, which comes after a blank.
+    const qsizetype at = text::decode(bytes.left(area.byteOffset(breaks.front())), row).size();
+    QCOMPARE(line[at - 1], QLatin1Char(' '));
+    const bool back = keys == "Ctrl+Backspace";
+    scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                                    static_cast<unsigned long>(breaks.front() + (back ? 1 : 0)));
+    press(area, keys);
+    const QString after = back ? line.left(line.lastIndexOf(' ', at - 2) + 1) + line.mid(at)
+                               : line.left(at) + line.mid(line.indexOf(' ', at) + 1);
+    QCOMPARE(area.bytes(), text::encode(after, row));
+    checkShownAsBytes(area, row);
+    press(area, "Ctrl+Z");
+    QCOMPARE(area.bytes(), bytes);
+    press(area, "Ctrl+Y");
+    QCOMPARE(area.bytes(), text::encode(after, row));
+}
+
+// In a line the area shows in several, the commands on lines take the
+// whole line of the text, every piece of it, and write no line end the
+// text does not have; one Ctrl+Z takes the command back, Ctrl+Y brings it
+// back. Texts as characters, written in each label.
+void TestTextArea::lineCommandsTakeTheTextsLines_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("mark");  // bytes before the text, kept apart
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");  // a character offset
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("copied");  // null: not a copy
+    QString words;
+    for (int i = 0; i < 1000; ++i)
+        words += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
+    const QString line = words.repeated(4);  // 20,000 characters, shown in pieces of about 2 KiB
+    const QString letters = QString(9000, 'a') + QString(9000, 'b');  // no blank: pieces of 4 KiB
+    const QString other = QString(10000, 'c');
+    const QString text = "short\n" + line + "\nend";
+    const QString null;
+    // clang-format off
+    const struct {
+        const char* name;
+        QString text;
+        int caret;
+        const char* key;
+        QString after;
+        QString copied;
+    } rows[] = {
+        {"Ctrl+D in the first piece", line + "\n", 1, "Ctrl+D", line + "\n" + line + "\n", null},
+        {"Ctrl+D in a later piece", letters + "\n", 12000, "Ctrl+D", letters + "\n" + letters + "\n", null},
+        {"Ctrl+D on the last line", "x\n" + letters, 12002, "Ctrl+D", "x\n" + letters + "\n" + letters, null},
+        {"Ctrl+T", other + "\n" + letters + "\n", 10001 + 12000, "Ctrl+T", letters + "\n" + other + "\n", null},
+        {"Ctrl+Shift+L", text, 6 + 9000, "Ctrl+Shift+L", "short\nend", null},
+        {"Ctrl+L", text, 6 + 9000, "Ctrl+L", "short\nend", line + "\n"},
+        {"Ctrl+Shift+T", text, 6 + 9000, "Ctrl+Shift+T", text, line + "\n"},
+        {"Ctrl+Shift+Backspace", text, 6 + 9000, "Ctrl+Shift+Backspace", "short\n" + line.mid(9000) + "\nend", null},
+        {"Ctrl+Shift+Delete", text, 6 + 9000, "Ctrl+Shift+Del", "short\n" + line.left(9000) + "\nend", null},
+    };
+    // clang-format on
+    for (const auto& r : rows)
+        for (const char* label : {"UTF8", "UTF16LE"})
+            QTest::addRow("%s, %s", label, r.name)
+                << label << QByteArray() << r.text << r.caret << r.key << r.after << r.copied;
+    QTest::newRow("ISOLatin1, Ctrl+D") << "ISOLatin1" << QByteArray() << rows[1].text << rows[1].caret << "Ctrl+D"
+                                       << rows[1].after << null;
+    QTest::newRow("UTF16 with a mark, Ctrl+D")
+        << "UTF16" << QByteArray("\xFF\xFE") << rows[0].text << rows[0].caret << "Ctrl+D" << rows[0].after << null;
+}
+
+void TestTextArea::lineCommandsTakeTheTextsLines() {
+    QFETCH(QString, label);
+    QFETCH(QByteArray, mark);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, key);
+    QFETCH(QString, after);
+    QFETCH(QString, copied);
+    const int row = rowNamed(label.toLatin1());
+    const int writing = mark.isEmpty() ? row : rowNamed("UTF16LE");
+    const QByteArray bytes = mark + text::encode(text, writing);
+    const QByteArray expected = mark + text::encode(after, writing);
+    editor::TextView area;
+    area.setBytes(bytes, row);
+    QVERIFY(!displayBreaks(area).isEmpty());
+    area.placeCaret(mark.size() + text::encode(text.left(caret), writing).size());
+    QApplication::clipboard()->clear();
+    press(area, key);
+    QCOMPARE(area.bytes(), expected);
+    checkShownAsBytes(area, row);
+    if (!copied.isNull())
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+    press(area, "Ctrl+Z");
+    QCOMPARE(area.bytes(), bytes);
+    checkShownAsBytes(area, row);
+    press(area, "Ctrl+Y");
+    QCOMPARE(area.bytes(), expected);
+    checkShownAsBytes(area, row);
+}
+
 // Whatever leaves the area for the clipboard, a selection copied or cut or
 // a line copied, holds the characters of its bytes, no display break.
 void TestTextArea::copiesLeaveDisplayBreaksOut_data() {
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("keys");
-    for (const char* label : {"UTF8", "ISOLatin1"}) {
-        for (const char* keys : {"Ctrl+C", "Ctrl+X", "Ctrl+Shift+T", "Ctrl+L"})
-            QTest::addRow("%s, %s", label, keys) << label << keys;
-    }
+    labelsAndKeys({"UTF8", "ISOLatin1"}, {"Ctrl+C", "Ctrl+X", "Ctrl+Shift+T", "Ctrl+L"});
 }
 
 void TestTextArea::copiesLeaveDisplayBreaksOut() {
@@ -1393,15 +1522,16 @@ void TestTextArea::copiesLeaveDisplayBreaksOut() {
     area.setBytes(bytes, row);
     const QList<qint64> breaks = displayBreaks(area);
     QVERIFY(breaks.size() >= 3);
-    // Across two breaks; the line commands take the display line the caret is on.
+    // Across two breaks; the line commands take the whole line the caret is
+    // on, every display line of it.
     qint64 from = breaks[0] - 5;
     qint64 to = breaks[2] + 5;
     scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from), long(to));
     const bool lineCommand = keys == "Ctrl+Shift+T" || keys == "Ctrl+L";
     if (lineCommand) {
-        from = breaks[0] + 1;
-        to = breaks[1] + 1;
-        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(from + 3));
+        scintillaOf(area).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(breaks[0] + 4));
+        from = 0;
+        to = shownLength(area);
     }
     const qint64 byteFrom = area.byteOffset(from);
     const qint64 byteTo = area.byteOffset(to);
