@@ -2,6 +2,8 @@
 
 #include "platform/controls/events.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QAuthenticator>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -105,6 +108,8 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    // After the engine's own, which the view installed: tried first.
+    QAccessible::installFactory(readWithoutPage);
     takeDropsAsCopies(this);
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
@@ -116,8 +121,20 @@ QWebEnginePage* HtmlViewer::page() {
     if (!m_hasPage) {
         setPage(new GuardedPage(this));
         m_hasPage = true;
+        if (QAccessibleInterface* reading = std::exchange(m_readWithoutPage, nullptr))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
     }
     return QWebEngineView::page();
+}
+
+QAccessibleInterface* HtmlViewer::readWithoutPage(const QString& className, QObject* object) {
+    if (className != QLatin1String(staticMetaObject.className()))
+        return nullptr;
+    auto* view = qobject_cast<HtmlViewer*>(object);
+    if (!view || view->m_hasPage)
+        return nullptr;
+    view->m_readWithoutPage = new QAccessibleWidget(view, QAccessible::Client);
+    return view->m_readWithoutPage;
 }
 
 bool HtmlViewer::event(QEvent* event) {

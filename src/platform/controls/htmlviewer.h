@@ -19,6 +19,8 @@
 
 #include <QWebEngineView>
 
+class QAccessibleInterface;
+
 namespace platform {
 
 // The page, and with it the web engine, is made when first needed: when the
@@ -68,8 +70,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Assistive technology reads a view without a page as the view, named,
+    // with nothing in it yet: the engine's own reading of the view is valid
+    // only once the page is made, and a screen reader found nothing where
+    // the view is ("none") until it had been shown. That reading goes when
+    // the page is made, and the engine's takes its place.
+    static QAccessibleInterface* readWithoutPage(const QString& className, QObject* object);
+
     int m_renderer = 0;
     bool m_hasPage = false;
+    QAccessibleInterface* m_readWithoutPage = nullptr;
 };
 
 }  // namespace platform
