@@ -119,12 +119,31 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
 
 QWebEnginePage* HtmlViewer::page() {
     if (!m_hasPage) {
+        // Where the design put the view, before the engine's widget moves it.
+        m_tabStopBefore = previousInFocusChain();
+        while (m_tabStopBefore != this && m_tabStopBefore->focusPolicy() == Qt::NoFocus)
+            m_tabStopBefore = m_tabStopBefore->previousInFocusChain();
         setPage(new GuardedPage(this));
         m_hasPage = true;
         if (QAccessibleInterface* reading = std::exchange(m_readWithoutPage, nullptr))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
     }
     return QWebEngineView::page();
+}
+
+// The view itself takes no focus, but Tab counts it as a stop for its
+// proxy: it moves with the proxy, held as a stop for as long as it moves.
+// The view's policy passes on to its proxy: the proxy's is kept.
+void HtmlViewer::keepPlaceInTabOrder() {
+    QWidget* pageWidget = focusProxy();
+    if (!pageWidget || !m_tabStopBefore || m_tabStopBefore == this || m_tabStopBefore->window() != window())
+        return;
+    const Qt::FocusPolicy policy = focusPolicy();
+    const Qt::FocusPolicy pagePolicy = pageWidget->focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    setTabOrder(m_tabStopBefore, this);
+    setFocusPolicy(policy);
+    pageWidget->setFocusPolicy(pagePolicy);
 }
 
 QAccessibleInterface* HtmlViewer::readWithoutPage(const QString& className, QObject* object) {
@@ -152,6 +171,10 @@ bool HtmlViewer::event(QEvent* event) {
         if (child->isWidgetType())
             takeDropsAsCopies(static_cast<QWidget*>(child));
     }
+    // The engine lays out its widget in the view and makes it the view's
+    // focus proxy, then shows it; the layout's request comes after both.
+    if (event->type() == QEvent::ChildPolished || event->type() == QEvent::LayoutRequest)
+        keepPlaceInTabOrder();
     return QWebEngineView::event(event);
 }
 
