@@ -7,12 +7,15 @@
 #include "platform/window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -123,13 +126,19 @@ void describe(QAction& action, const ItemRow& row) {
     action.setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
 }
 
-// Gives an action in a window's menu the item's changing states.
+// Gives an action in a window's menu the item's states: those it starts
+// with.
 void showStates(const QAction& item, QAction& shown) {
     shown.setText(item.text());
     shown.setEnabled(item.isEnabled());
     shown.setVisible(item.isVisible());
     shown.setCheckable(item.isCheckable());
     shown.setChecked(item.isChecked());
+}
+
+QAction* shownIn(const QMainWindow& window, const QString& name) {
+    QWidget* bar = window.menuWidget();
+    return bar ? bar->findChild<QAction*>(name) : nullptr;
 }
 
 MainMenuBar* theBar = nullptr;
@@ -165,15 +174,46 @@ void MainMenuBar::build() {
                 // windows' to set, through their commands.
                 if (action->isCheckable())
                     action->setChecked(!checked);
-                sendFrom(*action, name);
+                sendFrom(*action, nullptr, name);
             });
         }
         m_items.insert(name, action);
         m_names.append(name);
+        m_itemStates.insert(name, statesOf(*action));
+        connect(action, &QAction::changed, this, [this, name] { showChange(name); });
+    }
+}
+
+MainMenuBar::States MainMenuBar::statesOf(const QAction& action) {
+    return {action.text(), action.isEnabled(), action.isVisible(), action.isCheckable(), action.isChecked()};
+}
+
+// Only what changed on the application's item goes to the windows: the
+// states a window set on its own action stay as it set them.
+void MainMenuBar::showChange(const QString& name) {
+    const States now = statesOf(*m_items.value(name));
+    const States before = std::exchange(m_itemStates[name], now);
+    m_windows.removeAll(nullptr);
+    for (const QPointer<QMainWindow>& window : std::as_const(m_windows)) {
+        QAction* shown = shownIn(*window, name);
+        if (!shown)
+            continue;
+        if (now.text != before.text)
+            shown->setText(now.text);
+        if (now.enabled != before.enabled)
+            shown->setEnabled(now.enabled);
+        if (now.visible != before.visible)
+            shown->setVisible(now.visible);
+        if (now.checkable != before.checkable)
+            shown->setCheckable(now.checkable);
+        if (now.checked != before.checked)
+            shown->setChecked(now.checked);
     }
 }
 
 void MainMenuBar::installOn(QMainWindow* window) {
+    m_windows.removeAll(nullptr);
+    m_windows.append(window);
     QHash<QString, QWidget*> holders{{QString(), window->menuBar()}};
     for (const ItemRow& row : kItems) {
         const QString name = QString::fromLatin1(row.name);
@@ -182,21 +222,21 @@ void MainMenuBar::installOn(QMainWindow* window) {
         QAction* shown = nullptr;
         if (menuNames().contains(name)) {
             auto* menu = new QMenu(holder);
-            connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::enableMenuItems);
+            connect(menu, &QMenu::aboutToShow, this, [this, window] { enableMenuItems(window); });
             holders.insert(name, menu);
             shown = menu->menuAction();
         } else {
             shown = new QAction(holder);
-            connect(shown, &QAction::triggered, this, [this, item, shown, name] {
+            connect(shown, &QAction::triggered, this, [this, window, shown, name](bool checked) {
                 // Qt toggles a checkable action by itself; the marks are
-                // the item's.
-                showStates(*item, *shown);
-                sendFrom(*shown, name);
+                // the window's to set, through its commands.
+                if (shown->isCheckable())
+                    shown->setChecked(!checked);
+                sendFrom(*shown, window, name);
             });
         }
         describe(*shown, row);
         showStates(*item, *shown);
-        connect(item, &QAction::changed, shown, [item, shown] { showStates(*item, *shown); });
         holder->addAction(shown);
     }
 }
@@ -205,12 +245,18 @@ QAction* MainMenuBar::item(const QString& name) const { return m_items.value(nam
 
 void MainMenuBar::setApplication(platform::MenuTarget* application) { m_application = application; }
 
-bool MainMenuBar::send(const QString& itemName) {
-    const QAction* action = item(itemName);
-    return action && sendFrom(*action, itemName);
+QAction& MainMenuBar::itemIn(const QMainWindow& window, const char* name) {
+    if (QAction* shown = shownIn(window, QLatin1String(name)))
+        return *shown;
+    throw std::logic_error(std::string("no menu item ") + name);
 }
 
-bool MainMenuBar::sendFrom(const QAction& chosen, const QString& itemName) {
+bool MainMenuBar::send(QMainWindow* window, const QString& itemName) {
+    const QAction* action = item(itemName);
+    return action && sendFrom(*action, window, itemName);
+}
+
+bool MainMenuBar::sendFrom(const QAction& chosen, QMainWindow* window, const QString& itemName) {
     // While a command waits for its work, no other command runs, however
     // its item was chosen (an accessibility action chooses one without a
     // key or a click): the menus are in the waiting windows.
@@ -219,14 +265,14 @@ bool MainMenuBar::sendFrom(const QAction& chosen, const QString& itemName) {
     // A command's handler reports its own failures; one that still escapes
     // is told here rather than passed into Qt.
     try {
-        return dispatch(itemName);
+        return dispatch(window, itemName);
     } catch (...) {
         platform::reportUnexpected(QStringLiteral("_%1_Action").arg(itemName));
         return true;
     }
 }
 
-bool MainMenuBar::dispatch(const QString& itemName) {
+bool MainMenuBar::dispatch(QMainWindow* window, const QString& itemName) {
     const QAction* action = item(itemName);
     if (!action)
         return false;
@@ -236,9 +282,9 @@ bool MainMenuBar::dispatch(const QString& itemName) {
     // command is done with it, as for a bound handler. Qt defers it so for
     // a command chosen from the event loop; one sent from none would lose
     // its window in the next event loop it runs (its box's, after a wait).
-    if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()); front && !front->isClosing()) {
-        const platform::Window::DeletionHeld held(*front);
-        if (front->handleMenu(itemName, index))
+    if (auto* holder = qobject_cast<platform::Window*>(window); holder && !holder->isClosing()) {
+        const platform::Window::DeletionHeld held(*holder);
+        if (holder->handleMenu(itemName, index))
             return true;
     }
     if (m_application && m_application->handleMenu(itemName, index))
@@ -250,13 +296,22 @@ bool MainMenuBar::dispatch(const QString& itemName) {
     return false;
 }
 
-void MainMenuBar::enableMenuItems() {
+void MainMenuBar::enableMenuItems(QMainWindow* window) {
     try {
-        if (auto* front = qobject_cast<platform::Window*>(QApplication::activeWindow()); front && !front->isClosing())
-            front->Event_EnableMenuItems();
+        if (auto* holder = qobject_cast<platform::Window*>(window); holder && !holder->isClosing())
+            holder->Event_EnableMenuItems();
         if (m_application)
             m_application->Event_EnableMenuItems();
     } catch (...) {
         platform::reportUnexpected(QStringLiteral("Event_EnableMenuItems"));
+    }
+}
+
+void MainMenuBar::enableMenuItems() {
+    m_windows.removeAll(nullptr);
+    const QList<QPointer<QMainWindow>> windows = m_windows;
+    for (const QPointer<QMainWindow>& window : windows) {
+        if (window)
+            enableMenuItems(window);
     }
 }

@@ -34,7 +34,7 @@ class lgwdw : public platform::SingleWindow<lgwdw> {
 public:
     ~lgwdw() override;
 
-    // Menu commands of the shared menu bar while this window is in front.
+    // Menu commands chosen in this window's menus.
     bool handleMenu(const QString& itemName, int itemIndex) override;
     void Event_EnableMenuItems() override;
 
@@ -97,10 +97,8 @@ private:
     // Performs an Edit command on the focused text control of this window;
     // false when the item is none or no text control has the focus.
     bool editFocused(const QString& itemName);
-    // The item of that name in the shared menu bar; std::logic_error when
-    // the bar has none.
-    static QAction* menuItem(const char* name);
-    static QAction* sizeItem(const char* name);
+    // A Font Size item of this window's menus, which shows a check mark.
+    QAction* sizeItem(const char* name);
     // Both pages at a text size; the shown page stays shown.
     void chg_f_size(int size);
     // Clears the check marks of the six Font Size items.

@@ -10,9 +10,6 @@
 
 #include <QAction>
 
-#include <stdexcept>
-#include <string>
-
 bool lgwdw::handleMenu(const QString& itemName, int itemIndex) {
     static const platform::MenuHandlers<lgwdw> handlers{
         {"FileClose", &lgwdw::_FileClose_Action}, {"EditSelectAll", &lgwdw::_EditSelectAll_Action},
@@ -46,18 +43,11 @@ bool lgwdw::editFocused(const QString& itemName) {
 }
 
 void lgwdw::Event_EnableMenuItems() {
-    platform::guarded("Err. (logwdw_menuitems).", [] {
+    platform::guarded("Err. (logwdw_menuitems).", [this] {
         for (const char* name : {"FileClose", "FileSave", "EditSelectAll", "FontMenu", "fsize9", "fsize10", "fsize11",
                                  "fsize12", "fsize14", "fsize18"})
-            menuItem(name)->setEnabled(true);
+            MainMenuBar::itemIn(*this, name).setEnabled(true);
     });
-}
-
-QAction* lgwdw::menuItem(const char* name) {
-    QAction* item = MainMenuBar::instance()->item(QLatin1String(name));
-    if (!item)
-        throw std::logic_error(std::string("no menu item ") + name);
-    return item;
 }
 
 bool lgwdw::_FileClose_Action() {

@@ -1,12 +1,13 @@
 // The text size of the two pages: the Font Size commands and the check mark
 // that tells the size of the pages.
 //
-// The six Font Size items belong to the one menu bar every window shares:
-// the log window marks its pages' size when a size is chosen in it and each
-// time it becomes the active window, and never stores the size.
+// The log window marks its pages' size on the six Font Size items of its own
+// menus when a size is chosen in it and each time it becomes the active
+// window, and never stores the size.
 
 #include "log/lgwdw.h"
 
+#include "app/mainmenubar.h"
 #include "editor/textarea.h"
 #include "platform/controls/fonts.h"
 #include "platform/guards.h"
@@ -43,11 +44,10 @@ std::optional<int> lgwdw::pageSizeOfChoice(Module1::Integer choice) {
     return kSizes[choice - 1];
 }
 
-// A Font Size item that shows a check mark.
 QAction* lgwdw::sizeItem(const char* name) {
-    QAction* item = menuItem(name);
-    item->setCheckable(true);
-    return item;
+    QAction& item = MainMenuBar::itemIn(*this, name);
+    item.setCheckable(true);
+    return &item;
 }
 
 bool lgwdw::_fsize9_Action() { return chooseSize(9); }
@@ -95,8 +95,7 @@ void lgwdw::markSize(int size) {
     sizeItem(item->name)->setChecked(true);
 }
 
-// Another window may have marked its own size meanwhile: the mark comes back
-// to the size of the pages.
+// Coming to the front, the window marks the size of its pages.
 void lgwdw::Event_Activate() {
     platform::guarded("Err. (logwdw_activate).",
                       [this] { markSize(int(std::trunc(platform::textSize(EditField1(Module1::fcs_lg))))); });

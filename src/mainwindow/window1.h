@@ -57,7 +57,7 @@ public:
     // Another window's choice of an encodings row (the preferences' "Apply").
     void selectEncodingRow(int row) override;
 
-    // Menu commands of the shared menu bar while this window is in front.
+    // Menu commands chosen in this window's menus.
     bool handleMenu(const QString& itemName, int itemIndex) override;
     void Event_EnableMenuItems() override;
 

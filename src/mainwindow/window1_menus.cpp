@@ -17,8 +17,6 @@
 
 namespace {
 
-QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
-
 // The Font > "Font Size" items and the size each stands for.
 struct SizeItem {
     const char* name;
@@ -44,9 +42,9 @@ bool Window1::handleMenu(const QString& itemName, int itemIndex) {
 }
 
 void Window1::Event_EnableMenuItems() {
-    platform::guarded("Err. MainWindow (menu).", [] {
-        menuItem("FileOpen")->setEnabled(true);
-        menuItem("FontMenu")->setEnabled(true);
+    platform::guarded("Err. MainWindow (menu).", [this] {
+        MainMenuBar::itemIn(*this, "FileOpen").setEnabled(true);
+        MainMenuBar::itemIn(*this, "FontMenu").setEnabled(true);
     });
 }
 
@@ -121,9 +119,9 @@ bool Window1::_fsize18_Action() {
 void Window1::chg_f_size(int size) {
     platform::setTextSize(TextArea1, size);
     for (const SizeItem& item : kSizeItems) {
-        QAction* action = menuItem(item.name);
-        action->setCheckable(true);
-        action->setChecked(item.size == size);
+        QAction& action = MainMenuBar::itemIn(*this, item.name);
+        action.setCheckable(true);
+        action.setChecked(item.size == size);
     }
 }
 

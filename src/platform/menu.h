@@ -1,10 +1,10 @@
 #pragma once
 // Menu commands bound by item name.
 //
-// A menu command goes first to the front window, then to the application;
-// each is a MenuTarget. A target keeps its handlers in a MenuHandlers table,
-// one row per item name, each a member function that returns true when it has
-// handled the command. Handlers of items that carry an index take it as their
+// A menu command goes first to the window whose menu it was chosen in, then
+// to the application; each is a MenuTarget. A target keeps its handlers in a
+// MenuHandlers table, one row per item name, each a member function that
+// returns true when it has handled the command. Handlers of items that carry an index take it as their
 // argument.
 
 #include <QString>

@@ -11,7 +11,7 @@
 //    event loop.
 //  - Bounds are the content area below the menu bar, in screen coordinates
 //    (Top, Left, Width, Height), as the preferences file stores them.
-//  - Menu commands of the shared menu bar reach the front window through
+//  - Menu commands chosen in the window's own menus reach it through
 //    handleMenu(); a window class binds its handlers by item name with a
 //    platform::MenuHandlers table and answers from it.
 

@@ -11,18 +11,6 @@
 
 #include <QAction>
 
-#include <stdexcept>
-
-namespace {
-
-QAction* menuItem(const char* name) {
-    if (QAction* item = MainMenuBar::instance()->item(QLatin1String(name)))
-        return item;
-    throw std::logic_error(std::string("no menu item ") + name);
-}
-
-}  // namespace
-
 bool WindowBRWSR::handleMenu(const QString& itemName, int itemIndex) {
     static const platform::MenuHandlers<WindowBRWSR> handlers{
         {"FileOpen", &WindowBRWSR::_FileOpen_Action},
@@ -34,13 +22,13 @@ bool WindowBRWSR::handleMenu(const QString& itemName, int itemIndex) {
     return handlers.dispatch(*this, itemName, itemIndex) || editFocused(itemName);
 }
 
-// The same states whatever the viewer shows or does; the main and log
-// windows switch the Font menu on again.
+// The same states whatever the viewer shows or does: its own Font menu is
+// off, the other windows' stay as they set them.
 void WindowBRWSR::Event_EnableMenuItems() {
-    platform::guarded("Err. MainWindow (menu).", [] {
-        menuItem("FileClose")->setEnabled(true);
-        menuItem("FileOpen")->setEnabled(true);
-        menuItem("FontMenu")->setEnabled(false);
+    platform::guarded("Err. MainWindow (menu).", [this] {
+        MainMenuBar::itemIn(*this, "FileClose").setEnabled(true);
+        MainMenuBar::itemIn(*this, "FileOpen").setEnabled(true);
+        MainMenuBar::itemIn(*this, "FontMenu").setEnabled(false);
     });
 }
 

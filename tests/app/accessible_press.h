@@ -18,21 +18,31 @@ inline void pressAccessibly(QObject* object) {
     control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
-// The item of that name in the front window's menus, chosen in its menu.
-inline void pressMenuItem(const QString& name) {
-    auto* front = qobject_cast<QMainWindow*>(QApplication::activeWindow());
-    QVERIFY(front);
-    auto* action = front->menuBar()->findChild<QAction*>(name);
-    QVERIFY(action);
+// The accessible item of a menu's action, as the menu that holds it shows
+// it; nullptr when it is in no menu.
+inline QAccessibleInterface* accessibleMenuItem(QAction* action) {
     for (QObject* holder : action->associatedObjects()) {
         auto* menu = qobject_cast<QMenu*>(holder);
         QAccessibleInterface* list = menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
         for (int i = 0; list && i < list->childCount(); ++i) {
-            if (list->child(i)->object() == action) {
-                list->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                return;
-            }
+            if (list->child(i)->object() == action)
+                return list->child(i);
         }
     }
-    QFAIL("the item is in no menu");
+    return nullptr;
+}
+
+// The item of that name in the window's menus, chosen in its menu.
+inline void pressMenuItem(QMainWindow* window, const QString& name) {
+    QVERIFY(window);
+    auto* action = window->menuBar()->findChild<QAction*>(name);
+    QVERIFY(action);
+    QAccessibleInterface* item = accessibleMenuItem(action);
+    QVERIFY2(item, "the item is in no menu");
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// The same in the front window's menus.
+inline void pressMenuItem(const QString& name) {
+    pressMenuItem(qobject_cast<QMainWindow*>(QApplication::activeWindow()), name);
 }

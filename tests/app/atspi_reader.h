@@ -62,6 +62,13 @@ public:
         return value ? std::optional(value->toString()) : std::nullopt;
     }
 
+    // Performs the object's first action (a menu item's or a button's
+    // press), as a screen reader does; whether the bridge took it.
+    bool press(const QString& path) {
+        const auto reply = call(m_program, path, "org.a11y.atspi.Action", "DoAction", {0});
+        return reply && reply->arguments().value(0).toBool();
+    }
+
     // The path of the object's parent.
     std::optional<QString> parent(const QString& path) {
         const auto value = property(path, "Parent");

@@ -7,14 +7,45 @@
 #include "app/windows.h"
 #include "atspi_reader.h"
 #include "gui_test_main.h"
+#include "platform/controls/htmlviewer.h"
 #include "platform/window.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A reader of the bus where the accessibility bus says one listens; the
+// test fails where it says so and no bridge comes up.
+std::optional<AtspiReader> readerIfListening() {
+    std::optional<AtspiReader> reader;
+    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS")) {
+        [&] {
+            QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
+                     "no accessibility bridge came up although the accessibility bus says a reader listens");
+            reader.emplace();
+            QVERIFY2(reader->found(), "the program is not on the accessibility bus");
+        }();
+    }
+    return reader;
+}
+
+// The window of that kind, opened with the start values it reads.
+platform::Window* openKind(int kind) {
+    Module1::sc_wdd = 400;
+    Module1::fn_defs = "System";
+    return app::instance(app::WindowKind(kind));
+}
+
+}  // namespace
 
 class TestAccessibleNames : public QObject {
     Q_OBJECT
@@ -22,6 +53,8 @@ private slots:
     void cleanup();
     void everyControlIsNamed_data();
     void everyControlIsNamed();
+    void noChildReadsAsNone_data();
+    void noChildReadsAsNone();
     void everyMenuItemReachable_data();
     void everyMenuItemReachable();
 };
@@ -42,23 +75,87 @@ void TestAccessibleNames::everyControlIsNamed_data() {
     QTest::newRow("about") << int(app::WindowKind::About);
 }
 
+// Each control is read by the name it was given, as assistive technology
+// reads it (a drop-down list too, whose own reading on X11 is its value);
+// over the bus too under tests/with_a11y_bus.sh.
 void TestAccessibleNames::everyControlIsNamed() {
     QFETCH(int, kind);
-    Module1::sc_wdd = 400;
-    Module1::fn_defs = "System";
-    platform::Window* window = app::instance(app::WindowKind(kind));
+    std::optional<AtspiReader> reader = readerIfListening();
+    if (QTest::currentTestFailed())
+        return;
+    platform::Window* window = openKind(kind);
     QVERIFY(window);
     QStringList unnamed;
     // The controls carry their design names; Qt's own parts carry none or
     // one that starts with "qt_".
-    for (const QWidget* control : window->findChildren<QWidget*>()) {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
         const QString name = control->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
             continue;
-        if (control->accessibleName().isEmpty() || control->accessibleName() == name)
-            unnamed << name;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+        // A text area is a nameless frame around its view, which is read
+        // under the area's name.
+        if (read->text(QAccessible::Name).isEmpty() && control->focusProxy())
+            read = QAccessible::queryAccessibleInterface(control->focusProxy());
+        const QString given = control->accessibleName();
+        if (given.isEmpty() || given == name || read->text(QAccessible::Name) != given)
+            unnamed << name + QLatin1String(": ") + read->text(QAccessible::Name);
+        else if (reader && reader->name(AtspiReader::pathOf(read)) != given)
+            unnamed << name + QLatin1String(" on the bus: ") + reader->name(AtspiReader::pathOf(read)).value_or("?");
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestAccessibleNames::noChildReadsAsNone_data() { everyControlIsNamed_data(); }
+
+// Every child a window's accessible objects name is there to be read, the
+// page views before they have been shown (the main window's on the tab not
+// in front) included; over the bus too under tests/with_a11y_bus.sh.
+void TestAccessibleNames::noChildReadsAsNone() {
+    QFETCH(int, kind);
+    std::optional<AtspiReader> reader = readerIfListening();
+    if (QTest::currentTestFailed())
+        return;
+    platform::Window* window = openKind(kind);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QStringList none;
+    const auto walk = [&](const QString& when) {
+        std::vector<QAccessibleInterface*> holders{QAccessible::queryAccessibleInterface(window)};
+        while (!holders.empty()) {
+            QAccessibleInterface* holder = holders.back();
+            holders.pop_back();
+            const QObject* object = holder->object();
+            const QString holderName = when + (!object                          ? QString()
+                                               : object->objectName().isEmpty() ? object->metaObject()->className()
+                                                                                : object->objectName());
+            for (int i = 0; i < holder->childCount(); ++i) {
+                QAccessibleInterface* child = holder->child(i);
+                if (!child || !child->isValid())
+                    none << QStringLiteral("%1 #%2").arg(holderName).arg(i);
+                else
+                    holders.push_back(child);
+            }
+            if (!reader)
+                continue;
+            const std::optional<QStringList> read = reader->children(AtspiReader::pathOf(holder));
+            if (!read || read->contains(QLatin1String(AtspiReader::kNullPath)))
+                none << holderName + QLatin1String(" on the bus");
+        }
+    };
+    walk(QString());
+    // Every page shown once: a page view then has its page.
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+        for (int page = 0; page < pages->count(); ++page)
+            pages->setCurrentIndex(page);
+        pages->setCurrentIndex(0);
+    }
+    for (const platform::HtmlViewer* view : window->findChildren<platform::HtmlViewer*>())
+        QVERIFY(view->hasPage());
+    walk(QStringLiteral("all pages shown, "));
+    QVERIFY2(none.isEmpty(), qPrintable(none.join(", ")));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -147,13 +244,9 @@ void TestAccessibleNames::everyMenuItemReachable_data() {
 
 void TestAccessibleNames::everyMenuItemReachable() {
     QFETCH(QStringList, steps);
-    std::optional<AtspiReader> reader;
-    if (qEnvironmentVariableIsSet("VELORIN_A11Y_BUS")) {
-        QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10'000),
-                 "no accessibility bridge came up although the accessibility bus says a reader listens");
-        reader.emplace();
-        QVERIFY2(reader->found(), "the program is not on the accessibility bus");
-    }
+    std::optional<AtspiReader> reader = readerIfListening();
+    if (QTest::currentTestFailed())
+        return;
     Module1::sc_wdd = 400;
     Module1::fn_defs = "System";
     const QStringList expected = programItems(true);

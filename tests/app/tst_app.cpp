@@ -488,7 +488,7 @@ void TestApp::quitClosesEveryWindow() {
     });
     poll.start();
 
-    QVERIFY(MainMenuBar::instance()->send(QStringLiteral("FileQuit")));
+    QVERIFY(MainMenuBar::instance()->send(nullptr, QStringLiteral("FileQuit")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(!main, quits);
     QCOMPARE(!viewer, quits);

@@ -1,3 +1,4 @@
+#include "accessible_press.h"
 #include "app/mainmenubar.h"
 #include "platform/window.h"
 
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -46,7 +48,9 @@ public:
         calls.append(QStringLiteral("FontSize %1").arg(index));
         return true;
     }
+    void Event_EnableMenuItems() override { ++enableEvents; }
     QStringList calls;
+    int enableEvents = 0;
 };
 
 class RecordingApplication : public platform::MenuTarget {
@@ -68,8 +72,8 @@ private slots:
     void tree_data();
     void tree();
     void counts();
-    void oneSetOfItemsForAllWindows();
-    void frontWindowFirstThenApplication();
+    void statesOfTheApplicationAndOfEachWindow();
+    void ownWindowFirstThenApplication();
     void sizeMarksChangeOnlyByCommands();
 
 private:
@@ -166,10 +170,11 @@ void TestMainMenuBar::counts() {
     QCOMPARE(MainMenuBar::instance()->item(QStringLiteral("nothing")), nullptr);
 }
 
-// Each window shows the items in menus of its own; a state set on an item
-// shows in every window at once, and a window that goes takes nothing
-// another one shows.
-void TestMainMenuBar::oneSetOfItemsForAllWindows() {
+// Each window shows the items in menus of its own. A state the application
+// sets on its item shows in every window at once; one a window sets on its
+// own item shows there alone. A window that goes takes nothing another one
+// shows.
+void TestMainMenuBar::statesOfTheApplicationAndOfEachWindow() {
     MainMenuBar* bar = MainMenuBar::instance();
     auto gone = std::make_unique<QMainWindow>();
     bar->installOn(gone.get());
@@ -185,36 +190,56 @@ void TestMainMenuBar::oneSetOfItemsForAllWindows() {
     size->setCheckable(true);
     size->setChecked(true);
     for (QMainWindow* window : {&first, &second}) {
-        const QAction* shownSave = window->menuBar()->findChild<QAction*>(QStringLiteral("FileSave"));
-        const QAction* shownSize = window->menuBar()->findChild<QAction*>(QStringLiteral("fsize12"));
-        QVERIFY(shownSave && !shownSave->isEnabled());
-        QVERIFY(shownSize && shownSize->isChecked());
+        QVERIFY(!MainMenuBar::itemIn(*window, "FileSave").isEnabled());
+        QVERIFY(MainMenuBar::itemIn(*window, "fsize12").isChecked());
     }
     save->setEnabled(true);
     size->setChecked(false);
-    QVERIFY(first.menuBar()->findChild<QAction*>(QStringLiteral("FileSave"))->isEnabled());
-    QVERIFY(!second.menuBar()->findChild<QAction*>(QStringLiteral("fsize12"))->isChecked());
+    QVERIFY(MainMenuBar::itemIn(first, "FileSave").isEnabled());
+    QVERIFY(!MainMenuBar::itemIn(second, "fsize12").isChecked());
+
+    MainMenuBar::itemIn(first, "FontMenu").setEnabled(false);
+    MainMenuBar::itemIn(first, "fsize14").setCheckable(true);
+    MainMenuBar::itemIn(first, "fsize14").setChecked(true);
+    QVERIFY(MainMenuBar::itemIn(second, "FontMenu").isEnabled());
+    QVERIFY(!MainMenuBar::itemIn(second, "fsize14").isChecked());
+    QVERIFY(bar->item(QStringLiteral("FontMenu"))->isEnabled());
+    QVERIFY(!bar->item(QStringLiteral("fsize14"))->isChecked());
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, MainMenuBar::itemIn(first, "nothing"));
 }
 
-void TestMainMenuBar::frontWindowFirstThenApplication() {
+// An item chosen in a window's menus, by a click, a key or assistive
+// technology, goes to that window, whichever window is in front, then to
+// the application; the application's own item goes to the application
+// alone. A window's menus, opening, bring that window's states up to date.
+void TestMainMenuBar::ownWindowFirstThenApplication() {
     RecordingApplication application;
     MainMenuBar* bar = MainMenuBar::instance();
     bar->setApplication(&application);
-    HandlingWindow window;
+    HandlingWindow window, front;
     bar->installOn(&window);
+    bar->installOn(&front);
     window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    front.show();
+    front.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
 
-    QVERIFY(bar->send(QStringLiteral("FileOpen")));                                // the window's
-    QVERIFY(bar->send(QStringLiteral("WindowLog")));                               // the application's
-    QVERIFY(!bar->send(QStringLiteral("EditUndo")));                               // nobody's
+    QVERIFY(bar->send(&window, QStringLiteral("FileOpen")));                       // the window's
+    QVERIFY(bar->send(&window, QStringLiteral("WindowLog")));                      // the application's
+    QVERIFY(!bar->send(&window, QStringLiteral("EditUndo")));                      // nobody's
     window.menuBar()->findChild<QAction*>(QStringLiteral("FontSize"))->trigger();  // a menu is no command
     window.menuBar()->findChild<QAction*>(QStringLiteral("FileOpen"))->trigger();  // chosen by the user
-    QCOMPARE(window.calls, (QStringList{"FileOpen", "FileOpen"}));
-    QCOMPARE(application.calls, (QStringList{"WindowLog 1", "EditUndo 0"}));
+    pressMenuItem(&window, QStringLiteral("FileOpen"));                            // by a screen reader
+    bar->item(QStringLiteral("FileOpen"))->trigger();                              // no window's
+    QCOMPARE(window.calls, (QStringList{"FileOpen", "FileOpen", "FileOpen"}));
+    QCOMPARE(front.calls, QStringList());
+    QCOMPARE(application.calls, (QStringList{"WindowLog 1", "EditUndo 0", "FileOpen 0"}));
 
-    bar->enableMenuItems();
+    const int windowEvents = window.enableEvents;
+    const int frontEvents = front.enableEvents;
+    emit window.menuBar()->findChild<QMenu*>()->aboutToShow();
+    QCOMPARE(window.enableEvents, windowEvents + 1);
+    QCOMPARE(front.enableEvents, frontEvents);
     QCOMPARE(application.enableEvents, 1);
     bar->setApplication(nullptr);
 }
@@ -224,13 +249,13 @@ void TestMainMenuBar::frontWindowFirstThenApplication() {
 // size command moves the one check mark.
 void TestMainMenuBar::sizeMarksChangeOnlyByCommands() {
     MainMenuBar* bar = MainMenuBar::instance();
-    QMainWindow window;
-    bar->installOn(&window);
     const QStringList sizes{"fsize9", "fsize10", "fsize11", "fsize12", "fsize14", "fsize18"};
     for (const QString& name : sizes) {
         bar->item(name)->setCheckable(true);
         bar->item(name)->setChecked(name == "fsize12");
     }
+    QMainWindow window;
+    bar->installOn(&window);
     bar->item(QStringLiteral("fsize18"))->trigger();
     bar->item(QStringLiteral("fsize12"))->trigger();
     window.menuBar()->findChild<QAction*>(QStringLiteral("fsize14"))->trigger();

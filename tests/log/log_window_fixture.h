@@ -32,7 +32,13 @@ inline void startState() {
     platform::setMainScreenSizeOverride(QSize(1920, 1080));
 }
 
-inline QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
+// The item in the log window's menus while the window is open, else the
+// application's (whose states a window starts with).
+inline QAction* menuItem(const char* name) {
+    if (lgwdw* window = lgwdw::existing())
+        return &MainMenuBar::itemIn(*window, name);
+    return MainMenuBar::instance()->item(QLatin1String(name));
+}
 
 // Window > "Log", then waits until the window is the active one. Needs an
 // App object, which handles that menu item.

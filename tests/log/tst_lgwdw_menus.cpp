@@ -1,4 +1,4 @@
-// The log window's side of the shared menu bar: the Font Size commands and
+// The log window's side of the menu bar: the Font Size commands and
 // the check mark that follows the pages' size, the items it enables, and
 // what its menu handlers answer.
 
@@ -113,9 +113,10 @@ void TestLgwdwMenus::sizeLastsAsLongAsTheWindow() {
     lgwdw* w = openLog();
     QVERIFY(w);
     menuItem("fsize18")->trigger();
+    QCOMPARE(checkedSizes(), QStringList{"fsize18"});
     w->close();
     QTRY_VERIFY(!lgwdw::existing());
-    QCOMPARE(checkedSizes(), QStringList{"fsize18"});
+    QCOMPARE(checkedSizes(), QStringList());  // the mark went with the window
 
     w = openLog();
     QVERIFY(w);
@@ -164,8 +165,8 @@ void TestLgwdwMenus::activationMarks_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QStringList>("meanwhile");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("11 after another window marked 18") << "fsize11" << QStringList{"fsize18"} << QStringList{"fsize11"};
-    QTest::newRow("12 after another window marked 14") << "fsize12" << QStringList{"fsize14"} << QStringList{"fsize12"};
+    QTest::newRow("11 after its marks moved to 18") << "fsize11" << QStringList{"fsize18"} << QStringList{"fsize11"};
+    QTest::newRow("12 after its marks moved to 14") << "fsize12" << QStringList{"fsize14"} << QStringList{"fsize12"};
     QTest::newRow("9 after no mark") << "fsize9" << QStringList() << QStringList{"fsize9"};
     QTest::newRow("18 already marked") << "fsize18" << QStringList{"fsize18", "fsize10"}
                                        << QStringList{"fsize10", "fsize18"};
@@ -197,7 +198,7 @@ void TestLgwdwMenus::enabledItems() {
     MainMenuBar::instance()->enableMenuItems();
     QStringList enabled;
     for (const QString& name : names) {
-        if (MainMenuBar::instance()->item(name)->isEnabled())
+        if (menuItem(name.toLatin1())->isEnabled())
             enabled << name;
     }
     enabled.sort();

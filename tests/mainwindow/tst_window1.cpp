@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -195,6 +196,8 @@ private slots:
     void textAreaKeepsBytes();
     void selectionShowsOnlyWithFocus_data();
     void selectionShowsOnlyWithFocus();
+    void tabVisitsThePreviewInItsPlace_data();
+    void tabVisitsThePreviewInItsPlace();
     void tabMovesTheFocusFromTheText_data();
     void tabMovesTheFocusFromTheText();
     void scrollBarShownThoughTheTextFits_data();
@@ -467,6 +470,40 @@ void TestWindow1::selectionShowsOnlyWithFocus() {
     QCOMPARE(highlightedPixels(area) > 0, shown);
     QCOMPARE(viewOf(*area).selectedBytes().length, 16);
     area->setBytes({}, 78);
+}
+
+void TestWindow1::tabVisitsThePreviewInItsPlace_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("modifiers");  // with the Tab key
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab from the tabs") << "TabPanel1" << int(Qt::NoModifier) << "HTMLview";
+    QTest::newRow("Shift+Tab from Renderer") << "ComboBox1" << int(Qt::ShiftModifier) << "HTMLview";
+    QTest::newRow("Tab from Stop") << "PushButton6" << int(Qt::NoModifier) << "PushButton2";
+    QTest::newRow("Shift+Tab from Close") << "PushButton2" << int(Qt::ShiftModifier) << "PushButton6";
+}
+
+// With the "HTML Viewer" tab in front, its page made, the preview takes
+// the focus in its place on the tab: Stop and Close lead to each other, not
+// into the preview. On X11 the keys are the X server's.
+void TestWindow1::tabVisitsThePreviewInItsPlace() {
+    QFETCH(QString, from);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    QWidget* content = m_window->centralWidget();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->TabPanel1->setCurrentIndex(1);
+    const auto back = qScopeGuard([this] { m_window->TabPanel1->setCurrentIndex(0); });
+    QTRY_VERIFY(content->findChild<QWidget*>("HTMLview")->focusProxy());  // the engine's widget is there
+    QWidget* start = content->findChild<QWidget*>(from);
+    start->setFocus();
+    QTRY_COMPARE(focusedControl(), start);
+    if (noRealInput().isEmpty())
+        QVERIFY(xdotool({"key", modifiers & Qt::ShiftModifier ? "shift+Tab" : "Tab"}));
+    else
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(focusedControl() != start);
+    QCOMPARE(focusedControl()->objectName(), to);
 }
 
 void TestWindow1::tabMovesTheFocusFromTheText_data() {

@@ -235,10 +235,11 @@ void TestWindow1Commands::fileMenu() {
     }
 }
 
-static QStringList checkedSizes() {
+// The size items marked in the window's menus.
+static QStringList checkedSizes(const Window1& window) {
     QStringList checked;
     for (const char* name : {"fsize9", "fsize10", "fsize11", "fsize12", "fsize14", "fsize18"}) {
-        if (MainMenuBar::instance()->item(name)->isChecked())
+        if (MainMenuBar::itemIn(window, name).isChecked())
             checked << name;
     }
     return checked;
@@ -259,7 +260,7 @@ void TestWindow1Commands::fontSizes() {
     fixture::prepare(w, "text", true);  // the size commands run during a task too
     QVERIFY(w->handleMenu(item, 0));
     QCOMPARE(platform::textSize(w->TextArea1), qreal(size));
-    QCOMPARE(checkedSizes(), QStringList{item});
+    QCOMPARE(checkedSizes(*w), QStringList{item});
     QCOMPARE(Module1::fn_dfsz, 3);
     QVERIFY(!w->TextArea1->isHidden());
 }
@@ -301,7 +302,7 @@ void TestWindow1Commands::sizeMarkOnOpen() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     w = Window1::instance();
     QCOMPARE(platform::textSize(w->TextArea1), qreal(size));
-    QCOMPARE(checkedSizes(), checked);
+    QCOMPARE(checkedSizes(*w), checked);
     Module1::fn_dfsz = 3;
 }
 

@@ -478,8 +478,6 @@ void TestWorkingState::closedWhileAMenuCommandWaits() {
     QFETCH(QString, box);
     QFETCH(bool, fromLoop);
     fixture::prepare(w, "<b>one</b>");
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));  // the menus' commands go to the front window
     QTemporaryDir dir;
     const QString nowhere = dir.filePath("no folder/Bookmarks.html");
     platform::setFileDialogs({[&](QWidget*, const QString&, const QString&) { return nowhere; },
@@ -493,7 +491,7 @@ void TestWorkingState::closedWhileAMenuCommandWaits() {
     {
         const held::WaitsHeld waits([&](int) { closedMeanwhile = held::closeAnsweringQuit(*window, asked); });
         held::runFrom(fromLoop, [&] {
-            QVERIFY(MainMenuBar::instance()->send(item));
+            QVERIFY(MainMenuBar::instance()->send(window, item));
             thereOnReturn = bool(window);
         });
         QCOMPARE(waits.waits(), 1);

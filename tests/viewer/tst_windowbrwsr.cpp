@@ -64,7 +64,8 @@ QWidget* control(WindowBRWSR* w, const char* name) {
     return w->centralWidget()->findChild<QWidget*>(QLatin1String(name));
 }
 
-QAction* menuItem(const char* name) { return MainMenuBar::instance()->item(QLatin1String(name)); }
+// The item in the window's own menus.
+QAction* menuItem(const QMainWindow* window, const char* name) { return &MainMenuBar::itemIn(*window, name); }
 
 // The main window, opened with the application's start values.
 platform::Window* mainWindow() {
@@ -260,37 +261,41 @@ void TestWindowBRWSR::returnInTheAddressLoadsNothing() {
     QCOMPARE(m_window->TextField2->text(), QString("Status : before"));
 }
 
-// With the viewer in front, "Open File..." and "Close Window" are on and the
-// Font menu off; the main window, back in front, also once the viewer has
-// closed, switches Font on again.
+// In the viewer's own menus "Open File..." and "Close Window" are on and
+// the Font menu off; the main window's Font menu stays on, whichever window
+// is in front, also once the viewer has closed.
 // The viewer handles the File commands it has and leaves "Quit" to the
 // application.
 void TestWindowBRWSR::menuStates() {
     platform::Window* main = mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
     for (const char* name : {"FileOpen", "FileClose", "FontMenu"})
-        menuItem(name)->setEnabled(!qstrcmp(name, "FontMenu"));
+        menuItem(m_window, name)->setEnabled(!qstrcmp(name, "FontMenu"));
 
     m_window->Show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QVERIFY(menuItem("FileOpen")->isEnabled());
-    QVERIFY(menuItem("FileClose")->isEnabled());
-    QVERIFY(!menuItem("FontMenu")->isEnabled());
+    QVERIFY(menuItem(m_window, "FileOpen")->isEnabled());
+    QVERIFY(menuItem(m_window, "FileClose")->isEnabled());
+    QVERIFY(!menuItem(m_window, "FontMenu")->isEnabled());
+    QVERIFY(menuItem(main, "FontMenu")->isEnabled());
     QVERIFY(!m_window->handleMenu("FileQuit", 0));
     QVERIFY(m_window->handleMenu("FontMenu", 0));
 
     main->Show();
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QVERIFY(menuItem("FontMenu")->isEnabled());
+    QVERIFY(menuItem(main, "FontMenu")->isEnabled());
+    QVERIFY(!menuItem(m_window, "FontMenu")->isEnabled());
     m_window->Show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QVERIFY(!menuItem("FontMenu")->isEnabled());
+    QVERIFY(menuItem(main, "FontMenu")->isEnabled());
 
     m_window->close();
     QTRY_VERIFY(!m_window);
     main->activateWindow();  // as the window manager does
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QVERIFY(menuItem("FontMenu")->isEnabled());
+    QVERIFY(menuItem(main, "FontMenu")->isEnabled());
     m_window = fixture::openViewer();
 }
 

@@ -144,7 +144,7 @@ void TestWindowBRWSRCommands::openFile() {
     QSignalSpy finished(m_window->HTMLViewer1, &QWebEngineView::loadFinished);
 
     if (fromMenu)
-        QVERIFY(MainMenuBar::instance()->send("FileOpen"));
+        QVERIFY(MainMenuBar::instance()->send(m_window, "FileOpen"));
     else
         m_window->BevelButton1->click();
 
@@ -433,7 +433,7 @@ void TestWindowBRWSRCommands::fifoNeverReachesThePage() {
     if (way == "button") {
         m_window->BevelButton1->click();
     } else if (way == "menu") {
-        QVERIFY(MainMenuBar::instance()->send("FileOpen"));
+        QVERIFY(MainMenuBar::instance()->send(m_window, "FileOpen"));
     } else if (way == "connect") {
         m_window->TextField1->setText(fifo.path());
         m_window->BevelButton2->click();

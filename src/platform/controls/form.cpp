@@ -4,6 +4,7 @@
 #include "platform/controls/events.h"
 #include "platform/controls/fonts.h"
 #include "platform/controls/htmlviewer.h"
+#include "platform/controls/list_accessible.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/progresswheel.h"
 #include "platform/controls/timer.h"
@@ -151,6 +152,9 @@ void Form::create(std::span<const DesignRow> rows) {
             widget->setAccessibleName(QString::fromUtf8(row.accessibleName));
         else if (showsCaption(row.kind) && *row.caption)
             widget->setAccessibleName(QString::fromUtf8(row.caption));
+        // The field of an editable list takes the keyboard: it is the list.
+        if (auto* list = qobject_cast<QComboBox*>(widget); list && list->lineEdit())
+            list->lineEdit()->setAccessibleName(list->accessibleName());
         if (hasFont(row.kind)) {
             setTextFont(widget, QString::fromUtf8(row.font));
             setTextSize(widget, row.size);
@@ -238,6 +242,7 @@ QObject* Form::make(const DesignRow& row, QWidget* parent) const {
         return new QCheckBox(QString::fromUtf8(row.caption), parent);
     case Kind::PopupMenu:
     case Kind::ComboBox: {
+        nameListsByTheirNames();
         auto* list = new QComboBox(parent);
         if (row.kind == Kind::ComboBox) {
             list->setEditable(true);

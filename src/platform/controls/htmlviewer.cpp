@@ -2,6 +2,8 @@
 
 #include "platform/controls/events.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QAuthenticator>
 #include <QDir>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -105,6 +108,8 @@ private:
 }  // namespace
 
 HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
+    // After the engine's own, which the view installed: tried first.
+    QAccessible::installFactory(readWithoutPage);
     takeDropsAsCopies(this);
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
@@ -114,10 +119,41 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QWebEngineView(parent) {
 
 QWebEnginePage* HtmlViewer::page() {
     if (!m_hasPage) {
+        // Where the design put the view, before the engine's widget moves it.
+        m_tabStopBefore = previousInFocusChain();
+        while (m_tabStopBefore != this && m_tabStopBefore->focusPolicy() == Qt::NoFocus)
+            m_tabStopBefore = m_tabStopBefore->previousInFocusChain();
         setPage(new GuardedPage(this));
         m_hasPage = true;
+        if (QAccessibleInterface* reading = std::exchange(m_readWithoutPage, nullptr))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
     }
     return QWebEngineView::page();
+}
+
+// The view itself takes no focus, but Tab counts it as a stop for its
+// proxy: it moves with the proxy, held as a stop for as long as it moves.
+// The view's policy passes on to its proxy: the proxy's is kept.
+void HtmlViewer::keepPlaceInTabOrder() {
+    QWidget* pageWidget = focusProxy();
+    if (!pageWidget || !m_tabStopBefore || m_tabStopBefore == this || m_tabStopBefore->window() != window())
+        return;
+    const Qt::FocusPolicy policy = focusPolicy();
+    const Qt::FocusPolicy pagePolicy = pageWidget->focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    setTabOrder(m_tabStopBefore, this);
+    setFocusPolicy(policy);
+    pageWidget->setFocusPolicy(pagePolicy);
+}
+
+QAccessibleInterface* HtmlViewer::readWithoutPage(const QString& className, QObject* object) {
+    if (className != QLatin1String(staticMetaObject.className()))
+        return nullptr;
+    auto* view = qobject_cast<HtmlViewer*>(object);
+    if (!view || view->m_hasPage)
+        return nullptr;
+    view->m_readWithoutPage = new QAccessibleWidget(view, QAccessible::Client);
+    return view->m_readWithoutPage;
 }
 
 bool HtmlViewer::event(QEvent* event) {
@@ -135,6 +171,10 @@ bool HtmlViewer::event(QEvent* event) {
         if (child->isWidgetType())
             takeDropsAsCopies(static_cast<QWidget*>(child));
     }
+    // The engine lays out its widget in the view and makes it the view's
+    // focus proxy, then shows it; the layout's request comes after both.
+    if (event->type() == QEvent::ChildPolished || event->type() == QEvent::LayoutRequest)
+        keepPlaceInTabOrder();
     return QWebEngineView::event(event);
 }
 

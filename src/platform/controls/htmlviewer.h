@@ -17,7 +17,10 @@
 // device, a socket or a folder is refused, as an address the user gives, a
 // link, a refresh, a frame or a picture of a page alike.
 
+#include <QPointer>
 #include <QWebEngineView>
+
+class QAccessibleInterface;
 
 namespace platform {
 
@@ -68,8 +71,22 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Assistive technology reads a view without a page as the view, named,
+    // with nothing in it yet: the engine's own reading of the view is valid
+    // only once the page is made, and a screen reader found nothing where
+    // the view is ("none") until it had been shown. That reading goes when
+    // the page is made, and the engine's takes its place.
+    static QAccessibleInterface* readWithoutPage(const QString& className, QObject* object);
+    // The engine's widget, which takes the focus for the view, comes last
+    // in the window's tab order when the engine makes it its focus proxy
+    // (Tab from "Stop" went into the preview of a page not in front, Tab
+    // from the tabs passed it by): it goes back where the view stands.
+    void keepPlaceInTabOrder();
+
     int m_renderer = 0;
     bool m_hasPage = false;
+    QAccessibleInterface* m_readWithoutPage = nullptr;
+    QPointer<QWidget> m_tabStopBefore;  // the tab stop before the view, as designed
 };
 
 }  // namespace platform
