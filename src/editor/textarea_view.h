@@ -221,7 +221,9 @@ protected:
     // Scintilla's own paste and drop (a rectangle's, or at several
     // selections), copy (a rectangle's) and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept; a drag of
-    // the one plain selection goes out as the area's own copy.
+    // the one plain selection goes out as the area's own copy. Whatever
+    // offers text is taken, as a paste reads it (platform::offersText).
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
