@@ -437,8 +437,11 @@ private:
         qint64 landsAtX = -1;  // the x in the view where putIn goes (a drop, a click), or -1
     };
     // Runs a user's edit with Scintilla's notices after each change held
-    // back; TextChange comes once, at the end, if the text changed. Undo and
-    // redo take an edit and the breaks placed after it together. Refused
+    // back; TextChange comes once, at the end, if the text changed. After
+    // it (`placeBreaks`: not while an input method's composition is shown,
+    // which Scintilla takes back by its own undo) the text around it is shown
+    // as it now reads and display breaks are placed; undo and redo take the
+    // edit and these together. Refused
     // before Scintilla gets it, with one box and nothing changed: in a text
     // where a notice fits more than one place (4 GiB or more, or one the
     // edit could take there), an edit whose changes the view cannot compute;
@@ -512,6 +515,11 @@ private:
     void afterUserEdit(bool placeBreaks);
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
+    // After a new edit: the text around the ends of its changes
+    // (KeyEdits::ends) shown as its bytes now read (TextModel::readAgain()),
+    // as the area's own action, undone and redone with the edit; the range
+    // the edit touched (KeyEdits::from, to) grows by what it shows anew.
+    void readAgainAround();
     // Backspace and Delete next to a break take the character beyond it too,
     // as they would at the end of a wrapped row.
     void reachOverBreak(const QKeyEvent& key);
@@ -554,9 +562,12 @@ private:
     ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
-    bool m_loading = false;        // the program itself is replacing the shown text
-    bool m_replacing = false;      // the old text has gone, the new one is being made
-    bool m_placingBreaks = false;  // the area inserts or removes display breaks
+    bool m_loading = false;    // the program itself is replacing the shown text
+    bool m_replacing = false;  // the old text has gone, the new one is being made
+    // The area changes how its bytes show: it inserts or removes display
+    // breaks, or shows a stretch read again (m_readAgain, its bytes).
+    bool m_ownShowing = false;
+    const MappedPiece* m_readAgain = nullptr;
     std::optional<KeyEdits> m_key;
     // An input method's composition, which Scintilla shows in the text
     // until it is committed: the shown ranges of its characters as put in,
