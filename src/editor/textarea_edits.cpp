@@ -656,6 +656,13 @@ void TextView::afterUserEdit(bool placeBreaks) {
     }
 }
 
+void TextView::readAgainAfter(const std::function<void()>& append) {
+    const qint64 seam = send(SCI_GETLENGTH);
+    append();
+    if (!m_model.shownAsSource() && !text::isUtf8Row(m_model.label()))
+        userEdit([&] { m_key->inserted(seam, 0); }, {.edits = true});
+}
+
 void TextView::readAgainAround() {
     std::vector<qint64> ends;
     if (m_key->manyEnds) {

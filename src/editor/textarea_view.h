@@ -107,14 +107,24 @@ public:
     void setBytes(const QByteArray& bytes, int row) { m_swap.setBytes(bytes, row); }
     void setBytes(QByteArray&& bytes, int row) { m_swap.setBytes(std::move(bytes), row); }
     void setLabel(int row) { m_swap.setLabel(row); }
-    void appendBytes(const QByteArray& bytes) { m_swap.appendBytes(bytes); }
-    void appendText(QByteArray utf8) { m_swap.appendText(std::move(utf8)); }
-    void appendCharacters(const QString& characters) { m_swap.appendCharacters(characters); }
+    // An append is read again where it meets the text before it, as a
+    // user's edit is (readAgainAt()).
+    void appendBytes(const QByteArray& bytes) {
+        readAgainAfter([&] { m_swap.appendBytes(bytes); });
+    }
+    void appendText(QByteArray utf8) {
+        readAgainAfter([&] { m_swap.appendText(std::move(utf8)); });
+    }
+    void appendCharacters(const QString& characters) {
+        readAgainAfter([&] { m_swap.appendCharacters(characters); });
+    }
     void readAside(const std::function<void(const QByteArray& bytes)>& work) { m_swap.readAside(work); }
     using Room = TextSwap::Room;
     using Append = TextSwap::Append;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
-        return m_swap.appendInPieces(fill);
+        bool appended = false;
+        readAgainAfter([&] { appended = m_swap.appendInPieces(fill); });
+        return appended;
     }
     bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
         return m_swap.replaceInPieces(make);
@@ -520,6 +530,9 @@ private:
     // as the area's own action, undone and redone with the edit; the range
     // the edit touched (KeyEdits::from, to) grows by what it shows anew.
     void readAgainAround();
+    // Runs an append, then shows the text where it meets the text before it
+    // as the bytes there now read, an action of the area's own after it.
+    void readAgainAfter(const std::function<void()>& append);
     // Backspace and Delete next to a break take the character beyond it too,
     // as they would at the end of a wrapped row.
     void reachOverBreak(const QKeyEvent& key);

@@ -54,6 +54,8 @@ void TestTextAreaReadAgain::showsWhatItsBytesReadAs_data() {
         << "UTF16LE" << QByteArray("a\0b", 3) << QStringList{"Ctrl+End", "paste"} << QByteArray("a\0bq\0", 5);
     QTest::newRow("UTF16LE, an odd byte last: an input method's composition")
         << "UTF16LE" << QByteArray("a\0b", 3) << QStringList{"Ctrl+End", "compose"} << QByteArray("a\0bq\0", 5);
+    QTest::newRow("UTF16LE, an odd byte last: the program's append")
+        << "UTF16LE" << QByteArray("a\0b", 3) << QStringList{"append"} << QByteArray("a\0bq\0", 5);
     QTest::newRow("UTF16 with the little-endian mark, an odd byte last: typing")
         << "UTF16" << QByteArray("\xFF\xFE" "a\0b", 5) << atEnd << QByteArray("\xFF\xFE" "a\0bq\0", 7);
     QTest::newRow("UTF16, big-endian, an odd byte last: typing")
@@ -103,6 +105,8 @@ void TestTextAreaReadAgain::showsWhatItsBytesReadAs() {
             data->setData(QStringLiteral("text/plain"), "q");
             QApplication::clipboard()->setMimeData(data);
             press(area, "Ctrl+V");
+        } else if (key == "append") {
+            area.appendText("q");
         } else if (key == "compose") {
             QInputMethodEvent composed(QStringLiteral("q"), {});
             QApplication::sendEvent(&area, &composed);
