@@ -108,7 +108,7 @@ public:
     void setBytes(QByteArray&& bytes, int row) { m_swap.setBytes(std::move(bytes), row); }
     void setLabel(int row) { m_swap.setLabel(row); }
     // An append is read again where it meets the text before it, as a
-    // user's edit is (readAgainAt()).
+    // user's edit is (readAgainAfter()).
     void appendBytes(const QByteArray& bytes) {
         readAgainAfter([&] { m_swap.appendBytes(bytes); });
     }

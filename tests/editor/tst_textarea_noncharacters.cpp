@@ -104,23 +104,12 @@ void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole_data() {
         << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"\uFFFD\uFFFF\r\n")) << duplicate
         << bytesOf("UTF16LE", QStringLiteral(u"\uFFFD\uFFFF\r\n\uFFFD\uFFFF\r\n"))
         << QStringLiteral(u"\uFFFD\uFFFD\r\n\uFFFD\uFFFD\r\n");
-    const QByteArray loneSurrogate(
-        "\x00"
-        "b\xD8\x00\x00"
-        "a\x00\n",
-        8);
+    const QByteArray loneSurrogate("\x00" "b\xD8\x00\x00" "a\x00\n", 8);
     QTest::newRow("UTF16, a lone surrogate: Ctrl+D")
         << "UTF16" << loneSurrogate << duplicate << loneSurrogate + loneSurrogate << lineShown + lineShown;
-    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+D") << "ShiftJIS"
-                                                              << QByteArray(
-                                                                     "A\xFF"
-                                                                     "B\n")
-                                                              << duplicate
-                                                              << QByteArray(
-                                                                     "A\xFF"
-                                                                     "B\nA\xFF"
-                                                                     "B\n")
-                                                              << QStringLiteral(u"A\uFFFDB\nA\uFFFDB\n");
+    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+D")
+        << "ShiftJIS" << QByteArray("A\xFF" "B\n") << duplicate << QByteArray("A\xFF" "B\nA\xFF" "B\n")
+        << QStringLiteral(u"A\uFFFDB\nA\uFFFDB\n");
     QTest::newRow("UTF32, U+FFFE selected: Ctrl+D")
         << "UTF32" << bytesOf("UTF32BE", line) << QStringList{"Shift+Right", "Shift+Right", "Ctrl+D"}
         << bytesOf("UTF32BE", QStringLiteral(u"b\uFFFEb\uFFFEa\n")) << QStringLiteral(u"b\uFFFDb\uFFFDa\n");
@@ -129,28 +118,11 @@ void TestTextAreaNoncharacters::editsTakeOrKeepThemWhole_data() {
         << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"a\uFFFEb\n")) << upper
         << bytesOf("UTF16LE", QStringLiteral(u"A\uFFFEB\n")) << QStringLiteral(u"A\uFFFDB\n");
     QTest::newRow("UTF16, U+FFFD between two lone surrogates: Ctrl+A, Ctrl+Shift+U")
-        << "UTF16"
-        << QByteArray(
-               "\x00"
-               "a\xD8\x00\xFF\xFD\xDC\x00\x00"
-               "b",
-               10)
-        << upper
-        << QByteArray(
-               "\x00"
-               "A\xD8\x00\xFF\xFD\xDC\x00\x00"
-               "B",
-               10)
-        << QStringLiteral(u"A\uFFFD\uFFFD\uFFFDB");
-    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+A, Ctrl+U") << "ShiftJIS"
-                                                                      << QByteArray(
-                                                                             "A\xFF"
-                                                                             "B\n")
-                                                                      << QStringList{"Ctrl+A", "Ctrl+U"}
-                                                                      << QByteArray(
-                                                                             "a\xFF"
-                                                                             "b\n")
-                                                                      << QStringLiteral(u"a\uFFFDb\n");
+        << "UTF16" << QByteArray("\x00" "a\xD8\x00\xFF\xFD\xDC\x00\x00" "b", 10) << upper
+        << QByteArray("\x00" "A\xD8\x00\xFF\xFD\xDC\x00\x00" "B", 10) << QStringLiteral(u"A\uFFFD\uFFFD\uFFFDB");
+    QTest::newRow("ShiftJIS, a byte of no character: Ctrl+A, Ctrl+U")
+        << "ShiftJIS" << QByteArray("A\xFF" "B\n") << QStringList{"Ctrl+A", "Ctrl+U"} << QByteArray("a\xFF" "b\n")
+        << QStringLiteral(u"a\uFFFDb\n");
     QTest::newRow("UTF16LE, U+FFFF: Down, Ctrl+T")
         << "UTF16LE" << bytesOf("UTF16LE", QStringLiteral(u"ab\nc\uFFFFd\n")) << QStringList{"Down", "Ctrl+T"}
         << bytesOf("UTF16LE", QStringLiteral(u"c\uFFFFd\nab\n")) << QStringLiteral(u"c\uFFFDd\nab\n");
