@@ -53,6 +53,13 @@ qint64 tabsIn(QByteArrayView bytes) {
 }  // namespace
 
 void KeyEdits::inserted(qint64 position, qint64 length) {
+    if (!manyEnds) {
+        for (qint64& end : ends)
+            end += end > position ? length : 0;
+        ends.push_back(position);
+        ends.push_back(position + length);
+    }
+    manyEnds = manyEnds || ends.size() > kMostEnds;
     if (from < 0) {
         from = position;
         to = position + length;
@@ -70,6 +77,12 @@ void KeyEdits::removed(qint64 position, qint64 length) {
     const auto moved = [&](qint64 offset) {
         return offset <= position ? offset : offset >= position + length ? offset - length : position;
     };
+    if (!manyEnds) {
+        for (qint64& end : ends)
+            end = moved(end);
+        ends.push_back(position);
+    }
+    manyEnds = manyEnds || ends.size() > kMostEnds;
     from = from < 0 ? position : std::min(moved(from), position);
     to = to < 0 ? position : std::max(moved(to), position);
 }
@@ -250,9 +263,11 @@ TextModel::Turn turnOf(int type) {
 void TextView::noteTurn(TextModel::Turn turn, const History::Step* step) {
     if (!m_key)
         return;
-    if (turn == TextModel::Turn::Undo) {
+    if (turn == TextModel::Turn::New) {
+        m_key->newAfterUndo = m_key->newAfterUndo || m_key->undone;
+    } else if (turn == TextModel::Turn::Undo) {
         m_key->undone = true;
-        m_key->undoneOnlyBreaks = m_key->undoneOnlyBreaks && step && step->breaksOnly;
+        m_key->undoneOnlyShowing = m_key->undoneOnlyShowing && step && step->showsOnly;
     } else if (turn == TextModel::Turn::Redo) {
         m_key->redone = true;
     }
@@ -265,13 +280,14 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
     // The bytes the area puts in as they are, where this is their text.
     std::optional<KeyEdits::Given> given;
     const QByteArrayView text(shownText, length);
-    if (m_key && m_key->given && text == QByteArrayView(m_key->given->shown))
+    if (m_key && !m_ownShowing && m_key->given && text == QByteArrayView(m_key->given->shown))
         given = std::exchange(m_key->given, std::nullopt);
     // Or the text's own, written back by Scintilla's command: a copy of a
-    // range, or a range changed in case.
-    const MappedPiece* piece = given ? &given->piece : nullptr;
+    // range, or a range changed in case. A stretch the area reads again
+    // comes with its bytes.
+    const MappedPiece* piece = given ? &given->piece : m_readAgain;
     std::optional<MappedPiece> changedCase;
-    if (m_key && !piece && !m_placingBreaks) {
+    if (m_key && !piece && !m_ownShowing) {
         for (const KeyEdits::Given& copy : m_key->own.copies)
             if (text == QByteArrayView(copy.shown))
                 piece = &copy.piece;
@@ -279,17 +295,17 @@ void TextView::followInsert(qint64 position, qint64 length, int type, const char
             if ((changedCase = caseChanged(text, *std::exchange(m_key->takenOut, std::nullopt))))
                 piece = &*changedCase;
     }
-    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_placingBreaks, piece));
+    noteTurn(turn, m_model.inserted(position, length, shownText, turn, m_ownShowing, piece));
 }
 
 void TextView::followRemove(qint64 position, qint64 length, int type) {
     if (m_key)
         m_key->removed(position, length);
     // Read while Scintilla and the bytes still hold it.
-    if (m_key && m_key->own.caseChange && !m_placingBreaks)
+    if (m_key && m_key->own.caseChange && !m_ownShowing)
         m_key->takenOut = givenOf(position, position + length);
     const TextModel::Turn turn = turnOf(type);
-    noteTurn(turn, m_model.removed(position, length, turn, m_placingBreaks));
+    noteTurn(turn, m_model.removed(position, length, turn, m_ownShowing));
 }
 
 bool TextView::userEdit(const std::function<void()>& edit, EditPlan plan, bool placeBreaks) {
@@ -626,27 +642,77 @@ void TextView::afterUserEdit(bool placeBreaks) {
     m_key->at = EditAt::Turn;
     if (m_key->undone) {
         // Breaks placed after an edit go with it.
-        while (m_key->undone && m_key->undoneOnlyBreaks && SendScintilla(SCI_CANUNDO)) {
+        while (m_key->undone && m_key->undoneOnlyShowing && SendScintilla(SCI_CANUNDO)) {
             m_key->undone = false;
             SendScintilla(SCI_UNDO);
             followPending();
             followAppendUndoOrRedo();
         }
+        if (m_key->newAfterUndo && placeBreaks)
+            readAgainAround();
     } else if (m_key->redone) {
-        while (m_model.nextRedoPlacesBreaks()) {
+        while (m_model.nextRedoShowsOnly()) {
             SendScintilla(SCI_REDO);
             followPending();
         }
     } else if (placeBreaks && m_key->from >= 0) {
+        readAgainAround();
         placeBreaksAround(m_key->from, m_key->to);
+    }
+}
+
+void TextView::readAgainAfter(const std::function<void()>& append) {
+    const qint64 seam = send(SCI_GETLENGTH);
+    append();
+    if (!m_model.shownAsSource() && !text::isUtf8Row(m_model.label()))
+        userEdit([&] { m_key->inserted(seam, 0); }, {.edits = true});
+}
+
+void TextView::readAgainAround() {
+    std::vector<qint64> ends;
+    if (m_key->manyEnds) {
+        ends = {byteOffset(m_key->from)};
+    } else {
+        for (const qint64 end : m_key->ends)
+            ends.push_back(byteOffset(end));
+    }
+    const std::vector<TextModel::ReadAgain> stretches =
+        m_model.readAgain(std::move(ends), m_key->manyEnds ? byteOffset(m_key->to) : -1);
+    if (stretches.empty())
+        return;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    m_ownShowing = true;
+    const auto done = qScopeGuard([this] {
+        m_ownShowing = false;
+        m_readAgain = nullptr;
+        SendScintilla(SCI_ENDUNDOACTION);
+    });
+    m_key->at = EditAt::Known;
+    // From the last, so that the positions of those before still hold. The
+    // fresh reading goes in first, then the old one comes out: where it
+    // does not fit, nothing has changed.
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        const qint64 at = it->from;
+        const qint64 shown = it->shown.size();
+        const qint64 lengthBefore = SendScintilla(SCI_GETLENGTH);
+        m_readAgain = &it->piece;
+        m_key->coming = {{true, at, shown}};
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(at), long(at));
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(shown), it->shown.constData());
+        followPending();
+        m_readAgain = nullptr;
+        if (SendScintilla(SCI_GETLENGTH) != lengthBefore + shown)
+            continue;
+        m_key->coming = {{false, at + shown, it->to - it->from}};
+        SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(at + shown), long(it->to - it->from));
     }
 }
 
 void TextView::insertionRefused() {
     // A display break that does not fit is left out: it stands for no
     // byte, and its line shows unbroken.
-    if (m_placingBreaks)
-        return;
+    if (m_ownShowing)
+        return;  // a stretch read again that does not fit stays as it was
     if (m_key) {
         m_key->refused = true;
         return;
@@ -671,7 +737,7 @@ void TextView::followAppendUndoOrRedo() {
     const UndoNotRecorded unrecorded(*this);
     if (undoing) {
         m_key->undone = true;
-        m_key->undoneOnlyBreaks = false;
+        m_key->undoneOnlyShowing = false;
         QByteArray undoneText = base::copyOf({shownPointer(position, length), length});
         removeEnd(position);
         m_model.appendUndone(*step, std::move(undoneText));
@@ -720,9 +786,9 @@ void TextView::placeBreaksAround(qint64 from, qint64 to) {
 
     // From the end backwards, so that each offset still holds when used.
     SendScintilla(SCI_BEGINUNDOACTION);
-    m_placingBreaks = true;
+    m_ownShowing = true;
     const auto done = qScopeGuard([this] {
-        m_placingBreaks = false;
+        m_ownShowing = false;
         SendScintilla(SCI_ENDUNDOACTION);
     });
     // Each break is placed where the area puts it, exactly.

@@ -69,8 +69,18 @@ struct KeyEdits {
     // text as it is now; from < 0 where there were none.
     qint64 from = -1;
     qint64 to = -1;
+    // The shown positions where what the user's insertions put in and what
+    // the removals closed up meet the text they left, in the text as it is
+    // now; none kept (manyEnds) past kMostEnds, where the whole range is
+    // taken instead.
+    static constexpr std::size_t kMostEnds = 64;
+    std::vector<qint64> ends;
+    bool manyEnds = false;
     bool undone = false;
-    bool undoneOnlyBreaks = true;  // every step undone placed display breaks
+    bool undoneOnlyShowing = true;  // every step undone only changed how the bytes show
+    // A new change came after an undo (a composition's commit, after
+    // Scintilla's undo of what it showed of it).
+    bool newAfterUndo = false;
     bool redone = false;
     // Scintilla undid or redid one of the program's appends, which the area
     // takes back or puts back itself once Scintilla is done: SC_PERFORMED_UNDO

@@ -186,7 +186,7 @@ KeyEdits::Given TextView::partOf(const KeyEdits::Given& text, qint64 from, qint6
 
 void TextView::paste() {
     const QMimeData* source = QApplication::clipboard()->mimeData();
-    if (m_readOnly || !source || !canInsertFromMimeData(source))
+    if (m_readOnly || !source || !platform::offersText(*source))
         return;
     if (const bool rectangular = isRectangle(*source); rectangular || SendScintilla(SCI_GETSELECTIONS) != 1) {
         pasteAtSelections(shownOf(*source), rectangular);
@@ -206,7 +206,7 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
     const QClipboard* clipboard = QApplication::clipboard();
     const QMimeData* pasted =
         clipboard->supportsSelection() && !m_readOnly ? clipboard->mimeData(QClipboard::Selection) : nullptr;
-    if (!pasted) {
+    if (!pasted || !platform::offersText(*pasted)) {
         userEdit([&] { QsciScintilla::mousePressEvent(&press); },
                  {.at = EditAt::Anywhere, .exact = false, .edits = false});
         return;
@@ -221,13 +221,14 @@ void TextView::pasteSelectionAt(QMouseEvent& press) {
 }
 
 KeyEdits::Given TextView::shownOf(const QMimeData& source) const {
-    if (const std::optional<QByteArray> bytes = platform::mimeBytes(source, bytesRow())) {
-        TextModel::Putting putting = m_model.puttingBytes(*bytes);
-        return {std::move(putting.shown), std::move(putting.piece)};
-    }
-    TextModel::Putting putting = m_model.puttingUtf8(platform::mimeUtf8(source));
+    const platform::PastedText pasted = platform::pastedText(source, bytesRow(), false);
+    TextModel::Putting putting = pasted.bytes        ? m_model.puttingBytes(*pasted.bytes)
+                                 : pasted.characters ? m_model.puttingCharacters(*pasted.characters)
+                                                     : m_model.puttingUtf8(pasted.utf8);
     return {std::move(putting.shown), std::move(putting.piece)};
 }
+
+bool TextView::canInsertFromMimeData(const QMimeData* source) const { return platform::offersText(*source); }
 
 bool TextView::isRectangle(const QMimeData& source) const {
     // Scintilla tells a rectangle by the formats alone; it is shown them

@@ -108,14 +108,24 @@ public:
     void setBytes(const QByteArray& bytes, int row) { m_swap.setBytes(bytes, row); }
     void setBytes(QByteArray&& bytes, int row) { m_swap.setBytes(std::move(bytes), row); }
     void setLabel(int row) { m_swap.setLabel(row); }
-    void appendBytes(const QByteArray& bytes) { m_swap.appendBytes(bytes); }
-    void appendText(QByteArray utf8) { m_swap.appendText(std::move(utf8)); }
-    void appendCharacters(const QString& characters) { m_swap.appendCharacters(characters); }
+    // An append is read again where it meets the text before it, as a
+    // user's edit is (readAgainAfter()).
+    void appendBytes(const QByteArray& bytes) {
+        readAgainAfter([&] { m_swap.appendBytes(bytes); });
+    }
+    void appendText(QByteArray utf8) {
+        readAgainAfter([&] { m_swap.appendText(std::move(utf8)); });
+    }
+    void appendCharacters(const QString& characters) {
+        readAgainAfter([&] { m_swap.appendCharacters(characters); });
+    }
     void readAside(const std::function<void(const QByteArray& bytes)>& work) { m_swap.readAside(work); }
     using Room = TextSwap::Room;
     using Append = TextSwap::Append;
     bool appendInPieces(const std::function<bool(const Room&, const Append&)>& fill) {
-        return m_swap.appendInPieces(fill);
+        bool appended = false;
+        readAgainAfter([&] { appended = m_swap.appendInPieces(fill); });
+        return appended;
     }
     bool replaceInPieces(const std::function<bool(const QByteArray& bytes, const Room&, const Append&)>& make) {
         return m_swap.replaceInPieces(make);
@@ -222,7 +232,9 @@ protected:
     // Scintilla's own paste and drop (a rectangle's, or at several
     // selections), copy (a rectangle's) and drag: the characters come in as
     // the label writes them and go out with a leading U+FEFF kept; a drag of
-    // the one plain selection goes out as the area's own copy.
+    // the one plain selection goes out as the area's own copy. Whatever
+    // offers text is taken, as a paste reads it (platform::offersText).
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     QMimeData* toMimeData(const QByteArray& text, bool rectangular) const override;
 
@@ -461,8 +473,11 @@ private:
         bool typed = false;    // putIn typed at each selection (mostAdded())
     };
     // Runs a user's edit with Scintilla's notices after each change held
-    // back; TextChange comes once, at the end, if the text changed. Undo and
-    // redo take an edit and the breaks placed after it together. Refused
+    // back; TextChange comes once, at the end, if the text changed. After
+    // it (`placeBreaks`: not while an input method's composition is shown,
+    // which Scintilla takes back by its own undo) the text around it is shown
+    // as it now reads and display breaks are placed; undo and redo take the
+    // edit and these together. Refused
     // before Scintilla gets it, with one box and nothing changed: in a text
     // where a notice fits more than one place (4 GiB or more, or one the
     // edit could take there), an edit whose changes the view cannot compute;
@@ -556,6 +571,14 @@ private:
     void afterUserEdit(bool placeBreaks);
     // Places display breaks in the display lines around a user's edit.
     void placeBreaksAround(qint64 from, qint64 to);
+    // After a new edit: the text around the ends of its changes
+    // (KeyEdits::ends) shown as its bytes now read (TextModel::readAgain()),
+    // as the area's own action, undone and redone with the edit; the range
+    // the edit touched (KeyEdits::from, to) grows by what it shows anew.
+    void readAgainAround();
+    // Runs an append, then shows the text where it meets the text before it
+    // as the bytes there now read, an action of the area's own after it.
+    void readAgainAfter(const std::function<void()>& append);
     // Backspace and Delete next to a break take the character beyond it too,
     // as they would at the end of a wrapped row: whichever key is bound to
     // them (Shift+Backspace too, the keypad's Delete), the text loses one
@@ -600,9 +623,12 @@ private:
     ScintillaBuffer m_buffer{*this};  // the shown text in place, for the model
     // The bytes, their label, the map and display breaks, the history.
     TextModel m_model{m_buffer};
-    bool m_loading = false;        // the program itself is replacing the shown text
-    bool m_replacing = false;      // the old text has gone, the new one is being made
-    bool m_placingBreaks = false;  // the area inserts or removes display breaks
+    bool m_loading = false;    // the program itself is replacing the shown text
+    bool m_replacing = false;  // the old text has gone, the new one is being made
+    // The area changes how its bytes show: it inserts or removes display
+    // breaks, or shows a stretch read again (m_readAgain, its bytes).
+    bool m_ownShowing = false;
+    const MappedPiece* m_readAgain = nullptr;
     std::optional<KeyEdits> m_key;
     // An input method's composition, which Scintilla shows in the text
     // until it ends: at one place, the changes that show it, in the order

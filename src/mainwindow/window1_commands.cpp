@@ -85,7 +85,7 @@ void Window1::BevelButton1_Action(QToolButton*) {
     platform::guarded("Err. (w1paste_btn).", [this] {
         const QClipboard* board = QGuiApplication::clipboard();
         const QMimeData* clipboard = board->mimeData();
-        if (!clipboard || !clipboard->hasText())
+        if (!clipboard || !platform::offersText(*clipboard))
             return;
         const auto busy = Module1::rrn.take();
         if (!busy)
@@ -93,12 +93,14 @@ void Window1::BevelButton1_Action(QToolButton*) {
         // A copy of text under the main text's label goes in as its bytes;
         // any other is inserted as typed text: written in the encoding the
         // main text is labelled with, and shown as it reads there.
-        if (std::optional<QByteArray> bytes = platform::mimeBytes(*clipboard, TextArea1->bytesRow()))
-            TextArea1->appendBytes(*bytes);
-        else if (const std::optional<QString> characters = platform::mimeCharacters(*clipboard, board->ownsClipboard()))
-            TextArea1->appendCharacters(*characters);
+        const platform::PastedText pasted =
+            platform::pastedText(*clipboard, TextArea1->bytesRow(), board->ownsClipboard());
+        if (pasted.bytes)
+            TextArea1->appendBytes(*pasted.bytes);
+        else if (pasted.characters)
+            TextArea1->appendCharacters(*pasted.characters);
         else
-            TextArea1->appendText(platform::mimeUtf8(*clipboard));
+            TextArea1->appendText(pasted.utf8);
         TextArea1->showEnd();
         Label2->setText(QStringLiteral("Status : (Paste) Completed. "));
     });

@@ -55,6 +55,13 @@ inline QList<std::pair<long, long>> selectionsOf(QsciScintillaBase& area) {
 }
 
 inline editor::TextView& viewOf(editor::TextArea& area) { return TextAreaTesting::view(area); }
+
+// The shown text as characters.
+inline QString shownOf(QsciScintillaBase& area) {
+    const auto length = qsizetype(area.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    const auto* shown = reinterpret_cast<const char*>(area.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return text::fromUtf8(QByteArrayView(shown, length));
+}
 inline QsciScintillaBase& scintillaOf(editor::TextArea& area) { return viewOf(area); }
 
 inline long send(QsciScintillaBase& area, unsigned int message, long w = 0, long l = 0) {

@@ -49,14 +49,6 @@ void rewrite(editor::TextArea& area, const QByteArray& bytes) {
     rewrite.show(taken ? std::nullopt : std::optional<QByteArray>(bytes));
 }
 
-// The shown text as characters.
-QString shownOf(editor::TextView& area) {
-    QsciScintillaBase& scintilla = area;
-    const auto length = qsizetype(scintilla.SendScintilla(Sci::SCI_GETLENGTH));
-    const auto* shown = reinterpret_cast<const char*>(scintilla.SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-    return text::fromUtf8(QByteArrayView(shown, length));
-}
-
 // What bytes read as where the area shows them: a noncharacter as U+FFFD.
 QString readAsShown(const QByteArray& bytes, int row) { return text::fromUtf8(text::toDisplay(bytes, row).utf8); }
 

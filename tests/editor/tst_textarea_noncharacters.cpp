@@ -27,15 +27,6 @@ private slots:
 
 namespace {
 
-// The shown text as characters.
-QString shownOf(editor::TextView& area) {
-    QsciScintillaBase& scintilla = area;
-    const auto length = qsizetype(scintilla.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    const auto* shown =
-        reinterpret_cast<const char*>(scintilla.SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return text::fromUtf8(QByteArrayView(shown, length));
-}
-
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 
 // Characters as a row writes them, after the row's mark where `marked`.

@@ -165,21 +165,43 @@ void TestWindow1Clipboard::aRectangleComesBackAsItsBytes() {
 }
 
 void TestWindow1Clipboard::anotherProgramsTextComesAsItIs_data() {
-    QTest::addColumn<QByteArray>("offered");  // as text/plain
+    QTest::addColumn<QString>("format");      // the one type it is offered under
+    QTest::addColumn<QByteArray>("offered");  // its bytes
     QTest::addColumn<QString>("paste");       // "Ctrl+V" or "paste" (the button)
-    QTest::newRow("CR LF, Ctrl+V") << QByteArray("one\r\ntwo\r\n") << "Ctrl+V";
-    QTest::newRow("a NUL at its end, Ctrl+V") << QByteArray("W\0", 2) << "Ctrl+V";
-    QTest::newRow("a NUL at its end, paste") << QByteArray("W\0", 2) << "paste";
-    QTest::newRow("a NUL inside, Ctrl+V") << QByteArray("W\0X", 3) << "Ctrl+V";
+    QTest::addColumn<QByteArray>("after");    // the main text's bytes, UTF-8
+    const QString plain = QStringLiteral("text/plain");
+    QTest::newRow("CR LF, Ctrl+V") << plain << QByteArray("one\r\ntwo\r\n") << "Ctrl+V" << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("a NUL at its end, Ctrl+V") << plain << QByteArray("W\0", 2) << "Ctrl+V" << QByteArray("W\0", 2);
+    QTest::newRow("a NUL at its end, paste") << plain << QByteArray("W\0", 2) << "paste" << QByteArray("W\0", 2);
+    QTest::newRow("a NUL inside, Ctrl+V") << plain << QByteArray("W\0X", 3) << "Ctrl+V" << QByteArray("W\0X", 3);
+    // Offered only under the name that says UTF-8, as some programs do
+    // (xclip -t 'text/plain;charset=utf-8'), a leading mark kept.
+    const QByteArray marked("\xEF\xBB\xBFQ1");
+    for (const QString paste : {"Ctrl+V", "paste"}) {
+        QTest::addRow("named UTF-8 alone, %s", qPrintable(paste))
+            << "text/plain;charset=utf-8" << marked << paste << marked;
+        QTest::addRow("named UTF-8 otherwise, %s", qPrintable(paste))
+            << "text/plain; charset=\"UTF-8\"" << QByteArray("Q1") << paste << QByteArray("Q1");
+        QTest::addRow("in UTF-16, %s", qPrintable(paste))
+            << "text/plain;charset=utf-16le" << QByteArray("Q\0\xE9\0", 4) << paste << QByteArray("Q\xC3\xA9");
+        // Neither reads as text: nothing goes in.
+        QTest::addRow("in a character set Qt does not read, %s", qPrintable(paste))
+            << "text/plain;charset=x-none" << QByteArray("Q1") << paste << QByteArray();
+        QTest::addRow("a picture, %s", qPrintable(paste))
+            << "image/png" << QByteArray("\x89PNG") << paste << QByteArray();
+    }
 }
 
 // Another program's text pasted into the empty main text: its line ends
-// and NULs as they come, one at its end included.
+// and NULs as they come, one at its end included, whichever type names it
+// text; data that holds no text changes nothing.
 void TestWindow1Clipboard::anotherProgramsTextComesAsItIs() {
+    QFETCH(QString, format);
     QFETCH(QByteArray, offered);
     QFETCH(QString, paste);
+    QFETCH(QByteArray, after);
     auto* data = new QMimeData;
-    data->setData("text/plain", offered);
+    data->setData(format, offered);
     QGuiApplication::clipboard()->setMimeData(data);
     editor::TextView& view = viewOf(*w->TextArea1);
     if (paste == "paste") {
@@ -188,8 +210,9 @@ void TestWindow1Clipboard::anotherProgramsTextComesAsItIs() {
         view.setFocus();
         press(view, "Ctrl+V");
     }
-    QCOMPARE(w->TextArea1->bytes(), offered);
-    QCOMPARE(w->TextField1->text(), QString::number(offered.size()));
+    QCOMPARE(w->TextArea1->bytes(), after);
+    QCOMPARE(w->TextField1->text(), QString::number(after.size()));
+    QCOMPARE(w->Label2->text().endsWith(QLatin1String("Completed. ")), !after.isEmpty() && paste == "paste");
 }
 
 void TestWindow1Clipboard::copiesBetweenByteOrdersReadAsCopied_data() {

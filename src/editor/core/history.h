@@ -30,7 +30,9 @@ public:
         bool inserted = false;  // the action inserted its shown text (else removed it)
         qint64 position = 0;
         qint64 length = 0;
-        bool breaksOnly = false;  // the area's own action, placing display breaks
+        // The area's own action, which changes how the bytes show (display
+        // breaks placed, a stretch read again), never the bytes.
+        bool showsOnly = false;
         // What the text stood for; none where the shown text was its own bytes.
         std::optional<MappedPiece> piece{};
         bool appended = false;    // the program's append, undone and redone by the area

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace editor {
 
@@ -141,6 +142,12 @@ TextModel::Appending TextModel::appendingTo(bool shownAsSource, const text::Disp
     return {std::move(utf8), std::move(piece)};
 }
 
+bool TextModel::keepsUnitsInStep(const MappedPiece& piece, qint64 position) const {
+    const std::string_view name = m_reading->converterName ? m_reading->converterName : "";
+    const qsizetype unit = name.starts_with("UTF-16") ? 2 : name.starts_with("UTF-32") ? 4 : 1;
+    return piece.source.size() % unit == 0 || position >= m_mapped->shownLength();
+}
+
 MappedPiece TextModel::pieceFor(const QByteArray& shownText) const {
     // UTF-8 shows bytes as they are, bytes that form no character included.
     if (text::isUtf8Row(m_row))
@@ -225,7 +232,7 @@ const History::Step* TextModel::stepInTurn(bool inserting, qint64 position, qint
 }
 
 const History::Step* TextModel::inserted(qint64 position, qint64 length, const char* shownText, Turn turn,
-                                         bool placingBreaks, const MappedPiece* given) {
+                                         bool showsOnly, const MappedPiece* given) {
     const History::Step* step = stepInTurn(true, position, length, turn);
     if (step) {
         // Undone removals and redone insertions put back the bytes they stood for.
@@ -238,20 +245,21 @@ const History::Step* TextModel::inserted(qint64 position, qint64 length, const c
         return nullptr;
     }
     std::optional<MappedPiece> piece;
-    if (placingBreaks)
-        piece = displayBreak();
-    else if (m_mapped && given)
+    if (m_mapped && given && (showsOnly || keepsUnitsInStep(*given, position)))
         piece = *given;
+    else if (m_mapped && given)
+        piece = pieceFor(base::copyOf({shownText, length}));
+    else if (showsOnly)
+        piece = displayBreak();
     else if (m_mapped)
         piece = pieceFor(base::copyOf({shownText, length}));
     if (m_mapped)
         m_mapped->insert(position, *piece);
-    m_history.done(
-        {.inserted = true, .position = position, .length = length, .breaksOnly = placingBreaks, .piece = piece});
+    m_history.done({.inserted = true, .position = position, .length = length, .showsOnly = showsOnly, .piece = piece});
     return nullptr;
 }
 
-const History::Step* TextModel::removed(qint64 position, qint64 length, Turn turn, bool placingBreaks) {
+const History::Step* TextModel::removed(qint64 position, qint64 length, Turn turn, bool showsOnly) {
     const History::Step* step = stepInTurn(false, position, length, turn);
     std::optional<MappedPiece> removed;
     if (m_mapped)
@@ -265,7 +273,7 @@ const History::Step* TextModel::removed(qint64 position, qint64 length, Turn tur
     m_history.done({.inserted = false,
                     .position = position,
                     .length = length,
-                    .breaksOnly = placingBreaks,
+                    .showsOnly = showsOnly,
                     .piece = std::move(removed)});
     return nullptr;
 }

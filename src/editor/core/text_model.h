@@ -201,19 +201,22 @@ public:
     std::size_t appendsDone() const { return m_history.doneCount(); }
 
     // Edits of the shown text, in the order Scintilla makes them: a new
-    // edit, or Scintilla's undo or redo of one. `placingBreaks`: the view
-    // inserts or removes display breaks of its own, which stand for no
-    // bytes. Each returns the step of history Scintilla undoes or redoes
+    // edit, or Scintilla's undo or redo of one. `showsOnly`: the view's own
+    // change of how the bytes show, never of the bytes: a display break,
+    // which stands for no bytes (nothing `given`), or shown text read again
+    // (readAgain(), `given` its bytes). Each returns the step of history Scintilla undoes or redoes
     // with it (nullptr for a new edit); throws std::logic_error where the
     // history is out of step with Scintilla's and the bytes can no longer
     // follow (the view then shows its bytes anew).
     enum class Turn { New, Undo, Redo };
     // `shownText`: the `length` bytes inserted, where they now are;
     // `given`: the bytes a new insertion stands for (puttingBytes()), where
-    // they are not the shown text written in the label.
-    const History::Step* inserted(qint64 position, qint64 length, const char* shownText, Turn turn, bool placingBreaks,
+    // they are not the shown text written in the label (where they would
+    // put a UTF-16 or UTF-32 text's units out of step, keepsUnitsInStep(),
+    // the shown text is written so).
+    const History::Step* inserted(qint64 position, qint64 length, const char* shownText, Turn turn, bool showsOnly,
                                   const MappedPiece* given = nullptr);
-    const History::Step* removed(qint64 position, qint64 length, Turn turn, bool placingBreaks);
+    const History::Step* removed(qint64 position, qint64 length, Turn turn, bool showsOnly);
     // The program's appends, which the view undoes and redoes itself: the
     // step an undo or redo reaches now (its marker), or nullptr where that
     // is not the step in turn (the history then cleared; throws where the
@@ -226,8 +229,8 @@ public:
     // back once shown.
     QByteArray appendToRedo(History::Step& step) { return std::exchange(step.undoneText, {}); }
     void appendRedone(const History::Step& step, const QByteArray& shownText);
-    // Whether the step a redo does next placed display breaks only.
-    bool nextRedoPlacesBreaks() const { return m_history.next() && m_history.next()->breaksOnly; }
+    // Whether the step a redo does next only changed how the bytes show.
+    bool nextRedoShowsOnly() const { return m_history.next() && m_history.next()->showsOnly; }
     // The step an undo or a redo takes now (History::inTurn()).
     const History::Step* stepInTurn(bool undoing) const { return m_history.inTurn(undoing); }
 
@@ -244,8 +247,38 @@ public:
     };
     std::optional<Rebreak> rebreak(qint64 start, qint64 end);
 
+    // After an edit, given the places where what its changes put in or
+    // closed up meets the bytes it left (`ends`, byte offsets of the
+    // document as it now is; where they were too many to tell apart, the
+    // first, and `wholeTo`, to which the whole is read again): the shown
+    // text around them that no longer reads as the bytes there do, where
+    // bytes before an end now form a code unit or character with bytes
+    // after it (an odd
+    // last byte of a UTF-16 text and the bytes put after it, a lead byte
+    // of Shift-JIS and the byte now after it, a surrogate and the one now
+    // next to it). Each stretch is the shown text from `from` to `to`,
+    // with the fresh reading of the bytes it stands for (the same bytes):
+    // from a character before the end (the most a character's reading looks
+    // ahead) to the first place after it where the fresh reading and the
+    // shown text meet again, found in a reach that doubles, so that the
+    // bytes read are those near the end and those whose pairing it changed.
+    // In order from the first; none where the shown text reads as its bytes.
+    struct ReadAgain {
+        qint64 from = 0;
+        qint64 to = 0;
+        QByteArray shown;
+        MappedPiece piece;
+    };
+    std::vector<ReadAgain> readAgain(std::vector<qint64> ends, qint64 wholeTo = -1) const;
+
 private:
     const History::Step* stepInTurn(bool inserting, qint64 position, qint64 length, Turn turn);
+    // Whether bytes given to go in at a shown position keep the code units
+    // of a UTF-16 or UTF-32 text in step: whole units, or put in at its
+    // end. A piece cut inside a unit (a copy of an odd last byte) put in
+    // where bytes follow would change how every unit after it reads, to the
+    // text's end; it goes in as it reads, written in the label.
+    bool keepsUnitsInStep(const MappedPiece& piece, qint64 position) const;
 
     // The label's row and the byte order a text of "UTF16" or "UTF32" is
     // read and written in, decided from its mark when it is shown

@@ -2,6 +2,9 @@
 
 #include "text/encodings.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <optional>
 
 namespace platform {
@@ -14,11 +17,53 @@ const QString kPlainText = QStringLiteral("text/plain");
 // through QString::fromUtf8, which drops a leading U+FEFF.
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 
-// The bytes of the first text format the data has, which are UTF-8.
+// The character set a "text/plain" type names: empty where it names none,
+// nullopt where the type is not plain text.
+std::optional<QString> plainTextCharset(const QString& format) {
+    const QStringList parts = format.split(u';');
+    if (parts.constFirst().trimmed().compare(kPlainText, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString parameter = parts[i].trimmed();
+        if (!parameter.startsWith(QLatin1String("charset="), Qt::CaseInsensitive))
+            continue;
+        QString name = parameter.sliced(8).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+            name = name.sliced(1, name.size() - 2);
+        return name;
+    }
+    return QString();
+}
+
+bool namesUtf8(const QString& charset) {
+    return charset.isEmpty() || charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+           charset.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
+}
+
+// A plain text type whose bytes can be read: UTF-8 (named so or not), or a
+// character set Qt reads.
+bool readablePlainText(const QString& format) {
+    const std::optional<QString> charset = plainTextCharset(format);
+    return charset && (namesUtf8(*charset) || QStringDecoder(charset->toLatin1().constData()).isValid());
+}
+
+// The text of the first text format the data has, as UTF-8: the bytes
+// themselves where they are UTF-8, which the two names Qt knows come
+// first in.
 std::optional<QByteArray> textFormat(const QMimeData& data) {
     for (const QString& format : {kUtf8Text, kPlainText})
         if (data.hasFormat(format))
             return data.data(format);
+    const QStringList formats = data.formats();
+    for (const QString& format : formats)
+        if (const std::optional<QString> charset = plainTextCharset(format); charset && namesUtf8(*charset))
+            return data.data(format);
+    for (const QString& format : formats) {
+        if (!readablePlainText(format))
+            continue;
+        QStringDecoder decoder(plainTextCharset(format)->toLatin1().constData());
+        return QString(decoder.decode(data.data(format))).toUtf8();
+    }
     return std::nullopt;
 }
 
@@ -32,6 +77,21 @@ QByteArray mimeUtf8(const QMimeData& data) {
     if (std::optional<QByteArray> utf8 = textFormat(data))
         return *std::move(utf8);
     return data.text().toUtf8();
+}
+
+bool offersText(const QMimeData& data) {
+    if (data.hasText())
+        return true;
+    const QStringList formats = data.formats();
+    return std::any_of(formats.begin(), formats.end(), readablePlainText);
+}
+
+PastedText pastedText(const QMimeData& data, int row, bool madeHere) {
+    if (std::optional<QByteArray> bytes = mimeBytes(data, row))
+        return {.bytes = std::move(bytes)};
+    if (std::optional<QString> characters = mimeCharacters(data, madeHere))
+        return {.characters = std::move(characters)};
+    return {.utf8 = mimeUtf8(data)};
 }
 
 namespace {

@@ -21,8 +21,10 @@ namespace platform {
 // The plain text of the data, every character kept, as UTF-8 that reads as
 // that text through text::fromUtf8; empty when it has none. These are the
 // bytes the data carries where it carries UTF-8 (another program's text
-// always does), without converting them to characters and back, so they
-// can be ill-formed, as the bytes of another program can be.
+// mostly does), without converting them to characters and back, so they
+// can be ill-formed, as the bytes of another program can be. Text offered
+// only in another character set that Qt can read ("text/plain;charset=
+// utf-16") is read from it.
 QByteArray mimeUtf8(const QMimeData& data);
 
 // The plain text of data made in this process (`madeHere`: the clipboard is
@@ -32,6 +34,24 @@ QByteArray mimeUtf8(const QMimeData& data);
 // that converts a large text in pieces as it takes it. nullopt otherwise:
 // mimeUtf8 reads the data's bytes as they are.
 std::optional<QString> mimeCharacters(const QMimeData& data, bool madeHere);
+
+// Whether the data offers text as Qt reads it (QMimeData::hasText(): plain
+// text, or addresses read as their text) or under a "text/plain" type that
+// names a character set ("text/plain;charset=utf-8" alone is what some
+// programs offer, and QMimeData::hasText() does not see it).
+bool offersText(const QMimeData& data);
+
+// The text a paste takes from the data, read the one way for every way a
+// paste comes in (Ctrl+V, the paste button, the middle click, a drop): the
+// bytes of a copy under the text's own row (`row`: see offerBytes), to go in
+// as they are; else characters held as such (see mimeCharacters); else the
+// UTF-8 of the text it offers (see mimeUtf8), empty where it offers none.
+struct PastedText {
+    std::optional<QByteArray> bytes = {};
+    std::optional<QString> characters = {};
+    QByteArray utf8 = {};
+};
+PastedText pastedText(const QMimeData& data, int row, bool madeHere);
 
 // A text's bytes as they are, for this program to take back exactly: offered
 // beside the readable text under a type of the row that reads them (`row`, a

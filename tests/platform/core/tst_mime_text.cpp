@@ -31,6 +31,10 @@ void TestMimeText::keepsEveryCharacter_data() {
     QTest::newRow("UTF-8 named so") << "text/plain;charset=utf-8" << marked.toUtf8() << marked;
     QTest::newRow("a mark alone") << "text/plain" << QByteArray("\xEF\xBB\xBF") << QString(QChar(0xFEFF));
     QTest::newRow("invalid byte") << "text/plain" << QByteArray("a\xFF") << QString::fromUtf8("a\xEF\xBF\xBD");
+    QTest::newRow("UTF-8 named otherwise") << "text/plain; Charset=\"UTF8\"" << marked.toUtf8() << marked;
+    QTest::newRow("UTF-16 named so") << "text/plain;charset=UTF-16LE" << QByteArray("a\0\xE9\0", 4)
+                                     << QString::fromUtf8("a\xC3\xA9");
+    QTest::newRow("a character set Qt does not read") << "text/plain;charset=x-none" << QByteArray("a") << QString();
     QTest::newRow("no text") << "image/png" << QByteArray("\x89PNG") << QString();
 }
 
@@ -44,6 +48,9 @@ void TestMimeText::keepsEveryCharacter() {
     else
         data.setData(format, bytes);
     QCOMPARE(text::fromUtf8(platform::mimeUtf8(data)), expected);
+    // What a paste takes: the same, where the data offers any text.
+    QCOMPARE(platform::offersText(data), !expected.isEmpty());
+    QCOMPARE(text::fromUtf8(platform::pastedText(data, 1, false).utf8), expected);
 }
 
 void TestMimeText::lazyTextIsMadeWhenAskedFor() {
