@@ -131,11 +131,16 @@ void TestAccessibleNames::noChildReadsAsNone() {
             const QString holderName = when + (!object                          ? QString()
                                                : object->objectName().isEmpty() ? object->metaObject()->className()
                                                                                 : object->objectName());
+            // Below a page view is the page's own tree, which the web
+            // engine builds and reads (without the run-time types the
+            // sanitizer's checks of a call need): it is looked at only for
+            // a child that is none.
+            const bool page = qobject_cast<const platform::HtmlViewer*>(object);
             for (int i = 0; i < holder->childCount(); ++i) {
                 QAccessibleInterface* child = holder->child(i);
-                if (!child || !child->isValid())
+                if (!child || (!page && !child->isValid()))
                     none << QStringLiteral("%1 #%2").arg(holderName).arg(i);
-                else
+                else if (!page)
                     holders.push_back(child);
             }
             if (!reader)

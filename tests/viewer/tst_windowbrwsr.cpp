@@ -270,12 +270,14 @@ void TestWindowBRWSR::menuStates() {
     platform::Window* main = mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    // The widgets' activation, which brings the states up to date, follows
+    // the platform window's.
+    QTRY_VERIFY(main->isActiveWindow());
     for (const char* name : {"FileOpen", "FileClose", "FontMenu"})
         menuItem(m_window, name)->setEnabled(!qstrcmp(name, "FontMenu"));
 
     m_window->Show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_VERIFY(m_window->isActiveWindow());
     QVERIFY(menuItem(m_window, "FileOpen")->isEnabled());
     QVERIFY(menuItem(m_window, "FileClose")->isEnabled());
     QVERIFY(!menuItem(m_window, "FontMenu")->isEnabled());
